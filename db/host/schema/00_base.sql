@@ -1,0 +1,105 @@
+-- Host database stand-in: schemas, role, session parameters, key sets, companies.
+-- Oracle packages become schemas of their own; package state lives in session settings.
+-- Every column that no statement of the plug-in reads is nullable or has a default.
+
+SET client_min_messages = warning;
+
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'talor_user') THEN
+        CREATE ROLE talor_user NOLOGIN;
+    END IF;
+END
+$$;
+
+CREATE SCHEMA IF NOT EXISTS talor;
+CREATE SCHEMA IF NOT EXISTS talor_fin;
+CREATE SCHEMA IF NOT EXISTS talor_fis;
+CREATE SCHEMA IF NOT EXISTS talor_mat;
+CREATE SCHEMA IF NOT EXISTS talor_nfe;
+CREATE SCHEMA IF NOT EXISTS talor_ven;
+CREATE SCHEMA IF NOT EXISTS talor_fro;
+CREATE SCHEMA IF NOT EXISTS pkg_talor;
+
+-- The host's sessions read day/month/year text, as its national-language settings do.
+DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET datestyle = %L', current_database(), 'ISO, DMY'); END $$;
+SET datestyle = 'ISO, DMY';
+
+-- Connection parameters the host leaves for the plug-in before handing over its session.
+CREATE TABLE talor.talor_session (
+    name     text,
+    c_value  text,
+    n_value  numeric,
+    username text DEFAULT current_user
+);
+
+-- Key sets: lists of values carried into the large statements. Each database session sees
+-- only its own rows: the table behind the view is keyed by a per-session identifier.
+CREATE FUNCTION talor.clausula_sessao() RETURNS text
+LANGUAGE sql STABLE PARALLEL UNSAFE AS $$
+    SELECT coalesce(nullif(current_setting('talor.clausula_sessao', true), ''),
+                    set_config('talor.clausula_sessao', gen_random_uuid()::text, false))
+$$;
+
+CREATE TABLE talor.clausula_in_sessao (
+    sessao   text NOT NULL DEFAULT talor.clausula_sessao(),
+    chave    numeric NOT NULL,
+    numero   numeric,
+    data     timestamp,
+    caracter text
+);
+CREATE INDEX clausula_in_sessao_chave ON talor.clausula_in_sessao (sessao, chave, numero);
+
+CREATE VIEW talor.clausula_in AS
+    SELECT chave, numero, data, caracter
+      FROM talor.clausula_in_sessao
+     WHERE sessao = talor.clausula_sessao();
+
+CREATE TABLE talor_fis.empresa (
+    codigo_empresa     numeric PRIMARY KEY,
+    razao_social       text,
+    nome_fantasia      text,
+    cgc                text,
+    inscricao_estadual text,
+    logotipo           bytea
+);
+
+CREATE TABLE talor_fis.filial (
+    id_filial             numeric PRIMARY KEY,
+    codigo_empresa        numeric NOT NULL,
+    codigo_empresa_filial numeric NOT NULL,
+    codigo_filial         numeric NOT NULL,
+    padrao                numeric DEFAULT 0,
+    ativo                 numeric DEFAULT 1,
+    coligada              numeric DEFAULT 0
+);
+CREATE INDEX filial_empresa ON talor_fis.filial (codigo_empresa, codigo_filial);
+CREATE INDEX filial_empresa_filial ON talor_fis.filial (codigo_empresa_filial);
+
+-- Companies each database user may see.
+CREATE TABLE talor.usuario_empresa (
+    usuario        text NOT NULL DEFAULT current_user,
+    codigo_empresa numeric NOT NULL,
+    PRIMARY KEY (usuario, codigo_empresa)
+);
+CREATE VIEW talor.empresas_permitidas AS
+    SELECT codigo_empresa FROM talor.usuario_empresa WHERE usuario = session_user;
+
+-- Current company of the session (package state).
+CREATE FUNCTION pkg_talor.get_empresa() RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT nullif(current_setting('pkg_talor.empresa', true), '')::numeric
+$$;
+
+CREATE FUNCTION pkg_talor.set_empresa(p_empresa numeric) RETURNS void
+LANGUAGE sql VOLATILE AS $$
+    SELECT set_config('pkg_talor.empresa', p_empresa::text, false);
+    SELECT NULL::void
+$$;
+
+-- National-language settings of a host session.
+CREATE FUNCTION talor.set_nls_parameters() RETURNS void
+LANGUAGE sql VOLATILE AS $$
+    SELECT set_config('datestyle', 'ISO, DMY', false);
+    SELECT NULL::void
+$$;

@@ -1,0 +1,168 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+#include <QSet>
+#include <algorithm>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace finctb::db {
+
+namespace {
+
+QString quotedConninfoValue(const QString& value)
+{
+    QString v = value;
+    v.replace(u'\\', QStringLiteral("\\\\"));
+    v.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + v + u'\'';
+}
+
+// libpq keywords a parameter list may carry directly (password is handled like the rest,
+// but never appears in a message).
+const QSet<QString>& libpqKeywords()
+{
+    static const QSet<QString> keywords = [] {
+        QSet<QString> set;
+        std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconndefaults(),
+                                                                               PQconninfoFree);
+        for (PQconninfoOption* o = options.get(); o && o->keyword; ++o)
+            set.insert(QString::fromLatin1(o->keyword));
+        return set;
+    }();
+    return keywords;
+}
+
+} // namespace
+
+Connection::Connection(QString databaseName) : databaseName_(std::move(databaseName)) {}
+
+Connection::~Connection()
+{
+    close();
+    for (Query* q : queries_)
+        q->connection_ = nullptr;
+}
+
+void Connection::adopt(PGconn* handle)
+{
+    if (handle == nullptr || PQstatus(handle) != CONNECTION_OK)
+        throw DbError(QStringLiteral("The database handle is not an open connection."));
+    close();
+    handle_ = handle;
+    adopted_ = true;
+}
+
+void Connection::releaseHandle()
+{
+    if (adopted_) {
+        closeDatasets();
+        handle_ = nullptr;
+        adopted_ = false;
+    }
+}
+
+void Connection::closeDatasets()
+{
+    for (Query* q : queries_)
+        q->close();
+}
+
+void Connection::close()
+{
+    closeDatasets();
+    if (handle_ && !adopted_)
+        PQfinish(handle_);
+    handle_ = nullptr;
+    adopted_ = false;
+}
+
+void Connection::setParams(const QStringList& lines)
+{
+    if (isOpen())
+        throw DbError(QStringLiteral("Cannot change the parameters of an open connection."));
+    params_ = lines;
+}
+
+QString Connection::paramValue(const QString& name) const
+{
+    for (const QString& line : params_) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString key = eq < 0 ? line : line.left(eq);
+        if (key.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return eq < 0 ? QStringLiteral("") : line.mid(eq + 1);
+    }
+    return {};
+}
+
+QString Connection::conninfoFromParams() const
+{
+    // BDE names first, then any libpq keyword the list carries.
+    QStringList parts;
+    bool hasServer = false;
+    for (const QString& line : params_) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1);
+        QString keyword;
+        if (key.compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0)
+            keyword = QStringLiteral("host");
+        else if (key.compare(QLatin1String("USER NAME"), Qt::CaseInsensitive) == 0)
+            keyword = QStringLiteral("user");
+        else if (libpqKeywords().contains(key.toLower()))
+            keyword = key.toLower();
+        if (keyword.isEmpty() || value.isEmpty())
+            continue;
+        if (keyword == QLatin1String("host") || keyword == QLatin1String("hostaddr") ||
+            keyword == QLatin1String("service"))
+            hasServer = true;
+        parts << keyword + u'=' + quotedConninfoValue(value);
+    }
+    if (!hasServer)
+        throw DbError(QStringLiteral("Database %1: the connection parameters name no server.")
+                          .arg(databaseName_));
+    return parts.join(u' ');
+}
+
+void Connection::open()
+{
+    if (isOpen())
+        return;
+    const QByteArray conninfo = conninfoFromParams().toUtf8();
+    PGconn* conn = PQconnectdb(conninfo.constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        throw DbError(message);
+    }
+    handle_ = conn;
+    adopted_ = false;
+    if (afterConnect) {
+        try {
+            afterConnect(*this);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+PGconn* Connection::handle()
+{
+    if (!isOpen())
+        open();
+    return handle_;
+}
+
+void Connection::attach(Query* query) { queries_.push_back(query); }
+
+void Connection::detach(Query* query)
+{
+    queries_.erase(std::remove(queries_.begin(), queries_.end(), query), queries_.end());
+}
+
+} // namespace finctb::db

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+struct pg_conn;
+typedef struct pg_conn PGconn;
+
+namespace finctb::db {
+
+class Query;
+
+// One database connection: either a handle adopted from the host (never closed by us) or
+// a connection opened from the parameter list. Queries on a closed connection open it.
+class Connection
+{
+public:
+    explicit Connection(QString databaseName = QStringLiteral("Data_Base"));
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& databaseName() const { return databaseName_; }
+
+    // Takes the host's open handle; a null or broken handle is refused with a DbError.
+    void adopt(PGconn* handle);
+    // Lets go of an adopted handle without closing it.
+    void releaseHandle();
+    // Closes every open dataset, then the connection (an adopted handle is only released).
+    void close();
+    void closeDatasets();
+
+    bool isOpen() const { return handle_ != nullptr; }
+    bool isAdopted() const { return adopted_; }
+
+    // Opens a connection of our own from the parameter list and runs the after-connect step.
+    void open();
+    // The live handle, opening the connection first when it is closed.
+    PGconn* handle();
+
+    // Lines "NAME=value". Changing them while a handle is in place is refused.
+    const QStringList& params() const { return params_; }
+    void setParams(const QStringList& lines);
+    // Value of NAME (matched without regard to case), or a null QString when absent.
+    QString paramValue(const QString& name) const;
+
+    std::function<void(Connection&)> afterConnect;
+
+private:
+    friend class Query;
+    void attach(Query* query);
+    void detach(Query* query);
+    QString conninfoFromParams() const;
+
+    QString databaseName_;
+    QStringList params_;
+    PGconn* handle_ = nullptr;
+    bool adopted_ = false;
+    std::vector<Query*> queries_;
+};
+
+} // namespace finctb::db

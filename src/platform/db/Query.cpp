@@ -1,0 +1,357 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ParamScanner.h"
+
+#include <QRegularExpression>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace finctb::db {
+
+namespace {
+
+// Type OIDs of the PostgreSQL catalog we read or bind.
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700,
+};
+
+FieldType fieldTypeOf(Oid oid)
+{
+    switch (oid) {
+    case kBool:
+        return FieldType::Boolean;
+    case kBytea:
+        return FieldType::Blob;
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return FieldType::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return FieldType::Float;
+    case kDate:
+        return FieldType::Date;
+    case kTimestamp:
+    case kTimestampTz:
+        return FieldType::DateTime;
+    default:
+        return FieldType::Text;
+    }
+}
+
+QDate parseDate(const QString& text)
+{
+    QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(text.left(10), QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QDateTime parseDateTime(const QString& text)
+{
+    const QDate date = parseDate(text);
+    if (!date.isValid())
+        return {};
+    QTime time(0, 0);
+    if (text.size() > 11) {
+        QString clock = text.mid(11);
+        const qsizetype zone = clock.indexOf(QRegularExpression(QStringLiteral("[+-]")));
+        if (zone >= 0)
+            clock.truncate(zone);
+        time = QTime::fromString(clock.left(12), Qt::ISODateWithMs);
+        if (!time.isValid())
+            time = QTime::fromString(clock.left(8), QStringLiteral("HH:mm:ss"));
+    }
+    return QDateTime(date, time.isValid() ? time : QTime(0, 0));
+}
+
+DbError errorOf(PGconn* conn, PGresult* result)
+{
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    QString message = primary ? QString::fromUtf8(primary)
+                              : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    if (message.isEmpty())
+        message = QStringLiteral("The database connection was lost.");
+    return DbError(message, state ? QString::fromLatin1(state) : QString());
+}
+
+} // namespace
+
+// ---- Field
+
+const char* Field::raw() const
+{
+    if (query_->eof() || PQgetisnull(query_->result_, query_->row_, column_))
+        return nullptr;
+    return PQgetvalue(query_->result_, query_->row_, column_);
+}
+
+const QString& Field::name() const { return query_->fieldNames_[column_]; }
+FieldType Field::type() const { return query_->fieldTypes_[column_]; }
+bool Field::isNull() const { return raw() == nullptr; }
+
+QString Field::asString() const
+{
+    const char* r = raw();
+    if (!r)
+        return {};
+    if (type() == FieldType::Boolean)
+        return r[0] == 't' ? QStringLiteral("True") : QStringLiteral("False");
+    return QString::fromUtf8(r);
+}
+
+double Field::asFloat() const
+{
+    const char* r = raw();
+    return r ? QByteArray(r).toDouble() : 0.0;
+}
+
+qint64 Field::asInteger() const
+{
+    const char* r = raw();
+    if (!r)
+        return 0;
+    if (type() == FieldType::Boolean)
+        return r[0] == 't' ? 1 : 0;
+    bool ok = false;
+    const qint64 v = QByteArray(r).toLongLong(&ok);
+    return ok ? v : static_cast<qint64>(QByteArray(r).toDouble());
+}
+
+QDate Field::asDate() const
+{
+    const char* r = raw();
+    return r ? parseDate(QString::fromLatin1(r)) : QDate();
+}
+
+QDateTime Field::asDateTime() const
+{
+    const char* r = raw();
+    return r ? parseDateTime(QString::fromLatin1(r)) : QDateTime();
+}
+
+QByteArray Field::asBytes() const
+{
+    const char* r = raw();
+    if (!r)
+        return {};
+    if (type() != FieldType::Blob)
+        return QByteArray(r);
+    size_t length = 0;
+    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(r), &length);
+    if (!bytes)
+        return {};
+    QByteArray out(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+    PQfreemem(bytes);
+    return out;
+}
+
+QVariant Field::value() const
+{
+    if (isNull())
+        return {};
+    switch (type()) {
+    case FieldType::Integer:
+        return asInteger();
+    case FieldType::Float:
+        return asFloat();
+    case FieldType::Boolean:
+        return asInteger() != 0;
+    case FieldType::Date:
+        return asDate();
+    case FieldType::DateTime:
+        return asDateTime();
+    case FieldType::Blob:
+        return asBytes();
+    case FieldType::Text:
+        break;
+    }
+    return asString();
+}
+
+QString Field::displayLabel() const
+{
+    return query_->displayLabels_.value(name().toUpper(), name());
+}
+
+QString Field::displayFormat() const { return query_->displayFormats_.value(name().toUpper()); }
+
+// ---- Query
+
+Query::Query(Connection& connection) : connection_(&connection) { connection.attach(this); }
+
+Query::~Query()
+{
+    close();
+    if (connection_)
+        connection_->detach(this);
+}
+
+void Query::setSql(const QStringList& lines)
+{
+    close();
+    sql_ = lines;
+}
+
+void Query::addSql(const QString& line)
+{
+    close();
+    sql_.append(line);
+}
+
+void Query::bindFloat(const QString& name, double value) { bindings_[name.toUpper()] = value; }
+void Query::bindInteger(const QString& name, qint64 value) { bindings_[name.toUpper()] = value; }
+void Query::bindText(const QString& name, const QString& value)
+{
+    bindings_[name.toUpper()] = value;
+}
+void Query::bindDate(const QString& name, const QDate& value)
+{
+    if (value.isValid())
+        bindings_[name.toUpper()] = value;
+    else
+        bindNull(name);
+}
+void Query::bindDateTime(const QString& name, const QDateTime& value)
+{
+    if (value.isValid())
+        bindings_[name.toUpper()] = value;
+    else
+        bindNull(name);
+}
+void Query::bindNull(const QString& name) { bindings_[name.toUpper()] = std::monostate{}; }
+void Query::clearBindings() { bindings_.clear(); }
+
+QStringList Query::paramNames() const { return scanNamedParameters(sql_.join(u'\n')).names; }
+
+PGresult* Query::run()
+{
+    if (!connection_)
+        throw DbError(QStringLiteral("The query has no database."));
+    const ScannedStatement statement = scanNamedParameters(sql_.join(u'\n'));
+    const int count = static_cast<int>(statement.names.size());
+    std::vector<QByteArray> texts(count);
+    std::vector<const char*> values(count, nullptr);
+    std::vector<Oid> types(count, 0);
+    for (int i = 0; i < count; ++i) {
+        const auto it = bindings_.constFind(statement.names[i]);
+        if (it == bindings_.constEnd())
+            throw DbError(QStringLiteral("No value for parameter '%1'.").arg(statement.names[i]));
+        const Value& v = *it;
+        if (const double* d = std::get_if<double>(&v)) {
+            texts[i] = QByteArray::number(*d, 'g', 17);
+            types[i] = kNumeric;
+        } else if (const qint64* n = std::get_if<qint64>(&v)) {
+            texts[i] = QByteArray::number(*n);
+            types[i] = kInt8;
+        } else if (const QString* s = std::get_if<QString>(&v)) {
+            texts[i] = s->toUtf8();
+        } else if (const QDate* date = std::get_if<QDate>(&v)) {
+            texts[i] = date->toString(Qt::ISODate).toLatin1();
+            types[i] = kDate;
+        } else if (const QDateTime* dt = std::get_if<QDateTime>(&v)) {
+            texts[i] = dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+            types[i] = kTimestamp;
+        } else {
+            continue; // null
+        }
+        values[i] = texts[i].constData();
+    }
+    PGconn* conn = connection_->handle();
+    const QByteArray text = statement.text.toUtf8();
+    PGresult* result = PQexecParams(conn, text.constData(), count, types.data(), values.data(),
+                                    nullptr, nullptr, 0);
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        DbError error = errorOf(conn, result);
+        PQclear(result);
+        throw error;
+    }
+    return result;
+}
+
+void Query::open()
+{
+    close();
+    PGresult* result = run();
+    result_ = result;
+    rowCount_ = PQntuples(result);
+    fieldCount_ = PQnfields(result);
+    row_ = 0;
+    fieldNames_.clear();
+    fieldTypes_.clear();
+    for (int c = 0; c < fieldCount_; ++c) {
+        fieldNames_.append(QString::fromUtf8(PQfname(result, c)));
+        fieldTypes_.append(fieldTypeOf(PQftype(result, c)));
+    }
+}
+
+void Query::exec()
+{
+    close();
+    PGresult* result = run();
+    rowsAffected_ = QByteArray(PQcmdTuples(result)).toInt();
+    PQclear(result);
+}
+
+void Query::close()
+{
+    if (result_) {
+        PQclear(result_);
+        result_ = nullptr;
+    }
+    rowCount_ = fieldCount_ = row_ = 0;
+}
+
+int Query::columnOf(const QString& name) const
+{
+    for (int c = 0; c < fieldNames_.size(); ++c)
+        if (fieldNames_[c].compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+bool Query::hasField(const QString& name) const { return columnOf(name) >= 0; }
+
+Field Query::fieldAt(int column) const
+{
+    if (column < 0 || column >= fieldCount_)
+        throw DbError(QStringLiteral("Field index %1 out of range.").arg(column));
+    return Field(this, column);
+}
+
+Field Query::field(const QString& name) const
+{
+    const int column = columnOf(name);
+    if (column < 0)
+        throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
+    return Field(this, column);
+}
+
+void Query::setDisplayLabel(const QString& field, const QString& label)
+{
+    displayLabels_[field.toUpper()] = label;
+}
+
+void Query::setDisplayFormat(const QString& field, const QString& format)
+{
+    displayFormats_[field.toUpper()] = format;
+}
+
+} // namespace finctb::db

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <algorithm>
+#include <variant>
+
+struct pg_result;
+typedef struct pg_result PGresult;
+
+namespace finctb::db {
+
+class Connection;
+class Query;
+
+enum class FieldType { Text, Integer, Float, Boolean, Date, DateTime, Blob };
+
+// One column of the current row of an open query.
+class Field
+{
+public:
+    const QString& name() const;
+    FieldType type() const;
+    bool isNull() const;
+    QString asString() const;
+    double asFloat() const;   // null reads as 0
+    qint64 asInteger() const; // null reads as 0; a fraction is truncated
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    QByteArray asBytes() const;
+    // The value in its native type (double, qint64, bool, QDate, QDateTime, QByteArray,
+    // QString), or a null QVariant.
+    QVariant value() const;
+
+    QString displayLabel() const; // the field name unless one was set
+    QString displayFormat() const;
+
+private:
+    friend class Query;
+    Field(const Query* query, int column) : query_(query), column_(column) {}
+    const char* raw() const;
+    const Query* query_;
+    int column_;
+};
+
+// A statement held as lines, with named parameters bound by type. open() reads the whole
+// result; exec() runs a statement that returns no rows.
+class Query
+{
+public:
+    explicit Query(Connection& connection);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Connection* connection() const { return connection_; }
+
+    // Changing the text closes the query; bound values are kept by name.
+    void setSql(const QStringList& lines);
+    void addSql(const QString& line);
+    const QStringList& sql() const { return sql_; }
+
+    void bindFloat(const QString& name, double value);
+    void bindInteger(const QString& name, qint64 value);
+    // Sent untyped, so the server converts it to what the context needs.
+    void bindText(const QString& name, const QString& value);
+    void bindDate(const QString& name, const QDate& value);
+    void bindDateTime(const QString& name, const QDateTime& value);
+    void bindNull(const QString& name);
+    void clearBindings();
+    QStringList paramNames() const; // upper case, in order of first occurrence
+
+    void open();
+    void exec();
+    void close();
+    bool isOpen() const { return result_ != nullptr; }
+    int rowsAffected() const { return rowsAffected_; }
+
+    void first() { row_ = 0; }
+    void next()
+    {
+        if (row_ < rowCount_)
+            ++row_;
+    }
+    void prior()
+    {
+        if (row_ > 0)
+            --row_;
+    }
+    void last() { row_ = rowCount_ > 0 ? rowCount_ - 1 : 0; }
+    void moveTo(int row) { row_ = std::clamp(row, 0, rowCount_); }
+    bool eof() const { return row_ >= rowCount_; }
+    bool isEmpty() const { return rowCount_ == 0; }
+    int recordCount() const { return rowCount_; }
+    int recNo() const { return row_; }
+
+    int fieldCount() const { return fieldCount_; }
+    Field fieldAt(int column) const;
+    Field field(const QString& name) const; // throws when the result has no such column
+    bool hasField(const QString& name) const;
+
+    void setDisplayLabel(const QString& field, const QString& label);
+    void setDisplayFormat(const QString& field, const QString& format);
+
+private:
+    friend class Field;
+    friend class Connection;
+    using Value = std::variant<std::monostate, double, qint64, QString, QDate, QDateTime>;
+    PGresult* run();
+    int columnOf(const QString& name) const;
+
+    Connection* connection_;
+    QStringList sql_;
+    QHash<QString, Value> bindings_;
+    PGresult* result_ = nullptr;
+    int rowCount_ = 0;
+    int fieldCount_ = 0;
+    int row_ = 0;
+    int rowsAffected_ = 0;
+    QStringList fieldNames_;
+    QVector<FieldType> fieldTypes_;
+    QHash<QString, QString> displayLabels_;  // keyed by upper-case field name
+    QHash<QString, QString> displayFormats_;
+};
+
+} // namespace finctb::db

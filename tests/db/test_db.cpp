@@ -1,0 +1,229 @@
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ParamScanner.h"
+#include "platform/db/Query.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+#include <libpq-fe.h>
+
+using namespace finctb;
+using finctb::test::TestDatabase;
+
+class TestDb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scanner_data();
+    void scanner();
+    void adoptRefusesBrokenHandles();
+    void adoptedHandleSurvivesClose();
+    void typedBindsRoundTrip();
+    void nameBoundOnceForEveryOccurrence();
+    void unboundParameterIsAnError();
+    void openFromParamsNeedsAServer();
+    void openFromParamsRunsAfterConnect();
+    void serverErrorsCarryMessageAndState();
+};
+
+void TestDb::scanner_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("plain") << "select :a, :B from t" << "select $1, $2 from t" << QStringList{"A", "B"};
+    QTest::newRow("case-insensitive repeat")
+        << "where x = :Empresa or y = :EMPRESA or z = :empresa" << "where x = $1 or y = $1 or z = $1"
+        << QStringList{"EMPRESA"};
+    QTest::newRow("numeric name") << "values (:1, :2, :1)" << "values ($1, $2, $1)" << QStringList{"1", "2"};
+    QTest::newRow("string literal") << "select ':a', 'it''s :b', :c" << "select ':a', 'it''s :b', $1"
+                                    << QStringList{"C"};
+    QTest::newRow("quoted identifier") << "select \":x\" from t where a = :x"
+                                       << "select \":x\" from t where a = $1" << QStringList{"X"};
+    QTest::newRow("line comment") << "select 1 -- :no\n, :yes" << "select 1 -- :no\n, $1" << QStringList{"YES"};
+    QTest::newRow("block comment") << "/* :no */ select :yes" << "/* :no */ select $1" << QStringList{"YES"};
+    QTest::newRow("cast") << "select :v::numeric, x::text" << "select $1::numeric, x::text" << QStringList{"V"};
+    QTest::newRow("assignment untouched") << "begin x := :v; end;" << "begin x := $1; end;" << QStringList{"V"};
+    QTest::newRow("underscore name") << "where d between :DATA_INICIAL and :data_final"
+                                     << "where d between $1 and $2" << QStringList{"DATA_INICIAL", "DATA_FINAL"};
+    QTest::newRow("unterminated literal") << "select ':a" << "select ':a" << QStringList{};
+}
+
+void TestDb::scanner()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    const db::ScannedStatement s = db::scanNamedParameters(sql);
+    QCOMPARE(s.text, text);
+    QCOMPARE(s.names, names);
+}
+
+void TestDb::adoptRefusesBrokenHandles()
+{
+    db::Connection connection;
+    QVERIFY_THROWS_EXCEPTION(db::DbError, connection.adopt(nullptr));
+    PGconn* broken = PQconnectdb("host=/nonexistent-socket-dir port=1 connect_timeout=1");
+    QVERIFY(PQstatus(broken) != CONNECTION_OK);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, connection.adopt(broken));
+    QVERIFY(!connection.isOpen());
+    PQfinish(broken);
+}
+
+void TestDb::adoptedHandleSurvivesClose()
+{
+    TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    {
+        db::Connection connection;
+        connection.adopt(host.get());
+        db::Query q(connection);
+        q.setSql({"select 1 as one"});
+        q.open();
+        QCOMPARE(q.field("ONE").asInteger(), 1);
+        connection.close();
+        QVERIFY(!q.isOpen());
+        connection.adopt(host.get());
+    } // the connection goes with the handle still adopted
+    QCOMPARE(PQstatus(host.get()), CONNECTION_OK);
+    PGresult* r = PQexec(host.get(), "select 2");
+    QCOMPARE(PQresultStatus(r), PGRES_TUPLES_OK);
+    PQclear(r);
+}
+
+void TestDb::typedBindsRoundTrip()
+{
+    TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    db::Connection connection;
+    connection.adopt(host.get());
+    db::Query q(connection);
+    q.setSql({"select :f::float8 + 0 as f, :i + 0 as i, :t as t, :d + 1 as d,",
+              "       :ts as ts, :n::text as n, 'x'::bytea as b, true as flag"});
+    q.bindFloat("f", 1234.5678);
+    q.bindInteger("i", 9007199254740993LL);
+    q.bindText("t", QString::fromUtf8("Conferência 'x'"));
+    q.bindDate("d", QDate(2024, 2, 28));
+    q.bindDateTime("ts", QDateTime(QDate(2024, 3, 1), QTime(13, 45, 10, 250)));
+    q.bindNull("n");
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.field("F").type(), db::FieldType::Float);
+    QCOMPARE(q.field("f").asFloat(), 1234.5678);
+    QCOMPARE(q.field("i").asInteger(), 9007199254740993LL);
+    QCOMPARE(q.field("t").asString(), QString::fromUtf8("Conferência 'x'"));
+    QCOMPARE(q.field("d").asDate(), QDate(2024, 2, 29));
+    QCOMPARE(q.field("ts").asDateTime(), QDateTime(QDate(2024, 3, 1), QTime(13, 45, 10, 250)));
+    QVERIFY(q.field("n").isNull());
+    QVERIFY(!q.field("n").value().isValid());
+    QCOMPARE(q.field("b").asBytes(), QByteArray("x"));
+    QCOMPARE(q.field("flag").value(), QVariant(true));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, q.field("missing"));
+    q.next();
+    QVERIFY(q.eof());
+    QVERIFY(q.field("t").isNull());
+}
+
+void TestDb::nameBoundOnceForEveryOccurrence()
+{
+    TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    db::Connection connection;
+    connection.adopt(host.get());
+    db::Query q(connection);
+    q.setSql({"select x from generate_series(1, 10) x", " where x >= :Lim and x < :LIM + 3",
+              " order by x"});
+    q.bindInteger("lim", 4);
+    q.open();
+    QStringList seen;
+    for (q.first(); !q.eof(); q.next())
+        seen << q.field("x").asString();
+    QCOMPARE(seen, QStringList({"4", "5", "6"}));
+}
+
+void TestDb::unboundParameterIsAnError()
+{
+    TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    db::Connection connection;
+    connection.adopt(host.get());
+    db::Query q(connection);
+    q.setSql({"select :a, :b"});
+    q.bindInteger("a", 1);
+    try {
+        q.open();
+        QFAIL("open succeeded without a value for :b");
+    } catch (const db::DbError& e) {
+        QVERIFY(e.message().contains("'B'"));
+    }
+}
+
+void TestDb::openFromParamsNeedsAServer()
+{
+    db::Connection connection;
+    connection.setParams({"USER NAME=postgres", "PASSWORD=s3cret", "DEFAULT COMPANY=1"});
+    try {
+        connection.open();
+        QFAIL("a connection without a server opened");
+    } catch (const db::DbError& e) {
+        QVERIFY(e.message().contains("no server"));
+        QVERIFY(!e.message().contains("s3cret"));
+    }
+    QVERIFY(!connection.isOpen());
+}
+
+void TestDb::openFromParamsRunsAfterConnect()
+{
+    TestDatabase database;
+    const QStringList keywords = database.conninfo().split(' ');
+    QStringList params;
+    for (const QString& kv : keywords) {
+        const QString key = kv.section('=', 0, 0), value = kv.section('=', 1);
+        if (key == "host")
+            params << "SERVER NAME=" + value;
+        else if (key == "user")
+            params << "USER NAME=" + value;
+        else
+            params << kv;
+    }
+    db::Connection connection;
+    connection.setParams(params);
+    int calls = 0;
+    connection.afterConnect = [&](db::Connection& c) {
+        ++calls;
+        db::Query q(c);
+        q.setSql({"select set_config('finctb.probe', 'yes', false)"});
+        q.open();
+    };
+    db::Query q(connection);
+    q.setSql({"select current_setting('finctb.probe') as probe, current_database() as db"});
+    q.open(); // opens the connection on demand
+    QCOMPARE(calls, 1);
+    QCOMPARE(q.field("probe").asString(), QString("yes"));
+    QCOMPARE(q.field("db").asString(), database.name());
+    QVERIFY(!connection.isAdopted());
+    QVERIFY_THROWS_EXCEPTION(db::DbError, connection.setParams({}));
+}
+
+void TestDb::serverErrorsCarryMessageAndState()
+{
+    TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    db::Connection connection;
+    connection.adopt(host.get());
+    db::Query q(connection);
+    q.setSql({"select 1/0"});
+    try {
+        q.open();
+        QFAIL("division by zero succeeded");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.sqlState(), QString("22012"));
+        QVERIFY(e.message().contains("division by zero"));
+    }
+    QVERIFY(!q.isOpen());
+}
+
+QTEST_GUILESS_MAIN(TestDb)
+#include "test_db.moc"

@@ -1,0 +1,110 @@
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+#include <atomic>
+#include <libpq-fe.h>
+#include <stdexcept>
+
+namespace finctb::test {
+
+namespace {
+
+QString readClusterState()
+{
+    const QString path = qEnvironmentVariable("FINCTB_TEST_CLUSTER");
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("FINCTB_TEST_CLUSTER does not name a running test cluster; "
+                                 "run the tests through ctest");
+    QString host, port, user;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(QLatin1String("PGHOST=")))
+            host = line.mid(7);
+        else if (line.startsWith(QLatin1String("PGPORT=")))
+            port = line.mid(7);
+        else if (line.startsWith(QLatin1String("PGUSER=")))
+            user = line.mid(7);
+    }
+    return QStringLiteral("host=%1 port=%2 user=%3").arg(host, port, user);
+}
+
+PgConnPtr connectTo(const QString& conninfo)
+{
+    PgConnPtr conn(PQconnectdb(conninfo.toUtf8().constData()));
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        throw std::runtime_error(std::string("cannot connect to the test cluster: ") +
+                                 PQerrorMessage(conn.get()));
+    return conn;
+}
+
+} // namespace
+
+void PgConnCloser::operator()(PGconn* conn) const { PQfinish(conn); }
+
+void execOrThrow(PGconn* conn, const QString& sql)
+{
+    PGresult* result = PQexec(conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(result);
+    const std::string message = PQresultErrorMessage(result);
+    PQclear(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw std::runtime_error(message + " in: " + sql.left(200).toStdString());
+}
+
+QString TestDatabase::serverConninfo()
+{
+    static const QString conninfo = readClusterState();
+    return conninfo;
+}
+
+TestDatabase::TestDatabase()
+{
+    static std::atomic<int> counter{0};
+    name_ = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    PgConnPtr admin = connectTo(serverConninfo() + QStringLiteral(" dbname=postgres"));
+    execOrThrow(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE finctb_template").arg(name_));
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        PgConnPtr admin = connectTo(serverConninfo() + QStringLiteral(" dbname=postgres"));
+        execOrThrow(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+    } catch (const std::exception& e) {
+        qWarning("dropping test database failed: %s", e.what());
+    }
+}
+
+QString TestDatabase::conninfo() const
+{
+    return serverConninfo() + QStringLiteral(" dbname=") + name_;
+}
+
+PgConnPtr TestDatabase::connect() const { return connectTo(conninfo()); }
+
+void TestDatabase::execute(const QString& sql) const
+{
+    PgConnPtr conn = connect();
+    execOrThrow(conn.get(), sql);
+}
+
+void TestDatabase::loadDemo() const
+{
+    const QString root = qEnvironmentVariable("FINCTB_SOURCE_DIR");
+    QProcess psql;
+    psql.setProcessChannelMode(QProcess::MergedChannels);
+    // Demo data only: the schema is already in the template.
+    const QString script = QStringLiteral(
+        "cat \"$0\"/db/host/demo/*.sql | psql -X -q -v ON_ERROR_STOP=1 --single-transaction -d \"$1\" -f - >/dev/null");
+    psql.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, root, conninfo()});
+    psql.waitForFinished(120000);
+    if (psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
+        throw std::runtime_error("loading the demo data failed: " + psql.readAll().toStdString());
+}
+
+} // namespace finctb::test

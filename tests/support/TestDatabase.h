@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+struct pg_conn;
+typedef struct pg_conn PGconn;
+
+namespace finctb::test {
+
+struct PgConnCloser
+{
+    void operator()(PGconn* conn) const;
+};
+using PgConnPtr = std::unique_ptr<PGconn, PgConnCloser>;
+
+// A fresh database for one test, copied from the template the fixture loaded with the host
+// stand-in, and dropped again when the object goes.
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const QString& name() const { return name_; }
+    // "host=... port=... user=... dbname=..."
+    QString conninfo() const;
+    // The cluster's connection keywords without a database name.
+    static QString serverConninfo();
+
+    // A new connection of the test's own; fails the test run when it cannot connect.
+    PgConnPtr connect() const;
+    // Runs SQL on a short-lived connection; throws std::runtime_error on failure.
+    void execute(const QString& sql) const;
+    // Loads the demo data into this database.
+    void loadDemo() const;
+
+private:
+    QString name_;
+};
+
+// Runs one statement on conn and throws std::runtime_error with the server's message.
+void execOrThrow(PGconn* conn, const QString& sql);
+
+} // namespace finctb::test
