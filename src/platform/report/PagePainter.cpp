@@ -1,7 +1,10 @@
 #include "platform/report/PagePainter.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+#include <array>
 
 namespace finctb::report {
 
@@ -19,12 +22,80 @@ QRectF units(const QRectF& mm)
 
 } // namespace
 
-const QFont& PagePainter::font(const Font& font)
+struct PagePainter::FontGlyphs
+{
+    explicit FontGlyphs(const Font& font) : font(qtFont(font)), raw(QRawFont::fromFont(this->font))
+    {
+        latin.fill({0, -1});
+    }
+    struct Glyph
+    {
+        quint32 index;
+        qreal advance; // negative: not looked up yet
+    };
+    Glyph lookup(QChar c)
+    {
+        const char16_t u = c.unicode();
+        Glyph* slot = nullptr;
+        if (u < 256) {
+            slot = &latin[u];
+        } else {
+            auto it = other.find(u);
+            if (it == other.end())
+                it = other.insert(u, {0, -1});
+            slot = &*it;
+        }
+        if (slot->advance < 0) {
+            const QList<quint32> index = raw.glyphIndexesForString(QString(c));
+            slot->index = index.isEmpty() ? 0 : index.front();
+            slot->advance = 0;
+            if (slot->index != 0) {
+                const QList<QPointF> advance = raw.advancesForGlyphIndexes({slot->index});
+                slot->advance = advance.isEmpty() ? 0 : advance.front().x();
+            }
+        }
+        return *slot;
+    }
+
+    QFont font;
+    QRawFont raw;
+    std::array<Glyph, 256> latin;
+    QHash<char16_t, Glyph> other;
+    QList<quint32> indexes; // scratch buffers reused line after line
+    QList<QPointF> positions;
+};
+
+PagePainter::FontGlyphs& PagePainter::glyphs(const Font& font)
 {
     auto it = fonts_.find(font);
     if (it == fonts_.end())
-        it = fonts_.insert(font, qtFont(font));
-    return *it;
+        it = fonts_.insert(font, std::make_shared<FontGlyphs>(font));
+    return **it;
+}
+
+void PagePainter::drawLine(QPainter& painter, FontGlyphs& g, const QPointF& origin,
+                           const QString& text)
+{
+    g.indexes.clear();
+    g.positions.clear();
+    qreal x = 0;
+    for (QChar c : text) {
+        const FontGlyphs::Glyph glyph = c.isSurrogate() ? FontGlyphs::Glyph{0, 0} : g.lookup(c);
+        if (glyph.index == 0 && !c.isSpace()) {
+            painter.setFont(g.font);
+            painter.drawText(origin, text);
+            return;
+        }
+        g.indexes.append(glyph.index);
+        g.positions.append(QPointF(x, 0));
+        x += glyph.advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(g.raw);
+    run.setGlyphIndexes(g.indexes);
+    run.setPositions(g.positions);
+    run.setUnderline(g.font.underline());
+    painter.drawGlyphRun(origin, run);
 }
 
 void PagePainter::paint(const Page& page, QPainter& painter, double pixelsPerMm)
@@ -36,11 +107,11 @@ void PagePainter::paint(const Page& page, QPainter& painter, double pixelsPerMm)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const Primitive& p : page.items) {
         if (const auto* text = std::get_if<TextItem>(&p)) {
-            painter.setFont(font(text->font));
+            FontGlyphs& g = glyphs(text->font);
             painter.setPen(text->color);
             for (const TextLine& line : text->lines)
                 if (!line.text.isEmpty())
-                    painter.drawText(units(line.origin), line.text);
+                    drawLine(painter, g, units(line.origin), line.text);
         } else if (const auto* line = std::get_if<LineItem>(&p)) {
             QPen pen(line->color, line->weight * kUnitsPerPoint);
             pen.setCapStyle(Qt::FlatCap);

@@ -354,6 +354,8 @@ void Generator::startPage()
 {
     Page page;
     page.number = int(doc_.pages.size()) + 1;
+    if (!doc_.pages.empty())
+        page.items.reserve(doc_.pages.back().items.size()); // pages are much alike
     doc_.pages.push_back(std::move(page));
     y_ = report_.pageSetup_.margins.top;
     Band& header = report_.header_;
