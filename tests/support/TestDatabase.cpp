@@ -68,6 +68,9 @@ TestDatabase::TestDatabase()
     name_ = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     PgConnPtr admin = connectTo(serverConninfo() + QStringLiteral(" dbname=postgres"));
     execOrThrow(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE finctb_template").arg(name_));
+    // Per-database settings do not travel with a template; the host's sessions read
+    // day/month/year dates.
+    execOrThrow(admin.get(), QStringLiteral("ALTER DATABASE %1 SET datestyle = 'ISO, DMY'").arg(name_));
 }
 
 TestDatabase::~TestDatabase()
