@@ -168,7 +168,7 @@ void TestDb::openFromParamsNeedsAServer()
         connection.open();
         QFAIL("a connection without a server opened");
     } catch (const db::DbError& e) {
-        QVERIFY(e.message().contains("no server"));
+        QVERIFY(e.message().contains("servidor"));
         QVERIFY(!e.message().contains("s3cret"));
     }
     QVERIFY(!connection.isOpen());

@@ -49,7 +49,7 @@ Connection::~Connection()
 void Connection::adopt(PGconn* handle)
 {
     if (handle == nullptr || PQstatus(handle) != CONNECTION_OK)
-        throw DbError(QStringLiteral("The database handle is not an open connection."));
+        throw DbError(QStringLiteral("O identificador de banco de dados recebido não é uma conexão aberta."));
     close();
     handle_ = handle;
     adopted_ = true;
@@ -82,7 +82,7 @@ void Connection::close()
 void Connection::setParams(const QStringList& lines)
 {
     if (isOpen())
-        throw DbError(QStringLiteral("Cannot change the parameters of an open connection."));
+        throw DbError(QStringLiteral("Os parâmetros de uma conexão aberta não podem ser alterados."));
     params_ = lines;
 }
 
@@ -123,7 +123,7 @@ QString Connection::conninfoFromParams() const
         parts << keyword + u'=' + quotedConninfoValue(value);
     }
     if (!hasServer)
-        throw DbError(QStringLiteral("Database %1: the connection parameters name no server.")
+        throw DbError(QStringLiteral("Banco de dados %1: os parâmetros de conexão não indicam o servidor.")
                           .arg(databaseName_));
     return parts.join(u' ');
 }

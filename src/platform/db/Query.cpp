@@ -87,7 +87,7 @@ DbError errorOf(PGconn* conn, PGresult* result)
     QString message = primary ? QString::fromUtf8(primary)
                               : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     if (message.isEmpty())
-        message = QStringLiteral("The database connection was lost.");
+        message = QStringLiteral("A conexão com o banco de dados foi perdida.");
     return DbError(message, state ? QString::fromLatin1(state) : QString());
 }
 
@@ -243,7 +243,7 @@ QStringList Query::paramNames() const { return scanNamedParameters(sql_.join(u'\
 PGresult* Query::run()
 {
     if (!connection_)
-        throw DbError(QStringLiteral("The query has no database."));
+        throw DbError(QStringLiteral("A consulta não tem banco de dados."));
     const ScannedStatement statement = scanNamedParameters(sql_.join(u'\n'));
     const int count = static_cast<int>(statement.names.size());
     std::vector<QByteArray> texts(count);
@@ -252,7 +252,7 @@ PGresult* Query::run()
     for (int i = 0; i < count; ++i) {
         const auto it = bindings_.constFind(statement.names[i]);
         if (it == bindings_.constEnd())
-            throw DbError(QStringLiteral("No value for parameter '%1'.").arg(statement.names[i]));
+            throw DbError(QStringLiteral("Sem valor para o parâmetro '%1'.").arg(statement.names[i]));
         const Value& v = *it;
         if (const double* d = std::get_if<double>(&v)) {
             texts[i] = QByteArray::number(*d, 'g', 17);
@@ -332,7 +332,7 @@ bool Query::hasField(const QString& name) const { return columnOf(name) >= 0; }
 Field Query::fieldAt(int column) const
 {
     if (column < 0 || column >= fieldCount_)
-        throw DbError(QStringLiteral("Field index %1 out of range.").arg(column));
+        throw DbError(QStringLiteral("Índice de campo %1 fora do intervalo.").arg(column));
     return Field(this, column);
 }
 
@@ -340,7 +340,7 @@ Field Query::field(const QString& name) const
 {
     const int column = columnOf(name);
     if (column < 0)
-        throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
+        throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
     return Field(this, column);
 }
 
