@@ -10,8 +10,9 @@ HostWindow::HostWindow(Plugin& plugin, const QString& connectionText) : plugin_(
 {
     setWindowTitle(QStringLiteral("Talor ERP — host de demonstração"));
     resize(760, 420);
-    auto* label = new QLabel(QStringLiteral("<h2>Talor ERP</h2><p>Módulo de controladoria: use o menu "
-                                            "<b>Financeiro</b> para abrir as janelas do finctb.</p>"));
+    auto* label =
+        new QLabel(QStringLiteral("<h2>Talor ERP</h2><p>Módulo de controladoria: use o menu "
+                                  "<b>Financeiro</b> para abrir as janelas do finctb.</p>"));
     label->setAlignment(Qt::AlignCenter);
     setCentralWidget(label);
     statusBar()->showMessage(connectionText);

@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 
-Plugin::~Plugin() { unload(); }
+Plugin::~Plugin()
+{
+    unload();
+}
 
 bool Plugin::load(const QString& path)
 {
@@ -12,7 +15,8 @@ bool Plugin::load(const QString& path)
         return false;
     }
     dbSync_ = reinterpret_cast<DBSyncFn>(dlsym(handle_, "DBSync"));
-    conferencia_ = reinterpret_cast<WindowFn>(dlsym(handle_, "Ex_F_RConferenciaContabilFinanceiro"));
+    conferencia_ =
+        reinterpret_cast<WindowFn>(dlsym(handle_, "Ex_F_RConferenciaContabilFinanceiro"));
     divergencia_ = reinterpret_cast<WindowFn>(dlsym(handle_, "Ex_F_DivergenciaContabilFinanceiro"));
     libExit_ = reinterpret_cast<LibExitFn>(dlsym(handle_, "LibExit"));
     if (!dbSync_ || !conferencia_ || !divergencia_ || !libExit_) {

@@ -37,7 +37,8 @@ bool exec(PGconn* conn, const char* sql, const std::vector<QByteArray>& values, 
 // The real host prepares its session and leaves the plug-in's parameters, marked "*BDE*".
 bool prepareSession(PGconn* conn, int language, int company, QString* error)
 {
-    const char* insert = "insert into talor.talor_session (name, c_value, n_value) values ($1, $2, $3)";
+    const char* insert =
+        "insert into talor.talor_session (name, c_value, n_value) values ($1, $2, $3)";
     return exec(conn, "select talor.set_nls_parameters()", {}, error) &&
            exec(conn, "select pkg_talor.set_empresa($1)", {QByteArray::number(company)}, error) &&
            exec(conn, insert, {"*BDE*LANGUAGE", QByteArray::number(language), "1"}, error) &&
@@ -70,19 +71,21 @@ int main(int argc, char** argv)
     Connection conn(PQconnectdb(conninfo.toUtf8().constData()));
     if (PQstatus(conn.get()) != CONNECTION_OK) {
         QMessageBox::critical(nullptr, "finctb-host",
-                              "Não foi possível conectar:\n" + QString::fromUtf8(PQerrorMessage(conn.get())));
+                              "Não foi possível conectar:\n" +
+                                  QString::fromUtf8(PQerrorMessage(conn.get())));
         return 1;
     }
     QString error;
-    if (!prepareSession(conn.get(), parser.value("language").toInt(), parser.value("company").toInt(),
-                        &error)) {
+    if (!prepareSession(conn.get(), parser.value("language").toInt(),
+                        parser.value("company").toInt(), &error)) {
         QMessageBox::critical(nullptr, "finctb-host", "Falha ao preparar a sessão:\n" + error);
         return 1;
     }
 
     Plugin plugin;
     if (!plugin.load(parser.value("plugin"))) {
-        QMessageBox::critical(nullptr, "finctb-host", "Falha ao carregar o plug-in:\n" + plugin.errorText());
+        QMessageBox::critical(nullptr, "finctb-host",
+                              "Falha ao carregar o plug-in:\n" + plugin.errorText());
         return 1;
     }
     plugin.dbSync(conn.get());
@@ -90,7 +93,8 @@ int main(int argc, char** argv)
     int result = 0;
     {
         HostWindow window(plugin, QStringLiteral("Conectado a %1 como %2")
-                                      .arg(QString::fromUtf8(PQdb(conn.get())), QString::fromUtf8(PQuser(conn.get()))));
+                                      .arg(QString::fromUtf8(PQdb(conn.get())),
+                                           QString::fromUtf8(PQuser(conn.get()))));
         window.show();
         result = app.exec();
     }

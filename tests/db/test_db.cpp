@@ -33,22 +33,30 @@ void TestDb::scanner_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
 
-    QTest::newRow("plain") << "select :a, :B from t" << "select $1, $2 from t" << QStringList{"A", "B"};
+    QTest::newRow("plain") << "select :a, :B from t"
+                           << "select $1, $2 from t" << QStringList{"A", "B"};
     QTest::newRow("case-insensitive repeat")
-        << "where x = :Empresa or y = :EMPRESA or z = :empresa" << "where x = $1 or y = $1 or z = $1"
-        << QStringList{"EMPRESA"};
-    QTest::newRow("numeric name") << "values (:1, :2, :1)" << "values ($1, $2, $1)" << QStringList{"1", "2"};
-    QTest::newRow("string literal") << "select ':a', 'it''s :b', :c" << "select ':a', 'it''s :b', $1"
-                                    << QStringList{"C"};
+        << "where x = :Empresa or y = :EMPRESA or z = :empresa"
+        << "where x = $1 or y = $1 or z = $1" << QStringList{"EMPRESA"};
+    QTest::newRow("numeric name") << "values (:1, :2, :1)"
+                                  << "values ($1, $2, $1)" << QStringList{"1", "2"};
+    QTest::newRow("string literal") << "select ':a', 'it''s :b', :c"
+                                    << "select ':a', 'it''s :b', $1" << QStringList{"C"};
     QTest::newRow("quoted identifier") << "select \":x\" from t where a = :x"
                                        << "select \":x\" from t where a = $1" << QStringList{"X"};
-    QTest::newRow("line comment") << "select 1 -- :no\n, :yes" << "select 1 -- :no\n, $1" << QStringList{"YES"};
-    QTest::newRow("block comment") << "/* :no */ select :yes" << "/* :no */ select $1" << QStringList{"YES"};
-    QTest::newRow("cast") << "select :v::numeric, x::text" << "select $1::numeric, x::text" << QStringList{"V"};
-    QTest::newRow("assignment untouched") << "begin x := :v; end;" << "begin x := $1; end;" << QStringList{"V"};
-    QTest::newRow("underscore name") << "where d between :DATA_INICIAL and :data_final"
-                                     << "where d between $1 and $2" << QStringList{"DATA_INICIAL", "DATA_FINAL"};
-    QTest::newRow("unterminated literal") << "select ':a" << "select ':a" << QStringList{};
+    QTest::newRow("line comment") << "select 1 -- :no\n, :yes"
+                                  << "select 1 -- :no\n, $1" << QStringList{"YES"};
+    QTest::newRow("block comment") << "/* :no */ select :yes"
+                                   << "/* :no */ select $1" << QStringList{"YES"};
+    QTest::newRow("cast") << "select :v::numeric, x::text"
+                          << "select $1::numeric, x::text" << QStringList{"V"};
+    QTest::newRow("assignment untouched") << "begin x := :v; end;"
+                                          << "begin x := $1; end;" << QStringList{"V"};
+    QTest::newRow("underscore name")
+        << "where d between :DATA_INICIAL and :data_final"
+        << "where d between $1 and $2" << QStringList{"DATA_INICIAL", "DATA_FINAL"};
+    QTest::newRow("unterminated literal") << "select ':a"
+                                          << "select ':a" << QStringList{};
 }
 
 void TestDb::scanner()

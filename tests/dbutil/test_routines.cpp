@@ -37,7 +37,8 @@ QList<QStringList> keyRows(db::Connection& connection, int key)
     q.open();
     QList<QStringList> rows;
     for (; !q.eof(); q.next())
-        rows << QStringList{q.fieldAt(0).asString(), q.fieldAt(1).asString(), q.fieldAt(2).asString()};
+        rows << QStringList{q.fieldAt(0).asString(), q.fieldAt(1).asString(),
+                            q.fieldAt(2).asString()};
     return rows;
 }
 
@@ -76,8 +77,8 @@ void TestRoutines::nomeEmpresa()
     QFETCH(double, codigo);
     QFETCH(QString, expected);
     TestDatabase database;
-    database.execute(QString::fromUtf8(
-        "insert into talor_fis.empresa (codigo_empresa, razao_social) values (1, 'ação é ótima ltda')"));
+    database.execute(QString::fromUtf8("insert into talor_fis.empresa (codigo_empresa, "
+                                       "razao_social) values (1, 'ação é ótima ltda')"));
     Session s(database);
     if (codigo <= 0)
         database.execute("drop table talor_fis.empresa cascade"); // no query may run
@@ -165,8 +166,9 @@ void TestRoutines::insereClausulaIn_data()
     QTest::newRow("byte") << Variant::byte(255) << QStringList{"255", "", ""};
     QTest::newRow("date") << Variant::dateTime(QDateTime(QDate(2026, 1, 31), QTime(0, 0)))
                           << QStringList{"", "31/01/2026 00:00:00", ""};
-    QTest::newRow("date and time") << Variant::dateTime(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 9)))
-                                   << QStringList{"", "03/02/2026 14:05:09", ""};
+    QTest::newRow("date and time")
+        << Variant::dateTime(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 9)))
+        << QStringList{"", "03/02/2026 14:05:09", ""};
     QTest::newRow("string") << Variant::string("O'Brien") << QStringList{"", "", "O'Brien"};
     QTest::newRow("ustring") << Variant::ustring(QString::fromUtf8("Conceição"))
                              << QStringList{"", "", QString::fromUtf8("Conceição")};

@@ -2,9 +2,9 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Application.h"
 #include "shell/DataModule_Library.h"
 #include "shell/Library.h"
-#include "platform/ui/Application.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
@@ -103,22 +103,24 @@ void TestSession::dbSyncConsumesSessionParameters_data()
     QTest::addColumn<int>("language");
 
     QTest::newRow("no marker rows") << QList<SessionRow>{} << QStringList{} << 1;
-    QTest::newRow("english") << QList<SessionRow>{{"*BDE*LANGUAGE", "3", 1}} << QStringList{"LANGUAGE=3"} << 3;
+    QTest::newRow("english") << QList<SessionRow>{{"*BDE*LANGUAGE", "3", 1}}
+                             << QStringList{"LANGUAGE=3"} << 3;
     QTest::newRow("spanish, ordered by n_value")
         << QList<SessionRow>{{"*BDE*SERVER NAME", "db", 2}, {"*BDE*LANGUAGE", "2", 1}}
         << QStringList{"LANGUAGE=2", "SERVER NAME=db"} << 2;
     QTest::newRow("language not a whole number")
         << QList<SessionRow>{{"*BDE*LANGUAGE", "2.5", 1}} << QStringList{"LANGUAGE=2.5"} << 1;
-    QTest::newRow("language out of range") << QList<SessionRow>{{"*BDE*LANGUAGE", "7", 1}}
-                                           << QStringList{"LANGUAGE=7"} << 1;
-    QTest::newRow("marker twice") << QList<SessionRow>{{"*BDE*A*BDE*B", "v", 1}} << QStringList{"AB=v"} << 1;
-    QTest::newRow("value holding =") << QList<SessionRow>{{"*BDE*PASSWORD", "a=b=c", 1}}
-                                     << QStringList{"PASSWORD=a=b=c"} << 1;
+    QTest::newRow("language out of range")
+        << QList<SessionRow>{{"*BDE*LANGUAGE", "7", 1}} << QStringList{"LANGUAGE=7"} << 1;
+    QTest::newRow("marker twice") << QList<SessionRow>{{"*BDE*A*BDE*B", "v", 1}}
+                                  << QStringList{"AB=v"} << 1;
+    QTest::newRow("value holding =")
+        << QList<SessionRow>{{"*BDE*PASSWORD", "a=b=c", 1}} << QStringList{"PASSWORD=a=b=c"} << 1;
     QTest::newRow("value holding a line break")
         << QList<SessionRow>{{"*BDE*X", "first\r\nsecond", 1}, {"*BDE*LANGUAGE", "3", 2}}
         << QStringList{"X=first", "second", "LANGUAGE=3"} << 3;
-    QTest::newRow("marker is case-sensitive") << QList<SessionRow>{{"*BDE*a*bde*b", "1", 1}}
-                                              << QStringList{"a*bde*b=1"} << 1;
+    QTest::newRow("marker is case-sensitive")
+        << QList<SessionRow>{{"*BDE*a*bde*b", "1", 1}} << QStringList{"a*bde*b=1"} << 1;
 }
 
 void TestSession::dbSyncConsumesSessionParameters()
@@ -338,7 +340,8 @@ void TestSession::guardRoutesExceptions()
 
 void TestSession::gridTranslationFile()
 {
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("traducaodevexpress.ini");
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath()).filePath("traducaodevexpress.ini");
     QFile::remove(path);
     {
         TDataModule_Library module;
