@@ -104,10 +104,8 @@ void TestDb::adoptedHandleSurvivesClose()
 void TestDb::typedBindsRoundTrip()
 {
     TestDatabase database;
-    test::PgConnPtr host = database.connect();
-    db::Connection connection;
-    connection.adopt(host.get());
-    db::Query q(connection);
+    test::AdoptedSession session(database);
+    db::Query q(session.connection);
     q.setSql({"select :f::float8 + 0 as f, :i + 0 as i, :t as t, :d + 1 as d,",
               "       :ts as ts, :n::text as n, 'x'::bytea as b, true as flag"});
     q.bindFloat("f", 1234.5678);
@@ -137,10 +135,8 @@ void TestDb::typedBindsRoundTrip()
 void TestDb::nameBoundOnceForEveryOccurrence()
 {
     TestDatabase database;
-    test::PgConnPtr host = database.connect();
-    db::Connection connection;
-    connection.adopt(host.get());
-    db::Query q(connection);
+    test::AdoptedSession session(database);
+    db::Query q(session.connection);
     q.setSql({"select x from generate_series(1, 10) x", " where x >= :Lim and x < :LIM + 3",
               " order by x"});
     q.bindInteger("lim", 4);
@@ -154,10 +150,8 @@ void TestDb::nameBoundOnceForEveryOccurrence()
 void TestDb::unboundParameterIsAnError()
 {
     TestDatabase database;
-    test::PgConnPtr host = database.connect();
-    db::Connection connection;
-    connection.adopt(host.get());
-    db::Query q(connection);
+    test::AdoptedSession session(database);
+    db::Query q(session.connection);
     q.setSql({"select :a, :b"});
     q.bindInteger("a", 1);
     try {
@@ -218,10 +212,8 @@ void TestDb::openFromParamsRunsAfterConnect()
 void TestDb::serverErrorsCarryMessageAndState()
 {
     TestDatabase database;
-    test::PgConnPtr host = database.connect();
-    db::Connection connection;
-    connection.adopt(host.get());
-    db::Query q(connection);
+    test::AdoptedSession session(database);
+    db::Query q(session.connection);
     q.setSql({"select 1/0"});
     try {
         q.open();

@@ -105,6 +105,11 @@ void TestDatabase::execute(const QString& sql) const
     execOrThrow(conn.get(), sql);
 }
 
+AdoptedSession::AdoptedSession(const TestDatabase& database) : host(database.connect())
+{
+    connection.adopt(host.get());
+}
+
 void TestDatabase::loadDemo() const
 {
     const QString root = qEnvironmentVariable("FINCTB_SOURCE_DIR");
