@@ -97,6 +97,27 @@ LANGUAGE sql VOLATILE AS $$
     SELECT NULL::void
 $$;
 
+-- Password-protected role: PostgreSQL enables roles by membership alone, so the host keeps
+-- the role's password hash and enables the role only for a caller that knows it.
+CREATE TABLE talor.senha_papel (
+    papel        text PRIMARY KEY,
+    senha_sha256 text NOT NULL
+);
+
+CREATE FUNCTION talor.set_role_identified(p_papel text, p_senha text) RETURNS void
+LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+    v_hash text;
+BEGIN
+    SELECT senha_sha256 INTO v_hash FROM talor.senha_papel WHERE papel = lower(p_papel);
+    IF v_hash IS NULL OR p_senha IS NULL
+       OR v_hash <> encode(sha256(convert_to(p_senha, 'UTF8')), 'hex') THEN
+        RAISE EXCEPTION 'senha inválida para o papel %', upper(p_papel) USING ERRCODE = '28P01';
+    END IF;
+    EXECUTE format('SET ROLE %I', lower(p_papel));
+END
+$$;
+
 -- National-language settings of a host session.
 CREATE FUNCTION talor.set_nls_parameters() RETURNS void
 LANGUAGE sql VOLATILE AS $$

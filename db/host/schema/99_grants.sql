@@ -8,6 +8,7 @@ BEGIN
         EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO talor_user', s);
         EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO talor_user', s);
     END LOOP;
+    REVOKE ALL ON talor.senha_papel FROM talor_user;
     FOR s IN SELECT nspname FROM pg_namespace WHERE nspname LIKE 'pkg\_%'
     LOOP
         EXECUTE format('GRANT USAGE ON SCHEMA %I TO talor_user', s);

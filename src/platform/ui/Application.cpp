@@ -1,0 +1,102 @@
+#include "platform/ui/Application.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+namespace finctb::ui {
+
+Application& Application::instance()
+{
+    static Application application;
+    return application;
+}
+
+Application::Application() : dialogs_(std::make_unique<WidgetDialogService>()) {}
+
+std::unique_ptr<DialogService> Application::setDialogs(std::unique_ptr<DialogService> service)
+{
+    std::unique_ptr<DialogService> previous = std::move(dialogs_);
+    dialogs_ = service ? std::move(service) : std::make_unique<WidgetDialogService>();
+    return previous;
+}
+
+QString exceptionText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido.");
+    }
+}
+
+void Application::handleException(std::exception_ptr error) noexcept
+{
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Abort&) {
+            return;
+        } catch (...) {
+        }
+        if (handler_)
+            handler_(error);
+        else
+            dialogs_->message(MessageKind::Error, exceptionText(error), {DialogButton::Ok});
+    } catch (...) {
+        // The handler itself failed; nothing sensible is left to show.
+    }
+}
+
+namespace {
+
+// Ends a local event loop when the watched window closes or hides.
+class CloseWatcher : public QObject
+{
+public:
+    CloseWatcher(QWidget* window, QEventLoop* loop) : loop_(loop) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+            loop_->quit();
+        return false;
+    }
+
+private:
+    QEventLoop* loop_;
+};
+
+} // namespace
+
+void showModal(QWidget* window)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->exec();
+        return;
+    }
+    QPointer<QWidget> guard(window);
+    const Qt::WindowModality previous = window->windowModality();
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    CloseWatcher watcher(window, &loop);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    if (window->isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (guard) {
+        guard->removeEventFilter(&watcher);
+        guard->setWindowModality(previous);
+    }
+}
+
+} // namespace finctb::ui

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ui/Dialogs.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace finctb::ui {
+
+// The library's application object: the dialogs service, the application-wide exception
+// handler, and the windows it owns until the library goes.
+class Application
+{
+public:
+    static Application& instance();
+
+    DialogService& dialogs() { return *dialogs_; }
+    // Tests install a scripted service; returns the previous one.
+    std::unique_ptr<DialogService> setDialogs(std::unique_ptr<DialogService> service);
+
+    using ExceptionHandler = std::function<void(std::exception_ptr)>;
+    void setExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
+    bool hasExceptionHandler() const { return static_cast<bool>(handler_); }
+    // Routes an exception to the installed handler, or to a plain message box before one is
+    // installed. Never throws.
+    void handleException(std::exception_ptr error) noexcept;
+
+private:
+    Application();
+    std::unique_ptr<DialogService> dialogs_;
+    ExceptionHandler handler_;
+};
+
+// The readable text of an exception, for plain message boxes.
+QString exceptionText(std::exception_ptr error);
+
+// Runs one event handler: Abort ends it silently, anything else reaches the application's
+// exception handler. Exceptions never unwind through the event loop.
+template <class Handler> void guarded(Handler&& handler) noexcept
+{
+    try {
+        handler();
+    } catch (...) {
+        Application::instance().handleException(std::current_exception());
+    }
+}
+
+// Shows a window modally and returns when it is closed or hidden.
+void showModal(QWidget* window);
+
+} // namespace finctb::ui

@@ -1,0 +1,112 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace finctb::ui {
+
+namespace {
+
+QMessageBox::StandardButton toStandard(DialogButton b)
+{
+    switch (b) {
+    case DialogButton::Ok:
+        return QMessageBox::Ok;
+    case DialogButton::Cancel:
+        return QMessageBox::Cancel;
+    case DialogButton::Yes:
+        return QMessageBox::Yes;
+    case DialogButton::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+DialogButton run(QMessageBox& box, const QList<DialogButton>& buttons)
+{
+    const QList<DialogButton> offered = buttons.isEmpty() ? QList{DialogButton::Ok} : buttons;
+    for (DialogButton b : offered)
+        box.addButton(toStandard(b));
+    box.setDefaultButton(toStandard(offered.first()));
+    box.setEscapeButton(toStandard(offered.last()));
+    const int pressed = box.exec();
+    for (DialogButton b : offered)
+        if (toStandard(b) == pressed)
+            return b;
+    return offered.last();
+}
+
+} // namespace
+
+DialogButton WidgetDialogService::message(MessageKind kind, const QString& text,
+                                          const QList<DialogButton>& buttons)
+{
+    QMessageBox box;
+    switch (kind) {
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        box.setWindowTitle(QStringLiteral("Aviso"));
+        break;
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle(QStringLiteral("Erro"));
+        break;
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setWindowTitle(QStringLiteral("Informação"));
+        break;
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle(QStringLiteral("Confirmação"));
+        break;
+    }
+    box.setText(text);
+    return run(box, buttons);
+}
+
+DialogButton WidgetDialogService::systemMessage(const QString& title, const QString& text,
+                                                const QList<DialogButton>& buttons)
+{
+    QMessageBox box;
+    box.setWindowTitle(title);
+    box.setText(text);
+    return run(box, buttons);
+}
+
+QString WidgetDialogService::saveFileName(const QString& title, const QString& fileName,
+                                          const QString& filter, const QString& defaultSuffix)
+{
+    QFileDialog dialog(nullptr, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+bool WidgetDialogService::print(QPrinter& printer, const QString& title)
+{
+    QPrintDialog dialog(&printer);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void WidgetDialogService::setClipboardText(const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+}
+
+void WidgetDialogService::beep()
+{
+    QApplication::beep();
+}
+
+} // namespace finctb::ui

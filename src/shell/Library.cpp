@@ -1,0 +1,116 @@
+#include "shell/Library.h"
+
+#include "dbutil/Routines.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/ui/Application.h"
+#include "shell/DataModule_Library.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+namespace finctb::shell {
+
+namespace {
+
+// Library-lifetime state of the shell: window factories, the clock and the modeless
+// windows the application object owns until LibExit.
+struct ShellState
+{
+    std::map<WindowKind, WindowFactory> factories;
+    Clock localClock = [] { return QDateTime::currentDateTime(); };
+    QList<QPointer<QWidget>> modelessWindows;
+};
+
+ShellState& state()
+{
+    static ShellState s;
+    return s;
+}
+
+constexpr qint64 kClockToleranceMs = 3LL * 60 * 60 * 1000; // 0.125 day
+
+void closeModelessWindows()
+{
+    const QList<QPointer<QWidget>> windows = std::exchange(state().modelessWindows, {});
+    for (const QPointer<QWidget>& window : windows) {
+        if (window) {
+            window->close();
+            delete window.data();
+        }
+    }
+}
+
+} // namespace
+
+void libraryLoad()
+{
+    if (DataModule_Library)
+        return;
+    DataModule_Library = new TDataModule_Library();
+    formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+}
+
+void libraryExit()
+{
+    // Windows left open would outlive the connection their queries use.
+    closeModelessWindows();
+    if (TDataModule_Library* module = std::exchange(DataModule_Library, nullptr))
+        delete module;
+    ui::Application::instance().setExceptionHandler({});
+}
+
+bool isLoaded() { return DataModule_Library != nullptr; }
+
+void DBSync(PGconn* handle)
+{
+    if (!DataModule_Library)
+        throw Error(QStringLiteral("A biblioteca não está carregada."));
+    ui::Application::instance().setExceptionHandler({}); // F_Erro.Translate once it exists
+    DataModule_Library->DBSync(handle);
+}
+
+void setWindowFactory(WindowKind kind, WindowFactory factory)
+{
+    state().factories[kind] = std::move(factory);
+}
+
+void openWindow(WindowKind kind, bool modal)
+{
+    const auto it = state().factories.find(kind);
+    if (it == state().factories.end() || !it->second)
+        throw Error(QStringLiteral("Esta janela não está disponível nesta versão da biblioteca."));
+    ExibeFormulario(it->second(), modal);
+}
+
+void ExibeFormulario(QWidget* form, bool modal)
+{
+    std::unique_ptr<QWidget> owned(form); // freed unless a modeless show hands it over
+    const QDateTime server = dbutil::DataHoraServidor();
+    const QDateTime local = state().localClock();
+    if (!modal) {
+        state().modelessWindows.removeAll(nullptr);
+        state().modelessWindows.append(owned.release());
+        form->show();
+        return;
+    }
+    const qint64 serverAhead = local.msecsTo(server);
+    if (serverAhead > kClockToleranceMs || serverAhead < -kClockToleranceMs) {
+        ui::Application::instance().dialogs().message(
+            ui::MessageKind::Warning,
+            QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+            {ui::DialogButton::Ok});
+        return;
+    }
+    ui::showModal(form);
+}
+
+void setLocalClock(Clock clock)
+{
+    state().localClock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
+}
+
+} // namespace finctb::shell

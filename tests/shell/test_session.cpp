@@ -1,0 +1,373 @@
+#include "dbutil/Routines.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "shell/DataModule_Library.h"
+#include "shell/Library.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <libpq-fe.h>
+
+using namespace finctb;
+using finctb::test::execOrThrow;
+using finctb::test::TestDatabase;
+
+namespace {
+
+struct SessionRow
+{
+    QString name;
+    QString value;
+    int order;
+};
+
+void writeSessionRows(PGconn* conn, const QList<SessionRow>& rows)
+{
+    for (const SessionRow& r : rows) {
+        const QByteArray name = r.name.toUtf8(), value = r.value.toUtf8(),
+                         order = QByteArray::number(r.order);
+        const char* params[] = {name.constData(), value.constData(), order.constData()};
+        PGresult* res = PQexecParams(
+            conn, "insert into talor.talor_session (name, c_value, n_value) values ($1, $2, $3)", 3,
+            nullptr, params, nullptr, nullptr, 0);
+        QCOMPARE(PQresultStatus(res), PGRES_COMMAND_OK);
+        PQclear(res);
+    }
+}
+
+QStringList sessionNames(PGconn* conn)
+{
+    PGresult* res = PQexec(conn, "select name from talor.talor_session order by name");
+    QStringList names;
+    for (int i = 0; i < PQntuples(res); ++i)
+        names << QString::fromUtf8(PQgetvalue(res, i, 0));
+    PQclear(res);
+    return names;
+}
+
+// A window whose creation runs a query, as the real windows' creation handlers do.
+class ProbeWindow : public QWidget
+{
+public:
+    ProbeWindow()
+    {
+        db::Query q(dbutil::Data_Base());
+        q.setSql({"insert into probe_created default values"});
+        q.exec();
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<SessionRow>)
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { shell::libraryLoad(); }
+    void cleanup()
+    {
+        shell::libraryExit();
+        shell::setLocalClock({});
+    }
+
+    void dbSyncConsumesSessionParameters_data();
+    void dbSyncConsumesSessionParameters();
+    void secondDbSyncEmptiesTheList();
+    void refusedHandleEndsTheSequence();
+    void afterConnectEnablesRoleAndCompany();
+    void libExitReleasesEverythingOnce();
+    void clockTolerance_data();
+    void clockTolerance();
+    void modelessSkipsTheClock();
+    void missingWindowIsReported();
+    void guardRoutesExceptions();
+    void gridTranslationFile();
+};
+
+void TestSession::dbSyncConsumesSessionParameters_data()
+{
+    QTest::addColumn<QList<SessionRow>>("rows");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<int>("language");
+
+    QTest::newRow("no marker rows") << QList<SessionRow>{} << QStringList{} << 1;
+    QTest::newRow("english") << QList<SessionRow>{{"*BDE*LANGUAGE", "3", 1}}
+                             << QStringList{"LANGUAGE=3"} << 3;
+    QTest::newRow("spanish, ordered by n_value")
+        << QList<SessionRow>{{"*BDE*SERVER NAME", "db", 2}, {"*BDE*LANGUAGE", "2", 1}}
+        << QStringList{"LANGUAGE=2", "SERVER NAME=db"} << 2;
+    QTest::newRow("language not a whole number")
+        << QList<SessionRow>{{"*BDE*LANGUAGE", "2.5", 1}} << QStringList{"LANGUAGE=2.5"} << 1;
+    QTest::newRow("language out of range")
+        << QList<SessionRow>{{"*BDE*LANGUAGE", "7", 1}} << QStringList{"LANGUAGE=7"} << 1;
+    QTest::newRow("marker twice") << QList<SessionRow>{{"*BDE*A*BDE*B", "v", 1}}
+                                  << QStringList{"AB=v"} << 1;
+    QTest::newRow("value holding =")
+        << QList<SessionRow>{{"*BDE*PASSWORD", "a=b=c", 1}} << QStringList{"PASSWORD=a=b=c"} << 1;
+    QTest::newRow("value holding a line break")
+        << QList<SessionRow>{{"*BDE*X", "first\r\nsecond", 1}, {"*BDE*LANGUAGE", "3", 2}}
+        << QStringList{"X=first", "second", "LANGUAGE=3"} << 3;
+    QTest::newRow("marker is case-sensitive")
+        << QList<SessionRow>{{"*BDE*a*bde*b", "1", 1}} << QStringList{"a*bde*b=1"} << 1;
+}
+
+void TestSession::dbSyncConsumesSessionParameters()
+{
+    QFETCH(QList<SessionRow>, rows);
+    QFETCH(QStringList, params);
+    QFETCH(int, language);
+
+    TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    writeSessionRows(host.get(), rows);
+    writeSessionRows(host.get(), {{"HOST*BDE*", "x", 9}, {"OTHER", "y", 10}});
+
+    shell::DBSync(host.get());
+    QCOMPARE(DataModule_Library->Database1.params(), params);
+    QCOMPARE(DataModule_Library->siLangDispatcher_Main.activeLanguage(), language);
+    QVERIFY(DataModule_Library->Database1.isAdopted());
+    QCOMPARE(sessionNames(host.get()), QStringList({"HOST*BDE*", "OTHER"}));
+    // Every later query runs on the host's session.
+    execOrThrow(host.get(), "select set_config('finctb.mark', 'host', false)");
+    db::Query q(dbutil::Data_Base());
+    q.setSql({"select current_setting('finctb.mark') as mark"});
+    q.open();
+    QCOMPARE(q.field("mark").asString(), QString("host"));
+}
+
+void TestSession::secondDbSyncEmptiesTheList()
+{
+    TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    writeSessionRows(host.get(), {{"*BDE*LANGUAGE", "3", 1}});
+    shell::DBSync(host.get());
+    QCOMPARE(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 3);
+    shell::DBSync(host.get());
+    QVERIFY(DataModule_Library->Database1.params().isEmpty());
+    QCOMPARE(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 1);
+}
+
+void TestSession::refusedHandleEndsTheSequence()
+{
+    const QStringList before = DataModule_Library->Database1.params();
+    QVERIFY_THROWS_EXCEPTION(db::DbError, shell::DBSync(nullptr));
+    QVERIFY(!DataModule_Library->Database1.isOpen());
+    QCOMPARE(DataModule_Library->Database1.params(), before);
+}
+
+void TestSession::afterConnectEnablesRoleAndCompany()
+{
+    TestDatabase database;
+    database.loadDemo(); // the demo installation's role password
+    QStringList params;
+    for (const QString& kv : database.conninfo().split(' '))
+        params << (kv.startsWith("host=") ? "SERVER NAME=" + kv.mid(5) : kv);
+    params << "DEFAULT COMPANY=4";
+    db::Connection& connection = DataModule_Library->Database1;
+    connection.setParams(params);
+
+    qputenv("FINCTB_ROLE_PASSWORD", "WRONGPASSWORD");
+    try {
+        connection.open();
+        QFAIL("the role was enabled with a wrong password");
+    } catch (const db::DbError& e) {
+        QVERIFY(!e.message().contains("WRONGPASSWORD"));
+    }
+    QVERIFY(!connection.isOpen());
+
+    qputenv("FINCTB_ROLE_PASSWORD", "DEMOTALORUSER2026ROLEPASSWD01");
+    db::Query q(connection);
+    q.setSql({"select current_user as who, pkg_talor.get_empresa() as empresa"});
+    q.open();
+    qunsetenv("FINCTB_ROLE_PASSWORD");
+    QCOMPARE(q.field("who").asString(), QString("talor_user"));
+    QCOMPARE(q.field("empresa").asInteger(), 4);
+    QCOMPARE(dbutil::EmpresaAtual(connection).toInt(), 4);
+    DataModule_Library->SetEmpresa(2);
+    QCOMPARE(dbutil::EmpresaAtual(connection).toInt(), 2);
+}
+
+void TestSession::libExitReleasesEverythingOnce()
+{
+    TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    execOrThrow(host.get(), "create table probe_created (at timestamp default now())");
+    shell::DBSync(host.get());
+    QPointer<TDataModule_Library> module = DataModule_Library;
+    auto* window = new QWidget;
+    QPointer<QWidget> modeless = window;
+    shell::ExibeFormulario(window, false);
+    QVERIFY(modeless->isVisible());
+
+    shell::libraryExit();
+    QVERIFY(DataModule_Library == nullptr);
+    QVERIFY(module.isNull());
+    QVERIFY(modeless.isNull()); // closed and freed before the connection went
+    shell::libraryExit();       // nothing left to free
+    QVERIFY(DataModule_Library == nullptr);
+    QCOMPARE(PQstatus(host.get()), CONNECTION_OK);
+    execOrThrow(host.get(), "select 1");
+}
+
+void TestSession::clockTolerance_data()
+{
+    QTest::addColumn<qint64>("localMinusServer");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("equal") << qint64(0) << true;
+    QTest::newRow("server exactly 3h ahead") << qint64(-3 * 3600) << true;
+    QTest::newRow("server exactly 3h behind") << qint64(3 * 3600) << true;
+    QTest::newRow("server 3h01s ahead") << qint64(-3 * 3600 - 1) << false;
+    QTest::newRow("server 3h01s behind") << qint64(3 * 3600 + 1) << false;
+}
+
+void TestSession::clockTolerance()
+{
+    QFETCH(qint64, localMinusServer);
+    QFETCH(bool, shown);
+
+    TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    execOrThrow(host.get(), "create table probe_created (at timestamp default now())");
+    // Inside one transaction the server clock stands still, so the offset is exact.
+    execOrThrow(host.get(), "begin");
+    shell::DBSync(host.get());
+    const QDateTime server = dbutil::DataHoraServidor();
+    shell::setLocalClock([=] { return server.addSecs(localMinusServer); });
+
+    test::ScopedScriptedDialogs dialogs;
+    QPointer<QWidget> created;
+    bool wasVisible = false;
+    shell::setWindowFactory(shell::WindowKind::Conferencia, [&] {
+        created = new ProbeWindow;
+        return created.data();
+    });
+    // A modal window shows inside the call; close it from the event loop.
+    QTimer closer; // goes with the scope, so it never fires after the test
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (created) {
+            wasVisible = created->isVisible();
+            created->close();
+        }
+    });
+    closer.start(0);
+    shell::openWindow(shell::WindowKind::Conferencia, true);
+    shell::setWindowFactory(shell::WindowKind::Conferencia, {});
+
+    QCOMPARE(wasVisible, shown);
+    QVERIFY(created.isNull()); // freed either way
+    db::Query q(dbutil::Data_Base());
+    q.setSql({"select count(*) as n from probe_created"});
+    q.open();
+    QCOMPARE(q.field("n").asInteger(), 1); // the creation query ran in both cases
+    if (shown) {
+        QVERIFY(dialogs->shown.isEmpty());
+    } else {
+        QCOMPARE(dialogs->shown.size(), 1);
+        QCOMPARE(dialogs->shown[0].kind, QString("warning"));
+        QCOMPARE(dialogs->shown[0].text,
+                 QString("Data/hora do servidor é muito diferente do computador local."));
+        QCOMPARE(dialogs->shown[0].buttons, QList<ui::DialogButton>{ui::DialogButton::Ok});
+    }
+    execOrThrow(host.get(), "rollback");
+}
+
+void TestSession::modelessSkipsTheClock()
+{
+    TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    shell::DBSync(host.get());
+    shell::setLocalClock([] { return QDateTime::currentDateTime().addDays(2); });
+    test::ScopedScriptedDialogs dialogs;
+    QList<QPointer<QWidget>> windows;
+    shell::setWindowFactory(shell::WindowKind::Divergencia, [&] {
+        windows << new QWidget;
+        return windows.last().data();
+    });
+    shell::openWindow(shell::WindowKind::Divergencia, false);
+    shell::openWindow(shell::WindowKind::Divergencia, false);
+    shell::setWindowFactory(shell::WindowKind::Divergencia, {});
+    QVERIFY(dialogs->shown.isEmpty());
+    QCOMPARE(windows.size(), 2);
+    QVERIFY(windows[0] != windows[1]);
+    QVERIFY(windows[0]->isVisible() && windows[1]->isVisible());
+    windows[0]->close(); // closing hides; the window stays until LibExit
+    QVERIFY(!windows[0].isNull());
+    shell::libraryExit();
+    QVERIFY(windows[0].isNull() && windows[1].isNull());
+}
+
+void TestSession::missingWindowIsReported()
+{
+    TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    shell::DBSync(host.get());
+    QVERIFY_THROWS_EXCEPTION(Error, shell::openWindow(shell::WindowKind::Divergencia, true));
+}
+
+void TestSession::guardRoutesExceptions()
+{
+    test::ScopedScriptedDialogs dialogs;
+    ui::guarded([] { throw Abort(); });
+    QVERIFY(dialogs->shown.isEmpty()); // a silent abort is never reported
+    ui::guarded([] { throw Error(QString::fromUtf8("Filial inválida")); });
+    QCOMPARE(dialogs->shown.size(), 1);
+    QCOMPARE(dialogs->shown[0].kind, QString("error"));
+    QCOMPARE(dialogs->shown[0].text, QString::fromUtf8("Filial inválida"));
+
+    QStringList handled;
+    ui::Application::instance().setExceptionHandler([&](std::exception_ptr e) {
+        handled << ui::exceptionText(e);
+        throw std::runtime_error("a failing handler must not escape either");
+    });
+    ui::guarded([] { throw std::runtime_error("raw"); });
+    ui::Application::instance().setExceptionHandler({});
+    QCOMPARE(handled, QStringList{"raw"});
+    QCOMPARE(dialogs->shown.size(), 1);
+}
+
+void TestSession::gridTranslationFile()
+{
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath()).filePath("traducaodevexpress.ini");
+    QFile::remove(path);
+    {
+        TDataModule_Library module;
+        QVERIFY(!module.cxLocalizer.isActive()); // a missing file is not an error
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Languages]\nlist=English, Portuguese (Brazil)\n"
+               "[English]\nFilterEmpty=Empty\n[Portuguese (Brazil)]\nFilterEmpty=Vazio\n");
+    file.close();
+    {
+        TDataModule_Library module;
+        QVERIFY(module.cxLocalizer.isActive());
+        QCOMPARE(module.cxLocalizer.language(), QString("Portuguese (Brazil)")); // position 1
+        QCOMPARE(module.cxLocalizer.text("FilterEmpty", "?"), QString("Vazio"));
+        QCOMPARE(module.cxLocalizer.text("Missing", "fallback"), QString("fallback"));
+    }
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Languages]\nlist=English\n[English]\nFilterEmpty=Empty\n");
+    file.close();
+    {
+        TDataModule_Library module; // fewer languages: the last one is taken
+        QCOMPARE(module.cxLocalizer.text("FilterEmpty", "?"), QString("Empty"));
+    }
+    QFile::remove(path);
+}
+
+QTEST_MAIN(TestSession)
+#include "test_session.moc"
