@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/report/ReportSource.h"
+
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPrinter;
+
+namespace finctb::report {
+class ReportViewer;
+}
+namespace finctb::ui {
+class SpeedButton;
+}
+
+namespace finctb::templates {
+
+class TNumEdit;
+
+// The preview window: a report's pages one at a time, maximised, with page navigation,
+// zoom, printing and a status line. The pages are generated the first time the page box
+// gets the focus in each showing, which happens as the window opens.
+class TF_Preview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TF_Preview(QWidget* parent = nullptr);
+    ~TF_Preview() override;
+
+    // Attaches the report and shows the window modally; returns when it closes.
+    void Execute(const report::ReportSource& Report);
+    // What Execute does before showing: the report whose pages the window generates.
+    void attach(const report::ReportSource& Report) { report_ = Report; }
+
+    virtual void FormShow(QObject* Sender);
+    virtual void NumEdit1Enter(QObject* Sender);
+    virtual void NumEdit1Exit(QObject* Sender);
+    virtual void NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    virtual void SpeedButton3Click(QObject* Sender);
+    virtual void SpeedButton4Click(QObject* Sender);
+    virtual void SpeedButton5Click(QObject* Sender);
+    virtual void SpeedButton6Click(QObject* Sender);
+    virtual void ppViewer1PageChange(QObject* Sender);
+    virtual void ppViewer1StatusChange(QObject* Sender);
+    virtual void AdrockComboBox1Change(QObject* Sender);
+    virtual void B_ImprimeClick(QObject* Sender);
+    virtual void Imprime1Click(QObject* Sender);
+    virtual void Irparapgina1Click(QObject* Sender);
+    virtual void Zoom1Click(QObject* Sender);
+    virtual void B_SairClick(QObject* Sender);
+    virtual void Sair1Click(QObject* Sender);
+    virtual void SpeedButton1Click(QObject* Sender);
+    virtual void SpeedButton2Click(QObject* Sender);
+
+    // True once the report's pages were generated in this showing.
+    bool executed() const { return Executed; }
+    // The printer the print button prints on.
+    QPrinter& printer() const { return *printer_; }
+
+    QFrame* ToolBar1;
+    ui::SpeedButton* B_Sair;
+    ui::SpeedButton* B_Imprime;
+    QFrame* ToolButton7;
+    QFrame* Panel4;
+    QFrame* Panel2;
+    QLabel* Label2;
+    ui::SpeedButton* SpeedButton3;
+    ui::SpeedButton* SpeedButton4;
+    TNumEdit* NumEdit1;
+    ui::SpeedButton* SpeedButton5;
+    ui::SpeedButton* SpeedButton6;
+    QFrame* Panel3;
+    QLabel* Label3;
+    QComboBox* AdrockComboBox1;
+    report::ReportViewer* ppViewer1;
+    QFrame* Panel1;
+    QLabel* L_Status;
+    QMenu* PopupMenu1;
+    QAction* Imprime1;
+    QAction* Irparapgina1;
+    QAction* Zoom1;
+    QAction* Sair1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void generate();
+
+    bool Executed = false;
+    report::ReportSource report_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// The preview window a report window has open (null when none).
+extern TF_Preview* F_Preview;
+
+} // namespace finctb::templates
