@@ -48,13 +48,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
+    if (arguments.contains(QLatin1String("--help"))) {
+        std::printf("%s\n", tools::reportUsage().toLocal8Bit().constData());
+        return 0;
+    }
 
     tools::ReportOptions options;
     try {
         options = tools::parseReportOptions(arguments);
     } catch (const tools::UsageError& e) {
-        fail(QString::fromUtf8(e.what()));
-        std::fprintf(stderr, "%s\n", tools::reportUsage().toLocal8Bit().constData());
+        fail(QString::fromUtf8(e.what()) + QStringLiteral(" (see --help)"));
         return 2;
     }
 
