@@ -74,6 +74,7 @@ private slots:
     void clientAndSupplierSharingACode_data();
     void clientAndSupplierSharingACode();
     void statementTextAndParameters();
+    void demoDivergences();
 };
 
 void TestBalanceFigures::comparison_data()
@@ -359,6 +360,33 @@ void TestBalanceFigures::statementTextAndParameters()
     QCOMPARE(columns, reconciliation::balanceColumns());
     QCOMPARE(columns.size(), 36);
     connection.releaseHandle();
+}
+
+void TestBalanceFigures::demoDivergences()
+{
+    TestDatabase database;
+    database.loadDemo();
+    PgConnPtr conn = database.connect();
+    reconciliation::BalanceParameters p;
+    p.codigoEmpresa = 1;
+    p.dataInicial = QDate(2025, 3, 1);
+    p.dataFinal = p.dataBase = QDate(2025, 3, 31);
+    const BalanceResult r = runBalance(conn.get(), p);
+    QMap<qint64, QStringList> status;
+    for (const ResultRow& row : r.rows)
+        status[row.value("CODIGO").toLongLong()]
+            << row.value("STATUS").toString() + u'/' + row.value("STATUS_SALDO").toString();
+    // The divergences the demo data documents; everything else agrees.
+    const QMap<qint64, QStringList> expected{{101, {"DIF/OK"}},
+                                             {102, {"OK/OK"}},
+                                             {103, {"DIF/DIF"}},
+                                             {104, {"DIF/DIF"}},
+                                             {150, {"DIF/DIF", "DIF/DIF"}},
+                                             {201, {"OK/OK"}},
+                                             {202, {"DIF/DIF"}},
+                                             {203, {"OK/OK"}},
+                                             {301, {"OK/OK"}}};
+    QCOMPARE(status, expected);
 }
 
 QTEST_GUILESS_MAIN(TestBalanceFigures)
