@@ -15,15 +15,29 @@ ui::DialogButton ScriptedDialogs::message(ui::MessageKind kind, const QString& t
                                           const QList<ui::DialogButton>& buttons)
 {
     static const char* const kinds[] = {"warning", "error", "information", "confirmation"};
-    shown.append({QString::fromLatin1(kinds[static_cast<int>(kind)]), QString(), text, buttons});
+    shown.append(
+        {QString::fromLatin1(kinds[static_cast<int>(kind)]), QString(), text, buttons, QString()});
     return answer(buttons);
 }
 
 ui::DialogButton ScriptedDialogs::systemMessage(const QString& title, const QString& text,
                                                 const QList<ui::DialogButton>& buttons)
 {
-    shown.append({QStringLiteral("system"), title, text, buttons});
+    shown.append({QStringLiteral("system"), title, text, buttons, QString()});
     return answer(buttons);
+}
+
+QString ScriptedDialogs::saveFileName(const QString& title, const QString& fileName,
+                                      const QString& filter, const QString&)
+{
+    shown.append({QStringLiteral("save"), title, fileName, {}, filter});
+    return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
+}
+
+bool ScriptedDialogs::print(QPrinter&, const QString& title)
+{
+    shown.append({QStringLiteral("print"), title, QString(), {}, QString()});
+    return !printAnswers.isEmpty() && printAnswers.dequeue();
 }
 
 ScopedScriptedDialogs::ScopedScriptedDialogs()

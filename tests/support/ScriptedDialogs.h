@@ -16,14 +16,20 @@ class ScriptedDialogs : public ui::DialogService
 public:
     struct Shown
     {
-        QString kind; // "warning", "error", "information", "confirmation", "system"
+        // "warning", "error", "information", "confirmation", "system", "save", "print"
+        QString kind;
         QString title;
-        QString text;
+        QString text; // for "save": the proposed file name; for "print": empty
         QList<ui::DialogButton> buttons;
+        QString filter; // "save" only
     };
 
     QList<Shown> shown;
     QQueue<ui::DialogButton> answers;
+    // Paths the save dialog returns in turn; an empty one (or none left) cancels.
+    QQueue<QString> saveAnswers;
+    // Answers of the print dialog in turn; none left cancels.
+    QQueue<bool> printAnswers;
     QString clipboard;
     int beeps = 0;
 
@@ -31,6 +37,9 @@ public:
                              const QList<ui::DialogButton>& buttons) override;
     ui::DialogButton systemMessage(const QString& title, const QString& text,
                                    const QList<ui::DialogButton>& buttons) override;
+    QString saveFileName(const QString& title, const QString& fileName, const QString& filter,
+                         const QString& defaultSuffix) override;
+    bool print(QPrinter& printer, const QString& title) override;
     void setClipboardText(const QString& text) override { clipboard = text; }
     void beep() override { ++beeps; }
 

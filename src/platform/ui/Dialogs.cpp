@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace finctb::ui {
 
@@ -74,11 +77,36 @@ DialogButton WidgetDialogService::systemMessage(const QString& title, const QStr
     return run(box, buttons);
 }
 
+QString WidgetDialogService::saveFileName(const QString& title, const QString& fileName,
+                                          const QString& filter, const QString& defaultSuffix)
+{
+    QFileDialog dialog(nullptr, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+bool WidgetDialogService::print(QPrinter& printer, const QString& title)
+{
+    QPrintDialog dialog(&printer);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void WidgetDialogService::setClipboardText(const QString& text)
 {
     QApplication::clipboard()->setText(text);
 }
 
-void WidgetDialogService::beep() { QApplication::beep(); }
+void WidgetDialogService::beep()
+{
+    QApplication::beep();
+}
 
 } // namespace finctb::ui

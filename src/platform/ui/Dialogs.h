@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class QPrinter;
+
 namespace finctb::ui {
 
 enum class MessageKind { Warning, Error, Information, Confirmation };
@@ -21,6 +23,12 @@ public:
     // The system message box with a title of its own.
     virtual DialogButton systemMessage(const QString& title, const QString& text,
                                        const QList<DialogButton>& buttons) = 0;
+    // The save-file dialog; returns the chosen path, or an empty string when cancelled.
+    // filter is in Qt's form ("Planilha (*.xlsx);;PDF (*.pdf)").
+    virtual QString saveFileName(const QString& title, const QString& fileName,
+                                 const QString& filter, const QString& defaultSuffix) = 0;
+    // The print dialog for printer; true when the user chose to print.
+    virtual bool print(QPrinter& printer, const QString& title) = 0;
     virtual void setClipboardText(const QString& text) = 0;
     virtual void beep() = 0;
 };
@@ -33,6 +41,9 @@ public:
                          const QList<DialogButton>& buttons) override;
     DialogButton systemMessage(const QString& title, const QString& text,
                                const QList<DialogButton>& buttons) override;
+    QString saveFileName(const QString& title, const QString& fileName, const QString& filter,
+                         const QString& defaultSuffix) override;
+    bool print(QPrinter& printer, const QString& title) override;
     void setClipboardText(const QString& text) override;
     void beep() override;
 };

@@ -1,0 +1,120 @@
+#include "platform/core/Exceptions.h"
+#include "platform/i18n/LanguageDispatcher.h"
+#include "platform/i18n/Translator.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/DateEdit.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPrinter>
+#include <QTest>
+
+using namespace finctb;
+
+class TestPlatformUi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dateEditHasARealEmptyState();
+    void cursorsAreRestoredOnEveryPath();
+    void translatorFollowsTheDispatcher();
+    void scriptedSaveAndPrintDialogs();
+};
+
+void TestPlatformUi::dateEditHasARealEmptyState()
+{
+    ui::DateEdit edit;
+    QVERIFY(edit.isEmpty());
+    QVERIFY(edit.date().isNull());
+    QVERIFY(edit.isAcceptable());
+    QList<QDate> changes;
+    connect(&edit, &ui::DateEdit::dateChanged, [&](const QDate& d) { changes << d; });
+
+    edit.setFocus();
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, "2902x2024"); // the mask skips the slash and refuses the letter
+    QCOMPARE(edit.text(), QString("29/02/2024"));
+    QCOMPARE(edit.date(), QDate(2024, 2, 29));
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(changes.last(), QDate(2024, 2, 29));
+
+    edit.setText("31/02/2024");
+    QVERIFY(!edit.isEmpty());
+    QVERIFY(!edit.date().isValid());
+    QVERIFY(!edit.isAcceptable());
+
+    edit.setDate(QDate());
+    QVERIFY(edit.isEmpty());
+    QVERIFY(edit.date().isNull());
+    edit.setDate(QDate(2025, 1, 5));
+    QCOMPARE(edit.text(), QString("05/01/2025"));
+}
+
+void TestPlatformUi::cursorsAreRestoredOnEveryPath()
+{
+    QVERIFY(!QApplication::overrideCursor());
+    ui::guarded([] {
+        ui::BusyCursor busy;
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            ui::SqlWaitCursor wait;
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+            throw Abort();
+        }
+    });
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestPlatformUi::translatorFollowsTheDispatcher()
+{
+    QWidget window;
+    window.setObjectName("F_Janela");
+    auto* label = new QLabel(&window);
+    label->setObjectName("lblTitulo");
+    auto* action = new QAction(&window);
+    action->setObjectName("Sair1");
+    i18n::LanguageDispatcher dispatcher;
+    dispatcher.setActiveLanguage(2);
+
+    i18n::Translator translator(&window, &dispatcher);
+    translator.add("lblTitulo", "text", "Período", "Período", "Period");
+    translator.add("Sair1", "text", "&Sair", "&Salir", "&Exit");
+    translator.add("F_Janela", "windowTitle", "Relatório", "Informe", "Report");
+    translator.add("ausente", "text", "a", "b", "c"); // a missing component is skipped
+    QCOMPARE(action->text(), QString("&Salir"));
+    QCOMPARE(window.windowTitle(), QString("Informe"));
+
+    dispatcher.setActiveLanguage(3);
+    QCOMPARE(label->text(), QString("Period"));
+    QCOMPARE(action->text(), QString("&Exit"));
+    QCOMPARE(window.windowTitle(), QString("Report"));
+    dispatcher.setActiveLanguage(9); // out of range: Portuguese
+    QCOMPARE(label->text(), QString("Período"));
+    QCOMPARE(translator.text("Sair1", "text", 2), QString("&Salir"));
+}
+
+void TestPlatformUi::scriptedSaveAndPrintDialogs()
+{
+    test::ScopedScriptedDialogs dialogs;
+    dialogs->saveAnswers.enqueue("/tmp/x.xlsx");
+    ui::DialogService& service = ui::Application::instance().dialogs();
+    QCOMPARE(service.saveFileName("Salvar", "x.xlsx", "Planilha (*.xlsx)", "xlsx"),
+             QString("/tmp/x.xlsx"));
+    QVERIFY(service.saveFileName("Salvar", "y.xlsx", "Planilha (*.xlsx)", "xlsx").isEmpty());
+    QPrinter printer;
+    dialogs->printAnswers.enqueue(true);
+    QVERIFY(service.print(printer, "Imprimir"));
+    QVERIFY(!service.print(printer, "Imprimir"));
+    QCOMPARE(dialogs->shown.size(), 4);
+    QCOMPARE(dialogs->shown[1].kind, QString("save"));
+    QCOMPARE(dialogs->shown[1].text, QString("y.xlsx"));
+    QCOMPARE(dialogs->shown[1].filter, QString("Planilha (*.xlsx)"));
+    QCOMPARE(dialogs->shown[2].kind, QString("print"));
+}
+
+QTEST_MAIN(TestPlatformUi)
+#include "test_platform_ui.moc"
