@@ -14,7 +14,8 @@ namespace finctb::dbutil {
 db::Connection& Data_Base()
 {
     if (!DataModule_Library)
-        throw Error(QStringLiteral("A biblioteca não está carregada: não há conexão com o banco de dados."));
+        throw Error(QStringLiteral(
+            "A biblioteca não está carregada: não há conexão com o banco de dados."));
     return DataModule_Library->Database1;
 }
 
@@ -65,7 +66,8 @@ QVariant EmpresaAtual(db::Connection& database)
     db::Query q(database);
     q.setSql({QStringLiteral("select PKG_TALOR.GET_EMPRESA() EMPRESA")});
     q.open();
-    return QVariant::fromValue<qint32>(static_cast<qint32>(q.field(QStringLiteral("EMPRESA")).asInteger()));
+    return QVariant::fromValue<qint32>(
+        static_cast<qint32>(q.field(QStringLiteral("EMPRESA")).asInteger()));
 }
 
 QDateTime DataHoraServidor(db::Connection& database)
@@ -88,7 +90,13 @@ void LimpaClausulaIn(int Chave, db::Connection& database)
 
 namespace {
 
-enum class Column { Numero, Data, Caracter, Refused };
+enum class Column
+{
+    Numero,
+    Data,
+    Caracter,
+    Refused
+};
 
 Column columnFor(VariantKind kind)
 {

@@ -8,25 +8,26 @@ namespace finctb::dbutil {
 
 // The kinds of value a caller may hand to the key-set routines, told apart the way the
 // host platform's variants are: some numeric kinds are accepted, others refused.
-enum class VariantKind {
+enum class VariantKind
+{
     Empty,
     Null,
-    SmallInt,  // 16-bit signed
-    Integer,   // 32-bit signed
-    Single,    // 32-bit float
-    Double,    // 64-bit float
-    Currency,  // 64-bit fixed point, four decimals
-    Byte,      // 8-bit unsigned
+    SmallInt, // 16-bit signed
+    Integer,  // 32-bit signed
+    Single,   // 32-bit float
+    Double,   // 64-bit float
+    Currency, // 64-bit fixed point, four decimals
+    Byte,     // 8-bit unsigned
     DateTime,
-    String,    // 8-bit character string
-    UString,   // 16-bit character string
+    String,  // 8-bit character string
+    UString, // 16-bit character string
     Boolean,
-    ShortInt,  // 8-bit signed
-    Word,      // 16-bit unsigned
-    LongWord,  // 32-bit unsigned
+    ShortInt, // 8-bit signed
+    Word,     // 16-bit unsigned
+    LongWord, // 32-bit unsigned
     Int64,
     UInt64,
-    OleStr,    // OLE wide string
+    OleStr, // OLE wide string
     Array,
     Object,
 };

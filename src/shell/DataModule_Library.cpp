@@ -15,15 +15,15 @@ namespace finctb {
 TDataModule_Library* DataModule_Library = nullptr;
 
 const QStringList TDataModule_Library::defaultParams = {
-    QStringLiteral("NET PROTOCOL=TNS"),         QStringLiteral("OPEN MODE=READ/WRITE"),
-    QStringLiteral("SCHEMA CACHE SIZE=8"),      QStringLiteral("LANGDRIVER=BLLT1PT0"),
-    QStringLiteral("SQLQRYMODE=SERVER"),        QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
-    QStringLiteral("SCHEMA CACHE TIME=-1"),     QStringLiteral("MAX ROWS=-1"),
-    QStringLiteral("BATCH COUNT=200"),          QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
-    QStringLiteral("SCHEMA CACHE DIR="),        QStringLiteral("ENABLE BCD=FALSE"),
-    QStringLiteral("ENABLE INTEGERS=FALSE"),    QStringLiteral("LIST SYNONYMS=NONE"),
-    QStringLiteral("ROWSET SIZE=20"),           QStringLiteral("BLOBS TO CACHE=6144"),
-    QStringLiteral("BLOB SIZE=8192"),           QStringLiteral("DEFAULT COMPANY=1"),
+    QStringLiteral("NET PROTOCOL=TNS"),      QStringLiteral("OPEN MODE=READ/WRITE"),
+    QStringLiteral("SCHEMA CACHE SIZE=8"),   QStringLiteral("LANGDRIVER=BLLT1PT0"),
+    QStringLiteral("SQLQRYMODE=SERVER"),     QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+    QStringLiteral("SCHEMA CACHE TIME=-1"),  QStringLiteral("MAX ROWS=-1"),
+    QStringLiteral("BATCH COUNT=200"),       QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+    QStringLiteral("SCHEMA CACHE DIR="),     QStringLiteral("ENABLE BCD=FALSE"),
+    QStringLiteral("ENABLE INTEGERS=FALSE"), QStringLiteral("LIST SYNONYMS=NONE"),
+    QStringLiteral("ROWSET SIZE=20"),        QStringLiteral("BLOBS TO CACHE=6144"),
+    QStringLiteral("BLOB SIZE=8192"),        QStringLiteral("DEFAULT COMPANY=1"),
 };
 
 TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner)

@@ -14,7 +14,8 @@ QString rolePasswordSetting()
         return fromEnvironment;
     QString path = qEnvironmentVariable("FINCTB_CONFIG");
     if (path.isEmpty())
-        path = QDir(TDataModule_Library::hostExecutableFolder()).filePath(QStringLiteral("finctb.ini"));
+        path = QDir(TDataModule_Library::hostExecutableFolder())
+                   .filePath(QStringLiteral("finctb.ini"));
     if (!QFile::exists(path))
         return {};
     QSettings ini(path, QSettings::IniFormat);

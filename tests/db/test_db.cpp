@@ -33,22 +33,30 @@ void TestDb::scanner_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
 
-    QTest::newRow("plain") << "select :a, :B from t" << "select $1, $2 from t" << QStringList{"A", "B"};
+    QTest::newRow("plain") << "select :a, :B from t"
+                           << "select $1, $2 from t" << QStringList{"A", "B"};
     QTest::newRow("case-insensitive repeat")
-        << "where x = :Empresa or y = :EMPRESA or z = :empresa" << "where x = $1 or y = $1 or z = $1"
-        << QStringList{"EMPRESA"};
-    QTest::newRow("numeric name") << "values (:1, :2, :1)" << "values ($1, $2, $1)" << QStringList{"1", "2"};
-    QTest::newRow("string literal") << "select ':a', 'it''s :b', :c" << "select ':a', 'it''s :b', $1"
-                                    << QStringList{"C"};
+        << "where x = :Empresa or y = :EMPRESA or z = :empresa"
+        << "where x = $1 or y = $1 or z = $1" << QStringList{"EMPRESA"};
+    QTest::newRow("numeric name") << "values (:1, :2, :1)"
+                                  << "values ($1, $2, $1)" << QStringList{"1", "2"};
+    QTest::newRow("string literal") << "select ':a', 'it''s :b', :c"
+                                    << "select ':a', 'it''s :b', $1" << QStringList{"C"};
     QTest::newRow("quoted identifier") << "select \":x\" from t where a = :x"
                                        << "select \":x\" from t where a = $1" << QStringList{"X"};
-    QTest::newRow("line comment") << "select 1 -- :no\n, :yes" << "select 1 -- :no\n, $1" << QStringList{"YES"};
-    QTest::newRow("block comment") << "/* :no */ select :yes" << "/* :no */ select $1" << QStringList{"YES"};
-    QTest::newRow("cast") << "select :v::numeric, x::text" << "select $1::numeric, x::text" << QStringList{"V"};
-    QTest::newRow("assignment untouched") << "begin x := :v; end;" << "begin x := $1; end;" << QStringList{"V"};
-    QTest::newRow("underscore name") << "where d between :DATA_INICIAL and :data_final"
-                                     << "where d between $1 and $2" << QStringList{"DATA_INICIAL", "DATA_FINAL"};
-    QTest::newRow("unterminated literal") << "select ':a" << "select ':a" << QStringList{};
+    QTest::newRow("line comment") << "select 1 -- :no\n, :yes"
+                                  << "select 1 -- :no\n, $1" << QStringList{"YES"};
+    QTest::newRow("block comment") << "/* :no */ select :yes"
+                                   << "/* :no */ select $1" << QStringList{"YES"};
+    QTest::newRow("cast") << "select :v::numeric, x::text"
+                          << "select $1::numeric, x::text" << QStringList{"V"};
+    QTest::newRow("assignment untouched") << "begin x := :v; end;"
+                                          << "begin x := $1; end;" << QStringList{"V"};
+    QTest::newRow("underscore name")
+        << "where d between :DATA_INICIAL and :data_final"
+        << "where d between $1 and $2" << QStringList{"DATA_INICIAL", "DATA_FINAL"};
+    QTest::newRow("unterminated literal") << "select ':a"
+                                          << "select ':a" << QStringList{};
 }
 
 void TestDb::scanner()
@@ -96,10 +104,8 @@ void TestDb::adoptedHandleSurvivesClose()
 void TestDb::typedBindsRoundTrip()
 {
     TestDatabase database;
-    test::PgConnPtr host = database.connect();
-    db::Connection connection;
-    connection.adopt(host.get());
-    db::Query q(connection);
+    test::AdoptedSession session(database);
+    db::Query q(session.connection);
     q.setSql({"select :f::float8 + 0 as f, :i + 0 as i, :t as t, :d + 1 as d,",
               "       :ts as ts, :n::text as n, 'x'::bytea as b, true as flag"});
     q.bindFloat("f", 1234.5678);
@@ -129,10 +135,8 @@ void TestDb::typedBindsRoundTrip()
 void TestDb::nameBoundOnceForEveryOccurrence()
 {
     TestDatabase database;
-    test::PgConnPtr host = database.connect();
-    db::Connection connection;
-    connection.adopt(host.get());
-    db::Query q(connection);
+    test::AdoptedSession session(database);
+    db::Query q(session.connection);
     q.setSql({"select x from generate_series(1, 10) x", " where x >= :Lim and x < :LIM + 3",
               " order by x"});
     q.bindInteger("lim", 4);
@@ -146,10 +150,8 @@ void TestDb::nameBoundOnceForEveryOccurrence()
 void TestDb::unboundParameterIsAnError()
 {
     TestDatabase database;
-    test::PgConnPtr host = database.connect();
-    db::Connection connection;
-    connection.adopt(host.get());
-    db::Query q(connection);
+    test::AdoptedSession session(database);
+    db::Query q(session.connection);
     q.setSql({"select :a, :b"});
     q.bindInteger("a", 1);
     try {
@@ -168,7 +170,7 @@ void TestDb::openFromParamsNeedsAServer()
         connection.open();
         QFAIL("a connection without a server opened");
     } catch (const db::DbError& e) {
-        QVERIFY(e.message().contains("no server"));
+        QVERIFY(e.message().contains("servidor"));
         QVERIFY(!e.message().contains("s3cret"));
     }
     QVERIFY(!connection.isOpen());
@@ -210,10 +212,8 @@ void TestDb::openFromParamsRunsAfterConnect()
 void TestDb::serverErrorsCarryMessageAndState()
 {
     TestDatabase database;
-    test::PgConnPtr host = database.connect();
-    db::Connection connection;
-    connection.adopt(host.get());
-    db::Query q(connection);
+    test::AdoptedSession session(database);
+    db::Query q(session.connection);
     q.setSql({"select 1/0"});
     try {
         q.open();

@@ -17,17 +17,6 @@ Q_DECLARE_METATYPE(finctb::dbutil::Variant)
 
 namespace {
 
-// One connection adopted the way the data module adopts the host's.
-struct Session
-{
-    explicit Session(const TestDatabase& database) : host(database.connect())
-    {
-        connection.adopt(host.get());
-    }
-    test::PgConnPtr host;
-    db::Connection connection;
-};
-
 QList<QStringList> keyRows(db::Connection& connection, int key)
 {
     db::Query q(connection);
@@ -37,7 +26,8 @@ QList<QStringList> keyRows(db::Connection& connection, int key)
     q.open();
     QList<QStringList> rows;
     for (; !q.eof(); q.next())
-        rows << QStringList{q.fieldAt(0).asString(), q.fieldAt(1).asString(), q.fieldAt(2).asString()};
+        rows << QStringList{q.fieldAt(0).asString(), q.fieldAt(1).asString(),
+                            q.fieldAt(2).asString()};
     return rows;
 }
 
@@ -76,9 +66,9 @@ void TestRoutines::nomeEmpresa()
     QFETCH(double, codigo);
     QFETCH(QString, expected);
     TestDatabase database;
-    database.execute(QString::fromUtf8(
-        "insert into talor_fis.empresa (codigo_empresa, razao_social) values (1, 'ação é ótima ltda')"));
-    Session s(database);
+    database.execute(QString::fromUtf8("insert into talor_fis.empresa (codigo_empresa, "
+                                       "razao_social) values (1, 'ação é ótima ltda')"));
+    test::AdoptedSession s(database);
     if (codigo <= 0)
         database.execute("drop table talor_fis.empresa cascade"); // no query may run
     QCOMPARE(dbutil::NomeEmpresa(codigo, s.connection), expected);
@@ -110,7 +100,7 @@ void TestRoutines::logotipo()
     QFETCH(bool, hasCompanyRow);
     QFETCH(QSize, size);
     TestDatabase database;
-    Session s(database);
+    test::AdoptedSession s(database);
     if (hasCompanyRow) {
         db::Query q(s.connection);
         q.setSql({"insert into talor_fis.empresa (codigo_empresa, logotipo)",
@@ -131,7 +121,7 @@ void TestRoutines::logotipo()
 void TestRoutines::empresaAtual()
 {
     TestDatabase database;
-    Session s(database);
+    test::AdoptedSession s(database);
     QCOMPARE(dbutil::EmpresaAtual(s.connection), QVariant::fromValue<qint32>(0)); // unset
     test::execOrThrow(s.host.get(), "select pkg_talor.set_empresa(12)");
     QCOMPARE(dbutil::EmpresaAtual(s.connection), QVariant::fromValue<qint32>(12));
@@ -140,7 +130,7 @@ void TestRoutines::empresaAtual()
 void TestRoutines::serverClock()
 {
     TestDatabase database;
-    Session s(database);
+    test::AdoptedSession s(database);
     test::execOrThrow(s.host.get(), "set timezone = 'UTC'");
     const QDateTime server = dbutil::DataHoraServidor(s.connection);
     const QDateTime utcNow = QDateTime::currentDateTimeUtc();
@@ -165,8 +155,9 @@ void TestRoutines::insereClausulaIn_data()
     QTest::newRow("byte") << Variant::byte(255) << QStringList{"255", "", ""};
     QTest::newRow("date") << Variant::dateTime(QDateTime(QDate(2026, 1, 31), QTime(0, 0)))
                           << QStringList{"", "31/01/2026 00:00:00", ""};
-    QTest::newRow("date and time") << Variant::dateTime(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 9)))
-                                   << QStringList{"", "03/02/2026 14:05:09", ""};
+    QTest::newRow("date and time")
+        << Variant::dateTime(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 9)))
+        << QStringList{"", "03/02/2026 14:05:09", ""};
     QTest::newRow("string") << Variant::string("O'Brien") << QStringList{"", "", "O'Brien"};
     QTest::newRow("ustring") << Variant::ustring(QString::fromUtf8("Conceição"))
                              << QStringList{"", "", QString::fromUtf8("Conceição")};
@@ -188,7 +179,7 @@ void TestRoutines::insereClausulaIn()
     QFETCH(Variant, value);
     QFETCH(QStringList, row);
     TestDatabase database;
-    Session s(database);
+    test::AdoptedSession s(database);
     if (row.isEmpty()) {
         try {
             dbutil::InsereClausulaIn(4, value, s.connection);
@@ -206,7 +197,7 @@ void TestRoutines::insereClausulaIn()
 void TestRoutines::limpaClausulaIn()
 {
     TestDatabase database;
-    Session s(database);
+    test::AdoptedSession s(database);
     dbutil::LimpaClausulaIn(1, s.connection); // no rows: silently fine
     for (int v : {5, 5, 9})
         dbutil::InsereClausulaIn(1, Variant::integer(v), s.connection);
@@ -220,7 +211,7 @@ void TestRoutines::limpaClausulaIn()
 void TestRoutines::keySetsArePrivateToEachSession()
 {
     TestDatabase database;
-    Session a(database), b(database);
+    test::AdoptedSession a(database), b(database);
     dbutil::InsereClausulaIn(4, Variant::integer(11), a.connection);
     dbutil::InsereClausulaIn(4, Variant::integer(22), b.connection);
     QCOMPARE(keyRows(a.connection, 4), (QList<QStringList>{{"11", "", ""}}));
@@ -229,7 +220,7 @@ void TestRoutines::keySetsArePrivateToEachSession()
     QVERIFY(keyRows(a.connection, 4).isEmpty());
     QCOMPARE(keyRows(b.connection, 4).size(), 1);
     // A new session after another has gone starts with nothing.
-    Session c(database);
+    test::AdoptedSession c(database);
     QVERIFY(keyRows(c.connection, 4).isEmpty());
     // Rows inserted inside a transaction that rolls back go with it.
     test::execOrThrow(c.host.get(), "begin");

@@ -18,8 +18,8 @@ private slots:
         QVERIFY(nm.waitForFinished(30000));
         QCOMPARE(nm.exitCode(), 0);
         QSet<QString> symbols;
-        for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split('\n',
-                                                                                      Qt::SkipEmptyParts))
+        for (const QString& line :
+             QString::fromLatin1(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
             symbols.insert(line.section(' ', -1));
         symbols.remove("FINCTB"); // the version node of the script, when the linker lists it
         const QSet<QString> expected{"DBSync", "Ex_F_RConferenciaContabilFinanceiro",
@@ -37,7 +37,8 @@ private slots:
         host.start(FINCTB_PLAIN_HOST, {FINCTB_PLUGIN_PATH, database.conninfo()});
         QVERIFY(host.waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(host.readAll());
-        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 qPrintable(output));
         QVERIFY2(output.contains("plain_host: ok"), qPrintable(output));
     }
 };

@@ -2,11 +2,15 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Application.h"
 #include "shell/DataModule_Library.h"
 #include "shell/Library.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -88,6 +92,8 @@ private slots:
     void clockTolerance();
     void modelessSkipsTheClock();
     void missingWindowIsReported();
+    void guardRoutesExceptions();
+    void gridTranslationFile();
 };
 
 void TestSession::dbSyncConsumesSessionParameters_data()
@@ -97,22 +103,24 @@ void TestSession::dbSyncConsumesSessionParameters_data()
     QTest::addColumn<int>("language");
 
     QTest::newRow("no marker rows") << QList<SessionRow>{} << QStringList{} << 1;
-    QTest::newRow("english") << QList<SessionRow>{{"*BDE*LANGUAGE", "3", 1}} << QStringList{"LANGUAGE=3"} << 3;
+    QTest::newRow("english") << QList<SessionRow>{{"*BDE*LANGUAGE", "3", 1}}
+                             << QStringList{"LANGUAGE=3"} << 3;
     QTest::newRow("spanish, ordered by n_value")
         << QList<SessionRow>{{"*BDE*SERVER NAME", "db", 2}, {"*BDE*LANGUAGE", "2", 1}}
         << QStringList{"LANGUAGE=2", "SERVER NAME=db"} << 2;
     QTest::newRow("language not a whole number")
         << QList<SessionRow>{{"*BDE*LANGUAGE", "2.5", 1}} << QStringList{"LANGUAGE=2.5"} << 1;
-    QTest::newRow("language out of range") << QList<SessionRow>{{"*BDE*LANGUAGE", "7", 1}}
-                                           << QStringList{"LANGUAGE=7"} << 1;
-    QTest::newRow("marker twice") << QList<SessionRow>{{"*BDE*A*BDE*B", "v", 1}} << QStringList{"AB=v"} << 1;
-    QTest::newRow("value holding =") << QList<SessionRow>{{"*BDE*PASSWORD", "a=b=c", 1}}
-                                     << QStringList{"PASSWORD=a=b=c"} << 1;
+    QTest::newRow("language out of range")
+        << QList<SessionRow>{{"*BDE*LANGUAGE", "7", 1}} << QStringList{"LANGUAGE=7"} << 1;
+    QTest::newRow("marker twice") << QList<SessionRow>{{"*BDE*A*BDE*B", "v", 1}}
+                                  << QStringList{"AB=v"} << 1;
+    QTest::newRow("value holding =")
+        << QList<SessionRow>{{"*BDE*PASSWORD", "a=b=c", 1}} << QStringList{"PASSWORD=a=b=c"} << 1;
     QTest::newRow("value holding a line break")
         << QList<SessionRow>{{"*BDE*X", "first\r\nsecond", 1}, {"*BDE*LANGUAGE", "3", 2}}
         << QStringList{"X=first", "second", "LANGUAGE=3"} << 3;
-    QTest::newRow("marker is case-sensitive") << QList<SessionRow>{{"*BDE*a*bde*b", "1", 1}}
-                                              << QStringList{"a*bde*b=1"} << 1;
+    QTest::newRow("marker is case-sensitive")
+        << QList<SessionRow>{{"*BDE*a*bde*b", "1", 1}} << QStringList{"a*bde*b=1"} << 1;
 }
 
 void TestSession::dbSyncConsumesSessionParameters()
@@ -307,6 +315,58 @@ void TestSession::missingWindowIsReported()
     test::PgConnPtr host = database.connect();
     shell::DBSync(host.get());
     QVERIFY_THROWS_EXCEPTION(Error, shell::openWindow(shell::WindowKind::Divergencia, true));
+}
+
+void TestSession::guardRoutesExceptions()
+{
+    test::ScopedScriptedDialogs dialogs;
+    ui::guarded([] { throw Abort(); });
+    QVERIFY(dialogs->shown.isEmpty()); // a silent abort is never reported
+    ui::guarded([] { throw Error(QString::fromUtf8("Filial inválida")); });
+    QCOMPARE(dialogs->shown.size(), 1);
+    QCOMPARE(dialogs->shown[0].kind, QString("error"));
+    QCOMPARE(dialogs->shown[0].text, QString::fromUtf8("Filial inválida"));
+
+    QStringList handled;
+    ui::Application::instance().setExceptionHandler([&](std::exception_ptr e) {
+        handled << ui::exceptionText(e);
+        throw std::runtime_error("a failing handler must not escape either");
+    });
+    ui::guarded([] { throw std::runtime_error("raw"); });
+    ui::Application::instance().setExceptionHandler({});
+    QCOMPARE(handled, QStringList{"raw"});
+    QCOMPARE(dialogs->shown.size(), 1);
+}
+
+void TestSession::gridTranslationFile()
+{
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath()).filePath("traducaodevexpress.ini");
+    QFile::remove(path);
+    {
+        TDataModule_Library module;
+        QVERIFY(!module.cxLocalizer.isActive()); // a missing file is not an error
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Languages]\nlist=English, Portuguese (Brazil)\n"
+               "[English]\nFilterEmpty=Empty\n[Portuguese (Brazil)]\nFilterEmpty=Vazio\n");
+    file.close();
+    {
+        TDataModule_Library module;
+        QVERIFY(module.cxLocalizer.isActive());
+        QCOMPARE(module.cxLocalizer.language(), QString("Portuguese (Brazil)")); // position 1
+        QCOMPARE(module.cxLocalizer.text("FilterEmpty", "?"), QString("Vazio"));
+        QCOMPARE(module.cxLocalizer.text("Missing", "fallback"), QString("fallback"));
+    }
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Languages]\nlist=English\n[English]\nFilterEmpty=Empty\n");
+    file.close();
+    {
+        TDataModule_Library module; // fewer languages: the last one is taken
+        QCOMPARE(module.cxLocalizer.text("FilterEmpty", "?"), QString("Empty"));
+    }
+    QFile::remove(path);
 }
 
 QTEST_MAIN(TestSession)

@@ -44,7 +44,10 @@ PgConnPtr connectTo(const QString& conninfo)
 
 } // namespace
 
-void PgConnCloser::operator()(PGconn* conn) const { PQfinish(conn); }
+void PgConnCloser::operator()(PGconn* conn) const
+{
+    PQfinish(conn);
+}
 
 void execOrThrow(PGconn* conn, const QString& sql)
 {
@@ -67,17 +70,20 @@ TestDatabase::TestDatabase()
     static std::atomic<int> counter{0};
     name_ = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     PgConnPtr admin = connectTo(serverConninfo() + QStringLiteral(" dbname=postgres"));
-    execOrThrow(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE finctb_template").arg(name_));
+    execOrThrow(admin.get(),
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE finctb_template").arg(name_));
     // Per-database settings do not travel with a template; the host's sessions read
     // day/month/year dates.
-    execOrThrow(admin.get(), QStringLiteral("ALTER DATABASE %1 SET datestyle = 'ISO, DMY'").arg(name_));
+    execOrThrow(admin.get(),
+                QStringLiteral("ALTER DATABASE %1 SET datestyle = 'ISO, DMY'").arg(name_));
 }
 
 TestDatabase::~TestDatabase()
 {
     try {
         PgConnPtr admin = connectTo(serverConninfo() + QStringLiteral(" dbname=postgres"));
-        execOrThrow(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+        execOrThrow(admin.get(),
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
     } catch (const std::exception& e) {
         qWarning("dropping test database failed: %s", e.what());
     }
@@ -88,12 +94,20 @@ QString TestDatabase::conninfo() const
     return serverConninfo() + QStringLiteral(" dbname=") + name_;
 }
 
-PgConnPtr TestDatabase::connect() const { return connectTo(conninfo()); }
+PgConnPtr TestDatabase::connect() const
+{
+    return connectTo(conninfo());
+}
 
 void TestDatabase::execute(const QString& sql) const
 {
     PgConnPtr conn = connect();
     execOrThrow(conn.get(), sql);
+}
+
+AdoptedSession::AdoptedSession(const TestDatabase& database) : host(database.connect())
+{
+    connection.adopt(host.get());
 }
 
 void TestDatabase::loadDemo() const
@@ -102,8 +116,9 @@ void TestDatabase::loadDemo() const
     QProcess psql;
     psql.setProcessChannelMode(QProcess::MergedChannels);
     // Demo data only: the schema is already in the template.
-    const QString script = QStringLiteral(
-        "cat \"$0\"/db/host/demo/*.sql | psql -X -q -v ON_ERROR_STOP=1 --single-transaction -d \"$1\" -f - >/dev/null");
+    const QString script =
+        QStringLiteral("cat \"$0\"/db/host/demo/*.sql | psql -X -q -v ON_ERROR_STOP=1 "
+                       "--single-transaction -d \"$1\" -f - >/dev/null");
     psql.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, root, conninfo()});
     psql.waitForFinished(120000);
     if (psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
 #include <QString>
 #include <memory>
 
@@ -39,6 +41,15 @@ public:
 
 private:
     QString name_;
+};
+
+// A connection of the test's own, adopted by a database-layer connection the way the data
+// module adopts the host's.
+struct AdoptedSession
+{
+    explicit AdoptedSession(const TestDatabase& database);
+    PgConnPtr host;
+    db::Connection connection;
 };
 
 // Runs one statement on conn and throws std::runtime_error with the server's message.

@@ -27,7 +27,7 @@ const QSet<QString>& libpqKeywords()
     static const QSet<QString> keywords = [] {
         QSet<QString> set;
         std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconndefaults(),
-                                                                               PQconninfoFree);
+                                                                             PQconninfoFree);
         for (PQconninfoOption* o = options.get(); o && o->keyword; ++o)
             set.insert(QString::fromLatin1(o->keyword));
         return set;
@@ -37,7 +37,9 @@ const QSet<QString>& libpqKeywords()
 
 } // namespace
 
-Connection::Connection(QString databaseName) : databaseName_(std::move(databaseName)) {}
+Connection::Connection(QString databaseName) : databaseName_(std::move(databaseName))
+{
+}
 
 Connection::~Connection()
 {
@@ -49,7 +51,8 @@ Connection::~Connection()
 void Connection::adopt(PGconn* handle)
 {
     if (handle == nullptr || PQstatus(handle) != CONNECTION_OK)
-        throw DbError(QStringLiteral("The database handle is not an open connection."));
+        throw DbError(
+            QStringLiteral("O identificador de banco de dados recebido não é uma conexão aberta."));
     close();
     handle_ = handle;
     adopted_ = true;
@@ -82,7 +85,8 @@ void Connection::close()
 void Connection::setParams(const QStringList& lines)
 {
     if (isOpen())
-        throw DbError(QStringLiteral("Cannot change the parameters of an open connection."));
+        throw DbError(
+            QStringLiteral("Os parâmetros de uma conexão aberta não podem ser alterados."));
     params_ = lines;
 }
 
@@ -123,8 +127,9 @@ QString Connection::conninfoFromParams() const
         parts << keyword + u'=' + quotedConninfoValue(value);
     }
     if (!hasServer)
-        throw DbError(QStringLiteral("Database %1: the connection parameters name no server.")
-                          .arg(databaseName_));
+        throw DbError(
+            QStringLiteral("Banco de dados %1: os parâmetros de conexão não indicam o servidor.")
+                .arg(databaseName_));
     return parts.join(u' ');
 }
 
@@ -158,7 +163,10 @@ PGconn* Connection::handle()
     return handle_;
 }
 
-void Connection::attach(Query* query) { queries_.push_back(query); }
+void Connection::attach(Query* query)
+{
+    queries_.push_back(query);
+}
 
 void Connection::detach(Query* query)
 {

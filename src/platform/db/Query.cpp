@@ -13,7 +13,8 @@ namespace finctb::db {
 namespace {
 
 // Type OIDs of the PostgreSQL catalog we read or bind.
-enum : Oid {
+enum : Oid
+{
     kBool = 16,
     kBytea = 17,
     kInt8 = 20,
@@ -84,10 +85,10 @@ DbError errorOf(PGconn* conn, PGresult* result)
 {
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    QString message = primary ? QString::fromUtf8(primary)
-                              : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    QString message =
+        primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     if (message.isEmpty())
-        message = QStringLiteral("The database connection was lost.");
+        message = QStringLiteral("A conexão com o banco de dados foi perdida.");
     return DbError(message, state ? QString::fromLatin1(state) : QString());
 }
 
@@ -102,9 +103,18 @@ const char* Field::raw() const
     return PQgetvalue(query_->result_, query_->row_, column_);
 }
 
-const QString& Field::name() const { return query_->fieldNames_[column_]; }
-FieldType Field::type() const { return query_->fieldTypes_[column_]; }
-bool Field::isNull() const { return raw() == nullptr; }
+const QString& Field::name() const
+{
+    return query_->fieldNames_[column_];
+}
+FieldType Field::type() const
+{
+    return query_->fieldTypes_[column_];
+}
+bool Field::isNull() const
+{
+    return raw() == nullptr;
+}
 
 QString Field::asString() const
 {
@@ -190,11 +200,17 @@ QString Field::displayLabel() const
     return query_->displayLabels_.value(name().toUpper(), name());
 }
 
-QString Field::displayFormat() const { return query_->displayFormats_.value(name().toUpper()); }
+QString Field::displayFormat() const
+{
+    return query_->displayFormats_.value(name().toUpper());
+}
 
 // ---- Query
 
-Query::Query(Connection& connection) : connection_(&connection) { connection.attach(this); }
+Query::Query(Connection& connection) : connection_(&connection)
+{
+    connection.attach(this);
+}
 
 Query::~Query()
 {
@@ -215,8 +231,14 @@ void Query::addSql(const QString& line)
     sql_.append(line);
 }
 
-void Query::bindFloat(const QString& name, double value) { bindings_[name.toUpper()] = value; }
-void Query::bindInteger(const QString& name, qint64 value) { bindings_[name.toUpper()] = value; }
+void Query::bindFloat(const QString& name, double value)
+{
+    bindings_[name.toUpper()] = value;
+}
+void Query::bindInteger(const QString& name, qint64 value)
+{
+    bindings_[name.toUpper()] = value;
+}
 void Query::bindText(const QString& name, const QString& value)
 {
     bindings_[name.toUpper()] = value;
@@ -235,15 +257,24 @@ void Query::bindDateTime(const QString& name, const QDateTime& value)
     else
         bindNull(name);
 }
-void Query::bindNull(const QString& name) { bindings_[name.toUpper()] = std::monostate{}; }
-void Query::clearBindings() { bindings_.clear(); }
+void Query::bindNull(const QString& name)
+{
+    bindings_[name.toUpper()] = std::monostate{};
+}
+void Query::clearBindings()
+{
+    bindings_.clear();
+}
 
-QStringList Query::paramNames() const { return scanNamedParameters(sql_.join(u'\n')).names; }
+QStringList Query::paramNames() const
+{
+    return scanNamedParameters(sql_.join(u'\n')).names;
+}
 
 PGresult* Query::run()
 {
     if (!connection_)
-        throw DbError(QStringLiteral("The query has no database."));
+        throw DbError(QStringLiteral("A consulta não tem banco de dados."));
     const ScannedStatement statement = scanNamedParameters(sql_.join(u'\n'));
     const int count = static_cast<int>(statement.names.size());
     std::vector<QByteArray> texts(count);
@@ -252,7 +283,8 @@ PGresult* Query::run()
     for (int i = 0; i < count; ++i) {
         const auto it = bindings_.constFind(statement.names[i]);
         if (it == bindings_.constEnd())
-            throw DbError(QStringLiteral("No value for parameter '%1'.").arg(statement.names[i]));
+            throw DbError(
+                QStringLiteral("Sem valor para o parâmetro '%1'.").arg(statement.names[i]));
         const Value& v = *it;
         if (const double* d = std::get_if<double>(&v)) {
             texts[i] = QByteArray::number(*d, 'g', 17);
@@ -327,12 +359,15 @@ int Query::columnOf(const QString& name) const
     return -1;
 }
 
-bool Query::hasField(const QString& name) const { return columnOf(name) >= 0; }
+bool Query::hasField(const QString& name) const
+{
+    return columnOf(name) >= 0;
+}
 
 Field Query::fieldAt(int column) const
 {
     if (column < 0 || column >= fieldCount_)
-        throw DbError(QStringLiteral("Field index %1 out of range.").arg(column));
+        throw DbError(QStringLiteral("Índice de campo %1 fora do intervalo.").arg(column));
     return Field(this, column);
 }
 
@@ -340,7 +375,7 @@ Field Query::field(const QString& name) const
 {
     const int column = columnOf(name);
     if (column < 0)
-        throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
+        throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
     return Field(this, column);
 }
 

@@ -18,7 +18,16 @@ namespace finctb::db {
 class Connection;
 class Query;
 
-enum class FieldType { Text, Integer, Float, Boolean, Date, DateTime, Blob };
+enum class FieldType
+{
+    Text,
+    Integer,
+    Float,
+    Boolean,
+    Date,
+    DateTime,
+    Blob
+};
 
 // One column of the current row of an open query.
 class Field
@@ -124,7 +133,7 @@ private:
     int rowsAffected_ = 0;
     QStringList fieldNames_;
     QVector<FieldType> fieldTypes_;
-    QHash<QString, QString> displayLabels_;  // keyed by upper-case field name
+    QHash<QString, QString> displayLabels_; // keyed by upper-case field name
     QHash<QString, QString> displayFormats_;
 };
 

@@ -1,0 +1,92 @@
+#include "platform/report/Devices.h"
+
+#include "platform/report/PagePainter.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/StandardPdf.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <cmath>
+
+namespace finctb::report {
+
+QPageLayout pageLayoutOf(const PageSetup& setup)
+{
+    const QPageSize size(setup.paper, QPageSize::Millimeter);
+    return QPageLayout(size,
+                       setup.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                   : QPageLayout::Portrait,
+                       QMarginsF(), QPageLayout::Millimeter);
+}
+
+void writePdf(const Document& document, const QString& path, const QString& title)
+{
+    if (StandardPdf::canWrite(document)) {
+        StandardPdf::write(document, path, title);
+        return;
+    }
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("finctb"));
+    writer.setResolution(1200);
+    writer.setPageLayout(pageLayoutOf(document.pageSetup));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\".").arg(path));
+    PagePainter pages;
+    const double pixelsPerMm = writer.resolution() / 25.4;
+    for (size_t i = 0; i < document.pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        pages.paint(document.pages[i], painter, pixelsPerMm);
+    }
+    if (!painter.end())
+        throw ReportError(QStringLiteral("Cannot finish the PDF file \"%1\".").arg(path));
+}
+
+int print(const Document& document, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(document.pageSetup));
+    const bool ranged = printer.printRange() == QPrinter::PageRange;
+    const QPageRanges ranges = printer.pageRanges();
+    std::vector<const Page*> chosen;
+    for (const Page& page : document.pages)
+        if (!ranged || ranges.isEmpty() || ranges.contains(page.number))
+            chosen.push_back(&page);
+    if (chosen.empty())
+        return 0;
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Cannot start printing on \"%1\".")
+                              .arg(printer.printerName().isEmpty() ? printer.outputFileName()
+                                                                   : printer.printerName()));
+    PagePainter pages;
+    const double pixelsPerMm = printer.resolution() / 25.4;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        if (i > 0 && !printer.newPage())
+            throw ReportError(QStringLiteral("The printer refused a new page."));
+        pages.paint(*chosen[i], painter, pixelsPerMm);
+    }
+    if (!painter.end())
+        throw ReportError(QStringLiteral("Printing failed."));
+    return int(chosen.size());
+}
+
+QImage renderPage(const Document& document, int index, double pixelsPerMm)
+{
+    if (index < 0 || index >= document.pageCount())
+        throw ReportError(QStringLiteral("There is no page %1.").arg(index + 1));
+    const QSizeF paper = document.pageSetup.pageSize();
+    QImage image(int(std::ceil(paper.width() * pixelsPerMm)),
+                 int(std::ceil(paper.height() * pixelsPerMm)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PagePainter().paint(document.pages[size_t(index)], painter, pixelsPerMm);
+    return image;
+}
+
+} // namespace finctb::report

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/report/Page.h"
+
+#include <QImage>
+#include <QPageLayout>
+
+class QPrinter;
+
+namespace finctb::report {
+
+// The paper of a page set-up, with no margins: pages are painted from the paper's corner.
+QPageLayout pageLayoutOf(const PageSetup& setup);
+
+// Writes every page to a PDF file: with the standard PDF fonts when every text allows it
+// (StandardPdf), else through QPdfWriter with embedded fonts. Throws ReportError when the
+// file cannot be written.
+void writePdf(const Document& document, const QString& path, const QString& title = {});
+
+// Prints on `printer` (a printer, or its PDF output), only the pages of its page range
+// when it has one. Returns the number of pages printed; throws ReportError when printing
+// cannot start.
+int print(const Document& document, QPrinter& printer);
+
+// Page `index` (0-based) as an image at `pixelsPerMm`, on white paper, for a viewer.
+QImage renderPage(const Document& document, int index, double pixelsPerMm);
+
+} // namespace finctb::report

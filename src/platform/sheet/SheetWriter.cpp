@@ -1,0 +1,143 @@
+#include "platform/sheet/SheetWriter.h"
+
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/XlsWriter.h"
+#include "platform/sheet/XlsxWriter.h"
+
+namespace finctb::sheet {
+
+SheetWriter::~SheetWriter() = default;
+
+std::unique_ptr<SheetWriter> SheetWriter::create(SheetFormat format, const QString& path)
+{
+    if (format == SheetFormat::Xls)
+        return std::make_unique<XlsWriter>(path);
+    return std::make_unique<XlsxWriter>(path, XlsxWriter::Options{.constantMemory = true});
+}
+
+void SheetWriter::addSheet(const QString& name)
+{
+    if (closed_)
+        throw SheetError(QStringLiteral("The workbook is already closed."));
+    static const QString forbidden = QStringLiteral("[]:*?/\\");
+    const bool badChar =
+        std::any_of(name.begin(), name.end(), [](QChar c) { return forbidden.contains(c); });
+    if (name.isEmpty() || name.size() > 31 || badChar || name.startsWith(u'\'') ||
+        name.endsWith(u'\''))
+        throw SheetError(QStringLiteral("Invalid sheet name \"%1\": 1 to 31 characters, "
+                                        "none of []:*?/\\ and no leading or trailing quote.")
+                             .arg(name));
+    for (const QString& existing : std::as_const(sheetNames_))
+        if (existing.compare(name, Qt::CaseInsensitive) == 0)
+            throw SheetError(QStringLiteral("Duplicate sheet name \"%1\".").arg(name));
+    doAddSheet(name);
+    sheetNames_.append(name);
+    ++sheetCount_;
+    lastRow_ = 0;
+}
+
+void SheetWriter::checkCell(int row, int column)
+{
+    if (closed_)
+        throw SheetError(QStringLiteral("The workbook is already closed."));
+    if (sheetCount_ == 0)
+        throw SheetError(QStringLiteral("No sheet was added before writing a cell."));
+    if (row < 0 || row >= maxRows())
+        throw SheetError(QStringLiteral("Row %1 is beyond the %2 rows a sheet of this format "
+                                        "holds.")
+                             .arg(row + 1)
+                             .arg(maxRows()));
+    if (column < 0 || column >= maxColumns())
+        throw SheetError(QStringLiteral("Column %1 is beyond the %2 columns a sheet of this "
+                                        "format holds.")
+                             .arg(column + 1)
+                             .arg(maxColumns()));
+    if (row < lastRow_)
+        throw SheetError(QStringLiteral("Row %1 written after row %2: rows must be written in "
+                                        "order.")
+                             .arg(row + 1)
+                             .arg(lastRow_ + 1));
+    lastRow_ = row;
+}
+
+void SheetWriter::writeText(int row, int column, const QString& text)
+{
+    checkCell(row, column);
+    if (!text.isEmpty())
+        doWriteText(row, column, text);
+}
+
+void SheetWriter::writeNumber(int row, int column, double value)
+{
+    checkCell(row, column);
+    doWriteNumber(row, column, value);
+}
+
+void SheetWriter::writeInteger(int row, int column, qint64 value)
+{
+    checkCell(row, column);
+    doWriteInteger(row, column, value);
+}
+
+void SheetWriter::writeDate(int row, int column, const QDate& date)
+{
+    checkCell(row, column);
+    doWriteSerial(row, column, serialOf(date, QTime(0, 0)), false);
+}
+
+void SheetWriter::writeDateTime(int row, int column, const QDateTime& time)
+{
+    checkCell(row, column);
+    doWriteSerial(row, column, time.isValid() ? serialOf(time.date(), time.time()) : 0, true);
+}
+
+void SheetWriter::writeValue(int row, int column, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        writeNumber(row, column, value.toDouble());
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        writeInteger(row, column, value.toLongLong());
+        break;
+    case QMetaType::Bool:
+        writeInteger(row, column, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::QDate:
+        writeDate(row, column, value.toDate());
+        break;
+    case QMetaType::QDateTime:
+        writeDateTime(row, column, value.toDateTime());
+        break;
+    default:
+        writeText(row, column, value.toString());
+        break;
+    }
+}
+
+void SheetWriter::close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    doClose();
+}
+
+double SheetWriter::serialOf(const QDate& date, const QTime& time)
+{
+    if (!date.isValid())
+        return 0;
+    static const QDate epoch(1899, 12, 30);
+    const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0;
+    return double(epoch.daysTo(date)) + fraction;
+}
+
+} // namespace finctb::sheet

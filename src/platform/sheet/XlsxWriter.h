@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/sheet/SheetWriter.h"
+
+#include <QByteArray>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace finctb::sheet {
+
+// An Office Open XML workbook through libxlsxwriter. The file is written by close().
+class XlsxWriter final : public SheetWriter
+{
+public:
+    struct Options
+    {
+        // Each finished row goes to a temporary file instead of staying in memory.
+        bool constantMemory = true;
+    };
+
+    XlsxWriter(const QString& path, Options options);
+    ~XlsxWriter() override;
+
+    int maxRows() const override { return 1048576; }
+    int maxColumns() const override { return 16384; }
+
+protected:
+    void doAddSheet(const QString& name) override;
+    void doWriteText(int row, int column, const QString& text) override;
+    void doWriteNumber(int row, int column, double value) override;
+    void doWriteInteger(int row, int column, qint64 value) override;
+    void doWriteSerial(int row, int column, double serial, bool withTime) override;
+    void doClose() override;
+
+private:
+    void check(int error, const char* what) const;
+
+    QString path_;
+    QByteArray tempDir_;
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_format* dateFormat_ = nullptr;
+    lxw_format* dateTimeFormat_ = nullptr;
+};
+
+} // namespace finctb::sheet

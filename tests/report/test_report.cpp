@@ -1,0 +1,601 @@
+#include "platform/report/Devices.h"
+#include "platform/report/DisplayFormat.h"
+#include "platform/report/Report.h"
+
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+
+using namespace finctb::report;
+
+namespace {
+
+const QString kAmount = QStringLiteral("#,0.00;#,0.00");
+const QDateTime kPrintTime(QDate(2024, 3, 5), QTime(14, 7, 33));
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& path)
+{
+    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    return pages.match(run(QStringLiteral("pdfinfo"), {path})).captured(1).toInt();
+}
+
+// Independent of the engine's cache: the advance of a text in the font the engine uses.
+double widthMm(const QString& text, const Font& font)
+{
+    return QFontMetricsF(qtFont(font)).horizontalAdvance(text) / kUnitsPerMm;
+}
+
+struct Row
+{
+    qint64 code;
+    QString name;
+    double amount;
+    QString status;
+};
+
+std::vector<Row> fixtureRows(int count, int longNameAt)
+{
+    std::vector<Row> rows;
+    for (int i = 1; i <= count; ++i) {
+        QString name = QStringLiteral("Cliente %1 Comércio").arg(i);
+        if (i == longNameAt)
+            name = QStringLiteral("Distribuidora de Produtos Alimentícios e Bebidas do Vale "
+                                  "do São Francisco Limitada Filial Número %1 Unidade Norte")
+                       .arg(i);
+        rows.push_back({i, name, (i % 3 == 0 ? -1 : 1) * (i * 1000.25 + 0.5),
+                        i % 4 == 0 ? QStringLiteral("DIF") : QStringLiteral("OK")});
+    }
+    return rows;
+}
+
+TableDataset datasetOf(const std::vector<Row>& rows)
+{
+    TableDataset data({"CODIGO", "RAZAO_SOCIAL", "VALOR", "SINAL", "STATUS", "USUARIO"});
+    for (const Row& r : rows)
+        data.addRow({r.code, r.name, r.amount,
+                     r.amount > 0 ? QStringLiteral("C") : QStringLiteral("D"), r.status,
+                     QStringLiteral("maria")});
+    return data;
+}
+
+// A small layout with every kind of element: header with logo, title, check boxes and a
+// grey tag; detail rows with a wrapping name, an amount and its sign, a coloured status;
+// a footer with page sums and "page N of M"; a summary with the grand total.
+struct Fixture
+{
+    Report report;
+    QImage logo{40, 20, QImage::Format_RGB32};
+
+    explicit Fixture(Orientation orientation = Orientation::Portrait)
+    {
+        logo.fill(QColor(0, 0, 255));
+        report.pageSetup().orientation = orientation;
+        report.pageSetup().margins = {10, 10, 10, 10};
+        const double width = report.pageSetup().printableWidth();
+
+        Band& header = report.header();
+        header.setHeight(25);
+        header.add<ImageElement>("logo", QRectF(0, 0, 42.3, 16.4), logo);
+        header.add<Label>("title", QRectF(width - 120, 4, 120, 6),
+                          QStringLiteral("Conferência Financeiro X Contábil"),
+                          TextStyle(Font::arial(14).withBold().withItalic(), Align::Right));
+        header.add<LineElement>("headerRule", QRectF(0, 17, width, 0));
+        header.add<CheckBoxElement>("ckbClientes", QRectF(60, 18, 2.5, 2.5), true);
+        header.add<CheckBoxElement>("ckbFornecedores", QRectF(90, 18, 2.5, 2.5), false);
+        header.add<ShapeElement>("tagBox", QRectF(width - 16, 18, 15.9, 5), QColor("#EEEEEE"));
+        header.add<Label>("tag", QRectF(width - 16, 18.5, 15.9, 4), QStringLiteral("FIN051"),
+                          TextStyle(Font::arial(10).withBold(), Align::Right));
+        header.add<Label>("hidden", QRectF(0, 20, 30, 4), QStringLiteral("never printed"))
+            .setVisible(false);
+        header.add<SystemText>("printDate", QRectF(0, 20, 30, 4), SystemValue::PrintDate);
+
+        Band& detail = report.detail();
+        detail.setHeight(4);
+        detail.setDynamicHeight(true);
+        const TextStyle six(Font::arial(6));
+        const TextStyle right(Font::arial(6), Align::Right);
+        const TextStyle wrap = six.withWrap();
+        detail.add<DataText>("code", QRectF(0, 0.5, 10.8, 3), "CODIGO", QString(), right);
+        detail.add<DataText>("name", QRectF(11.6, 0.5, 32.8, 3), "RAZAO_SOCIAL", QString(), wrap);
+        detail.add<DataText>("amount", QRectF(50, 0.5, 25, 3), "VALOR", kAmount, right);
+        detail.add<DataText>("sign", QRectF(75.5, 0.5, 1.6, 3), "SINAL", QString(), six);
+        auto& status = detail.add<DataText>("status", QRectF(80, 0.5, 8, 3), "STATUS", QString(),
+                                            TextStyle(Font::arial(6), Align::Center));
+        detail.add<LineElement>("columnRule", QRectF(78.5, 0, 0, 0), LineElement::Edge::Left, 0.25)
+            .setStretchWithBand(true);
+        detail.setBeforePrint([&status, &detail](const Dataset& row) {
+            status.setColor(row.value("STATUS").toString() == u"DIF" ? Qt::red : Qt::black);
+            detail.setVisible(row.value("CODIGO").toLongLong() != 13);
+        });
+
+        Band& footer = report.footer();
+        footer.setHeight(8);
+        footer.add<LineElement>("footerRule", QRectF(0, 0, width, 0));
+        footer.add<DataText>("user", QRectF(30, 1, 30, 4), "USUARIO");
+        footer.add<SystemText>("emission", QRectF(70, 1, 30, 4), SystemValue::PrintDateTime);
+        footer
+            .add<CalcField>("pageSum", QRectF(110, 1, 30, 4), CalcField::Kind::Sum, "VALOR",
+                            "#,0.00", TextStyle(Font(), Align::Right))
+            .setReset(CalcField::Reset::EachPage);
+        footer.add<SystemText>("pageNo", QRectF(width - 40, 1, 40, 4), SystemValue::PageNofM,
+                               TextStyle(Font(), Align::Right));
+
+        Band& summary = report.summary();
+        summary.setHeight(6);
+        summary.add<Label>("totalCaption", QRectF(0, 1, 20, 4), QStringLiteral("Total Geral"),
+                           TextStyle(Font::arial(7).withBold()));
+        auto& total =
+            summary.add<CalcField>("total", QRectF(50, 1, 25, 4), CalcField::Kind::Sum, "VALOR",
+                                   kAmount, TextStyle(Font::arial(6).withBold(), Align::Right));
+        auto& totalSign = summary.add<Label>("totalSign", QRectF(75.5, 1, 2, 4), QString(), six);
+        summary.add<CalcField>("count", QRectF(100, 1, 20, 4), CalcField::Kind::Count, QString());
+        summary.setBeforePrint([&total, &totalSign](const Dataset&) {
+            totalSign.setText(total.value() < 0 ? QStringLiteral("D") : QStringLiteral("C"));
+        });
+    }
+
+    Document generate(TableDataset& data)
+    {
+        return report.generate(data, GenerateOptions{kPrintTime});
+    }
+};
+
+// Detail rows of a document in print order: (page index, code item).
+std::vector<std::pair<int, const TextItem*>> detailRows(const Document& doc)
+{
+    std::vector<std::pair<int, const TextItem*>> rows;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const TextItem* code : doc.pages[size_t(p)].texts("code"))
+            rows.emplace_back(p, code);
+    return rows;
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberFormat_data();
+    void numberFormat();
+    void dateFormat_data();
+    void dateFormat();
+    void pagesRowsAndTotals();
+    void textsSitWhereTheLayoutPutsThem();
+    void wrappedTextGrowsItsBandAndBreaksPages();
+    void bandTallerThanAPageContinues();
+    void layoutErrors();
+    void pdfFileHoldsThePages();
+    void printerPrintsItsPageRange();
+    void viewerImageShowsThePage();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestReport::numberFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+    const QString br = QStringLiteral("pt_BR");
+    QTest::newRow("amount") << kAmount << 1234567.891 << br << "1.234.567,89";
+    QTest::newRow("negative amount loses its sign") << kAmount << -1234.5 << br << "1.234,50";
+    QTest::newRow("zero") << kAmount << 0.0 << br << "0,00";
+    QTest::newRow("tiny negative") << "#,0.00" << -0.004 << br << "0,00";
+    QTest::newRow("one section keeps the sign") << "#,0.00" << -1234.5 << br << "-1.234,50";
+    QTest::newRow("decimal rounding 1.005") << "0.00" << 1.005 << br << "1,01";
+    QTest::newRow("decimal rounding 2.675") << "0.00" << 2.675 << br << "2,68";
+    QTest::newRow("carry into a new group") << "#,##0" << 999999.5 << br << "1.000.000";
+    QTest::newRow("optional digits") << "#.##" << 0.5 << br << ",5";
+    QTest::newRow("min and max decimals") << "0.0#" << 1.5 << br << "1,5";
+    QTest::newRow("max decimals rounds") << "0.0#" << 1.256 << br << "1,26";
+    QTest::newRow("leading zeros") << "000" << 7.0 << br << "007";
+    QTest::newRow("quoted prefix") << "\"R$ \"#,0.00" << 1500.0 << br << "R$ 1.500,00";
+    QTest::newRow("negative section") << "0.00;(0.00);zero" << -3.0 << br << "(3,00)";
+    QTest::newRow("zero section") << "0.00;(0.00);zero" << 0.0 << br << "zero";
+    QTest::newRow("general") << "" << 1234.5 << br << "1234,5";
+    QTest::newRow("large") << kAmount << 98765432109.994 << br << "98.765.432.109,99";
+    QTest::newRow("other locale") << "#,0.00" << 1234.5 << "en_US"
+                                  << "1,234.50";
+}
+
+void TestReport::numberFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    const FormatSettings settings = locale == u"pt_BR"
+                                        ? FormatSettings::brazilian()
+                                        : FormatSettings::fromLocale(QLocale(locale));
+    QCOMPARE(formatNumber(format, value, settings), expected);
+}
+
+void TestReport::dateFormat_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    const QDateTime t(QDate(2024, 3, 5), QTime(14, 7, 9));
+    QTest::newRow("emission") << QVariant(t) << "dd/mm/yyyy hh:nn"
+                              << "05/03/2024 14:07";
+    QTest::newRow("short parts") << QVariant(t) << "d/m/yy"
+                                 << "5/3/24";
+    QTest::newRow("minutes after hours") << QVariant(t) << "hh:mm:ss"
+                                         << "14:07:09";
+    QTest::newRow("month name") << QVariant(t) << "dd 'de' mmmm 'de' yyyy"
+                                << "05 de março de 2024";
+    QTest::newRow("twelve hours") << QVariant(t) << "h:nn am/pm"
+                                  << "2:07 pm";
+    QTest::newRow("date field default") << QVariant(t.date()) << ""
+                                        << "05/03/2024";
+    QTest::newRow("midnight shows the date only")
+        << QVariant(QDateTime(t.date(), QTime(0, 0))) << ""
+        << "05/03/2024";
+    QTest::newRow("date-time default") << QVariant(t) << ""
+                                       << "05/03/2024 14:07:09";
+    QTest::newRow("integer with format") << QVariant(qint64(1234567)) << "#,0"
+                                         << "1.234.567";
+    QTest::newRow("null") << QVariant() << kAmount << "";
+}
+
+void TestReport::dateFormat()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(displayText(value, format, FormatSettings::brazilian()), expected);
+}
+
+// Pagination, "page N of M", per-page and grand sums over the printed rows, a hidden row
+// skipped, status colours set per row, footer fields from the last printed row.
+void TestReport::pagesRowsAndTotals()
+{
+    const std::vector<Row> rows = fixtureRows(150, 50);
+    TableDataset data = datasetOf(rows);
+    Fixture f;
+    const Document doc = f.generate(data);
+    QVERIFY(doc.pageCount() >= 3);
+
+    std::map<qint64, Row> byCode;
+    for (const Row& r : rows)
+        byCode[r.code] = r;
+
+    const auto printed = detailRows(doc);
+    QCOMPARE(int(printed.size()), 149);
+    qint64 expectedCode = 1;
+    std::vector<double> pageSums(size_t(doc.pageCount()), 0.0);
+    double grandTotal = 0;
+    for (const auto& [page, code] : printed) {
+        if (expectedCode == 13)
+            ++expectedCode;
+        QCOMPARE(code->text().toLongLong(), expectedCode);
+        pageSums[size_t(page)] += byCode[expectedCode].amount;
+        grandTotal += byCode[expectedCode].amount;
+        ++expectedCode;
+    }
+
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const Page& page = doc.pages[size_t(p)];
+        QCOMPARE(page.number, p + 1);
+        QCOMPARE(page.text("pageNo")->text(),
+                 QStringLiteral("Página %1 de %2").arg(p + 1).arg(doc.pageCount()));
+        QCOMPARE(page.text("emission")->text(), QStringLiteral("05/03/2024 14:07"));
+        QCOMPARE(page.text("printDate")->text(), QStringLiteral("05/03/2024"));
+        QCOMPARE(page.text("user")->text(), QStringLiteral("maria"));
+        QCOMPARE(page.text("pageSum")->text(),
+                 formatNumber("#,0.00", pageSums[size_t(p)], FormatSettings::brazilian()));
+        QVERIFY(page.texts("hidden").empty());
+        QCOMPARE(int(page.texts("title").size()), 1);
+
+        const auto statuses = page.texts("status");
+        const auto codes = page.texts("code");
+        QCOMPARE(statuses.size(), codes.size());
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const bool dif = byCode[codes[i]->text().toLongLong()].status == u"DIF";
+            QCOMPARE(statuses[i]->text(), dif ? QStringLiteral("DIF") : QStringLiteral("OK"));
+            QCOMPARE(statuses[i]->color, dif ? QColor(Qt::red) : QColor(Qt::black));
+        }
+    }
+
+    const Page& last = doc.pages.back();
+    QCOMPARE(last.text("total")->text(),
+             formatNumber(kAmount, grandTotal, FormatSettings::brazilian()));
+    QCOMPARE(last.text("totalSign")->text(),
+             grandTotal < 0 ? QStringLiteral("D") : QStringLiteral("C"));
+    QCOMPARE(last.text("count")->text(), QStringLiteral("149"));
+    for (int p = 0; p + 1 < doc.pageCount(); ++p)
+        QVERIFY(doc.pages[size_t(p)].texts("total").empty());
+
+    // Negative amounts print without a minus sign, with "D" beside them.
+    for (const Page& page : doc.pages) {
+        const auto amounts = page.texts("amount");
+        const auto signs = page.texts("sign");
+        QCOMPARE(amounts.size(), signs.size());
+        for (size_t i = 0; i < amounts.size(); ++i) {
+            QVERIFY(!amounts[i]->text().contains(u'-'));
+            QCOMPARE(signs[i]->box.top(), amounts[i]->box.top());
+        }
+    }
+}
+
+// Boxes are the layout's boxes moved by the margins and the band's place; alignment puts
+// a text's ends where the box says; images are stretched to their box.
+void TestReport::textsSitWhereTheLayoutPutsThem()
+{
+    TableDataset data = datasetOf(fixtureRows(5, 0));
+    Fixture f(Orientation::Landscape);
+    const Document doc = f.generate(data);
+    QCOMPARE(doc.pageCount(), 1);
+    const Page& page = doc.pages[0];
+    const double width = 297 - 20;
+
+    const auto images = page.itemsOf<ImageItem>("logo");
+    QCOMPARE(int(images.size()), 1);
+    QCOMPARE(images[0]->box, QRectF(10, 10, 42.3, 16.4));
+
+    const TextItem* title = page.text("title");
+    QCOMPARE(title->box, QRectF(10 + width - 120, 14, 120, 6));
+    const TextLine& titleLine = title->lines.at(0);
+    QVERIFY(qAbs(titleLine.origin.x() + widthMm(titleLine.text, title->font) - title->box.right()) <
+            0.01);
+    QVERIFY(titleLine.origin.y() > title->box.top() && titleLine.origin.y() < title->box.bottom());
+
+    const auto boxes = page.itemsOf<CheckBoxItem>();
+    QCOMPARE(int(boxes.size()), 2);
+    QVERIFY(boxes[0]->checked);
+    QVERIFY(!boxes[1]->checked);
+    const auto grey = page.itemsOf<RectItem>("tagBox");
+    QCOMPARE(grey.at(0)->fill, QColor("#EEEEEE"));
+    QVERIFY(!grey.at(0)->outline.isValid());
+
+    // Detail rows start under the header, 4 mm apart (no name wraps in these rows).
+    const auto codes = page.texts("code");
+    QCOMPARE(int(codes.size()), 5);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        QCOMPARE(codes[i]->box.top(), 10 + 25 + 4.0 * double(i) + 0.5);
+        const TextLine& line = codes[i]->lines.at(0);
+        QVERIFY(qAbs(line.origin.x() + widthMm(line.text, codes[i]->font) - (10 + 10.8)) < 0.01);
+    }
+    const auto status = page.texts("status");
+    const TextLine& centred = status[0]->lines.at(0);
+    const double w = widthMm(centred.text, status[0]->font);
+    QVERIFY(qAbs(centred.origin.x() + w / 2 - status[0]->box.center().x()) < 0.01);
+
+    // The column rule takes its band's height; the footer sits on the bottom margin.
+    const auto rules = page.itemsOf<LineItem>("columnRule");
+    QCOMPARE(rules[0]->from.y(), 35.0);
+    QCOMPARE(rules[0]->to.y(), 39.0);
+    QCOMPARE(page.itemsOf<LineItem>("footerRule").at(0)->from.y(), 210.0 - 10 - 8);
+
+    // Too long for their boxes: a left-aligned text is cut at its box, a right-aligned
+    // amount keeps every digit and runs over its box's left edge.
+    Report narrow;
+    narrow.detail().setHeight(4);
+    narrow.detail().add<DataText>("name", QRectF(0, 0, 10, 3), "RAZAO_SOCIAL");
+    narrow.detail().add<DataText>("amount", QRectF(20, 0, 5, 3), "VALOR", kAmount,
+                                  TextStyle(Font(), Align::Right));
+    const QString longName = QStringLiteral("Nome muito comprido para a caixa");
+    TableDataset one = datasetOf({{1, longName, 1234567.891, "OK"}});
+    const Document narrowDoc = narrow.generate(one);
+    const Page& cut = narrowDoc.pages.at(0);
+    const TextItem* name = cut.text("name");
+    QVERIFY(name->text().size() > 3 && name->text().size() < longName.size());
+    QVERIFY(longName.startsWith(name->text()));
+    QVERIFY(widthMm(name->text(), name->font) <= 10 + 0.01);
+    const TextItem* amount = cut.text("amount");
+    QCOMPARE(amount->text(), QStringLiteral("1.234.567,89"));
+    const TextLine& digits = amount->lines.at(0);
+    QVERIFY(qAbs(digits.origin.x() + widthMm(digits.text, amount->font) - amount->box.right()) <
+            0.01);
+    QVERIFY(digits.origin.x() < amount->box.left());
+}
+
+// A name too long for its column wraps within the column width, grows its row, and a
+// row that no longer fits starts the next page; rows never run into the footer.
+void TestReport::wrappedTextGrowsItsBandAndBreaksPages()
+{
+    for (int longAt : {3, 40, 52, 55, 61}) {
+        TableDataset data = datasetOf(fixtureRows(70, longAt));
+        Fixture f;
+        const Document doc = f.generate(data);
+        const double footerTop = 297 - 10 - 8;
+        const auto rows = detailRows(doc);
+        bool sawWrap = false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto [page, code] = rows[i];
+            const Page& p = doc.pages[size_t(page)];
+            const auto codes = p.texts("code");
+            const size_t k = size_t(std::find(codes.begin(), codes.end(), code) - codes.begin());
+            const TextItem* name = p.texts("name").at(k);
+            const double rowTop = code->box.top() - 0.5;
+            const double rowBottom = std::max(rowTop + 4, name->box.bottom());
+            QVERIFY(rowBottom <= footerTop + 1e-6);
+            for (const TextLine& line : name->lines)
+                QVERIFY(widthMm(line.text, name->font) <= name->box.width() + 0.01);
+            if (code->text().toInt() == longAt) {
+                QVERIFY(name->lines.size() > 2);
+                QCOMPARE(name->text().simplified(),
+                         fixtureRows(70, longAt)[size_t(longAt - 1)].name);
+                sawWrap = true;
+            }
+            if (i + 1 < rows.size()) {
+                const auto [nextPage, next] = rows[i + 1];
+                if (nextPage == page) {
+                    QCOMPARE(next->box.top() - 0.5, rowBottom); // the next row follows
+                } else {
+                    // a page break only when the next row would not fit
+                    const Page& np = doc.pages[size_t(nextPage)];
+                    const auto nextCodes = np.texts("code");
+                    QCOMPARE(nextCodes.front(), next);
+                    const TextItem* nextName = np.texts("name").front();
+                    const double nextHeight =
+                        std::max(4.0, nextName->box.bottom() - (next->box.top() - 0.5));
+                    QVERIFY(rowBottom + nextHeight > footerTop);
+                    QCOMPARE(next->box.top() - 0.5, 10.0 + 25);
+                }
+            }
+        }
+        QVERIFY(sawWrap);
+    }
+}
+
+// One row taller than a page runs on over the next pages, every line printed once.
+void TestReport::bandTallerThanAPageContinues()
+{
+    QStringList words;
+    for (int i = 0; i < 1500; ++i)
+        words << QStringLiteral("palavra%1").arg(i);
+    TableDataset data({"CODIGO", "RAZAO_SOCIAL", "VALOR", "SINAL", "STATUS", "USUARIO"});
+    data.addRow({qint64(1), QStringLiteral("antes"), 1.0, "C", "OK", "u"});
+    data.addRow({qint64(2), words.join(u' '), 2.0, "C", "OK", "u"});
+    data.addRow({qint64(3), QStringLiteral("depois"), 3.0, "C", "OK", "u"});
+    Fixture f;
+    const Document doc = f.generate(data);
+    QVERIFY(doc.pageCount() >= 3);
+    QStringList printed;
+    for (const Page& page : doc.pages) {
+        for (const TextItem* name : page.texts("name")) {
+            for (const TextLine& line : name->lines) {
+                QVERIFY(line.origin.y() > 10 + 25);
+                QVERIFY(line.origin.y() < 297 - 10 - 8);
+            }
+            printed << name->text();
+        }
+    }
+    QCOMPARE(printed.first(), QStringLiteral("antes"));
+    QCOMPARE(printed.last(), QStringLiteral("depois"));
+    printed.removeFirst();
+    printed.removeLast();
+    QCOMPARE(printed.join(u' ').simplified(), words.join(u' '));
+    QCOMPARE(doc.pages.back().text("total")->text(), QStringLiteral("6,00"));
+}
+
+void TestReport::layoutErrors()
+{
+    TableDataset data({"CODIGO"});
+    Report report;
+    report.detail().add<DataText>("missing", QRectF(0, 0, 10, 3), "NAO_EXISTE");
+    try {
+        report.generate(data);
+        QFAIL("a missing field was accepted");
+    } catch (const ReportError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("NAO_EXISTE")), qPrintable(e.message()));
+    }
+    QVERIFY_THROWS_EXCEPTION(ReportError, report.element<Label>("missing"));
+    QCOMPARE(report.element<DataText>("missing").field(), QStringLiteral("NAO_EXISTE"));
+}
+
+void TestReport::pdfFileHoldsThePages()
+{
+    TableDataset data = datasetOf(fixtureRows(120, 7));
+    Fixture f(Orientation::Landscape);
+    const Document doc = f.generate(data);
+    const QString path = dir_.filePath(QStringLiteral("report.pdf"));
+    writePdf(doc, path, QStringLiteral("Conferência"));
+    QCOMPARE(pdfPages(path), doc.pageCount());
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+            .match(run(QStringLiteral("pdfinfo"), {path}));
+    QVERIFY(qAbs(size.captured(1).toDouble() - 297 * 72 / 25.4) < 0.6); // A4 landscape
+    QVERIFY(qAbs(size.captured(2).toDouble() - 210 * 72 / 25.4) < 0.6);
+    for (int p = 1; p <= doc.pageCount(); ++p) {
+        const QString text =
+            run(QStringLiteral("pdftotext"),
+                {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"), QString::number(p),
+                 QStringLiteral("-layout"), path, QStringLiteral("-")});
+        const Page& page = doc.pages[size_t(p - 1)];
+        QVERIFY2(text.contains(QStringLiteral("Página %1 de %2").arg(p).arg(doc.pageCount())),
+                 qPrintable(text.left(400)));
+        QVERIFY(text.contains(QStringLiteral("Conferência Financeiro X Contábil")));
+        QVERIFY(text.contains(page.texts("amount").front()->text()));
+        QVERIFY(text.contains(page.texts("amount").back()->text()));
+    }
+    // Written with the standard fonts, not embedded.
+    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    QVERIFY2(fonts.contains(QStringLiteral("Helvetica-BoldOblique")), qPrintable(fonts));
+    QVERIFY(!fonts.contains(QStringLiteral("Liberation")));
+    QVERIFY_THROWS_EXCEPTION(ReportError, writePdf(doc, dir_.filePath("no/such/dir/x.pdf")));
+
+    // A text the standard fonts cannot show sends the document through Qt's PDF engine
+    // with the fonts embedded; the pages read the same.
+    f.report.element<Label>("tag").setText(QStringLiteral("Ωμέγα"));
+    const Document greek = f.generate(data);
+    const QString embedded = dir_.filePath(QStringLiteral("embedded.pdf"));
+    writePdf(greek, embedded);
+    QCOMPARE(pdfPages(embedded), greek.pageCount());
+    QVERIFY(run(QStringLiteral("pdffonts"), {embedded}).contains(QStringLiteral("Liberation")));
+    const QString text = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-layout"), embedded, QStringLiteral("-")});
+    QVERIFY(text.contains(QStringLiteral("Ωμέγα")));
+    QVERIFY(text.contains(QStringLiteral("Página %1 de %1").arg(greek.pageCount())));
+    QVERIFY(text.contains(greek.pages.back().text("total")->text()));
+}
+
+void TestReport::printerPrintsItsPageRange()
+{
+    TableDataset data = datasetOf(fixtureRows(200, 0));
+    Fixture f;
+    const Document doc = f.generate(data);
+    QVERIFY(doc.pageCount() >= 4);
+    const QString path = dir_.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    QCOMPARE(print(doc, printer), 2);
+    QCOMPARE(pdfPages(path), 2);
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString count = QString::number(doc.pageCount());
+    QVERIFY(text.contains(QStringLiteral("Página 2 de ") + count));
+    QVERIFY(text.contains(QStringLiteral("Página 3 de ") + count));
+    QVERIFY(!text.contains(QStringLiteral("Página 1 de ")));
+    QVERIFY(!text.contains(QStringLiteral("Página 4 de ")));
+}
+
+void TestReport::viewerImageShowsThePage()
+{
+    TableDataset data = datasetOf(fixtureRows(10, 0));
+    Fixture f;
+    const Document doc = f.generate(data);
+    const double scale = 4; // pixels per millimetre
+    const QImage image = renderPage(doc, 0, scale);
+    QCOMPARE(image.size(), QSize(840, 1188));
+    auto pixel = [&](double xMm, double yMm) {
+        return image.pixelColor(int(xMm * scale), int(yMm * scale));
+    };
+    QCOMPARE(pixel(15, 15), QColor(0, 0, 255)); // the logo stretched to its box
+    QCOMPARE(pixel(5, 5), QColor(Qt::white));   // the margin
+    const QRectF grey = doc.pages[0].itemsOf<RectItem>("tagBox").at(0)->box;
+    QCOMPARE(pixel(grey.left() + 0.5, grey.bottom() - 0.3), QColor("#EEEEEE"));
+    // Some ink inside the title's box, none in an empty stretch of the body.
+    const QRectF title = doc.pages[0].text("title")->box;
+    int ink = 0;
+    for (double x = title.left(); x < title.right(); x += 0.25)
+        for (double y = title.top(); y < title.bottom(); y += 0.25)
+            ink += pixel(x, y).lightness() < 100;
+    QVERIFY(ink > 50);
+    QCOMPARE(pixel(150, 200), QColor(Qt::white));
+    QVERIFY_THROWS_EXCEPTION(ReportError, renderPage(doc, 1, scale));
+}
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"
