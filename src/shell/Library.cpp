@@ -2,6 +2,7 @@
 
 #include "dbutil/Routines.h"
 #include "errors/TF_Erro.h"
+#include "lookup/TF_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/Application.h"
@@ -51,6 +52,8 @@ void libraryLoad()
 {
     if (DataModule_Library)
         return;
+    F_PesquisaGlobal2 = new lookup::TF_PesquisaGlobal2();
+    F_PesquisaGlobal5 = new lookup::TF_PesquisaGlobal5();
     F_Erro = new errors::TF_Erro();
     DataModule_Library = new TDataModule_Library();
     formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
@@ -60,6 +63,8 @@ void libraryExit()
 {
     // Windows left open would outlive the connection their queries use.
     closeModelessWindows();
+    delete std::exchange(F_PesquisaGlobal2, nullptr);
+    delete std::exchange(F_PesquisaGlobal5, nullptr);
     delete std::exchange(F_Erro, nullptr);
     if (TDataModule_Library* module = std::exchange(DataModule_Library, nullptr))
         delete module;
