@@ -1,0 +1,692 @@
+#include "reconciliation/BalanceFragments.h"
+
+#include <QStringList>
+
+namespace finctb::reconciliation::fragments {
+
+namespace {
+
+const QString kPermitted =
+    QStringLiteral("(SELECT X.CODIGO_EMPRESA FROM TALOR.EMPRESAS_PERMITIDAS X)");
+
+QString counterpartFilter(const QString& column)
+{
+    return QStringLiteral(
+               "%1 = CASE WHEN :CODIGO_FAVORECIDO = 0 THEN %1 ELSE :CODIGO_FAVORECIDO END")
+        .arg(column);
+}
+
+// Key sets and the kind rule, shared by both sides.
+QString kindRule()
+{
+    return QStringLiteral("(((:ESPECIE_TITULO = 1) AND (E.SEQUENCIAL_ESPECIE_TITULO IN %1)) "
+                          "OR (:ESPECIE_TITULO = 0))")
+        .arg(keySet(3));
+}
+
+const QString kAdvanceRule = QStringLiteral("(((:ADIANTAMENTO = 'S') AND (T.ORIGEM = T.ORIGEM)) "
+                                            "OR ((:ADIANTAMENTO = 'N') AND (T.ORIGEM <> 'A')))");
+const QString kReversedAdvanceRule = QStringLiteral("((:ADIANTAMENTO = 'N') AND (T.ORIGEM = 'A'))");
+
+QString receivableConditions()
+{
+    return QStringList{
+        QStringLiteral("E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO"),
+        QStringLiteral("AND :CLIENTE = 1"),
+        QStringLiteral("AND T.CODIGO_EMPRESA IN %1").arg(kPermitted),
+        QStringLiteral("AND T.CODIGO_EMPRESA_LOCAL IN %1").arg(kPermitted),
+        QStringLiteral("AND T.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA"),
+        QStringLiteral("AND ") + counterpartFilter(QStringLiteral("T.CODIGO_CLIENTE")),
+        QStringLiteral("AND E.CONTABILIZAR = 1"),
+        QStringLiteral("AND T.ORIGEM NOT IN ('T','P')"),
+        QStringLiteral("AND ") + kAdvanceRule,
+        QStringLiteral("AND ") + kindRule(),
+        QStringLiteral("AND NOT EXISTS (SELECT 1"),
+        QStringLiteral(
+            "      FROM TALOR_FIN.RELACIONAMENTO_TITULO_RECEBER RT, TALOR_MAT.NOTA_SAIDA NS,"),
+        QStringLiteral("           TALOR_NFE.NOTA_FISCAL NF"),
+        QStringLiteral("     WHERE RT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
+        QStringLiteral("       AND RT.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"),
+        QStringLiteral("       AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"),
+        QStringLiteral("       AND NF.SITUACAO IN ('C','G'))"),
+    }
+        .join(u'\n');
+}
+
+QString payableConditions(bool reversedAdvance)
+{
+    return QStringList{
+        QStringLiteral("E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO"),
+        QStringLiteral("AND :FORNECEDOR = 1"),
+        QStringLiteral("AND T.SITUACAO_APROVACAO <> 'R'"),
+        QStringLiteral("AND T.CODIGO_EMPRESA IN %1").arg(kPermitted),
+        QStringLiteral("AND T.CODIGO_EMPRESA_LOCAL IN %1").arg(kPermitted),
+        QStringLiteral("AND T.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA"),
+        QStringLiteral("AND E.CONTABILIZAR = 1"),
+        QStringLiteral("AND T.ORIGEM NOT IN ('T','P')"),
+        QStringLiteral("AND ") + (reversedAdvance ? kReversedAdvanceRule : kAdvanceRule),
+        QStringLiteral("AND ") + kindRule(),
+        QStringLiteral("AND NOT EXISTS (SELECT 1"),
+        QStringLiteral("      FROM TALOR_MAT.VENCIMENTOS_NOTA VN, TALOR_MAT.NOTA_ENTRADA NE,"),
+        QStringLiteral("           TALOR_NFE.NOTA_FISCAL NF"),
+        QStringLiteral("     WHERE VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"),
+        QStringLiteral("       AND VN.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"),
+        QStringLiteral("       AND NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL"),
+        QStringLiteral("       AND NF.SITUACAO IN ('C','G')"),
+        QStringLiteral("    UNION ALL"),
+        QStringLiteral("    SELECT 1"),
+        QStringLiteral("      FROM TALOR_MAT.NOTA_ENTRADA NE, TALOR_NFE.NOTA_FISCAL NF"),
+        QStringLiteral("     WHERE T.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"),
+        QStringLiteral("       AND NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL"),
+        QStringLiteral("       AND NF.SITUACAO IN ('C','G'))"),
+    }
+        .join(u'\n');
+}
+
+// Share of one cost line in its title. A title of amount 0 shares nothing (instead of
+// failing the whole statement with a division by zero).
+const QString kShare = QStringLiteral("(CASE WHEN C.VALOR IS NULL THEN 1 WHEN T.VALOR = 0 THEN 0 "
+                                      "ELSE (((C.VALOR * 100) / T.VALOR) / 100) END)");
+
+const QString kSupplier = QStringLiteral(
+    "CASE WHEN (T.CODIGO_FAVORECIDO IS NOT NULL) AND (TALOR.VISUALIZA_FORNECEDOR_FAVORECID() = 1)"
+    " THEN T.CODIGO_FAVORECIDO ELSE T.CODIGO_FORNECEDOR END CODIGO_FORNECEDOR");
+
+// Freight link (X1): titles tied to a freight-carrier current-account item.
+const QString kFreightLink =
+    QStringLiteral("AND NOT EXISTS (SELECT 1\n"
+                   "      FROM TALOR_VEN.CONTA_CORRENTE_ENTIDADE CE, TALOR_FRO.TIPO_DESPESA TD\n"
+                   "     WHERE CE.SEQUENCIAL_TIPO_DESPESA = TD.SEQUENCIAL_TIPO_DESPESA\n"
+                   "       AND CE.TIPO = 'FV'\n"
+                   "       AND TD.CONTABILIZAR = 1\n"
+                   "       AND COALESCE(:CONTA_CORRENTE_ENTIDADE, 0) = 1\n"
+                   "       AND CE.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)");
+
+// Excluded kind (X2): the kind named by the accounting parameter.
+const QString kExcludedKind = QStringLiteral(
+    "AND NOT EXISTS (SELECT 1\n"
+    "      FROM TALOR_FIN.ESPECIE_TITULO ES\n"
+    "     WHERE ES.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
+    "       AND ES.SEQUENCIAL_ESPECIE_TITULO IN (COALESCE(CAST((SELECT PC.VALOR_C\n"
+    "              FROM TALOR_FIS.PARAMETRO_CONTABIL PC\n"
+    "             WHERE PC.NOME LIKE 'v$especie_nao_contabiliza_entrada_titulo_avulso#%'\n"
+    "               AND PC.VALOR_C IS NOT NULL) AS NUMERIC), 0)))");
+
+QString zeroShareRule()
+{
+    return QStringLiteral("AND ((ROUND(T.VALOR * %1, 2) > 0) OR ((ROUND(T.VALOR * %1, 2) = 0)"
+                          " AND ((T.DATA_BAIXA > (:DATA_INICIAL - 1)) OR (T.DATA_BAIXA IS NULL))))")
+        .arg(kShare);
+}
+
+// Supplier account: the supplier's own or the company's parameter for it.
+QString supplierAccount(const QString& company)
+{
+    return QStringLiteral("COALESCE(F.CODIGO_CONTA_CONTABIL, (SELECT FO.CODIGO_CONTA_CONTABIL"
+                          " FROM TALOR_FIS.PARAMETRO_FORNECEDOR FO WHERE FO.CODIGO_EMPRESA = %1"
+                          " AND FO.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR))")
+        .arg(company);
+}
+
+QString receivableSources(const QString& scope)
+{
+    return QStringLiteral("TALOR_FIN.TITULO_RECEBER T, TALOR_FIN.ESPECIE_TITULO E, %1 EMP")
+        .arg(scope);
+}
+
+const QString kInPeriod = QStringLiteral("BETWEEN :DATA_INICIAL AND :DATA_FINAL");
+
+// Carrier current-account items of one operation ('D' debits, 'C' credits).
+QString carrierItems(const QString& operation, const QString& accountName, const QString& scope)
+{
+    return QStringList{
+        QStringLiteral("(SELECT E.DATA, E.VALOR, %1 %2, F.CODIGO_FORNECEDOR")
+            .arg(supplierAccount(QStringLiteral("FI.CODIGO_EMPRESA")), accountName),
+        QStringLiteral("   FROM TALOR_FRO.TIPO_DESPESA TD, TALOR_VEN.ENTIDADE ENT, "
+                       "TALOR_FIN.ESPECIE_COMISSAO ES,"),
+        QStringLiteral("        TALOR_VEN.CONTA_CORRENTE_ENTIDADE E, TALOR_MAT.FORNECEDOR F, %1 FI")
+            .arg(scope),
+        QStringLiteral("  WHERE E.CODIGO_EMPRESA = FI.CODIGO_EMPRESA"),
+        QStringLiteral("    AND E.CODIGO_EMPRESA IN %1").arg(kPermitted),
+        QStringLiteral("    AND E.TIPO = 'FV'"),
+        QStringLiteral("    AND E.SEQUENCIAL_TIPO_DESPESA = TD.SEQUENCIAL_TIPO_DESPESA"),
+        QStringLiteral("    AND ES.SEQUENCIAL_ESPECIE_COMISSAO = E.SEQUENCIAL_ESPECIE_COMISSAO"),
+        QStringLiteral("    AND TD.CONTABILIZAR = 1"),
+        QStringLiteral("    AND COALESCE(:CONTA_CORRENTE_ENTIDADE, 0) = 1"),
+        QStringLiteral("    AND E.ID_ENTIDADE = ENT.ID_ENTIDADE"),
+        QStringLiteral("    AND E.ID_ENTIDADE = F.ID_ENTIDADE"),
+        QStringLiteral("    AND E.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
+        QStringLiteral("    AND :FORNECEDOR = 1"),
+        QStringLiteral("    AND ES.OPERACAO = '%1') W").arg(operation),
+        QStringLiteral("  LEFT JOIN TALOR_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = W.%1")
+            .arg(accountName),
+    }
+        .join(u'\n');
+}
+
+// Conditions on an analytic balance row S of account CC, common to every accounting read.
+QString balanceConditions(const QString& s, const QString& cc)
+{
+    return QStringList{
+        QStringLiteral("%1.CODIGO_CONTA_CONTABIL = %2.CODIGO_CONTA_CONTABIL").arg(s, cc),
+        QStringLiteral("AND %1.CODIGO_EMPRESA = :CODIGO_EMPRESA").arg(cc),
+        QStringLiteral("AND COALESCE(%1.ID_FILIAL, 0) IN %2").arg(s, keySet(4)),
+        QStringLiteral(
+            "AND ((:CLIENTE = 1 AND %1.ORIGEM_ANALITICA = 'DAC') OR (:FORNECEDOR = 1 AND "
+            "%1.ORIGEM_ANALITICA = 'DAF'))")
+            .arg(s),
+        QStringLiteral("AND ((:CONTA = 0) OR ((:CONTA = 1) AND (%1.CONTA IN %2)))")
+            .arg(cc, keySet(1)),
+        QStringLiteral("AND ") + counterpartFilter(s + QStringLiteral(".CODIGO_ANALITICO")),
+    }
+        .join(u'\n');
+}
+
+QString unionAll(const QStringList& selects)
+{
+    return selects.join(QStringLiteral("\nUNION ALL\n"));
+}
+
+} // namespace
+
+QString keySet(int key)
+{
+    return QStringLiteral("(SELECT NUMERO FROM TALOR.CLAUSULA_IN WHERE CHAVE = %1)").arg(key);
+}
+
+QString sign(const QString& expression)
+{
+    return QStringLiteral("CASE WHEN %1 > 0 THEN 'C' WHEN %1 < 0 THEN 'D' ELSE ' ' END")
+        .arg(expression);
+}
+
+QString conversion(const QString& currency, char side)
+{
+    return QStringLiteral("TALOR_FIN.CONVERSAO_MOEDAS(%1, (SELECT MOEDA_NACIONAL FROM "
+                          "TALOR.CONFIG_TALOR), :DATA_BASE, '%2')")
+        .arg(currency)
+        .arg(QLatin1Char(side));
+}
+
+QString companyScope()
+{
+    // The three parts may name one company more than once (a branch row for the company
+    // itself, two branch rows of one company); it counts once, or its titles would too.
+    return QStringList{
+        QStringLiteral("(SELECT MIN(SC.ID_FILIAL) ID_FILIAL, SC.CODIGO_EMPRESA,"),
+        QStringLiteral("        MIN(SC.CODIGO_EMPRESA_FILIAL) CODIGO_EMPRESA_FILIAL, "
+                       "MIN(SC.CODIGO_FILIAL) CODIGO_FILIAL"),
+        QStringLiteral("   FROM (SELECT F.ID_FILIAL, F.CODIGO_EMPRESA_FILIAL CODIGO_EMPRESA,"),
+        QStringLiteral("                F.CODIGO_EMPRESA_FILIAL, F.CODIGO_FILIAL"),
+        QStringLiteral("           FROM TALOR_FIS.FILIAL F"),
+        QStringLiteral("          WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0"),
+        QStringLiteral("            AND F.ID_FILIAL IN %1").arg(keySet(4)),
+        QStringLiteral("         UNION ALL"),
+        QStringLiteral("         SELECT F.ID_FILIAL, F.CODIGO_EMPRESA_FILIAL CODIGO_EMPRESA,"),
+        QStringLiteral("                F.CODIGO_EMPRESA_FILIAL, F.CODIGO_FILIAL"),
+        QStringLiteral("           FROM TALOR_FIS.FILIAL F"),
+        QStringLiteral(
+            "          WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA AND F.COLIGADA = 1"),
+        QStringLiteral("            AND F.ID_FILIAL IN %1").arg(keySet(4)),
+        QStringLiteral("         UNION ALL"),
+        QStringLiteral("         SELECT 0, E.CODIGO_EMPRESA, 0, 0"),
+        QStringLiteral("           FROM TALOR_FIS.EMPRESA E"),
+        QStringLiteral("          WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA) SC"),
+        QStringLiteral("  GROUP BY SC.CODIGO_EMPRESA)"),
+    }
+        .join(u'\n');
+}
+
+QString accountRule(const QString& origin, const QString& counterpart)
+{
+    return QStringList{
+        QStringLiteral(
+            "((:CONTA = 0) OR ((:CONTA = 1) AND ((MOV.CONTA_CONTABIL IN %1) OR EXISTS (SELECT 1")
+            .arg(keySet(1)),
+        QStringLiteral("      FROM TALOR_FIS.SALDO_CONTA SA, TALOR_FIS.CONTA_CONTABIL CA"),
+        QStringLiteral("     WHERE SA.CODIGO_CONTA_CONTABIL = CA.CODIGO_CONTA_CONTABIL"),
+        QStringLiteral("       AND CA.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+        QStringLiteral("       AND CA.CONTA IN %1").arg(keySet(1)),
+        QStringLiteral("       AND COALESCE(SA.ID_FILIAL, 0) IN %1").arg(keySet(4)),
+        QStringLiteral("       AND SA.ORIGEM_ANALITICA = '%1'").arg(origin),
+        QStringLiteral("       AND ") + counterpartFilter(QStringLiteral("SA.CODIGO_ANALITICO")),
+        QStringLiteral("       AND SA.CODIGO_ANALITICO = %1").arg(counterpart),
+        QStringLiteral("       AND SA.DATA <= :DATA_FINAL))))"),
+    }
+        .join(u'\n');
+}
+
+QString Branch::select(const QString& extraColumns, const QString& extraSources,
+                       const QString& extraConditions) const
+{
+    QString columns = lead;
+    if (!extraColumns.isEmpty())
+        columns += QStringLiteral(", ") + extraColumns;
+    columns += QStringLiteral(",\n       ") + trail;
+    QString text =
+        (distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ")) + columns;
+    text += QStringLiteral("\n  FROM ") + sources;
+    if (!extraSources.isEmpty())
+        text += QStringLiteral(", ") + extraSources;
+    text += QStringLiteral("\n WHERE ") + conditions;
+    if (!extraConditions.isEmpty())
+        text += QStringLiteral("\n   AND ") + extraConditions;
+    return text;
+}
+
+QList<Branch> receivableBranches()
+{
+    const QString scope = companyScope();
+    const QString common = receivableConditions();
+    const QString sources = receivableSources(scope);
+    const QString titleTrail = QStringLiteral(
+        "T.CODIGO_EMPENHO CONTA_CONTABIL, T.ORIGEM, %1 ID_INTEGRACAO_CONTABIL, T.CODIGO_CLIENTE, "
+        "%2 DATA, T.DATA_EMISSAO,\n       %3 VALOR");
+    const QString inPeriod =
+        QStringLiteral("\nAND %1 ") + kInPeriod + QStringLiteral("\nAND %1 <= :DATA_BASE");
+    const QString instructionSources =
+        sources + QStringLiteral(", TALOR_FIN.PARAMETROS P, TALOR_FIN.INSTRUCAO_COBRANCA IC, "
+                                 "TALOR_FIN.INSTRUCAO_TITULO I");
+    const QString instructionJoins =
+        QStringLiteral("\nAND P.CODIGO_EMPRESA = T.CODIGO_EMPRESA"
+                       "\nAND IC.CODIGO_INSTRUCAO_COBRANCA = I.CODIGO_INSTRUCAO_COBRANCA"
+                       "\nAND I.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
+                       "\nAND IC.ATUALIZA_TITULO = 1");
+    const QString instructionTrail =
+        titleTrail.arg(QStringLiteral("I.ID_INTEGRACAO_CONTABIL"), QStringLiteral("I.DATA"),
+                       QStringLiteral("CAST(I.COMPLEMENTO AS NUMERIC) * ") +
+                           conversion(QStringLiteral("T.CODIGO_INDICE"), 'R'));
+    // A full-settlement instruction counts unless a receipt of the period carries the
+    // same amount as its discounts.
+    QString noDiscountReceipt = QStringLiteral("\nAND NOT EXISTS (");
+    const QStringList receiptTables{QStringLiteral("TALOR_FIN.RECEBIMENTO_TITULO"),
+                                    QStringLiteral("TALOR_FIN.RECEBIMENTO_TITULO_CHEQUE"),
+                                    QStringLiteral("TALOR_FIN.RECEBIMENTO_FATURA")};
+    QStringList receiptTests;
+    for (const QString& table : receiptTables)
+        receiptTests << QStringLiteral(
+                            "SELECT 1 FROM %1 R WHERE R.SEQUENCIAL_TITULO_RECEBER = "
+                            "I.SEQUENCIAL_TITULO_RECEBER AND R.DESCONTO1 + R.DESCONTO2 = "
+                            "CAST(I.COMPLEMENTO AS NUMERIC) AND R.DATA %2")
+                            .arg(table, kInPeriod);
+    noDiscountReceipt +=
+        receiptTests.join(QStringLiteral("\n    UNION ALL\n    ")) + QStringLiteral(")");
+
+    QList<Branch> b;
+    b.append(
+        {QStringLiteral("R1"), false,
+         QStringLiteral("'S' TIPO, 'PE' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
+         titleTrail.arg(
+             QStringLiteral("T.ID_INTEGRACAO_CONTABIL"), QStringLiteral("T.DATA_EMISSAO"),
+             QStringLiteral("PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, "
+                            ":DATA_FINAL)")),
+         sources,
+         common + QStringLiteral("\nAND T.DATA_EMISSAO <= :DATA_FINAL"
+                                 "\nAND (T.DATA_BAIXA > :DATA_FINAL OR T.DATA_BAIXA IS NULL)")});
+    b.append(
+        {QStringLiteral("R2"), false,
+         QStringLiteral("'P' TIPO, 'PE' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
+         titleTrail.arg(
+             QStringLiteral("T.ID_INTEGRACAO_CONTABIL"), QStringLiteral("T.DATA_EMISSAO"),
+             QStringLiteral("T.VALOR * ") + conversion(QStringLiteral("T.CODIGO_INDICE"), 'R')),
+         sources, common + inPeriod.arg(QStringLiteral("T.DATA_EMISSAO"))});
+    b.append(
+        {QStringLiteral("R3"), false,
+         QStringLiteral("'L' TIPO, 'RT' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
+         titleTrail.arg(QStringLiteral("R.ID_INTEGRACAO_CONTABIL"), QStringLiteral("R.DATA"),
+                        QStringLiteral("R.VALOR_BRUTO * ") +
+                            conversion(QStringLiteral("R.MOEDA_RECEBIMENTO"), 'R')),
+         sources + QStringLiteral(", TALOR_FIN.RECEBIMENTO_TITULO R"),
+         common +
+             QStringLiteral("\nAND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER") +
+             inPeriod.arg(QStringLiteral("R.DATA"))});
+    b.append(
+        {QStringLiteral("R4"), false,
+         QStringLiteral("'L' TIPO, 'RC' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
+         titleTrail.arg(QStringLiteral("LR.ID_INTEGRACAO_CONTABIL"), QStringLiteral("R.DATA"),
+                        QStringLiteral("R.VALOR_BRUTO * ") +
+                            conversion(QStringLiteral("R.MOEDA_RECEBIMENTO"), 'R')),
+         sources + QStringLiteral(", TALOR_FIN.RECEBIMENTO_TITULO_CHEQUE R, "
+                                  "TALOR_FIN.LINK_RECEBIMENTO_CHEQUE LR"),
+         common +
+             QStringLiteral("\nAND R.ID_RECEBIMENTO_TITULO_CHEQUE = LR.ID_RECEBIMENTO_TITULO_CHEQUE"
+                            "\nAND R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER") +
+             inPeriod.arg(QStringLiteral("R.DATA"))});
+    b.append({QStringLiteral("R5"), false,
+              QStringLiteral("'L' TIPO, 'RF' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
+              titleTrail.arg(QStringLiteral("R.ID_INTEGRACAO_CONTABIL"), QStringLiteral("R.DATA"),
+                             QStringLiteral("R.VALOR_BRUTO * ") +
+                                 conversion(QStringLiteral("T.CODIGO_INDICE"), 'R')),
+              sources + QStringLiteral(", TALOR_FIN.TIPO_BAIXA B, TALOR_FIN.RECEBIMENTO_FATURA R"),
+              common +
+                  QStringLiteral("\nAND B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA"
+                                 "\nAND R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
+                                 "\nAND B.TIPO IN ('D', 'F', 'N', 'CD')") +
+                  inPeriod.arg(QStringLiteral("R.DATA"))});
+    b.append(
+        {QStringLiteral("R6"), true,
+         QStringLiteral("'L' TIPO, 'INST' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
+         instructionTrail, instructionSources,
+         common + instructionJoins +
+             QStringLiteral("\nAND I.CODIGO_INSTRUCAO_COBRANCA IN (P.INSTRUCAO_INTEGRAL_DEPOSITO, "
+                            "P.CODIGO_INSTRUCAO_INTEGRAL)") +
+             inPeriod.arg(QStringLiteral("I.DATA")) + noDiscountReceipt});
+    b.append({QStringLiteral("R7"), true,
+              QStringLiteral("'L' TIPO, 'INST' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
+              instructionTrail, instructionSources,
+              common + instructionJoins +
+                  QStringLiteral("\nAND I.CODIGO_INSTRUCAO_COBRANCA NOT IN "
+                                 "(COALESCE(P.INSTRUCAO_INTEGRAL_DEPOSITO, 0), "
+                                 "COALESCE(P.CODIGO_INSTRUCAO_INTEGRAL, 0))"
+                                 "\nAND IC.CAMPO_MODIFICACAO = 'A'") +
+                  inPeriod.arg(QStringLiteral("I.DATA"))});
+    return b;
+}
+
+QList<Branch> payableBranches()
+{
+    const QString scope = companyScope();
+    const QString ordinary = payableConditions(false);
+    const QString advances = payableConditions(true);
+    const QString title = QStringLiteral("TALOR_FIN.TITULO_PAGAR T");
+    const QString costOf = QStringLiteral(" LEFT JOIN TALOR_FIN.CUSTO_TITULO_PAGAR C ON "
+                                          "C.SEQUENCIAL_TITULO_PAGAR = %1.SEQUENCIAL_TITULO_PAGAR");
+    const QString kindAndScope = QStringLiteral(", TALOR_FIN.ESPECIE_TITULO E, %1 EMP").arg(scope);
+    const QString titleSources = title + costOf.arg(QStringLiteral("T")) + kindAndScope;
+    const QString trail = QStringLiteral("C.CODIGO_EMPENHO CONTA_CONTABIL, T.ORIGEM, ") +
+                          kSupplier +
+                          QStringLiteral(",\n       %1 DATA, %2 DATA_EMISSAO, %3 VALOR");
+    const QString inPeriod =
+        QStringLiteral("\nAND %1 ") + kInPeriod + QStringLiteral("\nAND %1 <= :DATA_BASE");
+    const QString converted =
+        QStringLiteral(" * ") + conversion(QStringLiteral("T.CODIGO_INDICE"), 'P');
+    const QString notePaid =
+        QStringLiteral("ROUND(C.VALOR * (CASE WHEN VN.VALOR_PAGO IS NULL THEN 1 ELSE "
+                       "(((VN.VALOR_PAGO * 100) / NULLIF(C.VALOR, 0)) / 100) END), 2)");
+    const QString noteSources =
+        titleSources + QStringLiteral(", TALOR_MAT.NOTA_ENTRADA N, TALOR_MAT.VENCIMENTOS_NOTA VN");
+    const QString noteConditions =
+        advances +
+        QStringLiteral("\nAND N.SEQUENCIAL_NOTA_ENTRADA = VN.SEQUENCIAL_NOTA_ENTRADA"
+                       "\nAND T.SEQUENCIAL_TITULO_PAGAR = VN.SEQUENCIAL_TITULO_PAGAR\n") +
+        zeroShareRule() + QStringLiteral("\nAND T.DATA_EMISSAO ") + kInPeriod +
+        QStringLiteral("\nAND N.DATA_ENTRADA <= :DATA_BASE");
+    const QString carrierLead =
+        QStringLiteral("'N' ABATIMENTO, '%1' TIPO, NULL SEQUENCIAL_TITULO_PAGAR");
+    const QString carrierTrail =
+        QStringLiteral("W.%1 CONTA_CONTABIL, NULL ORIGEM, W.CODIGO_FORNECEDOR, W.DATA, W.DATA "
+                       "DATA_EMISSAO, W.VALOR");
+
+    QList<Branch> b;
+    b.append(
+        {QStringLiteral("P1"), false,
+         QStringLiteral("'N' ABATIMENTO, 'S' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
+         trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
+                   QStringLiteral("ROUND(PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, "
+                                  ":DATA_FINAL) * %1, 2)")
+                       .arg(kShare)) +
+             QStringLiteral(", T.DATA_BAIXA"),
+         titleSources,
+         ordinary +
+             QStringLiteral("\nAND T.DATA_EMISSAO <= :DATA_FINAL"
+                            "\nAND (T.DATA_BAIXA > :DATA_FINAL OR T.DATA_BAIXA IS NULL)\n") +
+             kExcludedKind});
+    b.append(
+        {QStringLiteral("P2"), false,
+         QStringLiteral("'N' ABATIMENTO, 'S' TIPO, NULL SEQUENCIAL_TITULO_PAGAR"),
+         supplierAccount(QStringLiteral("S.CODIGO_EMPRESA")) +
+             QStringLiteral(" CONTA_CONTABIL, NULL ORIGEM, F.CODIGO_FORNECEDOR,\n"
+                            "       S.DATA DATA, S.DATA DATA_EMISSAO, S.SALDO_ATUAL VALOR, S.DATA"),
+         QStringLiteral(
+             "TALOR_VEN.SALDO_ENTIDADE S, TALOR_MAT.FORNECEDOR F, TALOR_VEN.CALCULO_FRETE CF,\n"
+             "       TALOR_VEN.TRANSPORTADORA_FRETE_VENDA TFV, TALOR_FRO.TIPO_DESPESA TD, ") +
+             scope + QStringLiteral(" EMP"),
+         QStringList{
+             QStringLiteral("F.ID_ENTIDADE = S.ID_ENTIDADE"),
+             QStringLiteral(
+                 "AND F.CODIGO_FORNECEDOR = CASE WHEN COALESCE(:CODIGO_FAVORECIDO, 0) = 0 "
+                 "THEN F.CODIGO_FORNECEDOR ELSE :CODIGO_FAVORECIDO END"),
+             QStringLiteral("AND S.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA"),
+             QStringLiteral("AND S.CODIGO_EMPRESA IN %1").arg(kPermitted),
+             QStringLiteral("AND COALESCE(S.TIPO, 'FV') = 'FV'"),
+             QStringLiteral("AND COALESCE(:CONTA_CORRENTE_ENTIDADE, 0) = 1"),
+             QStringLiteral("AND S.ID_ENTIDADE = TFV.SEQUENCIAL_TRANSPORTADORA"),
+             QStringLiteral("AND TFV.CODIGO_EMPRESA = S.CODIGO_EMPRESA"),
+             QStringLiteral("AND TFV.ID_CALCULO_FRETE = CF.ID_CALCULO_FRETE"),
+             QStringLiteral("AND CF.ID_TIPO_DESPESA = TD.SEQUENCIAL_TIPO_DESPESA"),
+             QStringLiteral("AND TD.CONTABILIZAR = 1"),
+             QStringLiteral("AND S.SALDO_ATUAL > 0"),
+             // The carrier's latest balance among the companies of the scope.
+             QStringLiteral("AND S.DATA = (SELECT MAX(SE.DATA) FROM TALOR_VEN.SALDO_ENTIDADE SE"),
+             QStringLiteral("     WHERE SE.ID_ENTIDADE = F.ID_ENTIDADE"),
+             QStringLiteral("       AND SE.CODIGO_EMPRESA IN (SELECT SS.CODIGO_EMPRESA FROM %1 SS)")
+                 .arg(scope),
+             QStringLiteral("       AND COALESCE(SE.TIPO, 'FV') = 'FV'"),
+             QStringLiteral("       AND SE.DATA <= :DATA_FINAL)"),
+         }
+             .join(u'\n')});
+    b.append({QStringLiteral("P3"), false,
+              QStringLiteral("'N' ABATIMENTO, 'P' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
+              trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
+                        QStringLiteral("ROUND(T.VALOR * %1, 2)").arg(kShare) + converted),
+              titleSources,
+              ordinary + u'\n' + zeroShareRule() + inPeriod.arg(QStringLiteral("T.DATA_EMISSAO")) +
+                  u'\n' + kFreightLink + u'\n' + kExcludedKind});
+    b.append({QStringLiteral("P4"), false,
+              QStringLiteral("'N' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
+              trail.arg(QStringLiteral("P.DATA"), QStringLiteral("T.DATA_EMISSAO"),
+                        QStringLiteral("ROUND(P.VALOR_BRUTO * %1, 2) * ").arg(kShare) +
+                            conversion(QStringLiteral("P.MOEDA_PAGAMENTO"), 'P')),
+              title + QStringLiteral(", TALOR_FIN.PAGAMENTO_TITULO P") +
+                  costOf.arg(QStringLiteral("P")) + kindAndScope,
+              ordinary +
+                  QStringLiteral("\nAND T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR") +
+                  inPeriod.arg(QStringLiteral("P.DATA"))});
+    b.append({QStringLiteral("P5"), false,
+              QStringLiteral("'N' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
+              trail.arg(QStringLiteral("P.DATA"), QStringLiteral("T.DATA_EMISSAO"),
+                        QStringLiteral("ROUND(P.VALOR_BRUTO * %1, 2)").arg(kShare) + converted),
+              title + QStringLiteral(", TALOR_FIN.PAGAMENTO_FATURA P") +
+                  costOf.arg(QStringLiteral("P")) + kindAndScope,
+              ordinary +
+                  QStringLiteral("\nAND T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR") +
+                  inPeriod.arg(QStringLiteral("P.DATA"))});
+    b.append(
+        {QStringLiteral("P6"), false,
+         QStringLiteral("'S' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
+         trail.arg(
+             QStringLiteral("COALESCE(H.DATA, T.DATA_EMISSAO)"), QStringLiteral("T.DATA_EMISSAO"),
+             QStringLiteral("ROUND(COALESCE(CAST(H.COMPLEMENTO AS NUMERIC), T.ABATIMENTO) * %1, 2)")
+                     .arg(kShare) +
+                 converted),
+         title + costOf.arg(QStringLiteral("T")) +
+             QStringLiteral(
+                 "\n  LEFT JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON H.SEQUENCIAL_TITULO_PAGAR = "
+                 "T.SEQUENCIAL_TITULO_PAGAR"
+                 "\n  LEFT JOIN TALOR_FIN.OCORRENCIA_PAGAR O ON O.ID_OCORRENCIA_PAGAR = "
+                 "H.ID_OCORRENCIA_PAGAR") +
+             kindAndScope,
+         ordinary +
+             QStringLiteral("\nAND COALESCE(O.TIPO_COMPLEMENTO, 'N') = 'N'"
+                            "\nAND COALESCE(O.CAMPO_MODIFICACAO, 'A') = 'A'") +
+             inPeriod.arg(QStringLiteral("COALESCE(H.DATA, T.DATA_EMISSAO)"))});
+    b.append({QStringLiteral("P7"), false,
+              QStringLiteral("'N' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
+              trail.arg(QStringLiteral("N.DATA_ENTRADA"), QStringLiteral("N.DATA_ENTRADA"),
+                        notePaid + converted),
+              noteSources, noteConditions});
+    b.append({QStringLiteral("P8"), false,
+              QStringLiteral("'N' ABATIMENTO, 'P' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
+              trail.arg(QStringLiteral("N.DATA_ENTRADA"), QStringLiteral("N.DATA_ENTRADA"),
+                        notePaid + converted),
+              noteSources, noteConditions + u'\n' + kFreightLink});
+    b.append({QStringLiteral("P9"), false, carrierLead.arg(QLatin1Char('L')),
+              carrierTrail.arg(QStringLiteral("CONTA_DEBITO")),
+              carrierItems(QStringLiteral("D"), QStringLiteral("CONTA_DEBITO"), scope),
+              QStringLiteral("TRUE")});
+    b.append({QStringLiteral("P10"), false, carrierLead.arg(QLatin1Char('P')),
+              carrierTrail.arg(QStringLiteral("CONTA_CREDITO")),
+              carrierItems(QStringLiteral("C"), QStringLiteral("CONTA_CREDITO"), scope),
+              QStringLiteral("TRUE")});
+    return b;
+}
+
+QString receivableMovements()
+{
+    QStringList selects;
+    for (const Branch& branch : receivableBranches())
+        selects << branch.select();
+    return unionAll(selects);
+}
+
+QString payableMovements()
+{
+    const QList<Branch> branches = payableBranches();
+    const QString openBalances =
+        QStringLiteral(
+            "SELECT T2.ABATIMENTO, T2.TIPO, T2.SEQUENCIAL_TITULO_PAGAR, T2.CONTA_CONTABIL, "
+            "T2.ORIGEM, T2.CODIGO_FORNECEDOR,\n       T2.DATA, T2.DATA_EMISSAO, T2.VALOR\n"
+            "  FROM (") +
+        unionAll({branches[0].select(), branches[1].select()}) +
+        QStringLiteral(") T2\n WHERE T2.VALOR > 0");
+    QStringList selects{openBalances};
+    for (qsizetype i = 2; i < branches.size(); ++i)
+        selects << branches[i].select();
+    return unionAll(selects);
+}
+
+QString receivableProjection()
+{
+    return QStringList{
+        QStringLiteral("SELECT MOV.CODIGO_CLIENTE CODIGO, C.RAZAO_SOCIAL, MOV.CONTA_CONTABIL,"),
+        QStringLiteral(
+            "       CASE WHEN MOV.TIPO NOT IN ('L','S') THEN MOV.VALOR ELSE 0 END VALOR_DEBITO,"),
+        QStringLiteral("       CASE MOV.TIPO WHEN 'L' THEN MOV.VALOR ELSE 0 END VALOR_CREDITO,"),
+        QStringLiteral(
+            "       CASE MOV.TIPO WHEN 'S' THEN MOV.VALOR * (-1) ELSE 0 END VALOR_ATUAL"),
+        QStringLiteral("  FROM (") + receivableMovements() +
+            QStringLiteral(") MOV, TALOR_FIN.CLIENTE C"),
+        QStringLiteral(" WHERE MOV.CODIGO_CLIENTE = C.CODIGO_CLIENTE"),
+        QStringLiteral("   AND (((MOV.TIPO_LIQUIDACAO <> 'INST') AND (MOV.VALOR > 0)) OR "
+                       "(MOV.TIPO_LIQUIDACAO = 'INST'))"),
+        QStringLiteral("   AND ") +
+            accountRule(QStringLiteral("DAC"), QStringLiteral("MOV.CODIGO_CLIENTE")),
+    }
+        .join(u'\n');
+}
+
+QString payableProjection()
+{
+    return QStringList{
+        QStringLiteral("SELECT MOV.CODIGO_FORNECEDOR CODIGO, F.RAZAO_SOCIAL, MOV.CONTA_CONTABIL,"),
+        QStringLiteral("       CASE MOV.TIPO WHEN 'L' THEN MOV.VALOR ELSE 0 END VALOR_DEBITO,"),
+        QStringLiteral("       CASE WHEN MOV.TIPO = 'S' THEN 0"),
+        QStringLiteral(
+            "            WHEN MOV.DATA_EMISSAO <= :DATA_FINAL AND MOV.TIPO <> 'L' THEN MOV.VALOR"),
+        QStringLiteral("            ELSE 0 END VALOR_CREDITO,"),
+        QStringLiteral("       CASE MOV.TIPO WHEN 'S' THEN MOV.VALOR ELSE 0 END VALOR_ANTERIOR"),
+        QStringLiteral("  FROM (") + payableMovements() + QStringLiteral(") MOV"),
+        QStringLiteral(
+            "  LEFT JOIN TALOR_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = MOV.CODIGO_FORNECEDOR"),
+        QStringLiteral(
+            " WHERE ((MOV.ABATIMENTO = 'N') AND (MOV.VALOR > 0) OR (MOV.ABATIMENTO = 'S'))"),
+        QStringLiteral("   AND ") + counterpartFilter(QStringLiteral("MOV.CODIGO_FORNECEDOR")),
+        QStringLiteral("   AND ") +
+            accountRule(QStringLiteral("DAF"), QStringLiteral("MOV.CODIGO_FORNECEDOR")),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1"),
+        QStringLiteral(
+            "         FROM TALOR_FIN.ITEM_CONVERSAO_PAGAR IC, TALOR_FIN.CONVERSAO_TITULO_PAGAR CV"),
+        QStringLiteral("        WHERE CV.SEQUENCIAL_CONVERSAO = IC.SEQUENCIAL_CONVERSAO"),
+        QStringLiteral("          AND CV.DATA <= :DATA_BASE"),
+        QStringLiteral("          AND IC.SEQUENCIAL_TITULO_ORIGEM = MOV.SEQUENCIAL_TITULO_PAGAR)"),
+    }
+        .join(u'\n');
+}
+
+QString financialFigures()
+{
+    return QStringList{
+        QStringLiteral("SELECT FIN.CODIGO, FIN.RAZAO_SOCIAL,"),
+        QStringLiteral(
+            "       COALESCE((FIN.VALOR_SALDO_ATUAL - FIN.VALOR_CREDITO + FIN.VALOR_DEBITO), 0) "
+            "VALOR_ANTERIOR_FINANCEIRO,"),
+        QStringLiteral("       FIN.VALOR_CREDITO VALOR_CREDITO_FINANCEIRO,"),
+        QStringLiteral("       FIN.VALOR_DEBITO VALOR_DEBITO_FINANCEIRO,"),
+        QStringLiteral("       COALESCE(FIN.VALOR_SALDO_ATUAL, 0) VALOR_ATUAL_FINANCEIRO"),
+        QStringLiteral(
+            "  FROM (SELECT MV.CODIGO, MV.RAZAO_SOCIAL, SUM(MV.VALOR_CREDITO) VALOR_CREDITO,"),
+        QStringLiteral("               SUM(MV.VALOR_DEBITO) VALOR_DEBITO, SUM(MV.VALOR_ATUAL) "
+                       "VALOR_SALDO_ATUAL"),
+        QStringLiteral("          FROM (") + receivableProjection(),
+        QStringLiteral("UNION ALL"),
+        payableProjection() + QStringLiteral(") MV"),
+        QStringLiteral("         GROUP BY MV.CODIGO, MV.RAZAO_SOCIAL) FIN"),
+    }
+        .join(u'\n');
+}
+
+QString accountingFigures()
+{
+    const QString groupKeys =
+        QStringLiteral("S2.CODIGO_CONTA_CONTABIL, COALESCE(S2.ID_FILIAL, -1), "
+                       "COALESCE(S2.CODIGO_OBJETO_CUSTO, -1), "
+                       "COALESCE(S2.ORIGEM_ANALITICA, '.'), COALESCE(S2.CODIGO_ANALITICO, -1)");
+    const QString groupColumns = QStringLiteral(
+        "S2.CODIGO_CONTA_CONTABIL, COALESCE(S2.ID_FILIAL, -1) ID_FILIAL,\n"
+        "                               COALESCE(S2.CODIGO_OBJETO_CUSTO, -1) CODIGO_OBJETO_CUSTO,\n"
+        "                               COALESCE(S2.ORIGEM_ANALITICA, '.') ORIGEM_ANALITICA,\n"
+        "                               COALESCE(S2.CODIGO_ANALITICO, -1) CODIGO_ANALITICO");
+    return QStringList{
+        QStringLiteral("SELECT B.CODIGO_ANALITICO,"),
+        QStringLiteral("       SUM(B.VALOR_ANTERIOR_CONTABIL) VALOR_ANTERIOR_CONTABIL,"),
+        QStringLiteral("       SUM(B.VALOR_CREDITO_CONTABIL) VALOR_CREDITO_CONTABIL,"),
+        QStringLiteral("       SUM(B.VALOR_DEBITO_CONTABIL) VALOR_DEBITO_CONTABIL,"),
+        QStringLiteral("       SUM(B.VALOR_ANTERIOR_CONTABIL + B.VALOR_CREDITO_CONTABIL - "
+                       "B.VALOR_DEBITO_CONTABIL) VALOR_ATUAL_CONTABIL"),
+        QStringLiteral("  FROM (SELECT A.CODIGO_ANALITICO, A.CODIGO_CONTA_CONTABIL, A.ID_FILIAL,"),
+        QStringLiteral("               SUM(A.VALOR_ANTERIOR_CONTABIL) VALOR_ANTERIOR_CONTABIL,"),
+        QStringLiteral("               SUM(A.VALOR_CREDITO_CONTABIL) VALOR_CREDITO_CONTABIL,"),
+        QStringLiteral("               SUM(A.VALOR_DEBITO_CONTABIL) VALOR_DEBITO_CONTABIL"),
+        QStringLiteral(
+            "          FROM (SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL,"),
+        QStringLiteral("                       0 VALOR_ANTERIOR_CONTABIL, S.TOTAL_CREDITO "
+                       "VALOR_CREDITO_CONTABIL,"),
+        QStringLiteral("                       S.TOTAL_DEBITO VALOR_DEBITO_CONTABIL"),
+        QStringLiteral(
+            "                  FROM TALOR_FIS.SALDO_CONTA S, TALOR_FIS.CONTA_CONTABIL CC"),
+        QStringLiteral("                 WHERE ") +
+            balanceConditions(QStringLiteral("S"), QStringLiteral("CC")),
+        QStringLiteral("                   AND S.DATA ") + kInPeriod,
+        QStringLiteral("                UNION ALL"),
+        QStringLiteral(
+            "                SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL,"),
+        QStringLiteral("                       S.SALDO_ATUAL * (-1), 0, 0"),
+        QStringLiteral(
+            "                  FROM TALOR_FIS.SALDO_CONTA S, TALOR_FIS.CONTA_CONTABIL CC,"),
+        QStringLiteral("                       (SELECT ") + groupColumns +
+            QStringLiteral(", MAX(S2.DATA) DATA"),
+        QStringLiteral("                          FROM TALOR_FIS.SALDO_CONTA S2, "
+                       "TALOR_FIS.CONTA_CONTABIL CC2"),
+        QStringLiteral("                         WHERE ") +
+            balanceConditions(QStringLiteral("S2"), QStringLiteral("CC2")),
+        QStringLiteral("                           AND S2.DATA < :DATA_INICIAL"),
+        QStringLiteral("                         GROUP BY ") + groupKeys + QStringLiteral(") M"),
+        QStringLiteral("                 WHERE ") +
+            balanceConditions(QStringLiteral("S"), QStringLiteral("CC")),
+        QStringLiteral("                   AND S.CODIGO_CONTA_CONTABIL = M.CODIGO_CONTA_CONTABIL"),
+        QStringLiteral("                   AND COALESCE(S.ID_FILIAL, -1) = M.ID_FILIAL"),
+        QStringLiteral(
+            "                   AND COALESCE(S.CODIGO_OBJETO_CUSTO, -1) = M.CODIGO_OBJETO_CUSTO"),
+        QStringLiteral(
+            "                   AND COALESCE(S.ORIGEM_ANALITICA, '.') = M.ORIGEM_ANALITICA"),
+        QStringLiteral(
+            "                   AND COALESCE(S.CODIGO_ANALITICO, -1) = M.CODIGO_ANALITICO"),
+        QStringLiteral("                   AND S.DATA = M.DATA) A"),
+        QStringLiteral(
+            "         GROUP BY A.CODIGO_ANALITICO, A.CODIGO_CONTA_CONTABIL, A.ID_FILIAL) B"),
+        QStringLiteral(" GROUP BY B.CODIGO_ANALITICO"),
+    }
+        .join(u'\n');
+}
+
+} // namespace finctb::reconciliation::fragments

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Named pieces of SQL from which the balance comparison statement (and the divergence
+// detail statement, which reuses its movement branches) is composed once per process.
+// Every piece is fixed text: values reach it only as the statement's named parameters,
+// lists only through the key-set table.
+namespace finctb::reconciliation::fragments {
+
+// "(SELECT NUMERO FROM TALOR.CLAUSULA_IN WHERE CHAVE = n)"
+QString keySet(int key);
+
+// sign(x): 'C' for a positive amount, 'D' for a negative one, a blank otherwise.
+QString sign(const QString& expression);
+
+// conv(x, s): factor from currency x to the national currency at :DATA_BASE, side 'R'
+// (receivables) or 'P' (payables).
+QString conversion(const QString& currency, char side);
+
+// The company scope: a derived table with id_filial, codigo_empresa,
+// codigo_empresa_filial, codigo_filial, one row per company of :CODIGO_EMPRESA and the
+// branches of key set 4. Use as "<companyScope()> EMP".
+QString companyScope();
+
+// The account rule for analytic origin ('DAC' or 'DAF') and the counterpart expression;
+// reads MOV.CONTA_CONTABIL.
+QString accountRule(const QString& origin, const QString& counterpart);
+
+// One movement branch: a SELECT whose columns are `lead`, then optional extra columns
+// (the detail statement puts its document and origin code there), then `trail`.
+struct Branch
+{
+    QString name; // "R1" ... "R7", "P1" ... "P10"
+    bool distinct = false;
+    QString lead;       // up to and including the title sequence number
+    QString trail;      // the remaining columns
+    QString sources;    // the FROM list
+    QString conditions; // the WHERE conditions
+    QString select(const QString& extraColumns = {}, const QString& extraSources = {},
+                   const QString& extraConditions = {}) const;
+};
+
+// R1 to R7, in statement order. Columns: TIPO, TIPO_LIQUIDACAO,
+// SEQUENCIAL_TITULO_RECEBER | CONTA_CONTABIL, ORIGEM, ID_INTEGRACAO_CONTABIL,
+// CODIGO_CLIENTE, DATA, DATA_EMISSAO, VALOR.
+QList<Branch> receivableBranches();
+
+// P1 to P10, in statement order. Columns: ABATIMENTO, TIPO, SEQUENCIAL_TITULO_PAGAR |
+// CONTA_CONTABIL, ORIGEM, CODIGO_FORNECEDOR, DATA, DATA_EMISSAO, VALOR; P1 and P2 add
+// a tenth column (DATA_BAIXA) and are only used through payableMovements().
+QList<Branch> payableBranches();
+
+// The receivable movement rows: R1 UNION ALL ... R7.
+QString receivableMovements();
+// The payable movement rows: (P1 UNION ALL P2 with a positive amount) UNION ALL P3 ... P10.
+QString payableMovements();
+
+// Projections of the movement rows into CODIGO, RAZAO_SOCIAL, CONTA_CONTABIL,
+// VALOR_DEBITO, VALOR_CREDITO and the closing amount, with their row filters.
+QString receivableProjection();
+QString payableProjection();
+
+// Per counterpart: the financial figures (result columns 1 to 6) and the accounting figures.
+QString financialFigures();
+QString accountingFigures();
+
+} // namespace finctb::reconciliation::fragments

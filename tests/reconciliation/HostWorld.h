@@ -1,0 +1,78 @@
+#pragma once
+
+#include "reconciliation/BalanceParameters.h"
+#include "support/TestDatabase.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
+
+namespace finctb::test {
+
+using Columns = std::initializer_list<std::pair<const char*, QVariant>>;
+
+// A small host world for the balance comparison, written through one session: a company
+// (1) with one branch company (2, branch id 11, code 1), a company outside the scope (3),
+// national currency 1, title kinds 1 and 3 (booked) and 2 (not booked), client 100 and
+// supplier 200, all companies permitted to the session's user. Rows name only the columns
+// the statement reads; the helpers fill the rest of a title with ordinary values.
+class HostWorld
+{
+public:
+    static const QDate kFrom; // 2024-03-01
+    static const QDate kTo;   // 2024-03-31
+    static QDate day(int month, int day) { return QDate(2024, month, day); }
+
+    explicit HostWorld(PGconn* conn);
+
+    void add(const char* table, Columns columns);
+    void add(const char* table, const QVariantMap& columns);
+
+    qint64 receivable(Columns overrides = {});
+    qint64 payable(Columns overrides = {});
+    void client(qint64 code, const QString& name);
+    void supplier(qint64 code, const QString& name, const QVariant& entity = {},
+                  const QVariant& account = {});
+    // One analytic balance row of the account with ledger number `conta` (created on first use).
+    void balance(qint64 conta, const QString& origin, qint64 code, const QDate& date, double credit,
+                 double debit, double running, const QVariant& branch = {});
+    // Freight carrier: entity, supplier and the freight calculation that makes its balances count.
+    void carrier(qint64 entity, qint64 supplierCode, const QString& name);
+
+    PGconn* connection() const { return conn_; }
+
+private:
+    PGconn* conn_;
+    qint64 nextTitle_ = 1000;
+    QList<qint64> accounts_;
+};
+
+// The parameters of a search over the whole of March 2024, clients and suppliers.
+reconciliation::BalanceParameters marchParameters();
+
+// One result row, column name (upper case) -> value.
+using ResultRow = QVariantMap;
+
+struct BalanceResult
+{
+    QList<ResultRow> rows;
+    // The first row of the counterpart, or an empty map.
+    ResultRow of(qint64 code) const;
+    int countOf(qint64 code) const;
+};
+
+struct KeySets
+{
+    QList<double> branches{0, 11};
+    QList<double> accounts;
+    QList<double> kinds;
+};
+
+// Writes the key sets and runs the balance statement on the world's own session.
+BalanceResult runBalance(PGconn* conn, const reconciliation::BalanceParameters& parameters,
+                         const KeySets& keys = {});
+
+} // namespace finctb::test

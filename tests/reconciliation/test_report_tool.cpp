@@ -1,0 +1,285 @@
+// finctb-report: option parsing, the CSV it writes, and how it fails.
+#include "CsvWriter.h"
+#include "HostWorld.h"
+#include "ReportOptions.h"
+
+#include "reconciliation/BalanceStatement.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace finctb;
+using namespace finctb::test;
+using finctb::tools::ReportOptions;
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runTool(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("FINCTB_BINARY_DIR") + QStringLiteral("/tools/finctb-report"),
+            arguments);
+    if (!p.waitForFinished(120000))
+        p.kill();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+// Splits RFC 4180 text into records of fields.
+QList<QStringList> parseCsv(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            record << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            record << field;
+            records << record;
+            record.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+QStringList baseArguments(const QString& conninfo)
+{
+    return {"--db", conninfo, "--company",  "1",    "--branches",
+            "0,1",  "--from", "2024-03-01", "--to", "2024-03-31"};
+}
+
+} // namespace
+
+class TestReportTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void options_data();
+    void options();
+    void numbers_data();
+    void numbers();
+    void writesTheComparison();
+    void refusedInput_data();
+    void refusedInput();
+};
+
+void TestReportTool::options_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    const QStringList none;
+    QTest::newRow("base date defaults to the end date")
+        << none << "dataBase" << QVariant(QDate(2024, 3, 31));
+    QTest::newRow("base date given")
+        << QStringList{"--base", "2024-03-20"} << "dataBase" << QVariant(QDate(2024, 3, 20));
+    QTest::newRow("clients on") << none << "cliente" << QVariant(true);
+    QTest::newRow("--no-clients") << QStringList{"--no-clients"} << "cliente" << QVariant(false);
+    QTest::newRow("--no-suppliers")
+        << QStringList{"--no-suppliers"} << "fornecedor" << QVariant(false);
+    QTest::newRow("advances N") << none << "adiantamento" << QVariant(false);
+    QTest::newRow("--advance") << QStringList{"--advance"} << "adiantamento" << QVariant(true);
+    QTest::newRow("without movement N") << none << "favorecidoSemSaldo" << QVariant(false);
+    QTest::newRow("--without-movement")
+        << QStringList{"--without-movement"} << "favorecidoSemSaldo" << QVariant(true);
+    QTest::newRow("--only-dif") << QStringList{"--only-dif"} << "statusDif" << QVariant(true);
+    QTest::newRow("layout D") << none << "layout" << QVariant(QStringLiteral("D"));
+    QTest::newRow("--layout S") << QStringList{"--layout", "S"} << "layout"
+                                << QVariant(QStringLiteral("S"));
+    QTest::newRow("freight on") << none << "contaCorrenteEntidade" << QVariant(true);
+    QTest::newRow("--no-freight") << QStringList{"--no-freight"} << "contaCorrenteEntidade"
+                                  << QVariant(false);
+    QTest::newRow("all counterparts") << none << "codigoFavorecido" << QVariant(0.0);
+    QTest::newRow("--entity") << QStringList{"--entity", "42"} << "codigoFavorecido"
+                              << QVariant(42.0);
+    QTest::newRow("no accounts") << none << "conta" << QVariant(false);
+    QTest::newRow("--accounts switches CONTA on")
+        << QStringList{"--accounts", "1001,1002"} << "conta" << QVariant(true);
+    QTest::newRow("--kinds switches ESPECIE_TITULO on")
+        << QStringList{"--kinds", "3"} << "especieTitulo" << QVariant(true);
+}
+
+void TestReportTool::options()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    const ReportOptions o =
+        tools::parseReportOptions(baseArguments("dbname=x") + extra + QStringList{"--csv", "-"});
+    const reconciliation::BalanceParameters& p = o.parameters;
+    const QVariantMap actual{{"dataBase", p.dataBase},
+                             {"cliente", p.cliente},
+                             {"fornecedor", p.fornecedor},
+                             {"adiantamento", p.adiantamento},
+                             {"favorecidoSemSaldo", p.favorecidoSemSaldo},
+                             {"statusDif", p.statusDif},
+                             {"layout", p.layout},
+                             {"contaCorrenteEntidade", p.contaCorrenteEntidade},
+                             {"codigoFavorecido", p.codigoFavorecido},
+                             {"conta", p.conta},
+                             {"especieTitulo", p.especieTitulo}};
+    QCOMPARE(actual.value(field), value);
+    QCOMPARE(o.branchCodes, (QStringList{"0", "1"}));
+}
+
+void TestReportTool::numbers_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("csv");
+    QTest::newRow("scale zeros") << "-70.0000"
+                                 << "-70";
+    QTest::newRow("fraction kept") << "12.340"
+                                   << "12.34";
+    QTest::newRow("integer") << "100"
+                             << "100";
+    QTest::newRow("tens kept") << "100.00"
+                               << "100";
+    QTest::newRow("zero") << "0.00"
+                          << "0";
+    QTest::newRow("small") << "-0.0100"
+                           << "-0.01";
+}
+
+void TestReportTool::numbers()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, csv);
+    QCOMPARE(tools::CsvWriter::number(server), csv);
+}
+
+void TestReportTool::writesTheComparison()
+{
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    // The worked example, for a client whose name needs quoting.
+    w.client(7, QStringLiteral("CLIENTE \"SETE\", LTDA"));
+    const qint64 t = w.receivable({{"codigo_cliente", 7}});
+    w.add("talor_fin.recebimento_titulo",
+          {{"sequencial_titulo_receber", t}, {"data", HostWorld::day(3, 15)}, {"valor_bruto", 30}});
+    w.receivable({{"valor", 12.34}, {"data_baixa", HostWorld::day(3, 10)}});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.csv");
+    const ToolRun run = runTool(baseArguments(database.conninfo()) + QStringList{"--csv", path});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.endsWith("\r\n"));
+    const QList<QStringList> records = parseCsv(text);
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[0], reconciliation::balanceColumns());
+    QCOMPARE(records[0].size(), 36);
+    for (const QString& name : records[0])
+        QCOMPARE(name, name.toUpper());
+
+    // Ordered by name: "CLIENTE \"SETE\"..." sorts before "CLIENTE CEM".
+    const QStringList& seven = records[1];
+    QCOMPARE(seven[0], QStringLiteral("7"));
+    QCOMPARE(seven[1], QStringLiteral("CLIENTE \"SETE\", LTDA"));
+    QCOMPARE(seven.mid(2, 4), (QStringList{"0", "30", "100", "-70"}));
+    QCOMPARE(seven[19], QStringLiteral("DIF"));
+    const QStringList& hundred = records[2];
+    QCOMPARE(hundred[0], QStringLiteral("100"));
+    QCOMPARE(hundred[4], QStringLiteral("12.34"));
+
+    // The same through standard output.
+    const ToolRun toStdout =
+        runTool(baseArguments(database.conninfo()) + QStringList{"--csv", "-"});
+    QCOMPARE(toStdout.exitCode, 0);
+    QCOMPARE(toStdout.out, text);
+}
+
+void TestReportTool::refusedInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString db = QStringLiteral("@DB@");
+    const QStringList ok{"--db", db,       "--company",  "1",    "--branches",
+                         "0",    "--from", "2024-03-01", "--to", "2024-03-31"};
+    QTest::newRow("unknown option") << ok + QStringList{"--colour"} << 2 << "--colour";
+    QTest::newRow("bad date") << QStringList{"--db", db,       "--company",  "1",    "--branches",
+                                             "0",    "--from", "2024-02-30", "--to", "2024-03-31"}
+                              << 2 << "2024-02-30";
+    QTest::newRow("non-numeric branch")
+        << QStringList{"--db", db,       "--company",  "1",    "--branches",
+                       "0,x1", "--from", "2024-03-01", "--to", "2024-03-31"}
+        << 2 << "x1";
+    QTest::newRow("non-numeric account")
+        << ok + QStringList{"--accounts", "1001,abc"} << 2 << "abc";
+    QTest::newRow("layout") << ok + QStringList{"--layout", "X"} << 2 << "X";
+    QTest::newRow("missing value") << ok + QStringList{"--entity"} << 2 << "--entity";
+    QTest::newRow("unknown branch")
+        << QStringList{"--db", db,       "--company",  "1",    "--branches",
+                       "0,99", "--from", "2024-03-01", "--to", "2024-03-31"}
+        << 2 << "99";
+    QTest::newRow("unreachable database")
+        << QStringList{"--db",       "host=/nonexistent-dir port=1 connect_timeout=2",
+                       "--company",  "1",
+                       "--branches", "0",
+                       "--from",     "2024-03-01",
+                       "--to",       "2024-03-31"}
+        << 2 << "connect";
+    QTest::newRow("database error")
+        << QStringList{"--db", "@SERVER@", "--company",  "1",    "--branches",
+                       "0",    "--from",   "2024-03-01", "--to", "2024-03-31"}
+        << 1 << "database error";
+}
+
+void TestReportTool::refusedInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    for (QString& a : arguments) {
+        a.replace("@DB@", database.conninfo());
+        // A database without the host's objects.
+        a.replace("@SERVER@", TestDatabase::serverConninfo() + " dbname=postgres");
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.csv");
+    const ToolRun run = runTool(arguments + QStringList{"--csv", path});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(run.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestReportTool)
+#include "test_report_tool.moc"

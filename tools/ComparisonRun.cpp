@@ -1,0 +1,56 @@
+#include "ComparisonRun.h"
+
+#include "dbutil/Routines.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "reconciliation/BalanceStatement.h"
+#include "reconciliation/BranchIdStatement.h"
+
+namespace finctb::tools {
+
+namespace {
+
+void fillBranches(db::Connection& connection, const ReportOptions& options)
+{
+    dbutil::LimpaClausulaIn(4, connection);
+    db::Query branchId(connection);
+    branchId.setSql(reconciliation::branchIdStatement());
+    for (const QString& code : options.branchCodes) {
+        branchId.close();
+        branchId.bindText(QStringLiteral("codigo_filial"), code);
+        branchId.bindFloat(QStringLiteral("codigo_empresa"), options.parameters.codigoEmpresa);
+        branchId.open();
+        if (branchId.isEmpty())
+            throw UsageError(QStringLiteral("branch %1 is not an active branch of company %2")
+                                 .arg(code)
+                                 .arg(options.parameters.codigoEmpresa));
+        dbutil::InsereClausulaIn(
+            4, dbutil::Variant::real(branchId.field(QStringLiteral("id_filial")).asFloat()),
+            connection);
+    }
+}
+
+void fillList(db::Connection& connection, int key, const QList<qint64>& members)
+{
+    if (members.isEmpty())
+        return;
+    dbutil::LimpaClausulaIn(key, connection);
+    for (qint64 member : members)
+        dbutil::InsereClausulaIn(key, dbutil::Variant::real(static_cast<double>(member)),
+                                 connection);
+}
+
+} // namespace
+
+void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options)
+{
+    fillBranches(connection, options);
+    fillList(connection, 1, options.accounts);
+    fillList(connection, 3, options.kinds);
+    query.close();
+    query.setSql(reconciliation::balanceStatement());
+    reconciliation::bindBalanceParameters(query, options.parameters);
+    query.open();
+}
+
+} // namespace finctb::tools

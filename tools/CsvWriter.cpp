@@ -1,0 +1,63 @@
+#include "CsvWriter.h"
+
+#include "platform/db/Query.h"
+
+namespace finctb::tools {
+
+QString CsvWriter::quoted(const QString& field)
+{
+    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') &&
+        !field.contains(u'\r'))
+        return field;
+    QString escaped = field;
+    escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+QString CsvWriter::number(const QString& decimal)
+{
+    if (!decimal.contains(u'.') || decimal.contains(u'e') || decimal.contains(u'E'))
+        return decimal;
+    qsizetype end = decimal.size();
+    while (end > 0 && decimal[end - 1] == u'0')
+        --end;
+    if (end > 0 && decimal[end - 1] == u'.')
+        --end;
+    QString out = decimal.left(end);
+    return out == QLatin1String("-0") ? QStringLiteral("0") : out;
+}
+
+void CsvWriter::line(const QStringList& fields)
+{
+    QStringList cells;
+    cells.reserve(fields.size());
+    for (const QString& f : fields)
+        cells << quoted(f);
+    text_ += cells.join(u',').toUtf8();
+    text_ += "\r\n";
+}
+
+void CsvWriter::header(const QStringList& names)
+{
+    line(names);
+}
+
+void CsvWriter::row(const db::Query& query)
+{
+    QStringList fields;
+    fields.reserve(query.fieldCount());
+    for (int c = 0; c < query.fieldCount(); ++c) {
+        const db::Field f = query.fieldAt(c);
+        if (f.isNull())
+            fields << QString();
+        else if (f.type() == db::FieldType::Float || f.type() == db::FieldType::Integer)
+            fields << number(f.asString());
+        else if (f.type() == db::FieldType::Date || f.type() == db::FieldType::DateTime)
+            fields << f.asDate().toString(Qt::ISODate);
+        else
+            fields << f.asString();
+    }
+    line(fields);
+}
+
+} // namespace finctb::tools

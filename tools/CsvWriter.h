@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace finctb::db {
+class Query;
+}
+
+namespace finctb::tools {
+
+// RFC 4180 text of a result: a header line, then one line per row, CRLF-terminated.
+class CsvWriter
+{
+public:
+    void header(const QStringList& names);
+    // The current row of an open query, one field per column.
+    void row(const db::Query& query);
+    const QByteArray& text() const { return text_; }
+
+    // A field quoted when it holds a comma, a quote or a line break.
+    static QString quoted(const QString& field);
+    // The server's exact decimal text without insignificant trailing zeros ("70.50" -> "70.5").
+    static QString number(const QString& decimal);
+
+private:
+    void line(const QStringList& fields);
+    QByteArray text_;
+};
+
+} // namespace finctb::tools

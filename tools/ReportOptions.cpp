@@ -1,0 +1,142 @@
+#include "ReportOptions.h"
+
+#include <QRegularExpression>
+#include <functional>
+#include <map>
+
+namespace finctb::tools {
+
+namespace {
+
+QDate parseDate(const QString& option, const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!shape.match(text).hasMatch() || !date.isValid())
+        throw UsageError(QStringLiteral("%1: '%2' is not a date YYYY-MM-DD").arg(option, text));
+    return date;
+}
+
+qint64 parseWhole(const QString& option, const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^-?\\d{1,15}$"));
+    if (!shape.match(text).hasMatch())
+        throw UsageError(QStringLiteral("%1: '%2' is not a whole number").arg(option, text));
+    return text.toLongLong();
+}
+
+QStringList parseList(const QString& option, const QString& text)
+{
+    QStringList items = text.split(u',');
+    for (QString& item : items) {
+        item = item.trimmed();
+        parseWhole(option, item);
+    }
+    return items;
+}
+
+QList<qint64> parseNumbers(const QString& option, const QString& text)
+{
+    QList<qint64> numbers;
+    for (const QString& item : parseList(option, text))
+        numbers << item.toLongLong();
+    return numbers;
+}
+
+} // namespace
+
+QString reportUsage()
+{
+    return QStringLiteral(
+        "usage: finctb-report --db CONNINFO --company N --branches 0,1 --from YYYY-MM-DD "
+        "--to YYYY-MM-DD [--base YYYY-MM-DD] [--no-clients] [--no-suppliers] [--entity N] "
+        "[--accounts A,B] [--kinds K,L] [--advance] [--without-movement] [--only-dif] "
+        "[--layout D|S] [--no-freight] --csv FILE|-");
+}
+
+ReportOptions parseReportOptions(const QStringList& arguments)
+{
+    ReportOptions o;
+    reconciliation::BalanceParameters& p = o.parameters;
+    bool haveCompany = false, haveBranches = false, haveBase = false;
+
+    using Setter = std::function<void(const QString& option, const QString& value)>;
+    const std::map<QString, Setter> valued{
+        {QStringLiteral("--db"), [&](const QString&, const QString& v) { o.conninfo = v; }},
+        {QStringLiteral("--company"),
+         [&](const QString& k, const QString& v) {
+             p.codigoEmpresa = static_cast<double>(parseWhole(k, v));
+             haveCompany = true;
+         }},
+        {QStringLiteral("--branches"),
+         [&](const QString& k, const QString& v) {
+             o.branchCodes = parseList(k, v);
+             haveBranches = true;
+         }},
+        {QStringLiteral("--from"),
+         [&](const QString& k, const QString& v) { p.dataInicial = parseDate(k, v); }},
+        {QStringLiteral("--to"),
+         [&](const QString& k, const QString& v) { p.dataFinal = parseDate(k, v); }},
+        {QStringLiteral("--base"),
+         [&](const QString& k, const QString& v) {
+             p.dataBase = parseDate(k, v);
+             haveBase = true;
+         }},
+        {QStringLiteral("--entity"),
+         [&](const QString& k, const QString& v) {
+             p.codigoFavorecido = static_cast<double>(parseWhole(k, v));
+         }},
+        {QStringLiteral("--accounts"),
+         [&](const QString& k, const QString& v) { o.accounts = parseNumbers(k, v); }},
+        {QStringLiteral("--kinds"),
+         [&](const QString& k, const QString& v) { o.kinds = parseNumbers(k, v); }},
+        {QStringLiteral("--layout"),
+         [&](const QString& k, const QString& v) {
+             if (v != QLatin1String("D") && v != QLatin1String("S"))
+                 throw UsageError(QStringLiteral("%1: '%2' is neither D nor S").arg(k, v));
+             p.layout = v;
+         }},
+        {QStringLiteral("--csv"), [&](const QString&, const QString& v) { o.csvPath = v; }},
+    };
+    const std::map<QString, std::function<void()>> switches{
+        {QStringLiteral("--no-clients"), [&] { p.cliente = false; }},
+        {QStringLiteral("--no-suppliers"), [&] { p.fornecedor = false; }},
+        {QStringLiteral("--advance"), [&] { p.adiantamento = true; }},
+        {QStringLiteral("--without-movement"), [&] { p.favorecidoSemSaldo = true; }},
+        {QStringLiteral("--only-dif"), [&] { p.statusDif = true; }},
+        {QStringLiteral("--no-freight"), [&] { p.contaCorrenteEntidade = false; }},
+    };
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (const auto s = switches.find(arg); s != switches.end()) {
+            s->second();
+        } else if (const auto v = valued.find(arg); v != valued.end()) {
+            if (i + 1 >= arguments.size())
+                throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
+            v->second(arg, arguments[++i]);
+        } else {
+            throw UsageError(QStringLiteral("unknown option '%1'").arg(arg));
+        }
+    }
+
+    if (o.conninfo.isEmpty())
+        throw UsageError(QStringLiteral("--db is required"));
+    if (!haveCompany)
+        throw UsageError(QStringLiteral("--company is required"));
+    if (!haveBranches)
+        throw UsageError(QStringLiteral("--branches is required"));
+    if (!p.dataInicial.isValid())
+        throw UsageError(QStringLiteral("--from is required"));
+    if (!p.dataFinal.isValid())
+        throw UsageError(QStringLiteral("--to is required"));
+    if (o.csvPath.isEmpty())
+        throw UsageError(QStringLiteral("--csv is required"));
+    if (!haveBase)
+        p.dataBase = p.dataFinal;
+    p.conta = !o.accounts.isEmpty();
+    p.especieTitulo = !o.kinds.isEmpty();
+    return o;
+}
+
+} // namespace finctb::tools

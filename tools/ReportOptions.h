@@ -1,0 +1,34 @@
+#pragma once
+
+#include "reconciliation/BalanceParameters.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace finctb::tools {
+
+// Refused command-line input; the message is one line for stderr.
+class UsageError : public std::runtime_error
+{
+public:
+    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+struct ReportOptions
+{
+    QString conninfo;
+    QStringList branchCodes; // as typed, each a whole number
+    QList<qint64> accounts;  // key set 1 when not empty
+    QList<qint64> kinds;     // key set 3 when not empty
+    reconciliation::BalanceParameters parameters;
+    QString csvPath; // "-" for standard output
+};
+
+// Parses the arguments after the program name; throws UsageError.
+ReportOptions parseReportOptions(const QStringList& arguments);
+
+QString reportUsage();
+
+} // namespace finctb::tools
