@@ -97,6 +97,9 @@ CREATE INDEX saldo_conta_analitico ON talor_fis.saldo_conta (codigo_analitico, o
 CREATE INDEX saldo_conta_chave ON talor_fis.saldo_conta (
     codigo_conta_contabil, coalesce(id_filial, -1), coalesce(codigo_objeto_custo, -1),
     coalesce(origem_analitica, '.'), coalesce(codigo_analitico, -1), data);
+-- Balances are read by branch with a missing branch counted as 0: statistics on that
+-- expression keep the planner's row estimates (and so its join and grouping choices) sane.
+CREATE STATISTICS talor_fis.saldo_conta_filial ON (coalesce(id_filial, 0)) FROM talor_fis.saldo_conta;
 
 CREATE TABLE talor_fis.parametro_contabil (
     nome    text PRIMARY KEY,
