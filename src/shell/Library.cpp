@@ -1,6 +1,8 @@
 #include "shell/Library.h"
 
 #include "dbutil/Routines.h"
+#include "errors/TF_Erro.h"
+#include "lookup/TF_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/Application.h"
@@ -50,6 +52,9 @@ void libraryLoad()
 {
     if (DataModule_Library)
         return;
+    F_PesquisaGlobal2 = new lookup::TF_PesquisaGlobal2();
+    F_PesquisaGlobal5 = new lookup::TF_PesquisaGlobal5();
+    F_Erro = new errors::TF_Erro();
     DataModule_Library = new TDataModule_Library();
     formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
 }
@@ -58,6 +63,9 @@ void libraryExit()
 {
     // Windows left open would outlive the connection their queries use.
     closeModelessWindows();
+    delete std::exchange(F_PesquisaGlobal2, nullptr);
+    delete std::exchange(F_PesquisaGlobal5, nullptr);
+    delete std::exchange(F_Erro, nullptr);
     if (TDataModule_Library* module = std::exchange(DataModule_Library, nullptr))
         delete module;
     ui::Application::instance().setExceptionHandler({});
@@ -69,7 +77,13 @@ void DBSync(PGconn* handle)
 {
     if (!DataModule_Library)
         throw Error(QStringLiteral("A biblioteca não está carregada."));
-    ui::Application::instance().setExceptionHandler({}); // F_Erro.Translate once it exists
+    ui::Application::instance().setExceptionHandler([](std::exception_ptr error) {
+        if (F_Erro)
+            F_Erro->Translate(nullptr, error);
+        else
+            ui::Application::instance().dialogs().message(
+                ui::MessageKind::Error, ui::exceptionText(error), {ui::DialogButton::Ok});
+    });
     DataModule_Library->DBSync(handle);
 }
 

@@ -56,8 +56,10 @@ TF_Single_Form5::~TF_Single_Form5()
 
 void TF_Single_Form5::FormCreate(QObject*)
 {
-    // Lets waiting paint and layout work happen; user input waits for the window.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Lets waiting paint and layout work happen; user input and timers wait, so nothing
+    // of the caller runs inside a window's creation.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::X11ExcludeTimers);
 }
 
 void TF_Single_Form5::FormShow(QObject*)

@@ -384,6 +384,28 @@ void TestReport::textsSitWhereTheLayoutPutsThem()
     QCOMPARE(rules[0]->from.y(), 35.0);
     QCOMPARE(rules[0]->to.y(), 39.0);
     QCOMPARE(page.itemsOf<LineItem>("footerRule").at(0)->from.y(), 210.0 - 10 - 8);
+
+    // Too long for their boxes: a left-aligned text is cut at its box, a right-aligned
+    // amount keeps every digit and runs over its box's left edge.
+    Report narrow;
+    narrow.detail().setHeight(4);
+    narrow.detail().add<DataText>("name", QRectF(0, 0, 10, 3), "RAZAO_SOCIAL");
+    narrow.detail().add<DataText>("amount", QRectF(20, 0, 5, 3), "VALOR", kAmount,
+                                  TextStyle(Font(), Align::Right));
+    const QString longName = QStringLiteral("Nome muito comprido para a caixa");
+    TableDataset one = datasetOf({{1, longName, 1234567.891, "OK"}});
+    const Document narrowDoc = narrow.generate(one);
+    const Page& cut = narrowDoc.pages.at(0);
+    const TextItem* name = cut.text("name");
+    QVERIFY(name->text().size() > 3 && name->text().size() < longName.size());
+    QVERIFY(longName.startsWith(name->text()));
+    QVERIFY(widthMm(name->text(), name->font) <= 10 + 0.01);
+    const TextItem* amount = cut.text("amount");
+    QCOMPARE(amount->text(), QStringLiteral("1.234.567,89"));
+    const TextLine& digits = amount->lines.at(0);
+    QVERIFY(qAbs(digits.origin.x() + widthMm(digits.text, amount->font) - amount->box.right()) <
+            0.01);
+    QVERIFY(digits.origin.x() < amount->box.left());
 }
 
 // A name too long for its column wraps within the column width, grows its row, and a
@@ -489,7 +511,11 @@ void TestReport::pdfFileHoldsThePages()
     const QString path = dir_.filePath(QStringLiteral("report.pdf"));
     writePdf(doc, path, QStringLiteral("Conferência"));
     QCOMPARE(pdfPages(path), doc.pageCount());
-    QVERIFY(run(QStringLiteral("pdfinfo"), {path}).contains(QStringLiteral("842 x 595 pts (A4)")));
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+            .match(run(QStringLiteral("pdfinfo"), {path}));
+    QVERIFY(qAbs(size.captured(1).toDouble() - 297 * 72 / 25.4) < 0.6); // A4 landscape
+    QVERIFY(qAbs(size.captured(2).toDouble() - 210 * 72 / 25.4) < 0.6);
     for (int p = 1; p <= doc.pageCount(); ++p) {
         const QString text =
             run(QStringLiteral("pdftotext"),
@@ -502,7 +528,25 @@ void TestReport::pdfFileHoldsThePages()
         QVERIFY(text.contains(page.texts("amount").front()->text()));
         QVERIFY(text.contains(page.texts("amount").back()->text()));
     }
+    // Written with the standard fonts, not embedded.
+    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    QVERIFY2(fonts.contains(QStringLiteral("Helvetica-BoldOblique")), qPrintable(fonts));
+    QVERIFY(!fonts.contains(QStringLiteral("Liberation")));
     QVERIFY_THROWS_EXCEPTION(ReportError, writePdf(doc, dir_.filePath("no/such/dir/x.pdf")));
+
+    // A text the standard fonts cannot show sends the document through Qt's PDF engine
+    // with the fonts embedded; the pages read the same.
+    f.report.element<Label>("tag").setText(QStringLiteral("Ωμέγα"));
+    const Document greek = f.generate(data);
+    const QString embedded = dir_.filePath(QStringLiteral("embedded.pdf"));
+    writePdf(greek, embedded);
+    QCOMPARE(pdfPages(embedded), greek.pageCount());
+    QVERIFY(run(QStringLiteral("pdffonts"), {embedded}).contains(QStringLiteral("Liberation")));
+    const QString text = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-layout"), embedded, QStringLiteral("-")});
+    QVERIFY(text.contains(QStringLiteral("Ωμέγα")));
+    QVERIFY(text.contains(QStringLiteral("Página %1 de %1").arg(greek.pageCount())));
+    QVERIFY(text.contains(greek.pages.back().text("total")->text()));
 }
 
 void TestReport::printerPrintsItsPageRange()

@@ -12,11 +12,15 @@ RowSnapshotModel::RowSnapshotModel(db::Query& query, QObject* parent)
 {
 }
 
+RowSnapshotModel::RowSnapshotModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
+
 void RowSnapshotModel::reload()
 {
     beginResetModel();
     rows_.clear();
-    if (query_->isOpen()) {
+    if (query_ && query_->isOpen()) {
         fieldNames_.clear();
         labels_.clear();
         fieldTypes_.clear();

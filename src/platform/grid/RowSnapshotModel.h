@@ -20,8 +20,11 @@ class RowSnapshotModel : public QAbstractTableModel
 
 public:
     explicit RowSnapshotModel(db::Query& query, QObject* parent = nullptr);
+    // A model with no query yet: empty until setQuery.
+    explicit RowSnapshotModel(QObject* parent = nullptr);
 
     db::Query& query() const { return *query_; }
+    void setQuery(db::Query& query) { query_ = &query; }
     // Copies the rows of the open query (none when it is closed).
     void reload();
 
@@ -51,7 +54,7 @@ public:
     static QString displayText(const QVariant& value);
 
 private:
-    db::Query* query_;
+    db::Query* query_ = nullptr;
     QStringList fieldNames_;
     QStringList labels_;
     QVector<db::FieldType> fieldTypes_;

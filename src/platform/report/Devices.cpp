@@ -2,6 +2,7 @@
 
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/StandardPdf.h"
 
 #include <QFile>
 #include <QPainter>
@@ -22,6 +23,10 @@ QPageLayout pageLayoutOf(const PageSetup& setup)
 
 void writePdf(const Document& document, const QString& path, const QString& title)
 {
+    if (StandardPdf::canWrite(document)) {
+        StandardPdf::write(document, path, title);
+        return;
+    }
     QPdfWriter writer(path);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("finctb"));

@@ -12,7 +12,9 @@ namespace finctb::report {
 // The paper of a page set-up, with no margins: pages are painted from the paper's corner.
 QPageLayout pageLayoutOf(const PageSetup& setup);
 
-// Writes every page to a PDF file. Throws ReportError when the file cannot be written.
+// Writes every page to a PDF file: with the standard PDF fonts when every text allows it
+// (StandardPdf), else through QPdfWriter with embedded fonts. Throws ReportError when the
+// file cannot be written.
 void writePdf(const Document& document, const QString& path, const QString& title = {});
 
 // Prints on `printer` (a printer, or its PDF output), only the pages of its page range

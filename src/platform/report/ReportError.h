@@ -1,23 +1,15 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/core/Exceptions.h"
 
 namespace finctb::report {
 
 // A layout that cannot be generated (a field the dataset lacks, an element of another
 // kind than asked) or an output device that fails.
-class ReportError : public std::runtime_error
+class ReportError : public Error
 {
 public:
-    explicit ReportError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message)
-    {
-    }
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using Error::Error;
 };
 
 } // namespace finctb::report

@@ -105,7 +105,12 @@ std::vector<TextLine> TextMetrics::layout(const QString& text, const Font& font,
         qsizetype visibleEnd = paragraphEnd;
         if (visibleEnd > paragraphStart && text.at(visibleEnd - 1) == u'\r')
             --visibleEnd;
-        if (!wordWrap) {
+        if (!wordWrap && align != Align::Left) {
+            // Right-aligned and centred texts (amounts, codes) overflow rather than lose
+            // digits.
+            const qsizetype n = visibleEnd - paragraphStart;
+            spans.push_back({paragraphStart, n, widthUnits(text, paragraphStart, n, e)});
+        } else if (!wordWrap) {
             double width;
             const qsizetype n = fitCount(paragraphStart, visibleEnd - paragraphStart, width);
             spans.push_back({paragraphStart, n, width});

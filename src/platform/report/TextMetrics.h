@@ -24,7 +24,8 @@ public:
     double ascent(const Font& font);                     // millimetres
     double lineSpacing(const Font& font);                // millimetres
 
-    // Lines of `text` placed in `box`: one line cut to the box width, or words wrapped
+    // Lines of `text` placed in `box`: one line (cut to the box width when left-aligned,
+    // running over the box's left or both edges otherwise), or words wrapped
     // at the box width (and at line breaks). Lines below the box are dropped unless
     // `stretch`; the first line is always kept.
     std::vector<TextLine> layout(const QString& text, const Font& font, const QRectF& box,

@@ -1,23 +1,15 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/core/Exceptions.h"
 
 namespace finctb::sheet {
 
 // A spreadsheet file could not be written: a limit of the format, a bad argument, or the
 // writing library's own error text.
-class SheetError : public std::runtime_error
+class SheetError : public Error
 {
 public:
-    explicit SheetError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message)
-    {
-    }
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using Error::Error;
 };
 
 } // namespace finctb::sheet

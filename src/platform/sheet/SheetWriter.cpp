@@ -82,13 +82,13 @@ void SheetWriter::writeInteger(int row, int column, qint64 value)
 void SheetWriter::writeDate(int row, int column, const QDate& date)
 {
     checkCell(row, column);
-    doWriteSerial(row, column, serialOf(QDateTime(date, QTime(0, 0))), false);
+    doWriteSerial(row, column, serialOf(date, QTime(0, 0)), false);
 }
 
 void SheetWriter::writeDateTime(int row, int column, const QDateTime& time)
 {
     checkCell(row, column);
-    doWriteSerial(row, column, serialOf(time), true);
+    doWriteSerial(row, column, time.isValid() ? serialOf(time.date(), time.time()) : 0, true);
 }
 
 void SheetWriter::writeValue(int row, int column, const QVariant& value)
@@ -131,14 +131,13 @@ void SheetWriter::close()
     doClose();
 }
 
-double SheetWriter::serialOf(const QDateTime& time)
+double SheetWriter::serialOf(const QDate& date, const QTime& time)
 {
-    if (!time.isValid())
+    if (!date.isValid())
         return 0;
     static const QDate epoch(1899, 12, 30);
-    const double days = double(epoch.daysTo(time.date()));
-    const double fraction = time.time().msecsSinceStartOfDay() / 86400000.0;
-    return days + fraction;
+    const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0;
+    return double(epoch.daysTo(date)) + fraction;
 }
 
 } // namespace finctb::sheet

@@ -48,8 +48,9 @@ public:
     virtual int maxRows() const = 0;
     virtual int maxColumns() const = 0;
 
-    // The spreadsheet serial number of a date-time (days since 1899-12-30).
-    static double serialOf(const QDateTime& time);
+    // The spreadsheet serial number of a date and time of day (days since 1899-12-30),
+    // taken as written, without time-zone conversion; an invalid date gives 0.
+    static double serialOf(const QDate& date, const QTime& time);
 
 protected:
     SheetWriter() = default;

@@ -1,0 +1,322 @@
+#include "lookup/LookupDialog.h"
+
+#include "dbutil/Routines.h"
+#include "platform/core/Exceptions.h"
+#include "platform/grid/RowSnapshotModel.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/SpeedButton.h"
+#include "templates/SqlMarkers.h"
+#include "templates/TF_Global_Form5.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace finctb::lookup {
+
+namespace {
+
+QAction* menuItem(QMenu* menu, const char* name, const QString& caption, const QString& key)
+{
+    QAction* a = menu->addAction(key.isEmpty() ? caption : caption + u'\t' + key);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+} // namespace
+
+LookupDialog::LookupDialog(const QString& objectName, QSize clientSize,
+                           const QStringList& operators, const QString& searchCaption,
+                           QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(QStringLiteral("Pesquisa "));
+    setFont(ui::formFont());
+    resize(clientSize);
+    DataSource = new grid::RowSnapshotModel(this);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    Panel_ToolBar = new QFrame(this);
+    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
+    Panel_ToolBar->setAutoFillBackground(true);
+    QPalette white = Panel_ToolBar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel_ToolBar->setPalette(white);
+    Panel_ToolBar->setFixedHeight(37);
+    auto* bar = new QHBoxLayout(Panel_ToolBar);
+    bar->setContentsMargins(1, 5, 0, 6);
+    bar->setSpacing(0);
+    B_Ok = new ui::SpeedButton(QStringLiteral("B_Ok"), QStringLiteral("&OK"), {}, Panel_ToolBar);
+    B_Cancela = new ui::SpeedButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {},
+                                    Panel_ToolBar);
+    ToolButton1 =
+        templates::TF_Global_Form5::makeDivider(QStringLiteral("ToolButton1"), Panel_ToolBar);
+    B_Localiza = new ui::SpeedButton(QStringLiteral("B_Localiza"), searchCaption,
+                                     QStringLiteral("Localiza um registro"), Panel_ToolBar);
+    B_Localiza->setShowHint(true);
+    for (QWidget* w : {static_cast<QWidget*>(B_Ok), static_cast<QWidget*>(B_Cancela),
+                       static_cast<QWidget*>(ToolButton1), static_cast<QWidget*>(B_Localiza)})
+        bar->addWidget(w);
+    bar->addStretch(1);
+    root->addWidget(Panel_ToolBar);
+    auto* bevel = new QFrame(this);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    root->addWidget(bevel);
+
+    Panel_Pesquisa = new QWidget(this);
+    Panel_Pesquisa->setObjectName(QStringLiteral("Panel_Pesquisa"));
+    Panel_Pesquisa->setFixedHeight(54);
+    auto* search = new QHBoxLayout(Panel_Pesquisa);
+    search->setContentsMargins(6, 2, 6, 2);
+    ComboBox1 = new QComboBox(Panel_Pesquisa);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setMinimumWidth(130);
+    ComboBox2 = new QComboBox(Panel_Pesquisa);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(operators);
+    Word_Search = new QLineEdit(Panel_Pesquisa);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* cases = new QVBoxLayout;
+    cases->setSpacing(0);
+    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel_Pesquisa);
+    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
+    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel_Pesquisa);
+    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
+    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel_Pesquisa);
+    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+    RadioMaiuscula->setChecked(true);
+    for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico})
+        cases->addWidget(r);
+    search->addWidget(ComboBox1);
+    search->addWidget(ComboBox2);
+    search->addWidget(Word_Search, 1);
+    search->addLayout(cases);
+    root->addWidget(Panel_Pesquisa);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(DataSource);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setTabKeyNavigation(false);
+    QFont bold = DBGrid1->horizontalHeader()->font();
+    bold.setBold(true);
+    DBGrid1->horizontalHeader()->setFont(bold);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    DBGrid1->horizontalHeader()->setHighlightSections(true);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    root->addWidget(DBGrid1, 1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Localizar1 = menuItem(PopupMenu1, "Localizar1", searchCaption, QStringLiteral("F3"));
+    OK1 = menuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QStringLiteral("Enter"));
+    Cancela1 = menuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"), QStringLiteral("Esc"));
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Localizar2 =
+        menuItem(PopupMenu2, "Localizar2", QStringLiteral("Localizar"), QStringLiteral("Enter"));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+    connect(Word_Search, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
+
+    auto guardedSlot = [this](auto handler) {
+        return [this, handler] { ui::guarded([this, handler] { handler(this); }); };
+    };
+    connect(B_Ok, &QToolButton::clicked, this,
+            guardedSlot([](LookupDialog* d) { d->Confirmar(); }));
+    connect(OK1, &QAction::triggered, this, guardedSlot([](LookupDialog* d) { d->Confirmar(); }));
+    connect(B_Cancela, &QToolButton::clicked, this, &QDialog::reject);
+    connect(Cancela1, &QAction::triggered, this, &QDialog::reject);
+    connect(B_Localiza, &QToolButton::clicked, this,
+            guardedSlot([](LookupDialog* d) { d->Localizar(false); }));
+    connect(Localizar1, &QAction::triggered, this,
+            guardedSlot([](LookupDialog* d) { d->Localizar(false); }));
+    connect(Localizar2, &QAction::triggered, this,
+            guardedSlot([](LookupDialog* d) { d->Localizar(true); }));
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            guardedSlot([](LookupDialog* d) { d->Confirmar(); }));
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { ui::guarded([this, column] { TitleClick(column); }); });
+}
+
+LookupDialog::~LookupDialog() = default;
+
+db::Query& LookupDialog::query()
+{
+    if (!query_) {
+        query_ = std::make_unique<db::Query>(dbutil::Data_Base());
+        DataSource->setQuery(*query_);
+    }
+    return *query_;
+}
+
+CaseOption LookupDialog::caseOption() const
+{
+    if (RadioMinuscula->isChecked())
+        return CaseOption::Lower;
+    if (RadioIdentico->isChecked())
+        return CaseOption::Identical;
+    return CaseOption::Upper;
+}
+
+void LookupDialog::reopen()
+{
+    auto reload = qScopeGuard([this] {
+        DataSource->reload();
+        for (int c = 0; c < DataSource->columnCount(); ++c)
+            DBGrid1->setColumnHidden(c, DataSource->fieldNames().value(c).compare(
+                                            QLatin1String("ROWID"), Qt::CaseInsensitive) == 0);
+    });
+    query().open();
+}
+
+QVariant LookupDialog::runLookup(const QStringList& statement, int resultField, int defaultField,
+                                 int defaultOperator, pgStyle style, bool dropRowId)
+{
+    query().close();
+    query().clearBindings();
+    query().setSql(statement);
+    reopen();
+    resultField_ = resultField;
+    result_ = QVariant();
+    searchDialog_ = style == pgStyle::pgWordSearch;
+    Panel_Pesquisa->setVisible(searchDialog_);
+    B_Localiza->setVisible(searchDialog_);
+    ToolButton1->setVisible(searchDialog_);
+    Localizar1->setEnabled(searchDialog_);
+    if (searchDialog_) {
+        ComboBox1->clear();
+        ComboBox1->addItems(DataSource->fieldNames());
+        int rowId = -1;
+        for (int i = 0; i < DataSource->fieldNames().size(); ++i)
+            if (DataSource->fieldNames()[i].compare(QLatin1String("ROWID"), Qt::CaseInsensitive) ==
+                0)
+                rowId = i;
+        ComboBox1->setCurrentIndex(defaultField - 1 < ComboBox1->count() ? defaultField - 1 : -1);
+        if (dropRowId && rowId >= 0) {
+            const bool wasCurrent = ComboBox1->currentIndex() == rowId;
+            ComboBox1->removeItem(rowId);
+            if (wasCurrent)
+                ComboBox1->setCurrentIndex(-1);
+        }
+        ComboBox2->setCurrentIndex(defaultOperator - 1 < ComboBox2->count() ? defaultOperator - 1
+                                                                            : -1);
+    }
+    auto closeQuery = qScopeGuard([this] {
+        query().close();
+        DataSource->reload();
+    });
+    const int code = exec();
+    return code == QDialog::Accepted ? result_ : QVariant();
+}
+
+void LookupDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ui::guarded([this] { onShow(); });
+}
+
+void LookupDialog::onShow()
+{
+    if (searchDialog_) {
+        Word_Search->setFocus();
+        Word_Search->selectAll();
+    } else {
+        DBGrid1->setFocus();
+    }
+}
+
+void LookupDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focusWidget() == Word_Search)
+            Localizar2->trigger();
+        else
+            OK1->trigger();
+        return;
+    case Qt::Key_F3:
+        if (Localizar1->isEnabled())
+            Localizar1->trigger();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void LookupDialog::Localizar(bool fromSearchText)
+{
+    int rows = 0;
+    {
+        ui::BusyCursor busy;
+        const QString column = ComboBox1->currentText();
+        const int field = DataSource->fieldIndex(column);
+        const db::FieldType type =
+            field >= 0 ? DataSource->fieldTypes().at(field) : db::FieldType::Text;
+        const SearchCondition condition =
+            searchCondition(column, type, operatorFromText(ComboBox2->currentText()), caseOption(),
+                            Word_Search->text());
+        query().setSql(withSearch(query().sql(), condition.whereLine));
+        query().bindText(kSearchParam, condition.value);
+        reopen();
+        rows = DataSource->rowCount();
+    }
+    afterSearch(rows, fromSearchText);
+}
+
+void LookupDialog::afterSearch(int rows, bool fromSearchText)
+{
+    if (rows >= 2) {
+        DBGrid1->setCurrentIndex(DataSource->index(0, 0));
+    } else if (rows == 1) {
+        DBGrid1->setCurrentIndex(DataSource->index(0, 0));
+        Confirmar();
+    } else if (fromSearchText) {
+        DBGrid1->setFocus();
+    }
+}
+
+void LookupDialog::TitleClick(int column)
+{
+    ui::BusyCursor busy;
+    const int field = DataSource->fieldOfColumn(column);
+    if (field < 0)
+        return;
+    query().setSql(templates::orderedBy(query().sql(), DataSource->fieldNames().at(field)));
+    reopen();
+}
+
+void LookupDialog::Confirmar()
+{
+    const int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
+    if (resultField_ < 1 || resultField_ > DataSource->fieldNames().size())
+        throw Error(QStringLiteral("Índice de coluna fora dos limites (%1).").arg(resultField_));
+    result_ = DataSource->value(row, resultField_ - 1);
+    accept();
+}
+
+} // namespace finctb::lookup

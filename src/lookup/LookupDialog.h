@@ -1,0 +1,101 @@
+#pragma once
+
+#include "lookup/SearchStatement.h"
+#include "platform/db/Query.h"
+
+#include <QDialog>
+#include <QVariant>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QTableView;
+class QWidget;
+
+namespace finctb::ui {
+class SpeedButton;
+}
+namespace finctb::grid {
+class RowSnapshotModel;
+}
+
+namespace finctb::lookup {
+
+// Search style of a lookup: a plain list, or a list with the search panel.
+enum class pgStyle
+{
+    pgSingle = 0,
+    pgWordSearch = 1
+};
+
+// What the filtered lookups share: the toolbar, the search panel (column, operator, text,
+// case option), the grid, and the search and sort by rewriting the statement between its
+// marker lines. The search value always travels as a bound parameter.
+class LookupDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    LookupDialog(const QString& objectName, QSize clientSize, const QStringList& operators,
+                 const QString& searchCaption, QWidget* parent = nullptr);
+    ~LookupDialog() override;
+
+    // Runs the search on the chosen column (the hourglass shows meanwhile).
+    virtual void Localizar(bool fromSearchText);
+    // Orders the rows by a clicked title; the last search stays.
+    virtual void TitleClick(int column);
+    // Confirms the current row (a position beyond the columns is an error).
+    virtual void Confirmar();
+
+    // The dialog's query on Data_Base, made at the first lookup (the dialogs are created at
+    // load, before the data module exists).
+    db::Query& query();
+    grid::RowSnapshotModel* DataSource;
+
+    QWidget* Panel_ToolBar;
+    ui::SpeedButton* B_Ok;
+    ui::SpeedButton* B_Cancela;
+    QFrame* ToolButton1;
+    ui::SpeedButton* B_Localiza;
+    QWidget* Panel_Pesquisa;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QLineEdit* Word_Search;
+    QRadioButton* RadioMaiuscula;
+    QRadioButton* RadioMinuscula;
+    QRadioButton* RadioIdentico;
+    QTableView* DBGrid1;
+    QMenu* PopupMenu1;
+    QAction* Localizar1;
+    QAction* OK1;
+    QAction* Cancela1;
+    QMenu* PopupMenu2;
+    QAction* Localizar2;
+
+protected:
+    // Sets the statement, opens it, fills the lists and runs the dialog; returns the value
+    // of column resultField of the confirmed row, or null.
+    QVariant runLookup(const QStringList& statement, int resultField, int defaultField,
+                       int defaultOperator, pgStyle style, bool dropRowId);
+    // Opens the query again and reloads the grid (emptied when the opening fails).
+    void reopen();
+    // After a search: the rows found, for the dialog's own rule.
+    virtual void afterSearch(int rows, bool fromSearchText);
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    virtual void onShow();
+    bool searchDialog() const { return searchDialog_; }
+    CaseOption caseOption() const;
+
+private:
+    std::unique_ptr<db::Query> query_;
+    int resultField_ = 1;
+    bool searchDialog_ = false;
+    QVariant result_;
+};
+
+} // namespace finctb::lookup
