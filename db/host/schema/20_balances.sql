@@ -6,6 +6,10 @@
 
 SET client_min_messages = warning;
 
+-- The host database serves many short statements: compiling the large comparison statement
+-- with JIT costs about a second per run, more than it ever saves.
+DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET jit = off', current_database()); END $$;
+
 -- National currency and host switches.
 CREATE TABLE talor.config_talor (
     moeda_nacional                  numeric NOT NULL,
@@ -89,6 +93,13 @@ CREATE TABLE talor_fis.saldo_conta (
 );
 CREATE INDEX saldo_conta_conta_data ON talor_fis.saldo_conta (codigo_conta_contabil, data);
 CREATE INDEX saldo_conta_analitico ON talor_fis.saldo_conta (codigo_analitico, origem_analitica, data);
+-- The balance's natural key, nulls folded as the opening-balance lookups compare it.
+CREATE INDEX saldo_conta_chave ON talor_fis.saldo_conta (
+    codigo_conta_contabil, coalesce(id_filial, -1), coalesce(codigo_objeto_custo, -1),
+    coalesce(origem_analitica, '.'), coalesce(codigo_analitico, -1), data);
+-- Balances are read by branch with a missing branch counted as 0: statistics on that
+-- expression keep the planner's row estimates (and so its join and grouping choices) sane.
+CREATE STATISTICS talor_fis.saldo_conta_filial ON (coalesce(id_filial, 0)) FROM talor_fis.saldo_conta;
 
 CREATE TABLE talor_fis.parametro_contabil (
     nome    text PRIMARY KEY,
@@ -152,7 +163,10 @@ CREATE TABLE talor_fin.titulo_receber (
     data_emissao              date NOT NULL,
     data_baixa                date,
     valor                     numeric NOT NULL,
-    codigo_indice             numeric
+    codigo_indice             numeric,
+    -- Running totals of the title's receipts, kept by triggers (see 30_balance_functions.sql).
+    valor_recebido            numeric NOT NULL DEFAULT 0,
+    data_ultimo_recebimento   date
 );
 CREATE INDEX titulo_receber_emissao ON talor_fin.titulo_receber (codigo_empresa, data_emissao);
 CREATE INDEX titulo_receber_baixa ON talor_fin.titulo_receber (codigo_empresa, data_baixa);
@@ -260,7 +274,10 @@ CREATE TABLE talor_fin.titulo_pagar (
     data_baixa                date,
     valor                     numeric NOT NULL,
     abatimento                numeric,
-    codigo_indice             numeric
+    codigo_indice             numeric,
+    -- Running totals of the title's payments, kept by triggers (see 30_balance_functions.sql).
+    valor_pago                numeric NOT NULL DEFAULT 0,
+    data_ultimo_pagamento     date
 );
 CREATE INDEX titulo_pagar_emissao ON talor_fin.titulo_pagar (codigo_empresa, data_emissao);
 CREATE INDEX titulo_pagar_baixa ON talor_fin.titulo_pagar (codigo_empresa, data_baixa);

@@ -1,0 +1,143 @@
+// Times the balance comparison against a lower bound measured in the same run.
+//   bench_balance --db CONNINFO --scale N [--explain]
+// Prints one line per period: scale, period, rows, statement seconds, lower-bound seconds,
+// their ratio, and the client's peak resident memory.
+#include "dbutil/Routines.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "reconciliation/BalanceParameters.h"
+#include "reconciliation/BalanceStatement.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace finctb;
+
+namespace {
+
+struct Period
+{
+    const char* name;
+    QDate from;
+    QDate to;
+};
+
+struct ConnectionCloser
+{
+    void operator()(PGconn* conn) const { PQfinish(conn); }
+};
+
+// Best of `runs` timings of opening the query; returns seconds and leaves it open.
+double bestOf(db::Query& query, int runs)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        query.close();
+        QElapsedTimer timer;
+        timer.start();
+        query.open();
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+long peakResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("cannot read %1").arg(path));
+    return QString::fromUtf8(file.readAll()).split(u'\n');
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const auto value = [&](const char* option) {
+        const qsizetype i = args.indexOf(QLatin1String(option));
+        return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+    };
+    const QString conninfo = value("--db");
+    const QString scale = value("--scale");
+    const bool explain = args.contains(QLatin1String("--explain"));
+    const int runs = value("--runs").isEmpty() ? 2 : value("--runs").toInt();
+    if (conninfo.isEmpty()) {
+        std::fprintf(stderr,
+                     "usage: bench_balance --db CONNINFO --scale N [--runs R] [--explain]\n");
+        return 2;
+    }
+
+    std::unique_ptr<PGconn, ConnectionCloser> handle(PQconnectdb(conninfo.toUtf8().constData()));
+    if (PQstatus(handle.get()) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(handle.get()));
+        return 2;
+    }
+    try {
+        db::Connection connection(QStringLiteral("bench"));
+        connection.adopt(handle.get());
+        dbutil::LimpaClausulaIn(4, connection);
+        for (double branch : {0.0, 11.0, 12.0})
+            dbutil::InsereClausulaIn(4, dbutil::Variant::real(branch), connection);
+
+        const QStringList lowerBoundSql =
+            readLines(QCoreApplication::applicationDirPath() + QStringLiteral("/lower_bound.sql"));
+        const Period periods[] = {{"month", QDate(2024, 6, 1), QDate(2024, 6, 30)},
+                                  {"year", QDate(2024, 1, 1), QDate(2024, 12, 31)}};
+        for (const Period& period : periods) {
+            reconciliation::BalanceParameters p;
+            p.codigoEmpresa = 1;
+            p.dataInicial = period.from;
+            p.dataFinal = p.dataBase = period.to;
+
+            db::Query lowerBound(connection);
+            lowerBound.setSql(lowerBoundSql);
+            lowerBound.bindFloat(QStringLiteral("CODIGO_EMPRESA"), p.codigoEmpresa);
+            lowerBound.bindDate(QStringLiteral("DATA_INICIAL"), p.dataInicial);
+            lowerBound.bindDate(QStringLiteral("DATA_FINAL"), p.dataFinal);
+            const double lowerSeconds = bestOf(lowerBound, runs);
+
+            db::Query statement(connection);
+            statement.setSql(reconciliation::balanceStatement());
+            reconciliation::bindBalanceParameters(statement, p);
+            const double seconds = bestOf(statement, runs);
+            const int rows = statement.recordCount();
+            std::printf(
+                "scale %-4s %-5s rows %7d  statement %8.3f s  lower bound %8.3f s  ratio %5.2f  "
+                "client peak RSS %ld MB\n",
+                qPrintable(scale), period.name, rows, seconds, lowerSeconds, seconds / lowerSeconds,
+                peakResidentKb() / 1024);
+            std::fflush(stdout);
+
+            if (explain) {
+                db::Query plan(connection);
+                plan.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} +
+                            reconciliation::balanceStatement());
+                reconciliation::bindBalanceParameters(plan, p);
+                plan.open();
+                for (; !plan.eof(); plan.next())
+                    std::printf("%s\n", qPrintable(plan.fieldAt(0).asString()));
+            }
+        }
+        connection.releaseHandle();
+    } catch (const Error& e) {
+        std::fprintf(stderr, "bench_balance: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,153 @@
+// The host functions of the stand-in database that the balance comparison calls.
+#include "HostWorld.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <libpq-fe.h>
+
+using namespace finctb::test;
+
+namespace {
+
+QString scalar(PGconn* conn, const QString& sql)
+{
+    PGresult* r = PQexec(conn, sql.toUtf8().constData());
+    const QString value =
+        PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
+            ? QString::fromUtf8(PQgetvalue(r, 0, 0))
+            : QStringLiteral("error: ") + QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
+    return value;
+}
+
+} // namespace
+
+class TestHostFunctions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openAmounts_data();
+    void openAmounts();
+    void conversion_data();
+    void conversion();
+};
+
+void TestHostFunctions::openAmounts_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected");
+    // Receivable 1001 of 100 and payable 1002 of 100, both issued 2024-03-10.
+    const QString receivable = QStringLiteral("SELECT pkg_titulo_receber.valor_aberto(1001, '%1')");
+    const QString payable = QStringLiteral("SELECT pkg_titulo_pagar.valor_aberto(1002, '%1')");
+    QTest::newRow("nothing settled") << QStringList{} << receivable.arg("2024-03-31") << "100";
+    QTest::newRow("receipts of all kinds up to the date")
+        << QStringList{"INSERT INTO talor_fin.recebimento_titulo (sequencial_titulo_receber, data, "
+                       "valor_bruto) "
+                       "VALUES (1001, '2024-03-11', 10)",
+                       "INSERT INTO talor_fin.recebimento_titulo_cheque "
+                       "(id_recebimento_titulo_cheque, "
+                       "sequencial_titulo_receber, data, valor_bruto) VALUES (1, 1001, "
+                       "'2024-03-12', 20)",
+                       "INSERT INTO talor_fin.recebimento_fatura (sequencial_titulo_receber, data, "
+                       "valor_bruto) "
+                       "VALUES (1001, '2024-04-02', 30)"}
+        << receivable.arg("2024-03-31") << "70";
+    QTest::newRow("after the last receipt")
+        << QStringList{"INSERT INTO talor_fin.recebimento_titulo (sequencial_titulo_receber, data, "
+                       "valor_bruto) "
+                       "VALUES (1001, '2024-03-11', 10), (1001, '2024-04-02', 30)"}
+        << receivable.arg("2024-04-30") << "60";
+    QTest::newRow("never below zero")
+        << QStringList{"INSERT INTO talor_fin.recebimento_titulo (sequencial_titulo_receber, data, "
+                       "valor_bruto) "
+                       "VALUES (1001, '2024-03-11', 130)"}
+        << receivable.arg("2024-03-31") << "0";
+    QTest::newRow("a deleted receipt no longer counts")
+        << QStringList{"INSERT INTO talor_fin.recebimento_titulo (sequencial_titulo_receber, data, "
+                       "valor_bruto) "
+                       "VALUES (1001, '2024-03-11', 10), (1001, '2024-03-12', 15)",
+                       "DELETE FROM talor_fin.recebimento_titulo WHERE valor_bruto = 15"}
+        << receivable.arg("2024-03-31") << "90";
+    QTest::newRow("a receipt moved to another title")
+        << QStringList{"INSERT INTO talor_fin.recebimento_titulo (sequencial_titulo_receber, data, "
+                       "valor_bruto) "
+                       "VALUES (1001, '2024-03-11', 10)",
+                       "UPDATE talor_fin.recebimento_titulo SET sequencial_titulo_receber = 1003"}
+        << receivable.arg("2024-03-31") << "100";
+    QTest::newRow("unknown title")
+        << QStringList{} << "SELECT pkg_titulo_receber.valor_aberto(9, '2024-03-31') IS NULL"
+        << "t";
+    QTest::newRow("payments of both kinds up to the date")
+        << QStringList{"INSERT INTO talor_fin.pagamento_titulo (sequencial_titulo_pagar, data, "
+                       "valor_bruto) "
+                       "VALUES (1002, '2024-03-11', 10)",
+                       "INSERT INTO talor_fin.pagamento_fatura (sequencial_titulo_pagar, data, "
+                       "valor_bruto) "
+                       "VALUES (1002, '2024-03-12', 25), (1002, '2024-04-12', 5)"}
+        << payable.arg("2024-03-31") << "65";
+    QTest::newRow("payment changed in amount")
+        << QStringList{"INSERT INTO talor_fin.pagamento_titulo (sequencial_titulo_pagar, data, "
+                       "valor_bruto) "
+                       "VALUES (1002, '2024-03-11', 10)",
+                       "UPDATE talor_fin.pagamento_titulo SET valor_bruto = 40"}
+        << payable.arg("2024-12-31") << "60";
+}
+
+void TestHostFunctions::openAmounts()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    w.receivable();
+    w.payable();
+    w.receivable({{"valor", 50}});
+    for (const QString& sql : statements)
+        execOrThrow(conn.get(), sql);
+    QCOMPARE(scalar(conn.get(), query).remove(QRegularExpression("\\.0+$")), expected);
+}
+
+void TestHostFunctions::conversion_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("same currency") << "conversao_moedas(1, 1, '2024-03-31', 'R')"
+                                   << "1";
+    QTest::newRow("no currency") << "conversao_moedas(NULL, 1, '2024-03-31', 'P')"
+                                 << "1";
+    QTest::newRow("buying rate for receivables") << "conversao_moedas(2, 1, '2024-03-31', 'R')"
+                                                 << "7";
+    QTest::newRow("selling rate for payables") << "conversao_moedas(2, 1, '2024-03-31', 'P')"
+                                               << "8";
+    QTest::newRow("latest rate on or before the date")
+        << "conversao_moedas(2, 1, '2024-03-24', 'R')"
+        << "5";
+    QTest::newRow("to a foreign currency") << "conversao_moedas(1, 2, '2024-03-31', 'P')"
+                                           << "0.12500000000000000000";
+    QTest::newRow("no rate yet") << "conversao_moedas(2, 1, '2024-02-01', 'R')"
+                                 << "error";
+}
+
+void TestHostFunctions::conversion()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, expected);
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    w.add(
+        "talor_fin.cotacao_moeda",
+        {{"codigo_moeda", 2}, {"data", QDate(2024, 3, 1)}, {"taxa_compra", 5}, {"taxa_venda", 6}});
+    w.add(
+        "talor_fin.cotacao_moeda",
+        {{"codigo_moeda", 2}, {"data", QDate(2024, 3, 25)}, {"taxa_compra", 7}, {"taxa_venda", 8}});
+    const QString value = scalar(conn.get(), "SELECT talor_fin." + call);
+    QVERIFY2(value.startsWith(expected), qPrintable(value));
+}
+
+QTEST_GUILESS_MAIN(TestHostFunctions)
+#include "test_host_functions.moc"
