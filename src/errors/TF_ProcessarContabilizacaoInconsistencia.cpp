@@ -1,12 +1,18 @@
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include "dbutil/Routines.h"
+#include "errors/RelatorioInconsistencias.h"
+#include "platform/bridge/QueryDataset.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/grid/RowSnapshotModel.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/SpeedButton.h"
+#include "templates/ReportPrinting.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QPrinter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -44,7 +50,9 @@ const GridColumn kColumns[] = {
 } // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
-    : TF_Single_Form5(parent), Q_Inconsistencia(dbutil::Data_Base())
+    : TF_Single_Form5(parent), Q_Inconsistencia(dbutil::Data_Base()),
+      Q_Relatorio(std::make_unique<bridge::QueryDataset>(Q_Inconsistencia)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
@@ -75,6 +83,17 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     gridLayout->addWidget(cxGrid1DBTableView1, 1);
     gridLayout->addWidget(cxGrid1DBTableView1Footer);
     clientLayout()->addWidget(cxGrid1, 1);
+
+    ToolButton1 = makeDivider(QStringLiteral("ToolButton1"), ToolBar1);
+    addToToolBar(ToolButton1);
+    B_Imprime = new ui::SpeedButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                                    QString::fromUtf8("Imprimir o relatório"), ToolBar1);
+    B_Imprime->setShowHint(true);
+    addToToolBar(B_Imprime);
+    connect(B_Imprime, &QToolButton::clicked, this,
+            [this] { ui::guarded([this] { B_ImprimeClick(B_Imprime); }); });
+    buildRelatorioInconsistencias(Relatorio);
+    Relatorio.setBeforePrint([this] { RelatorioBeforePrint(this); });
 
     Q_Inconsistencia.setSql(kInconsistenciaSql);
     reopenQuery();
@@ -112,6 +131,17 @@ void TF_ProcessarContabilizacaoInconsistencia::reopenQuery()
         if (kColumns[i].width > 0)
             cxGrid1DBTableView1->setColumnWidth(i, kColumns[i].width);
     cxGrid1DBTableView1Footer->setText(footerText());
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*)
+{
+    templates::printWithDialog(Relatorio.generate(*Q_Relatorio), *printer_);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(QObject*)
+{
+    Relatorio.element<report::Label>(QStringLiteral("pplbEmpresa")).setText(sEmpresaContabil);
+    Relatorio.element<report::Label>(QStringLiteral("pplbPeriodo")).setText(sPeriodoContabil);
 }
 
 QString TF_ProcessarContabilizacaoInconsistencia::footerText() const

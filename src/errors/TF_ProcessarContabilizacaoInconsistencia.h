@@ -1,11 +1,19 @@
 #pragma once
 
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
 #include "templates/TF_Single_Form5.h"
 
+#include <memory>
+
+class QFrame;
 class QLabel;
+class QPrinter;
 class QTableView;
 
+namespace finctb::bridge {
+class QueryDataset;
+}
 namespace finctb::grid {
 class RowSnapshotModel;
 }
@@ -27,6 +35,12 @@ public:
     void reopenQuery();
     // The footer's text: "Total:" and the row count with thousands separators.
     QString footerText() const;
+    // Prints the listed rows as a report, after the print dialog.
+    virtual void B_ImprimeClick(QObject* Sender);
+    // Fills the report header's company and period.
+    void RelatorioBeforePrint(QObject* Sender);
+    // The printer B_ImprimeClick prints on.
+    QPrinter& printer() const { return *printer_; }
 
     // The report header's company name and period.
     QString sEmpresaContabil;
@@ -37,8 +51,15 @@ public:
     QWidget* cxGrid1;
     QTableView* cxGrid1DBTableView1;
     QLabel* cxGrid1DBTableView1Footer;
+    QFrame* ToolButton1;
+    ui::SpeedButton* B_Imprime;
+    report::Report Relatorio;
 
     static const QStringList kInconsistenciaSql;
+
+private:
+    std::unique_ptr<bridge::QueryDataset> Q_Relatorio; // the report's rows: the grid's query
+    std::unique_ptr<QPrinter> printer_;
 };
 
 } // namespace finctb::errors

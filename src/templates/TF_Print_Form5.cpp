@@ -229,10 +229,14 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
         bar->addWidget(item, 0, Qt::AlignTop);
     bar->addStretch(1);
 
-    clientLayout_ = new QVBoxLayout;
+    // The client area takes all the room below the strip, filled or not.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    clientLayout_ = new QVBoxLayout(client);
     clientLayout_->setContentsMargins(0, 0, 0, 0);
     clientLayout_->setSpacing(0);
-    root->addLayout(clientLayout_, 1);
+    root->addWidget(client, 1);
 
     B_VisualizaOnClick = [this](QObject* sender) { B_VisualizaClick(sender); };
     B_ImprimeOnClick = [this](QObject* sender) { B_ImprimeClick(sender); };

@@ -77,7 +77,7 @@ void TestPrintForm::templateLooks()
     QCOMPARE(form->windowTitle(), QString("Relatorio"));
     QCOMPARE(form->size(), QSize(481, 199));
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(form->Panel_ToolBar->height(), 37);
+    QCOMPARE(form->Panel_ToolBar->geometry(), QRect(0, 0, 481, 37));
     struct Expected
     {
         templates::HintButton* button;
