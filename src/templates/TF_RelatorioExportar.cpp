@@ -123,9 +123,8 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject* Sender)
         engine_->exportar_excel2(*Q_Registro, path);
         return;
     }
-    // A path that already names a PDF file is not given the extension twice.
-    const bool named = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-    engine_->exportar_pdf(ppRelatorio, named ? path : path + QStringLiteral(".pdf"));
+    // The extension goes on in every case, as stored paths and habits expect.
+    engine_->exportar_pdf(ppRelatorio, path + QStringLiteral(".pdf"));
 }
 
 } // namespace finctb::templates

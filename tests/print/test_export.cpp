@@ -333,9 +333,9 @@ void TestExport::exportDialogSaves_data()
     QTest::newRow("PDF: an xlsx name still a PDF") << "PDF"
                                                    << "saida.xlsx"
                                                    << "saida.xlsx.pdf";
-    QTest::newRow("PDF: not added twice") << "PDF"
-                                          << "saida.PDF"
-                                          << "saida.PDF";
+    QTest::newRow("PDF: added in every case") << "PDF"
+                                              << "saida.PDF"
+                                              << "saida.PDF.pdf";
     QTest::newRow("typed over: PDF") << "Planilha"
                                      << "saida"
                                      << "saida.pdf";
