@@ -38,7 +38,7 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption, const Q
 
 LookupDialog::LookupDialog(const QString& objectName, QSize clientSize,
                            const QStringList& operators, const QString& searchCaption,
-                           QWidget* parent)
+                           QWidget* parent, SearchPanel panel)
     : QDialog(parent)
 {
     setObjectName(objectName);
@@ -84,30 +84,35 @@ LookupDialog::LookupDialog(const QString& objectName, QSize clientSize,
     Panel_Pesquisa->setFixedHeight(54);
     auto* search = new QHBoxLayout(Panel_Pesquisa);
     search->setContentsMargins(6, 2, 6, 2);
-    ComboBox1 = new QComboBox(Panel_Pesquisa);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setMinimumWidth(130);
-    ComboBox2 = new QComboBox(Panel_Pesquisa);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(operators);
     Word_Search = new QLineEdit(Panel_Pesquisa);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* cases = new QVBoxLayout;
-    cases->setSpacing(0);
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel_Pesquisa);
-    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel_Pesquisa);
-    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel_Pesquisa);
-    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-    RadioMaiuscula->setChecked(true);
-    for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico})
-        cases->addWidget(r);
-    search->addWidget(ComboBox1);
-    search->addWidget(ComboBox2);
-    search->addWidget(Word_Search, 1);
-    search->addLayout(cases);
+    ComboBox1 = nullptr;
+    ComboBox2 = nullptr;
+    RadioMaiuscula = RadioMinuscula = RadioIdentico = nullptr;
+    if (panel == SearchPanel::Columns) {
+        ComboBox1 = new QComboBox(Panel_Pesquisa);
+        ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+        ComboBox1->setMinimumWidth(130);
+        ComboBox2 = new QComboBox(Panel_Pesquisa);
+        ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+        ComboBox2->addItems(operators);
+        auto* cases = new QVBoxLayout;
+        cases->setSpacing(0);
+        RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel_Pesquisa);
+        RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
+        RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel_Pesquisa);
+        RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
+        RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel_Pesquisa);
+        RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+        RadioMaiuscula->setChecked(true);
+        for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico})
+            cases->addWidget(r);
+        search->addWidget(ComboBox1);
+        search->addWidget(ComboBox2);
+        search->addWidget(Word_Search, 1);
+        search->addLayout(cases);
+    }
     root->addWidget(Panel_Pesquisa);
 
     DBGrid1 = new QTableView(this);
@@ -157,7 +162,7 @@ LookupDialog::LookupDialog(const QString& objectName, QSize clientSize,
     connect(Localizar2, &QAction::triggered, this,
             guardedSlot([](LookupDialog* d) { d->Localizar(true); }));
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            guardedSlot([](LookupDialog* d) { d->Confirmar(); }));
+            guardedSlot([](LookupDialog* d) { d->DBGrid1DblClick(); }));
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ui::guarded([this, column] { TitleClick(column); }); });
 }
@@ -186,27 +191,55 @@ void LookupDialog::reopen()
 {
     auto reload = qScopeGuard([this] {
         DataSource->reload();
-        for (int c = 0; c < DataSource->columnCount(); ++c)
-            DBGrid1->setColumnHidden(c, DataSource->fieldNames().value(c).compare(
-                                            QLatin1String("ROWID"), Qt::CaseInsensitive) == 0);
+        afterReopen();
     });
     query().open();
 }
 
-QVariant LookupDialog::runLookup(const QStringList& statement, int resultField, int defaultField,
-                                 int defaultOperator, pgStyle style, bool dropRowId)
+void LookupDialog::afterReopen()
+{
+    for (int c = 0; c < DataSource->columnCount(); ++c)
+        DBGrid1->setColumnHidden(c, DataSource->fieldNames()
+                                            .value(DataSource->fieldOfColumn(c))
+                                            .compare(QLatin1String("ROWID"), Qt::CaseInsensitive) ==
+                                        0);
+}
+
+void LookupDialog::openStatement(const QStringList& statement)
 {
     query().close();
     query().clearBindings();
     query().setSql(statement);
     reopen();
-    resultField_ = resultField;
-    result_ = QVariant();
+}
+
+void LookupDialog::setStyle(pgStyle style)
+{
     searchDialog_ = style == pgStyle::pgWordSearch;
     Panel_Pesquisa->setVisible(searchDialog_);
     B_Localiza->setVisible(searchDialog_);
     ToolButton1->setVisible(searchDialog_);
     Localizar1->setEnabled(searchDialog_);
+}
+
+bool LookupDialog::execModal()
+{
+    result_ = QVariant();
+    return exec() == QDialog::Accepted;
+}
+
+void LookupDialog::closeQuery()
+{
+    query().close();
+    DataSource->reload();
+}
+
+QVariant LookupDialog::runLookup(const QStringList& statement, int resultField, int defaultField,
+                                 int defaultOperator, pgStyle style, bool dropRowId)
+{
+    openStatement(statement);
+    resultField_ = resultField;
+    setStyle(style);
     if (searchDialog_) {
         ComboBox1->clear();
         ComboBox1->addItems(DataSource->fieldNames());
@@ -225,12 +258,8 @@ QVariant LookupDialog::runLookup(const QStringList& statement, int resultField, 
         ComboBox2->setCurrentIndex(defaultOperator - 1 < ComboBox2->count() ? defaultOperator - 1
                                                                             : -1);
     }
-    auto closeQuery = qScopeGuard([this] {
-        query().close();
-        DataSource->reload();
-    });
-    const int code = exec();
-    return code == QDialog::Accepted ? result_ : QVariant();
+    auto close = qScopeGuard([this] { closeQuery(); });
+    return execModal() ? result_ : QVariant();
 }
 
 void LookupDialog::showEvent(QShowEvent* event)
@@ -280,7 +309,7 @@ void LookupDialog::Localizar(bool fromSearchText)
         const SearchCondition condition =
             searchCondition(column, type, operatorFromText(ComboBox2->currentText()), caseOption(),
                             Word_Search->text());
-        query().setSql(withSearch(query().sql(), condition.whereLine));
+        query().setSql(searchStatement(condition.whereLine));
         query().bindText(kSearchParam, condition.value);
         reopen();
         rows = DataSource->rowCount();
@@ -288,16 +317,35 @@ void LookupDialog::Localizar(bool fromSearchText)
     afterSearch(rows, fromSearchText);
 }
 
+QStringList LookupDialog::searchStatement(const QString& whereLine)
+{
+    return withSearch(query().sql(), whereLine);
+}
+
+void LookupDialog::selectFirstRow()
+{
+    QAbstractItemModel* model = DBGrid1->model();
+    int column = 0;
+    while (column < model->columnCount() && DBGrid1->isColumnHidden(column))
+        ++column;
+    DBGrid1->setCurrentIndex(model->index(0, column));
+}
+
 void LookupDialog::afterSearch(int rows, bool fromSearchText)
 {
     if (rows >= 2) {
-        DBGrid1->setCurrentIndex(DataSource->index(0, 0));
+        selectFirstRow();
     } else if (rows == 1) {
-        DBGrid1->setCurrentIndex(DataSource->index(0, 0));
+        selectFirstRow();
         Confirmar();
     } else if (fromSearchText) {
         DBGrid1->setFocus();
     }
+}
+
+void LookupDialog::DBGrid1DblClick()
+{
+    Confirmar();
 }
 
 void LookupDialog::TitleClick(int column)

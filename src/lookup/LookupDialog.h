@@ -40,8 +40,17 @@ class LookupDialog : public QDialog
     Q_OBJECT
 
 public:
+    // What the search panel holds: the column, operator and case controls, or only the
+    // search text (a derived dialog adds its own controls; the others stay null).
+    enum class SearchPanel
+    {
+        Columns,
+        TextOnly
+    };
+
     LookupDialog(const QString& objectName, QSize clientSize, const QStringList& operators,
-                 const QString& searchCaption, QWidget* parent = nullptr);
+                 const QString& searchCaption, QWidget* parent = nullptr,
+                 SearchPanel panel = SearchPanel::Columns);
     ~LookupDialog() override;
 
     // Runs the search on the chosen column (the hourglass shows meanwhile).
@@ -81,8 +90,27 @@ protected:
     // of column resultField of the confirmed row, or null.
     QVariant runLookup(const QStringList& statement, int resultField, int defaultField,
                        int defaultOperator, pgStyle style, bool dropRowId);
+    // Closes the query, drops its bindings and opens statement.
+    void openStatement(const QStringList& statement);
+    // Shows the search panel and its button (word-search style) or hides them.
+    void setStyle(pgStyle style);
+    void setResultField(int field) { resultField_ = field; }
+    // The value Confirmar took from the confirmed row.
+    const QVariant& result() const { return result_; }
+    // Runs the dialog modally; true when it ended with OK.
+    bool execModal();
+    // Closes the query and empties the grid.
+    void closeQuery();
     // Opens the query again and reloads the grid (emptied when the opening fails).
     void reopen();
+    // After every reload of the grid: hides the ROWID columns.
+    virtual void afterReopen();
+    // Double-click on a row: confirms it.
+    virtual void DBGrid1DblClick();
+    // The statement a search opens: the current one with its WHERE line replaced.
+    virtual QStringList searchStatement(const QString& whereLine);
+    // Makes the first row current (in the grid's order).
+    void selectFirstRow();
     // After a search: the rows found, for the dialog's own rule.
     virtual void afterSearch(int rows, bool fromSearchText);
     void keyPressEvent(QKeyEvent* event) override;

@@ -2,7 +2,9 @@
 
 #include "dbutil/Routines.h"
 #include "errors/TF_Erro.h"
+#include "lookup/TF_PesquisaGlobal.h"
 #include "lookup/TF_PesquisaGlobal5.h"
+#include "lookup/TF_PesquisaGlobal5Report.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/Application.h"
@@ -52,8 +54,10 @@ void libraryLoad()
 {
     if (DataModule_Library)
         return;
+    F_PesquisaGlobal = new lookup::TF_PesquisaGlobal();
     F_PesquisaGlobal2 = new lookup::TF_PesquisaGlobal2();
     F_PesquisaGlobal5 = new lookup::TF_PesquisaGlobal5();
+    F_PesquisaGlobal5Report = new lookup::TF_PesquisaGlobal5Report();
     F_Erro = new errors::TF_Erro();
     DataModule_Library = new TDataModule_Library();
     formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
@@ -63,15 +67,20 @@ void libraryExit()
 {
     // Windows left open would outlive the connection their queries use.
     closeModelessWindows();
+    delete std::exchange(F_PesquisaGlobal, nullptr);
     delete std::exchange(F_PesquisaGlobal2, nullptr);
     delete std::exchange(F_PesquisaGlobal5, nullptr);
+    delete std::exchange(F_PesquisaGlobal5Report, nullptr);
     delete std::exchange(F_Erro, nullptr);
     if (TDataModule_Library* module = std::exchange(DataModule_Library, nullptr))
         delete module;
     ui::Application::instance().setExceptionHandler({});
 }
 
-bool isLoaded() { return DataModule_Library != nullptr; }
+bool isLoaded()
+{
+    return DataModule_Library != nullptr;
+}
 
 void DBSync(PGconn* handle)
 {
@@ -124,7 +133,8 @@ void ExibeFormulario(QWidget* form, bool modal)
 
 void setLocalClock(Clock clock)
 {
-    state().localClock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
+    state().localClock =
+        clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
 }
 
 } // namespace finctb::shell

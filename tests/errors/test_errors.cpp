@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +87,7 @@ private slots:
     void accountingRoadWithoutRowsShowsNothing();
     void clipboardHoldsSixLines();
     void lostConnectionStillShowsTheRawMessage();
+    void memoWrapsLongWords();
 
 private:
     std::unique_ptr<test::TestDatabase> database;
@@ -277,6 +279,19 @@ void TestErrors::lostConnectionStillShowsTheRawMessage()
     raiseThroughTheHandler("falha ao gravar o título");
     QCOMPARE(probe.shown, QString("F_Erro"));
     QCOMPARE(memo, QString("falha ao gravar o título"));
+}
+
+void TestErrors::memoWrapsLongWords()
+{
+    test::ScopedScriptedDialogs dialogs;
+    bool sideways = true;
+    ModalProbe probe([&](QWidget*) {
+        sideways = F_Erro->Memo1->horizontalScrollBar()->maximum() > 0;
+        QTest::keyClick(F_Erro->Memo1, Qt::Key_Return);
+    });
+    raiseThroughTheHandler("relation talor_fis." + QString(120, u'x') + " does not exist");
+    QCOMPARE(probe.shown, QString("F_Erro"));
+    QVERIFY(!sideways);
 }
 
 QTEST_MAIN(TestErrors)

@@ -1,4 +1,8 @@
 #include "dbutil/Routines.h"
+#include "errors/TF_Erro.h"
+#include "lookup/TF_PesquisaGlobal.h"
+#include "lookup/TF_PesquisaGlobal5.h"
+#include "lookup/TF_PesquisaGlobal5Report.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -88,6 +92,7 @@ private slots:
     void refusedHandleEndsTheSequence();
     void afterConnectEnablesRoleAndCompany();
     void libExitReleasesEverythingOnce();
+    void lifetimeObjectsInOrder();
     void clockTolerance_data();
     void clockTolerance();
     void modelessSkipsTheClock();
@@ -219,6 +224,65 @@ void TestSession::libExitReleasesEverythingOnce()
     QVERIFY(DataModule_Library == nullptr);
     QCOMPARE(PQstatus(host.get()), CONNECTION_OK);
     execOrThrow(host.get(), "select 1");
+}
+
+namespace {
+
+// Records the widgets in the order they are made: every widget gets a Create event from its
+// constructor, which an application-wide filter sees.
+class CreationLog : public QObject
+{
+public:
+    QList<QObject*> created;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Create)
+            created << watched;
+        return false;
+    }
+    // Position of the object made last at this address (a freed one may have held it).
+    qsizetype position(QObject* object) const { return created.lastIndexOf(object); }
+};
+
+QList<QObject*> lifetimeObjects()
+{
+    return {F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report,
+            F_Erro,           DataModule_Library};
+}
+
+} // namespace
+
+void TestSession::lifetimeObjectsInOrder()
+{
+    shell::libraryExit();
+    for (QObject* object : lifetimeObjects())
+        QVERIFY(object == nullptr);
+
+    CreationLog log;
+    qApp->installEventFilter(&log);
+    shell::libraryLoad();
+    qApp->removeEventFilter(&log);
+    const QList<QObject*> objects = lifetimeObjects();
+    for (QObject* object : objects)
+        QVERIFY(object != nullptr);
+    QCOMPARE(objects[0]->objectName(), QString("F_PesquisaGlobal"));
+    QCOMPARE(objects[3]->objectName(), QString("F_PesquisaGlobal5Report"));
+    for (int i = 1; i < 5; ++i) // the data module is no widget: checked by its freeing below
+        QVERIFY2(log.position(objects[i - 1]) < log.position(objects[i]),
+                 qPrintable(objects[i]->objectName()));
+
+    QList<QObject*> freed;
+    QList<bool> referenceClearedFirst;
+    for (QObject* object : objects)
+        connect(object, &QObject::destroyed, this, [&, object] {
+            freed << object;
+            referenceClearedFirst << !lifetimeObjects().contains(object);
+        });
+    shell::libraryExit();
+    QCOMPARE(freed, objects);
+    QCOMPARE(referenceClearedFirst, QList<bool>(6, true));
+    for (QObject* object : lifetimeObjects())
+        QVERIFY(object == nullptr);
 }
 
 void TestSession::clockTolerance_data()
