@@ -314,6 +314,11 @@ void TF_Print_Form5::FormCreate(QObject*)
                                   QStringLiteral("Reporte"), QStringLiteral("Report"));
     siLang_F_Print_Form5->setDispatcher(
         DataModule_Library ? &DataModule_Library->siLangDispatcher_Main : nullptr);
+    if (DataModule_Library)
+        connect(&DataModule_Library->siLangDispatcher_Main,
+                &i18n::LanguageDispatcher::languageChanged, this,
+                [this] { applyDialogCaptions(); });
+    applyDialogCaptions();
 
     EventoVisualizaFilho = B_VisualizaOnClick;
     EventoImprimeFilho = B_ImprimeOnClick;
@@ -504,6 +509,17 @@ QString TF_Print_Form5::dialogCaption(const QString& entry) const
 {
     return siLang_F_Print_Form5->text(kDialogCaptions, entry.toUtf8(),
                                       siLang_F_Print_Form5->language());
+}
+
+void TF_Print_Form5::applyDialogCaptions()
+{
+    static const char* const keys[] = {"Warning", "Error", "Information", "Confirm",    "Yes",
+                                       "No",      "OK",    "Cancel",      "Abort",      "Retry",
+                                       "Ignore",  "All",   "No To All",   "Yes To All", "Help"};
+    QHash<QString, QString> captions;
+    for (const char* key : keys)
+        captions.insert(QString::fromLatin1(key), dialogCaption(QString::fromLatin1(key)));
+    ui::Application::instance().setDialogCaptions(std::move(captions));
 }
 
 bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event)

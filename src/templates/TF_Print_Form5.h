@@ -80,6 +80,8 @@ public:
     // A text of the standard message dialogs ("Warning", "Yes", "No To All"...) in the
     // active language.
     QString dialogCaption(const QString& entry) const;
+    // Hands the table's standard dialog captions, in the active language, to the dialogs.
+    void applyDialogCaptions();
     // True while a guarded "Visualiza" or "Imprime" handler runs.
     bool botaoClicado() const { return BotaoClicado; }
     // The printer the print dialog sets up and reports print on.

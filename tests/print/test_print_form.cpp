@@ -3,6 +3,7 @@
 #include "shell/DataModule_Library.h"
 #include "support/ScriptedDialogs.h"
 #include "templates/HintButton.h"
+#include "platform/ui/Application.h"
 #include "templates/TF_Print_Form5.h"
 
 #include <QApplication>
@@ -148,6 +149,8 @@ void TestPrintForm::texts()
         QCOMPARE(QStringList({w->dialogCaption("Information"), w->dialogCaption("Yes"),
                               w->dialogCaption("No To All")}),
                  dialogTexts);
+        // The standard dialogs take the table's captions in the active language.
+        QCOMPARE(ui::Application::instance().dialogCaption("Yes", "?"), dialogTexts.at(1));
         QCOMPARE(w->B_Exportar->text(), QString("E&xportar")); // no entry
     }
     QCOMPARE(form->windowTitle(), title);

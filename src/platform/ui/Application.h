@@ -2,6 +2,8 @@
 
 #include "platform/ui/Dialogs.h"
 
+#include <QHash>
+#include <QString>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -28,10 +30,19 @@ public:
     // installed. Never throws.
     void handleException(std::exception_ptr error) noexcept;
 
+    // Captions of the standard message dialogs ("Warning", "Yes", ...) in the active language;
+    // the library's translation table sets them.
+    void setDialogCaptions(QHash<QString, QString> captions) { captions_ = std::move(captions); }
+    QString dialogCaption(const QString& key, const QString& fallback) const
+    {
+        return captions_.value(key, fallback);
+    }
+
 private:
     Application();
     std::unique_ptr<DialogService> dialogs_;
     ExceptionHandler handler_;
+    QHash<QString, QString> captions_;
 };
 
 // The readable text of an exception, for plain message boxes.

@@ -1,15 +1,38 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace finctb::ui {
 
 namespace {
+
+QString caption(const QString& key, const QString& fallback)
+{
+    return Application::instance().dialogCaption(key, fallback);
+}
+
+QString buttonCaption(DialogButton b)
+{
+    switch (b) {
+    case DialogButton::Ok:
+        return caption(QStringLiteral("OK"), QStringLiteral("OK"));
+    case DialogButton::Cancel:
+        return caption(QStringLiteral("Cancel"), QStringLiteral("Cancelar"));
+    case DialogButton::Yes:
+        return caption(QStringLiteral("Yes"), QStringLiteral("&Sim"));
+    case DialogButton::No:
+        return caption(QStringLiteral("No"), QStringLiteral("&Não"));
+    }
+    return {};
+}
 
 QMessageBox::StandardButton toStandard(DialogButton b)
 {
@@ -30,7 +53,7 @@ DialogButton run(QMessageBox& box, const QList<DialogButton>& buttons)
 {
     const QList<DialogButton> offered = buttons.isEmpty() ? QList{DialogButton::Ok} : buttons;
     for (DialogButton b : offered)
-        box.addButton(toStandard(b));
+        box.addButton(toStandard(b))->setText(buttonCaption(b));
     box.setDefaultButton(toStandard(offered.first()));
     box.setEscapeButton(toStandard(offered.last()));
     const int pressed = box.exec();
@@ -49,19 +72,19 @@ DialogButton WidgetDialogService::message(MessageKind kind, const QString& text,
     switch (kind) {
     case MessageKind::Warning:
         box.setIcon(QMessageBox::Warning);
-        box.setWindowTitle(QStringLiteral("Aviso"));
+        box.setWindowTitle(caption(QStringLiteral("Warning"), QStringLiteral("Aviso")));
         break;
     case MessageKind::Error:
         box.setIcon(QMessageBox::Critical);
-        box.setWindowTitle(QStringLiteral("Erro"));
+        box.setWindowTitle(caption(QStringLiteral("Error"), QStringLiteral("Erro")));
         break;
     case MessageKind::Information:
         box.setIcon(QMessageBox::Information);
-        box.setWindowTitle(QStringLiteral("Informação"));
+        box.setWindowTitle(caption(QStringLiteral("Information"), QStringLiteral("Informação")));
         break;
     case MessageKind::Confirmation:
         box.setIcon(QMessageBox::Question);
-        box.setWindowTitle(QStringLiteral("Confirmação"));
+        box.setWindowTitle(caption(QStringLiteral("Confirm"), QStringLiteral("Confirmação")));
         break;
     }
     box.setText(text);
