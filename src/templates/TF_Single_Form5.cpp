@@ -1,4 +1,5 @@
 #include "templates/TF_Single_Form5.h"
+#include "templates/KeyPreview.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/SpeedButton.h"
@@ -102,25 +103,7 @@ void TF_Single_Form5::Sair1Click(QObject*)
 
 bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    QChar c;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        c = QChar(13);
-    else if (!key->text().isEmpty() && !(key->modifiers() & Qt::ControlModifier))
-        c = key->text().at(0);
-    else
-        return false;
-    bool consumed = false;
-    ui::guarded([&] {
-        FormKeyPress(this, c);
-        consumed = c.isNull();
-    });
-    return consumed;
+    return previewKey(this, watched, event, [this](QChar& key) { FormKeyPress(this, key); });
 }
 
 void TF_Single_Form5::showEvent(QShowEvent* event)
