@@ -98,9 +98,10 @@ DbError errorOf(PGconn* conn, PGresult* result)
 
 const char* Field::raw() const
 {
-    if (query_->eof() || PQgetisnull(query_->result_, query_->row_, column_))
+    const int row = row_ >= 0 ? row_ : query_->row_;
+    if (row >= query_->rowCount_ || PQgetisnull(query_->result_, row, column_))
         return nullptr;
-    return PQgetvalue(query_->result_, query_->row_, column_);
+    return PQgetvalue(query_->result_, row, column_);
 }
 
 const QString& Field::name() const
@@ -369,6 +370,13 @@ Field Query::fieldAt(int column) const
     if (column < 0 || column >= fieldCount_)
         throw DbError(QStringLiteral("Índice de campo %1 fora do intervalo.").arg(column));
     return Field(this, column);
+}
+
+Field Query::cell(int row, int column) const
+{
+    if (row < 0 || row >= rowCount_ || column < 0 || column >= fieldCount_)
+        throw DbError(QStringLiteral("Célula %1, %2 fora do intervalo.").arg(row).arg(column));
+    return Field(this, column, row);
 }
 
 Field Query::field(const QString& name) const

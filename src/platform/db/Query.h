@@ -51,10 +51,13 @@ public:
 
 private:
     friend class Query;
-    Field(const Query* query, int column) : query_(query), column_(column) {}
+    Field(const Query* query, int column, int row = -1) : query_(query), column_(column), row_(row)
+    {
+    }
     const char* raw() const;
     const Query* query_;
     int column_;
+    int row_; // -1: the query's current row
 };
 
 // A statement held as lines, with named parameters bound by type. open() reads the whole
@@ -111,6 +114,9 @@ public:
     int fieldCount() const { return fieldCount_; }
     Field fieldAt(int column) const;
     Field field(const QString& name) const; // throws when the result has no such column
+    // A cell of any row, read without moving the cursor (grids and reports walk the
+    // result this way while the query keeps its current row).
+    Field cell(int row, int column) const;
     bool hasField(const QString& name) const;
 
     void setDisplayLabel(const QString& field, const QString& label);
