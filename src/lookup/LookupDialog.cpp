@@ -205,10 +205,17 @@ void LookupDialog::afterReopen()
                                         0);
 }
 
-void LookupDialog::openStatement(const QStringList& statement)
+void LookupDialog::openStatement(const QStringList& statement, const QVariantMap& params)
 {
     query().close();
     query().clearBindings();
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QMetaType::Type type = QMetaType::Type(it.value().typeId());
+        if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+            query().bindFloat(it.key(), it.value().toDouble());
+        else
+            query().bindText(it.key(), it.value().toString());
+    }
     query().setSql(statement);
     reopen();
 }
@@ -235,9 +242,10 @@ void LookupDialog::closeQuery()
 }
 
 QVariant LookupDialog::runLookup(const QStringList& statement, int resultField, int defaultField,
-                                 int defaultOperator, pgStyle style, bool dropRowId)
+                                 int defaultOperator, pgStyle style, bool dropRowId,
+                                 const QVariantMap& params)
 {
-    openStatement(statement);
+    openStatement(statement, params);
     resultField_ = resultField;
     setStyle(style);
     if (searchDialog_) {

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 
 #include <QDialog>
+#include <QVariantMap>
 #include <QVariant>
 #include <memory>
 
@@ -89,9 +90,11 @@ protected:
     // Sets the statement, opens it, fills the lists and runs the dialog; returns the value
     // of column resultField of the confirmed row, or null.
     QVariant runLookup(const QStringList& statement, int resultField, int defaultField,
-                       int defaultOperator, pgStyle style, bool dropRowId);
-    // Closes the query, drops its bindings and opens statement.
-    void openStatement(const QStringList& statement);
+                       int defaultOperator, pgStyle style, bool dropRowId,
+                       const QVariantMap& params = {});
+    // Closes the query, drops its bindings, binds params (numbers as floats, anything
+    // else as text; they hold for every search of this lookup) and opens statement.
+    void openStatement(const QStringList& statement, const QVariantMap& params = {});
     // Shows the search panel and its button (word-search style) or hides them.
     void setStyle(pgStyle style);
     void setResultField(int field) { resultField_ = field; }

@@ -40,12 +40,13 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField,
-                                  int DefaultOperator, pgStyle Style, const QString& OrderField)
+                                  int DefaultOperator, pgStyle Style, const QString& OrderField,
+                                  const QVariantMap& Params)
 {
     QStringList statement = wrapped(SQL);
     if (!OrderField.trimmed().isEmpty())
         statement << QStringLiteral("ORDER BY ") + db::quoteIdentifier(OrderField.trimmed());
-    return runLookup(statement, ResultField, DefaultField, DefaultOperator, Style, true);
+    return runLookup(statement, ResultField, DefaultField, DefaultOperator, Style, true, Params);
 }
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)

@@ -15,9 +15,11 @@ public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
 
     // ResultField, DefaultField and DefaultOperator count from 1 ("Iniciado" is operator 1,
-    // "Contendo" 3). Returns the value typed by the column, or null when cancelled.
+    // "Contendo" 3). Returns the value typed by the column, or null when cancelled. Params
+    // are values for named parameters of SQL, bound for the lookup's every search.
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                  pgStyle Style, const QString& OrderField = QString());
+                  pgStyle Style, const QString& OrderField = QString(),
+                  const QVariantMap& Params = {});
 };
 
 // The older form of the same dialog: operators start with "Contendo", no initial order, no

@@ -1,5 +1,6 @@
 #include "shell/Library.h"
 
+#include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "dbutil/Routines.h"
 #include "errors/TF_Erro.h"
 #include "lookup/TF_PesquisaGlobal.h"
@@ -61,6 +62,9 @@ void libraryLoad()
     F_Erro = new errors::TF_Erro();
     DataModule_Library = new TDataModule_Library();
     formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    setWindowFactory(WindowKind::Conferencia, [] {
+        return templates::createPrintForm<conference::TF_RConferenciaContabilFinanceiro>();
+    });
 }
 
 void libraryExit()

@@ -272,15 +272,17 @@ QStringList Query::paramNames() const
     return scanNamedParameters(sql_.join(u'\n')).names;
 }
 
-PGresult* Query::run()
+Query::BoundStatement Query::bound() const
 {
     if (!connection_)
         throw DbError(QStringLiteral("A consulta não tem banco de dados."));
     const ScannedStatement statement = scanNamedParameters(sql_.join(u'\n'));
     const int count = static_cast<int>(statement.names.size());
-    std::vector<QByteArray> texts(count);
-    std::vector<const char*> values(count, nullptr);
-    std::vector<Oid> types(count, 0);
+    BoundStatement b;
+    b.text = statement.text.toUtf8();
+    b.texts.resize(count);
+    b.values.assign(count, nullptr);
+    b.types.assign(count, 0);
     for (int i = 0; i < count; ++i) {
         const auto it = bindings_.constFind(statement.names[i]);
         if (it == bindings_.constEnd())
@@ -288,28 +290,29 @@ PGresult* Query::run()
                 QStringLiteral("Sem valor para o parâmetro '%1'.").arg(statement.names[i]));
         const Value& v = *it;
         if (const double* d = std::get_if<double>(&v)) {
-            texts[i] = QByteArray::number(*d, 'g', 17);
-            types[i] = kNumeric;
+            b.texts[i] = QByteArray::number(*d, 'g', 17);
+            b.types[i] = kNumeric;
         } else if (const qint64* n = std::get_if<qint64>(&v)) {
-            texts[i] = QByteArray::number(*n);
-            types[i] = kInt8;
+            b.texts[i] = QByteArray::number(*n);
+            b.types[i] = kInt8;
         } else if (const QString* s = std::get_if<QString>(&v)) {
-            texts[i] = s->toUtf8();
+            b.texts[i] = s->toUtf8();
         } else if (const QDate* date = std::get_if<QDate>(&v)) {
-            texts[i] = date->toString(Qt::ISODate).toLatin1();
-            types[i] = kDate;
+            b.texts[i] = date->toString(Qt::ISODate).toLatin1();
+            b.types[i] = kDate;
         } else if (const QDateTime* dt = std::get_if<QDateTime>(&v)) {
-            texts[i] = dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-            types[i] = kTimestamp;
+            b.texts[i] = dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+            b.types[i] = kTimestamp;
         } else {
             continue; // null
         }
-        values[i] = texts[i].constData();
+        b.values[i] = b.texts[i].constData();
     }
-    PGconn* conn = connection_->handle();
-    const QByteArray text = statement.text.toUtf8();
-    PGresult* result = PQexecParams(conn, text.constData(), count, types.data(), values.data(),
-                                    nullptr, nullptr, 0);
+    return b;
+}
+
+PGresult* Query::checked(PGconn* conn, PGresult* result)
+{
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         DbError error = errorOf(conn, result);
@@ -319,10 +322,19 @@ PGresult* Query::run()
     return result;
 }
 
-void Query::open()
+PGresult* Query::run()
+{
+    const BoundStatement b = bound();
+    PGconn* conn = connection_->handle();
+    PGresult* result =
+        PQexecParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
+                     b.values.data(), nullptr, nullptr, 0);
+    return checked(conn, result);
+}
+
+void Query::adoptResult(PGresult* result)
 {
     close();
-    PGresult* result = run();
     result_ = result;
     rowCount_ = PQntuples(result);
     fieldCount_ = PQnfields(result);
@@ -333,6 +345,12 @@ void Query::open()
         fieldNames_.append(QString::fromUtf8(PQfname(result, c)));
         fieldTypes_.append(fieldTypeOf(PQftype(result, c)));
     }
+}
+
+void Query::open()
+{
+    close();
+    adoptResult(run());
 }
 
 void Query::exec()

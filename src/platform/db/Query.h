@@ -9,9 +9,11 @@
 #include <QVariant>
 #include <algorithm>
 #include <variant>
+#include <vector>
 
 struct pg_result;
 typedef struct pg_result PGresult;
+struct pg_conn;
 
 namespace finctb::db {
 
@@ -125,8 +127,21 @@ public:
 private:
     friend class Field;
     friend class Connection;
+    friend class StatementRun;
     using Value = std::variant<std::monostate, double, qint64, QString, QDate, QDateTime>;
+    // The statement text with $n placeholders and its parameter values, ready for libpq.
+    struct BoundStatement
+    {
+        QByteArray text;
+        std::vector<QByteArray> texts;
+        std::vector<const char*> values;
+        std::vector<unsigned int> types;
+    };
+    BoundStatement bound() const;
+    // The result when it succeeded; otherwise frees it and throws the server's error.
+    static PGresult* checked(pg_conn* conn, PGresult* result);
     PGresult* run();
+    void adoptResult(PGresult* result);
     int columnOf(const QString& name) const;
 
     Connection* connection_;

@@ -1,0 +1,203 @@
+#include "conference/CompanyBranchFilter.h"
+
+#include "lookup/TF_PesquisaGlobal5.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QWidget>
+
+namespace finctb::conference {
+
+namespace {
+
+// The colours of an editable and of a locked memo (the platform's window and inactive
+// border colours).
+const QColor kWindowColour(Qt::white);
+const QColor kInactiveBorderColour(212, 208, 200);
+
+void paintBase(QWidget& widget, const QColor& colour)
+{
+    QPalette p = widget.palette();
+    p.setColor(QPalette::Base, colour);
+    widget.setPalette(p);
+}
+
+const QString kBranchLookup = QStringLiteral(
+    "SELECT F.CODIGO_FILIAL \"Código\", E.RAZAO_SOCIAL \"Filial\"\n"
+    "  FROM TALOR_FIS.FILIAL F, TALOR_FIS.EMPRESA E\n"
+    " WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA\n"
+    "   AND F.CODIGO_EMPRESA = CASE WHEN :CODIGO_EMPRESA = 0 THEN F.CODIGO_EMPRESA\n"
+    "                               ELSE :CODIGO_EMPRESA END\n"
+    "   AND F.ATIVO = 1\n"
+    "   AND F.COLIGADA = 0\n"
+    "UNION\n"
+    "SELECT 0, '<Matriz>'\n"
+    " ORDER BY 1");
+
+} // namespace
+
+const QStringList& CompanyBranchFilter::companyListStatement()
+{
+    static const QStringList lines{
+        QStringLiteral("SELECT *"),
+        QStringLiteral("  FROM (SELECT E.CODIGO_EMPRESA \"Código\","),
+        QStringLiteral("               TO_CHAR(E.CODIGO_EMPRESA, 'FM00') || ' - ' || E.RAZAO_SOCIAL EMPRESA,"),
+        QStringLiteral("               E.RAZAO_SOCIAL \"RAZAO SOCIAL\", E.CGC, E.INSCRICAO_ESTADUAL,"),
+        QStringLiteral("               E.CODIGO_EMPRESA"),
+        QStringLiteral("          FROM TALOR_FIS.EMPRESA E"),
+        QStringLiteral("         WHERE NOT EXISTS (SELECT 1 FROM TALOR_FIS.FILIAL F"),
+        QStringLiteral("                            WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA"),
+        QStringLiteral("                              AND F.CODIGO_EMPRESA <> F.CODIGO_EMPRESA_FILIAL"),
+        QStringLiteral("                              AND F.COLIGADA = 0)) X"),
+        QStringLiteral(" WHERE X.\"Código\" IN (SELECT CODIGO_EMPRESA FROM TALOR.EMPRESAS_PERMITIDAS)"),
+        QStringLiteral(" ORDER BY X.\"RAZAO SOCIAL\""),
+    };
+    return lines;
+}
+
+const QStringList& CompanyBranchFilter::branchListStatement()
+{
+    static const QStringList lines{
+        QStringLiteral("SELECT F.ID_FILIAL + 1 ID_FILIAL, F.CODIGO_EMPRESA, F.CODIGO_EMPRESA_FILIAL,"),
+        QStringLiteral("       F.CODIGO_FILIAL,"),
+        QStringLiteral("       '(' || TO_CHAR(F.CODIGO_FILIAL, '09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL"),
+        QStringLiteral("  FROM TALOR_FIS.FILIAL F"),
+        QStringLiteral("  JOIN TALOR_FIS.EMPRESA E ON F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA"),
+        QStringLiteral(" WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA"),
+        QStringLiteral("   AND F.PADRAO = 1 AND F.ATIVO = 1 AND F.COLIGADA = 1"),
+        QStringLiteral("UNION"),
+        QStringLiteral("SELECT F.ID_FILIAL + 1, F.CODIGO_EMPRESA, F.CODIGO_EMPRESA_FILIAL,"),
+        QStringLiteral("       F.CODIGO_FILIAL,"),
+        QStringLiteral("       '(' || TO_CHAR(F.CODIGO_FILIAL, '09') || ') ' || E.RAZAO_SOCIAL"),
+        QStringLiteral("  FROM TALOR_FIS.FILIAL F"),
+        QStringLiteral("  JOIN TALOR_FIS.EMPRESA E ON F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA"),
+        QStringLiteral(" WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+        QStringLiteral("   AND F.PADRAO = 1 AND F.ATIVO = 1 AND F.COLIGADA = 0"),
+        QStringLiteral("UNION"),
+        QStringLiteral("SELECT 1, 1, 1, 0, '<Matriz>'"),
+        QStringLiteral(" ORDER BY CODIGO_FILIAL"),
+    };
+    return lines;
+}
+
+CompanyBranchFilter::CompanyBranchFilter(db::Connection& database, QComboBox& cmbEmpresa,
+                                         QPlainTextEdit& mmoFilial, QAbstractButton& b_filial)
+    : Q_Empresa(database), Q_Filial(database), database_(database), cmbEmpresa_(cmbEmpresa),
+      mmoFilial_(mmoFilial), b_filial_(b_filial)
+{
+    Q_Empresa.setSql(companyListStatement());
+    Q_Filial.setSql(branchListStatement());
+}
+
+void CompanyBranchFilter::openCompanies()
+{
+    Q_Empresa.close();
+    Q_Empresa.open();
+    const QSignalBlocker quiet(&cmbEmpresa_);
+    cmbEmpresa_.clear();
+    for (Q_Empresa.first(); !Q_Empresa.eof(); Q_Empresa.next())
+        cmbEmpresa_.addItem(Q_Empresa.field(QStringLiteral("EMPRESA")).asString(),
+                            Q_Empresa.field(QStringLiteral("Código")).asFloat());
+    Q_Empresa.first();
+    cmbEmpresa_.setCurrentIndex(-1);
+}
+
+void CompanyBranchFilter::selectCompany(double code)
+{
+    const int index = cmbEmpresa_.findData(code);
+    const QSignalBlocker quiet(&cmbEmpresa_);
+    cmbEmpresa_.setCurrentIndex(index);
+    if (index >= 0)
+        Q_Empresa.moveTo(index);
+    else
+        Q_Empresa.first();
+}
+
+void CompanyBranchFilter::companyChosen(int comboIndex)
+{
+    if (comboIndex >= 0 && comboIndex < Q_Empresa.recordCount())
+        Q_Empresa.moveTo(comboIndex);
+}
+
+double CompanyBranchFilter::selectedCode() const
+{
+    if (!Q_Empresa.isOpen() || Q_Empresa.eof())
+        return 0;
+    return Q_Empresa.field(QStringLiteral("Código")).asFloat();
+}
+
+QString CompanyBranchFilter::selectedCaption() const
+{
+    if (!Q_Empresa.isOpen() || Q_Empresa.eof())
+        return {};
+    return Q_Empresa.field(QStringLiteral("EMPRESA")).asString();
+}
+
+void CompanyBranchFilter::buscaFiliais()
+{
+    const double code = selectedCode();
+    if (code == empresa)
+        return;
+    Q_Filial.close();
+    Q_Filial.bindFloat(QStringLiteral("CODIGO_EMPRESA"), code);
+    Q_Filial.open();
+
+    bool affiliate = false;
+    {
+        db::Query probe(database_);
+        probe.setSql({QStringLiteral("SELECT 1 FROM TALOR_FIS.FILIAL"),
+                      QStringLiteral(" WHERE CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA"),
+                      QStringLiteral("   AND COLIGADA = 1")});
+        probe.bindFloat(QStringLiteral("CODIGO_EMPRESA"), code);
+        probe.open();
+        affiliate = !probe.isEmpty();
+    }
+
+    QStringList lines;
+    for (Q_Filial.first(); !Q_Filial.eof(); Q_Filial.next()) {
+        const qint64 branch = Q_Filial.field(QStringLiteral("CODIGO_FILIAL")).asInteger();
+        if (!affiliate || branch > 0)
+            lines << QString::number(branch);
+    }
+    mmoFilial_.setPlainText(lines.join(u'\n'));
+
+    mmoFilial_.setEnabled(!affiliate);
+    paintBase(mmoFilial_, affiliate ? kInactiveBorderColour : kWindowColour);
+    b_filial_.setEnabled(!affiliate);
+    empresa = code;
+}
+
+void CompanyBranchFilter::b_filialClick()
+{
+    if (mmoFilial_.isEnabled() && mmoFilial_.isVisible())
+        mmoFilial_.setFocus();
+    const QVariant chosen = F_PesquisaGlobal5->Open(
+        kBranchLookup, 1, 2, 3, lookup::pgStyle::pgWordSearch, QString(),
+        {{QStringLiteral("CODIGO_EMPRESA"), selectedCode()}});
+    if (chosen.isNull())
+        return;
+    mmoFilial_.appendPlainText(QString::number(chosen.toLongLong()));
+}
+
+qint32 integerOrZero(const QString& text)
+{
+    bool ok = false;
+    const qint32 value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+QStringList memoLines(const QPlainTextEdit& memo)
+{
+    const QString text = memo.toPlainText();
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(u'\n');
+    // A final line break ends the last line; it does not start an empty one.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace finctb::conference

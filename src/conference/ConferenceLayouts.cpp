@@ -1,0 +1,406 @@
+#include "conference/ConferenceLayouts.h"
+
+#include "platform/report/Report.h"
+
+#include <cmath>
+
+namespace finctb::conference {
+
+using namespace report;
+
+namespace {
+
+const QString kAmount = QStringLiteral("#,0.00;#,0.00");
+constexpr double kSignWidth = 1.6;
+
+// The C/D letter of a running sum printed beside it: "C" for a credit, "D" for a debit,
+// a blank for zero (to the cent).
+class CalcSign : public TextElement
+{
+public:
+    CalcSign(QString name, const QRectF& box, const CalcField& source, const TextStyle& style)
+        : TextElement(std::move(name), box, style), source_(source)
+    {
+    }
+    QString text(RenderContext&) const override
+    {
+        const double cents = std::round(source_.value() * 100.0);
+        if (cents > 0)
+            return QStringLiteral("C");
+        if (cents < 0)
+            return QStringLiteral("D");
+        return {};
+    }
+
+private:
+    const CalcField& source_;
+};
+
+struct Geometry
+{
+    double width;      // printable width
+    double titleRight; // right edge of the title
+    double optionBox;  // x of the option check boxes
+    double clientBox;
+    double supplierBox;
+    double tagLeft;
+    double tagTop;
+};
+
+const Geometry kDetailed{284.3, 280.8, 185.3, 242.9, 260.4, 265.4, 38.6};
+const Geometry kBalances{197.3, 196.6, 100.8, 158.5, 175.9, 181.0, 38.9};
+
+void rule(Band& band, const QString& name, double y, double from, double to)
+{
+    band.add<LineElement>(name, QRectF(from, y, to - from, 0), LineElement::Edge::Top, 0.75);
+}
+
+void verticalRule(Band& band, const QString& name, double x, double top, double bottom)
+{
+    band.add<LineElement>(name, QRectF(x, top, 0, bottom - top), LineElement::Edge::Left, 0.5);
+}
+
+// Logo, title, rule, the seven echo captions and values, the option and counterpart
+// check boxes and the program tag: the same on both layouts but for the places.
+void headerTop(Band& header, const Geometry& g, const char* image, const char* title,
+               const QStringList& valueNames, const QStringList& optionNames,
+               const QString& clientName, const QString& supplierName)
+{
+    const TextStyle caption(Font::arial(7).withItalic(), Align::Right);
+    const TextStyle value(Font::arial(7).withItalic());
+    header.add<ImageElement>(QString::fromLatin1(image), QRectF(0, 0, 42.3, 16.4));
+    header.add<Label>(QString::fromLatin1(title), QRectF(g.titleRight - 150, 11.0, 150, 5.6),
+                      QString::fromUtf8("Conferência Financeiro X Contábil"),
+                      TextStyle(Font::arial(14).withBold().withItalic(), Align::Right));
+    rule(header, QStringLiteral("ppLineTitulo"), 16.9, 0, g.width);
+
+    static const char* const captions[] = {"Empresa:",       "Filial:",    "Período:", "Data Base:",
+                                           "Conta Contábil:", "Entidade:", "Espécies:"};
+    static const double rows[] = {18.0, 21.7, 25.1, 28.6, 32.3, 35.7, 39.2};
+    const double valueWidth = g.optionBox - 19.3 - 1.0;
+    for (int i = 0; i < 7; ++i) {
+        header.add<Label>(QStringLiteral("ppCaption%1").arg(i + 1), QRectF(0, rows[i], 18.3, 3.2),
+                          QString::fromUtf8(captions[i]), caption);
+        header.add<Label>(valueNames[i], QRectF(19.3, rows[i], valueWidth, 3.2), QString(), value);
+    }
+
+    static const char* const options[] = {"Incluir Títulos de Origem Adiantamento",
+                                          "Somente com Status DIF (Com diferença)",
+                                          "Incluir Entidade sem Movimentação no Período"};
+    static const double optionRows[] = {17.5, 21.4, 25.1};
+    const double labelGap = 5.3;
+    for (int i = 0; i < 3; ++i) {
+        header.add<CheckBoxElement>(optionNames[i], QRectF(g.optionBox, optionRows[i] + 0.3, 2.6, 2.6));
+        header.add<Label>(optionNames[i] + QStringLiteral("Label"),
+                          QRectF(g.optionBox + labelGap, optionRows[i], 55, 3.2),
+                          QString::fromUtf8(options[i]), value);
+    }
+    header.add<CheckBoxElement>(clientName, QRectF(g.clientBox, 17.8, 2.6, 2.6));
+    header.add<Label>(clientName + QStringLiteral("Label"),
+                      QRectF(g.clientBox + 3.5, 17.5, g.supplierBox - g.clientBox - 4, 3.2),
+                      QStringLiteral("Clientes"), value);
+    header.add<CheckBoxElement>(supplierName, QRectF(g.supplierBox, 17.8, 2.6, 2.6));
+    header.add<Label>(supplierName + QStringLiteral("Label"),
+                      QRectF(g.supplierBox + 3.5, 17.5, g.width - g.supplierBox - 3.5, 3.2),
+                      QStringLiteral("Fornecedores"), value);
+
+    header.add<ShapeElement>(QStringLiteral("ppShapeFIN051"), QRectF(g.tagLeft, g.tagTop, 15.9, 5.0),
+                             QColor(0xEE, 0xEE, 0xEE));
+    header.add<Label>(QStringLiteral("ppLabelFIN051"), QRectF(g.tagLeft, g.tagTop + 0.6, 15.2, 3.9),
+                      QStringLiteral("FIN051"), TextStyle(Font::arial(10).withBold(), Align::Right));
+}
+
+void footer(Band& band, double width, double userAt, double printAt)
+{
+    const TextStyle plain(Font::arial(8));
+    band.setHeight(6.6);
+    rule(band, QStringLiteral("ppLineRodape"), 0, 0, width);
+    band.add<Label>(QStringLiteral("ppLabelSoftware"), QRectF(0, 1.3, 45, 3.6),
+                    QStringLiteral("VERDUNIX Software"), plain);
+    band.add<Label>(QStringLiteral("ppLabelUsuario"), QRectF(userAt, 1.3, 13, 3.6),
+                    QString::fromUtf8("Usuário:"), plain);
+    band.add<DataText>(QStringLiteral("ppDBUsuario"), QRectF(userAt + 13, 1.3, 45, 3.6),
+                       QStringLiteral("USUARIO"), QString(), plain);
+    band.add<Label>(QStringLiteral("ppLabelEmissao"), QRectF(printAt, 1.3, 13, 3.6),
+                    QString::fromUtf8("Emissão:"), plain);
+    auto& when = band.add<SystemText>(QStringLiteral("ppSystemEmissao"),
+                                      QRectF(printAt + 13, 1.3, 26, 3.6),
+                                      SystemValue::PrintDateTime, plain);
+    when.setFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
+    band.add<SystemText>(QStringLiteral("ppSystemPagina"), QRectF(width - 40, 1.3, 40, 3.6),
+                         SystemValue::PageNofM, TextStyle(Font::arial(8), Align::Right));
+}
+
+// The status cell is red for "DIF" and black otherwise, set on every row so a red row
+// does not colour the next.
+void colourStatus(Report& r, const QString& element, const QString& field)
+{
+    auto& status = r.element<DataText>(element);
+    r.detail().setBeforePrint([&status, field](const Dataset& row) {
+        const bool dif = row.value(field).toString() == QLatin1String("DIF");
+        status.setColor(dif ? QColor(Qt::red) : QColor(Qt::black));
+    });
+}
+
+struct AmountColumn
+{
+    const char* name;
+    const char* field;
+    const char* signField; // null: no C/D column
+    double left;
+    double width;
+    const char* totalSign; // the summary's sign field; null: the sign of the sum itself
+};
+
+} // namespace
+
+void buildRelatorio(Report& r)
+{
+    r.pageSetup().paper = QSizeF(210, 297);
+    r.pageSetup().orientation = Orientation::Landscape;
+    r.pageSetup().margins = Margins{6.35, 6.35, 6.35, 6.35};
+    const Geometry& g = kDetailed;
+
+    Band& header = r.header();
+    header.setHeight(53.2);
+    headerTop(header, g, "ppImage2", "ppLabel1",
+              {QStringLiteral("ppLblEmpresa"), QStringLiteral("txtFilial"),
+               QStringLiteral("ppLblPeriodo"), QStringLiteral("ppLabelDataBase"),
+               QStringLiteral("ppLabel23"), QStringLiteral("ppLabel26"),
+               QStringLiteral("LabelEspecies")},
+              {QStringLiteral("ppckbAdiantamento"), QStringLiteral("ppckbSomenteDif"),
+               QStringLiteral("ppckbFacorecidoSemSaldo")},
+              QStringLiteral("ppckbCliente"), QStringLiteral("ppCkbFornecedor"));
+
+    static const AmountColumn columns[] = {
+        {"ppDBAnteriorFinanceiro", "VALOR_ANTERIOR_FINANCEIRO", "SINAL_ANTERIOR_FINANCEIRO", 43.1,
+         15.9, "SINAL_TOTAL_ANT_FINANCEIRO"},
+        {"ppDBDebitoFinanceiro", "VALOR_DEBITO_FINANCEIRO", nullptr, 61.1, 17.5, nullptr},
+        {"ppDBCreditoFinanceiro", "VALOR_CREDITO_FINANCEIRO", nullptr, 79.4, 19.7, nullptr},
+        {"ppDBAtualFinanceiro", "VALOR_ATUAL_FINANCEIRO", "SINAL_ATUAL_FINANCEIRO", 99.3, 18.7,
+         "SINAL_TOTAL_AT_FINANCEIRO"},
+        {"ppDBAnteriorContabil", "VALOR_ANTERIOR_CONTABIL", "SINAL_ANTERIOR_CONTABIL", 119.7, 17.5,
+         "SINAL_TOTAL_ANT_CONTABIL"},
+        {"ppDBDebitoContabil", "VALOR_DEBITO_CONTABIL", nullptr, 139.8, 22.0, nullptr},
+        {"ppDBCreditoContabil", "VALOR_CREDITO_CONTABIL", nullptr, 162.4, 18.1, nullptr},
+        {"ppDBAtualContabil", "VALOR_ATUAL_CONTABIL", "SINAL_ATUAL_CONTABIL", 181.1, 17.9,
+         "SINAL_TOTAL_AT_CONTABIL"},
+        {"ppDBDiffInicio", "diff_valor_inicio", "sinal_diff_valor_inicio", 201.9, 16.0, ""},
+        {"ppDBDiffDebito", "diff_debito", nullptr, 220.8, 20.4, nullptr},
+        {"ppDBDiffCredito", "diff_credito", nullptr, 241.2, 15.9, nullptr},
+        {"ppDBDiffFinal", "diff_valor_final", "sinal_diff_valor_final", 258.3, 15.5, ""},
+    };
+
+    // Group captions over their columns, then the column captions between two rules.
+    const TextStyle group(Font::arial(7).withItalic(), Align::Center);
+    rule(header, QStringLiteral("ppLineGrupos"), 44.6, 43.1, g.width);
+    const struct
+    {
+        const char* text;
+        double from;
+        double to;
+    } groups[] = {{"Financeiro", 43.1, 118.0}, {"Contabilidade", 119.7, 199.0},
+                  {"Diferenças", 201.9, 275.4}};
+    int n = 0;
+    for (const auto& grp : groups) {
+        header.add<Label>(QStringLiteral("ppLabelGrupo%1").arg(++n),
+                          QRectF(grp.from, 45.2, grp.to - grp.from, 3.2), QString::fromUtf8(grp.text),
+                          group);
+        verticalRule(header, QStringLiteral("ppLineGrupo%1").arg(n), grp.from - 0.5, 44.6, 52.7);
+    }
+    verticalRule(header, QStringLiteral("ppLineGrupoFim"), 276.5, 44.6, 52.7);
+    rule(header, QStringLiteral("ppLineTituloTopo"), 48.7, 0, g.width);
+    rule(header, QStringLiteral("ppLineTituloBase"), 52.7, 0, g.width);
+    const TextStyle title(Font::arial(7), Align::Right);
+    header.add<Label>(QStringLiteral("ppTituloCodigo"), QRectF(0, 49.2, 10.8, 3.2),
+                      QString::fromUtf8("Código"), title);
+    header.add<Label>(QStringLiteral("ppTituloRazao"), QRectF(11.6, 49.2, 31, 3.2),
+                      QString::fromUtf8("Razão Social"), TextStyle(Font::arial(7)));
+    static const char* const titles[] = {"Anterior", "Débitos", "Créditos", "Atual"};
+    for (int i = 0; i < 12; ++i) {
+        const AmountColumn& c = columns[i];
+        header.add<Label>(QStringLiteral("ppTitulo%1").arg(i + 1),
+                          QRectF(c.left, 49.2, c.width, 3.2), QString::fromUtf8(titles[i % 4]),
+                          title);
+        if (i % 4 != 0)
+            verticalRule(header, QStringLiteral("ppLineColuna%1").arg(i + 1), c.left - 0.6, 48.7, 52.7);
+    }
+    header.add<Label>(QStringLiteral("ppTituloStatus"), QRectF(277.0, 49.4, 6.8, 3.0),
+                      QStringLiteral("Status"), TextStyle(Font::arial(6), Align::Center));
+
+    Band& detail = r.detail();
+    detail.setHeight(2.9);
+    detail.setDynamicHeight(true);
+    const TextStyle text6(Font::arial(6));
+    const TextStyle right6(Font::arial(6), Align::Right);
+    detail.add<DataText>(QStringLiteral("ppDBCodigo"), QRectF(0, 0.2, 10.8, 2.6),
+                         QStringLiteral("CODIGO"), QString(), right6);
+    detail.add<DataText>(QStringLiteral("ppDBRazaoSocial"), QRectF(11.6, 0.2, 31.3, 2.6),
+                         QStringLiteral("RAZAO_SOCIAL"), QString(), text6);
+    for (const AmountColumn& c : columns) {
+        detail.add<DataText>(QString::fromLatin1(c.name), QRectF(c.left, 0.2, c.width, 2.6),
+                             QString::fromLatin1(c.field), kAmount, right6);
+        if (c.signField)
+            detail.add<DataText>(QString::fromLatin1(c.name) + QStringLiteral("Sinal"),
+                                 QRectF(c.left + c.width, 0.2, kSignWidth, 2.6),
+                                 QString::fromLatin1(c.signField), QString(), text6);
+    }
+    detail.add<DataText>(QStringLiteral("ppTxtStatus"), QRectF(277.0, 0.2, 6.1, 2.6),
+                         QStringLiteral("STATUS"), QString(),
+                         TextStyle(Font::arial(6), Align::Center));
+
+    Band& summary = r.summary();
+    summary.setHeight(4.8);
+    summary.setDynamicHeight(true);
+    rule(summary, QStringLiteral("ppLineTotalTopo"), 0.3, 0, g.width);
+    rule(summary, QStringLiteral("ppLineTotalBase"), 4.5, 0, g.width);
+    summary.add<Label>(QStringLiteral("ppLabelTotalGeral"), QRectF(0, 0.9, 30, 3.2),
+                       QStringLiteral("Total Geral"), TextStyle(Font::arial(7).withBold()));
+    const TextStyle bold6(Font::arial(6).withBold(), Align::Right);
+    const TextStyle boldSign(Font::arial(6).withBold());
+    for (const AmountColumn& c : columns) {
+        auto& sum = summary.add<CalcField>(QString::fromLatin1(c.name) + QStringLiteral("Total"),
+                                           QRectF(c.left - 4, 1.0, c.width + 4, 2.8),
+                                           CalcField::Kind::Sum, QString::fromLatin1(c.field),
+                                           kAmount, bold6);
+        const QRectF signBox(c.left + c.width, 1.0, kSignWidth, 2.8);
+        if (!c.totalSign)
+            continue;
+        const QString signName = QString::fromLatin1(c.name) + QStringLiteral("TotalSinal");
+        if (*c.totalSign)
+            summary.add<DataText>(signName, signBox, QString::fromLatin1(c.totalSign), QString(),
+                                  boldSign);
+        else
+            summary.add<CalcSign>(signName, signBox, sum, boldSign);
+    }
+
+    footer(r.footer(), g.width, 100, 190);
+    colourStatus(r, QStringLiteral("ppTxtStatus"), QStringLiteral("STATUS"));
+}
+
+void buildReportSaldo(Report& r)
+{
+    r.pageSetup().paper = QSizeF(210, 297);
+    r.pageSetup().orientation = Orientation::Portrait;
+    r.pageSetup().margins = Margins{6.35, 6.35, 6.35, 6.35};
+    const Geometry& g = kBalances;
+
+    Band& header = r.header();
+    header.setHeight(48.9);
+    headerTop(header, g, "ppImage1", "ppLabel31",
+              {QStringLiteral("txtEmpresa"), QStringLiteral("txtFilialSaldo"),
+               QStringLiteral("txtPeriodo"), QStringLiteral("txtDataBase"),
+               QStringLiteral("txtContaContabil"), QStringLiteral("txtEntidadeSaldo"),
+               QStringLiteral("txtEspecie")},
+              {QStringLiteral("chkIncluirTitulosSaldo"), QStringLiteral("chkStatusDifSaldo"),
+               QStringLiteral("chkIncluirEntidadeSaldo")},
+              QStringLiteral("chkClienteSaldo"), QStringLiteral("chkFornecedorSaldo"));
+
+    rule(header, QStringLiteral("ppLineTituloTopo"), 44.5, 0, g.width);
+    rule(header, QStringLiteral("ppLineTituloBase"), 48.4, 0, g.width);
+    const TextStyle title(Font::arial(7));
+    const TextStyle titleRight(Font::arial(7), Align::Right);
+    header.add<Label>(QStringLiteral("ppTituloCodigo"), QRectF(0, 45.0, 10.8, 3.2),
+                      QString::fromUtf8("Código"), titleRight);
+    header.add<Label>(QStringLiteral("ppTituloRazao"), QRectF(11.6, 45.0, 60, 3.2),
+                      QString::fromUtf8("Razão Social"), title);
+    header.add<Label>(QStringLiteral("ppTituloSaldoFinanceiro"), QRectF(112.7, 45.0, 22.2, 3.2),
+                      QStringLiteral("Saldo Financeiro"), titleRight);
+    header.add<Label>(QStringLiteral("ppTituloSaldoContabil"), QRectF(137.1, 45.0, 23.3, 3.2),
+                      QString::fromUtf8("Saldo Contábil"), titleRight);
+    header.add<Label>(QStringLiteral("ppTituloDiferenca"), QRectF(162.5, 45.0, 20.9, 3.2),
+                      QString::fromUtf8("Diferença"), titleRight);
+    header.add<Label>(QStringLiteral("ppTituloStatus"), QRectF(186.3, 45.0, 11.0, 3.2),
+                      QStringLiteral("Status"), title);
+
+    Band& detail = r.detail();
+    detail.setHeight(2.8);
+    detail.setDynamicHeight(true);
+    const TextStyle text6(Font::arial(6));
+    const TextStyle right6(Font::arial(6), Align::Right);
+    detail.add<DataText>(QStringLiteral("ppDBCodigo"), QRectF(0, 0.15, 10.8, 2.6),
+                         QStringLiteral("CODIGO"), QString(), right6);
+    detail.add<DataText>(QStringLiteral("ppDBRazaoSocial"), QRectF(11.6, 0.15, 100.5, 2.6),
+                         QStringLiteral("RAZAO_SOCIAL"), QString(), text6);
+    const struct
+    {
+        const char* name;
+        const char* field;
+        const char* sign;
+        double left;
+        double width;
+    } amounts[] = {
+        {"ppDBSaldoFinanceiro", "VALOR_ATUAL_FINANCEIRO", "SINAL_ATUAL_FINANCEIRO", 112.7, 22.2},
+        {"ppDBSaldoContabil", "VALOR_ATUAL_CONTABIL", "SINAL_ATUAL_CONTABIL", 137.1, 23.3},
+        {"ppDBDiferenca", "DIFERENCA_SALDO", "SINAL_DIFERENCA_SALDO", 162.5, 20.9},
+    };
+    for (const auto& a : amounts) {
+        detail.add<DataText>(QString::fromLatin1(a.name), QRectF(a.left, 0.15, a.width, 2.6),
+                             QString::fromLatin1(a.field), kAmount, right6);
+        detail.add<DataText>(QString::fromLatin1(a.name) + QStringLiteral("Sinal"),
+                             QRectF(a.left + a.width, 0.15, kSignWidth, 2.6),
+                             QString::fromLatin1(a.sign), QString(), text6);
+    }
+    detail.add<DataText>(QStringLiteral("ppDBText29"), QRectF(186.3, 0.15, 11.0, 2.6),
+                         QStringLiteral("STATUS_SALDO"), QString(), text6);
+
+    Band& summary = r.summary();
+    summary.setHeight(4.2);
+    summary.setDynamicHeight(true);
+    rule(summary, QStringLiteral("ppLineTotalTopo"), 0.2, 0, g.width);
+    rule(summary, QStringLiteral("ppLineTotalBase"), 3.9, 0, g.width);
+    summary.add<Label>(QStringLiteral("ppLabelTotal"), QRectF(0, 0.6, 30, 3.2),
+                       QStringLiteral("TOTAL"), TextStyle(Font::arial(7).withBold()));
+    const TextStyle bold6(Font::arial(6).withBold(), Align::Right);
+    const TextStyle boldSign(Font::arial(6).withBold());
+    summary.add<CalcField>(QStringLiteral("ppDBSaldoFinanceiroTotal"), QRectF(108.7, 0.7, 26.2, 2.8),
+                           CalcField::Kind::Sum, QStringLiteral("VALOR_ATUAL_FINANCEIRO"), kAmount,
+                           bold6);
+    summary.add<DataText>(QStringLiteral("ppDBSaldoFinanceiroTotalSinal"),
+                          QRectF(134.9, 0.7, kSignWidth, 2.8),
+                          QStringLiteral("SINAL_DIF_FINANCEIRO_TOTAL"), QString(), boldSign);
+    summary.add<CalcField>(QStringLiteral("ppDBSaldoContabilTotal"), QRectF(133.1, 0.7, 27.3, 2.8),
+                           CalcField::Kind::Sum, QStringLiteral("VALOR_ATUAL_CONTABIL"), kAmount,
+                           bold6);
+    summary.add<DataText>(QStringLiteral("ppDBSaldoContabilTotalSinal"),
+                          QRectF(160.4, 0.7, kSignWidth, 2.8),
+                          QStringLiteral("SINAL_DIF_CONTABIL_TOTAL"), QString(), boldSign);
+    summary.add<DataText>(QStringLiteral("ppDBDiferencaTotal"), QRectF(158.5, 0.7, 24.9, 2.8),
+                          QStringLiteral("DIFERENCA_SALDO_TOTAL"), kAmount, bold6);
+    summary.add<DataText>(QStringLiteral("ppDBDiferencaTotalSinal"),
+                          QRectF(183.4, 0.7, kSignWidth, 2.8),
+                          QStringLiteral("SINAL_DIFERENCA_SALDO_TOTAL"), QString(), boldSign);
+
+    footer(r.footer(), g.width, 62, 118);
+    colourStatus(r, QStringLiteral("ppDBText29"), QStringLiteral("STATUS_SALDO"));
+}
+
+QString logoElement(bool balancesLayout)
+{
+    return balancesLayout ? QStringLiteral("ppImage1") : QStringLiteral("ppImage2");
+}
+
+void applyEchoes(Report& r, bool balances, const ConferenceEchoes& e)
+{
+    auto label = [&r](const char* name) -> Label& {
+        return r.element<Label>(QString::fromLatin1(name));
+    };
+    auto box = [&r](const char* name) -> CheckBoxElement& {
+        return r.element<CheckBoxElement>(QString::fromLatin1(name));
+    };
+    label(balances ? "txtEmpresa" : "ppLblEmpresa").setText(e.empresa);
+    label(balances ? "txtFilialSaldo" : "txtFilial").setText(e.filiais);
+    label(balances ? "txtPeriodo" : "ppLblPeriodo").setText(e.periodo);
+    label(balances ? "txtContaContabil" : "ppLabel23").setText(e.contas);
+    label(balances ? "txtEntidadeSaldo" : "ppLabel26").setText(e.entidade);
+    label(balances ? "txtDataBase" : "ppLabelDataBase").setText(e.dataBase);
+    label(balances ? "txtEspecie" : "LabelEspecies").setText(e.especies);
+    box(balances ? "chkClienteSaldo" : "ppckbCliente").setChecked(e.clientes);
+    box(balances ? "chkFornecedorSaldo" : "ppCkbFornecedor").setChecked(e.fornecedores);
+    box(balances ? "chkIncluirTitulosSaldo" : "ppckbAdiantamento").setChecked(e.adiantamento);
+    box(balances ? "chkStatusDifSaldo" : "ppckbSomenteDif").setChecked(e.somenteDif);
+    box(balances ? "chkIncluirEntidadeSaldo" : "ppckbFacorecidoSemSaldo")
+        .setChecked(e.favorecidoSemSaldo);
+}
+
+} // namespace finctb::conference

@@ -1,0 +1,637 @@
+#include "conference/TF_RConferenciaContabilFinanceiro.h"
+
+#include "dbutil/Routines.h"
+#include "lookup/TF_PesquisaGlobal5.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/CancellableOpen.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/SpeedButton.h"
+#include "platform/ui/WidgetEvents.h"
+#include "reconciliation/BalanceParameters.h"
+#include "reconciliation/BalanceStatement.h"
+#include "reconciliation/BranchIdStatement.h"
+#include "templates/HintButton.h"
+#include "templates/TNumEdit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace finctb::conference {
+
+namespace {
+
+const QString kTodas = QStringLiteral("<Todas>");
+const QString kTodos = QStringLiteral("<Todos>");
+
+const QString kAccountLookup = QStringLiteral(
+    "SELECT CONTA \"Conta\", CLASSIFICACAO \"Classificação\", DESCRICAO \"Descrição\"\n"
+    "  FROM TALOR_FIS.CONTA_CONTABIL\n"
+    " WHERE (CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "        OR CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM TALOR_FIS.FILIAL\n"
+    "                               WHERE CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))\n"
+    "   AND ATIVA = 1\n"
+    "   AND NOT EXISTS (SELECT 1 FROM TALOR.CLAUSULA_IN C\n"
+    "                    WHERE C.CHAVE = 1 AND C.NUMERO = CONTA)\n"
+    " ORDER BY CLASSIFICACAO");
+
+const QString kEntityLookup = QStringLiteral(
+    "SELECT E.CODIGO_ENTIDADE \"Código\", E.NOME \"Razão Social\", E.FANTASIA \"Fantasia\",\n"
+    "       CASE E.TIPO_ENTIDADE WHEN 'F' THEN TALOR.FORMATA_CPF(E.CPF_CNPJ)\n"
+    "            ELSE TALOR.FORMATA_CNPJ(E.CPF_CNPJ) END \"CNPJ/CPF\"\n"
+    "  FROM TALOR_VEN.ENTIDADE E\n"
+    " WHERE EXISTS (SELECT 1 FROM TALOR_VEN.RELACIONAMENTO_ENTIDADE R\n"
+    "                WHERE E.ID_ENTIDADE = R.ID_ENTIDADE AND R.ID_TIPO_ENTIDADE IN (1, 4))\n"
+    " ORDER BY E.NOME");
+
+const QString kKindLookup = QStringLiteral(
+    "SELECT DISTINCT E.SEQUENCIAL_ESPECIE_TITULO \"Espécie\", E.DESCRICAO \"Descrição\"\n"
+    "  FROM TALOR_FIN.ESPECIE_TITULO E\n"
+    " WHERE SEQUENCIAL_ESPECIE_TITULO NOT IN (SELECT NUMERO FROM TALOR.CLAUSULA_IN WHERE CHAVE = 3)\n"
+    " ORDER BY E.SEQUENCIAL_ESPECIE_TITULO");
+
+const QStringList kEntityName{
+    QStringLiteral("SELECT E.NOME FROM TALOR_VEN.ENTIDADE E"),
+    QStringLiteral(" WHERE EXISTS (SELECT 1 FROM TALOR_VEN.RELACIONAMENTO_ENTIDADE R"),
+    QStringLiteral("                WHERE E.ID_ENTIDADE = R.ID_ENTIDADE"),
+    QStringLiteral("                  AND R.ID_TIPO_ENTIDADE IN (1, 4))"),
+    QStringLiteral("   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
+};
+
+ui::SpeedButton* lookupButton(const char* name, QWidget* parent)
+{
+    auto* b = new ui::SpeedButton(QString::fromLatin1(name), QStringLiteral("..."),
+                                  QStringLiteral("Pesquisar (F3)"), parent, QSize(24, 22));
+    b->setShowHint(true);
+    return b;
+}
+
+QPlainTextEdit* memo(const char* name, int height, QWidget* parent)
+{
+    auto* m = new QPlainTextEdit(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m->setTabChangesFocus(true);
+    m->setFixedHeight(height);
+    m->setFixedWidth(150);
+    return m;
+}
+
+QLabel* echoLabel(const char* name, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    l->setPalette(p);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+QCheckBox* checkBox(const char* name, const char* caption, QWidget* parent)
+{
+    auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+QString dateText(const ui::DateEdit* edit)
+{
+    return edit->date().isValid() ? formatShortDate(edit->date()) : edit->text();
+}
+
+} // namespace
+
+TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* parent)
+    : TF_Print_Form5(parent), Q_Id(dbutil::Data_Base()), Q_Relatorio(dbutil::Data_Base()),
+      BDERelatorio(Q_Relatorio)
+{
+    setObjectName(QStringLiteral("F_RConferenciaContabilFinanceiro"));
+    setWindowTitle(QString::fromUtf8("FIN051 - Conferência Financeiro X Contábil"));
+    buildPanel();
+    filter_ = std::make_unique<CompanyBranchFilter>(dbutil::Data_Base(), *cmbEmpresa, *mmoFilial,
+                                                    *b_filial);
+    Q_Id.setSql(reconciliation::branchIdStatement());
+    Q_Relatorio.setSql(reconciliation::balanceStatement());
+    buildRelatorio(ppRelatorio);
+    buildReportSaldo(ppReportSaldo);
+    ppRelatorio.setBeforePrint([this] { ppRelatorioBeforePrint(); });
+    ppReportSaldo.setBeforePrint([this] { ppReportSaldoBeforePrint(); });
+    bindEvents();
+    // Both buttons run the one request; the template's click guard wraps them.
+    B_ImprimeOnClick = [this](QObject* sender) { B_VisualizaClick(sender); };
+}
+
+TF_RConferenciaContabilFinanceiro::~TF_RConferenciaContabilFinanceiro()
+{
+    ui::detachHandlers(this);
+    for (QObject* source : std::initializer_list<QObject*>{cmbEmpresa, ckbClientes, ckbFornecedores,
+                                                           edtEntidade})
+        source->disconnect(this);
+}
+
+void TF_RConferenciaContabilFinanceiro::buildPanel()
+{
+    B_Cancelar = new ui::SpeedButton(QStringLiteral("B_Cancelar"), QStringLiteral("Cancelar"),
+                                     QStringLiteral("Interromper a consulta (Esc)"), ToolBar1);
+    B_Cancelar->setShowHint(true);
+    B_Cancelar->hide();
+    if (auto* bar = qobject_cast<QHBoxLayout*>(ToolBar1->layout()))
+        bar->insertWidget(bar->count() - 1, B_Cancelar, 0, Qt::AlignTop);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel_Filtros"));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(12, 10, 12, 10);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    int row = 0;
+    auto caption = [&](const char* text) {
+        auto* l = new QLabel(QString::fromUtf8(text), panel);
+        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        l->setContentsMargins(0, 3, 0, 0);
+        grid->addWidget(l, row, 0);
+        return l;
+    };
+    auto line = [&](std::initializer_list<QWidget*> widgets, int stretchAfter = 1) {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(4);
+        for (QWidget* w : widgets)
+            box->addWidget(w, 0, Qt::AlignTop);
+        box->addStretch(stretchAfter);
+        grid->addLayout(box, row++, 1);
+    };
+
+    auto* combo = new ui::ComboBox(panel);
+    cmbEmpresa = combo;
+    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
+    cmbEmpresa->setMinimumWidth(380);
+    caption("Empresa")->setBuddy(cmbEmpresa);
+    line({cmbEmpresa});
+
+    mmoFilial = memo("mmoFilial", 52, panel);
+    b_filial = lookupButton("b_filial", panel);
+    caption("Filial");
+    line({mmoFilial, b_filial});
+
+    edtDataInicial = new ui::DateEdit(panel);
+    edtDataInicial->setObjectName(QStringLiteral("edtDataInicial"));
+    edtDataFinal = new ui::DateEdit(panel);
+    edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
+    auto* ate = new QLabel(QString::fromUtf8("à"), panel);
+    caption("Período");
+    line({edtDataInicial, ate, edtDataFinal});
+
+    edtDataBase = new ui::DateEdit(panel);
+    edtDataBase->setObjectName(QStringLiteral("edtDataBase"));
+    caption("Data Base");
+    line({edtDataBase});
+
+    mmConta = memo("mmConta", 52, panel);
+    btnConta = lookupButton("btnConta", panel);
+    lblConta = echoLabel("lblConta", kTodas, panel);
+    caption("Conta Contábil");
+    line({mmConta, btnConta, lblConta});
+
+    edtEntidade = new templates::TNumEdit(panel);
+    edtEntidade->setObjectName(QStringLiteral("edtEntidade"));
+    edtEntidade->setDecimals(0);
+    edtEntidade->setShowSeparator(true);
+    edtEntidade->setNumberAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edtEntidade->setFixedWidth(150);
+    edtEntidade->setValue(0);
+    btnEntidade = lookupButton("btnEntidade", panel);
+    txtEntidade = echoLabel("txtEntidade", kTodas, panel);
+    txtEntidade->setMinimumWidth(220);
+    caption("Entidade");
+    line({edtEntidade, btnEntidade, txtEntidade});
+
+    mmEspecies = memo("mmEspecies", 52, panel);
+    btnEspecies = lookupButton("btnEspecies", panel);
+    LblEspecies = echoLabel("LblEspecies", kTodas, panel);
+    caption("Espécie Título");
+    line({mmEspecies, btnEspecies, LblEspecies});
+
+    rdgLayout = new QGroupBox(panel);
+    rdgLayout->setObjectName(QStringLiteral("rdgLayout"));
+    auto* radios = new QHBoxLayout(rdgLayout);
+    radios->setContentsMargins(8, 4, 8, 4);
+    rdgLayoutDetalhado = new QRadioButton(QStringLiteral("Detalhado"), rdgLayout);
+    rdgLayoutDetalhado->setObjectName(QStringLiteral("rdgLayoutDetalhado"));
+    rdgLayoutSaldos = new QRadioButton(QStringLiteral("Somente Saldos"), rdgLayout);
+    rdgLayoutSaldos->setObjectName(QStringLiteral("rdgLayoutSaldos"));
+    radios->addWidget(rdgLayoutDetalhado);
+    radios->addWidget(rdgLayoutSaldos);
+    rdgLayoutDetalhado->setChecked(true);
+    caption("Layout Conferência");
+    line({rdgLayout});
+
+    ckbClientes = checkBox("ckbClientes", "Clientes", panel);
+    ckbFornecedores = checkBox("ckbFornecedores", "Fornecedores", panel);
+    ckbClientes->setChecked(true);
+    ckbFornecedores->setChecked(true);
+    caption("Contas");
+    line({ckbClientes, ckbFornecedores});
+
+    grpOpcoes = new QGroupBox(QString::fromUtf8("Opções"), panel);
+    grpOpcoes->setObjectName(QStringLiteral("grpOpcoes"));
+    QFont bold = grpOpcoes->font();
+    bold.setBold(true);
+    grpOpcoes->setFont(bold);
+    auto* options = new QVBoxLayout(grpOpcoes);
+    options->setContentsMargins(10, 6, 10, 6);
+    chkAdiantamento = checkBox("chkAdiantamento", "Incluir Títulos de Origem Adiantamento", grpOpcoes);
+    chkSomenteDif = checkBox("chkSomenteDif", "Somente com Status DIF (Com diferença)", grpOpcoes);
+    chkFavorecidoSemSaldo = checkBox("chkFavorecidoSemSaldo",
+                                     "Incluir Entidade sem Movimentação no Período", grpOpcoes);
+    ckbFreteVenda = checkBox("ckbFreteVenda", "Incluir Conta Corrente Frete Venda", grpOpcoes);
+    ckbFreteVenda->setToolTip(QString::fromUtf8(
+        "Utilizado para Listar os Casos de Conta Corrente Entidade para Frete Venda"));
+    ckbFreteVenda->setChecked(true);
+    for (QCheckBox* c : {chkAdiantamento, chkSomenteDif, chkFavorecidoSemSaldo, ckbFreteVenda}) {
+        QFont plain = c->font();
+        plain.setBold(false);
+        c->setFont(plain);
+        options->addWidget(c);
+    }
+    grid->addWidget(grpOpcoes, row++, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
+    clientLayout()->addWidget(panel);
+
+    // Tab order as the panel lists it; the toolbar comes after.
+    QWidget* order[] = {cmbEmpresa,  mmoFilial,          edtDataInicial,  edtDataFinal,
+                        edtDataBase, mmConta,            edtEntidade,     mmEspecies,
+                        rdgLayoutDetalhado, rdgLayoutSaldos, ckbClientes, ckbFornecedores,
+                        chkAdiantamento, chkSomenteDif,   chkFavorecidoSemSaldo, ckbFreteVenda};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    setFixedSize(620, 560);
+}
+
+void TF_RConferenciaContabilFinanceiro::bindEvents()
+{
+    auto* combo = static_cast<ui::ComboBox*>(cmbEmpresa);
+    connect(combo, &QComboBox::activated, this,
+            [this](int index) { ui::guarded([this, index] { filter_->companyChosen(index); }); });
+    connect(combo, &ui::ComboBox::closedUp, this,
+            [this] { ui::guarded([this] { cmbEmpresaCloseUp(cmbEmpresa); }); });
+    ui::onExit(cmbEmpresa, [this] { cmbEmpresaExit(cmbEmpresa); });
+    connect(b_filial, &QToolButton::clicked, this,
+            [this] { ui::guarded([this] { b_filialClick(b_filial); }); });
+    ui::onKeyDown(mmoFilial, [this](int key) {
+        if (key == Qt::Key_F3)
+            b_filial->click();
+    });
+    connect(btnConta, &QToolButton::clicked, this,
+            [this] { ui::guarded([this] { btnContaClick(btnConta); }); });
+    ui::onExit(mmConta, [this] { mmContaExit(mmConta); });
+    connect(btnEntidade, &QToolButton::clicked, this,
+            [this] { ui::guarded([this] { btnEntidadeClick(btnEntidade); }); });
+    connect(edtEntidade, &templates::TNumEdit::OnExit, this,
+            [this] { ui::guarded([this] { edtEntidadeExit(edtEntidade); }); });
+    ui::onKeyDown(edtEntidade, [this](int key) {
+        if (key == Qt::Key_F3)
+            btnEntidade->click();
+    });
+    connect(btnEspecies, &QToolButton::clicked, this,
+            [this] { ui::guarded([this] { btnEspeciesClick(btnEspecies); }); });
+    ui::onExit(mmEspecies, [this] { mmEspeciesExit(mmEspecies); });
+    ui::onKeyDown(mmEspecies, [this](int key) {
+        if (key == Qt::Key_F3)
+            btnEspecies->click();
+    });
+    ui::onExit(edtDataFinal, [this] { edtDataFinalExit(edtDataFinal); });
+    connect(ckbClientes, &QCheckBox::toggled, this,
+            [this] { ui::guarded([this] { ckbClientesPropertiesChange(ckbClientes); }); });
+    connect(ckbFornecedores, &QCheckBox::toggled, this,
+            [this] { ui::guarded([this] { ckbFornecedoresPropertiesChange(ckbFornecedores); }); });
+}
+
+void TF_RConferenciaContabilFinanceiro::FormCreate(QObject* Sender)
+{
+    TF_Print_Form5::FormCreate(Sender);
+    vDataInicial = vDataFinal = vDataBase = QDate::currentDate();
+    vCodigoEmpresa = dbutil::EmpresaAtual().toDouble();
+    vClientes = true;
+    vFornecedor = true;
+    vStatusDif = false;
+    vConsulta = false;
+}
+
+void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
+{
+    TF_Print_Form5::FormShow(Sender);
+    filter_->openCompanies();
+    filter_->selectCompany(vCodigoEmpresa);
+    edtDataInicial->setDate(vDataInicial);
+    edtDataFinal->setDate(vDataFinal);
+    edtDataBase->setDate(vDataBase);
+    ckbClientes->setChecked(vClientes);
+    ckbFornecedores->setChecked(vFornecedor);
+    chkSomenteDif->setChecked(vStatusDif);
+    cmbEmpresaExit(cmbEmpresa);
+    for (QWidget* w : {static_cast<QWidget*>(cmbEmpresa), static_cast<QWidget*>(mmoFilial),
+                       static_cast<QWidget*>(edtDataInicial), static_cast<QWidget*>(edtDataFinal),
+                       static_cast<QWidget*>(edtDataBase), static_cast<QWidget*>(ckbClientes),
+                       static_cast<QWidget*>(ckbFornecedores), static_cast<QWidget*>(b_filial)})
+        w->setEnabled(!vConsulta);
+}
+
+void TF_RConferenciaContabilFinanceiro::cmbEmpresaExit(QObject*)
+{
+    buscaFiliais();
+}
+
+void TF_RConferenciaContabilFinanceiro::cmbEmpresaCloseUp(QObject*)
+{
+    filter_->companyChosen(cmbEmpresa->currentIndex());
+    buscaFiliais();
+}
+
+void TF_RConferenciaContabilFinanceiro::buscaFiliais()
+{
+    filter_->buscaFiliais();
+}
+
+void TF_RConferenciaContabilFinanceiro::b_filialClick(QObject*)
+{
+    filter_->b_filialClick();
+}
+
+void TF_RConferenciaContabilFinanceiro::carregaContas()
+{
+    dbutil::LimpaClausulaIn(1);
+    Contas.clear();
+    for (const QString& line : memoLines(*mmConta)) {
+        if (line.isEmpty())
+            continue;
+        bool ok = false;
+        const qint32 account = line.trimmed().toInt(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(line));
+        dbutil::InsereClausulaIn(1, dbutil::Variant::integer(account));
+        Contas += (Contas.isEmpty() ? QString() : QStringLiteral(", ")) + line;
+    }
+}
+
+void TF_RConferenciaContabilFinanceiro::btnContaClick(QObject*)
+{
+    mmConta->setFocus();
+    carregaContas();
+    const QVariant chosen =
+        F_PesquisaGlobal5->Open(kAccountLookup, 1, 3, 3, lookup::pgStyle::pgWordSearch, QString(),
+                                {{QStringLiteral("CODIGO_EMPRESA"), filter_->selectedCode()}});
+    if (chosen.isNull())
+        return;
+    mmConta->appendPlainText(QString::number(chosen.toLongLong()));
+    mmContaExit(mmConta);
+}
+
+void TF_RConferenciaContabilFinanceiro::mmContaExit(QObject*)
+{
+    lblConta->setText(mmConta->toPlainText().trimmed().isEmpty() ? kTodas : QString());
+}
+
+void TF_RConferenciaContabilFinanceiro::btnEntidadeClick(QObject*)
+{
+    edtEntidade->setFocus();
+    const QVariant chosen =
+        F_PesquisaGlobal5->Open(kEntityLookup, 1, 2, 3, lookup::pgStyle::pgWordSearch);
+    if (chosen.isNull())
+        return;
+    edtEntidade->setValue(chosen.toDouble());
+    edtEntidadeExit(edtEntidade);
+}
+
+void TF_RConferenciaContabilFinanceiro::edtEntidadeExit(QObject*)
+{
+    entidadeRecusada_ = false;
+    const double code = edtEntidade->value();
+    if (code == 0) {
+        txtEntidade->setText(kTodos);
+        return;
+    }
+    db::Query query(dbutil::Data_Base());
+    query.setSql(kEntityName);
+    query.bindFloat(QStringLiteral("CODIGO_ENTIDADE"), code);
+    query.open();
+    if (query.isEmpty()) {
+        entidadeRecusada_ = true;
+        txtEntidade->setText(kTodos);
+        ui::Application::instance().dialogs().message(
+            ui::MessageKind::Warning, QString::fromUtf8("Favorecido inválido ou não cadastrado."),
+            {ui::DialogButton::Ok});
+        edtEntidade->setFocus();
+        throw Abort();
+    }
+    txtEntidade->setText(query.field(QStringLiteral("NOME")).asString());
+}
+
+void TF_RConferenciaContabilFinanceiro::btnEspeciesClick(QObject*)
+{
+    dbutil::LimpaClausulaIn(3);
+    for (const QString& line : memoLines(*mmEspecies))
+        if (!line.trimmed().isEmpty())
+            dbutil::InsereClausulaIn(3, dbutil::Variant::integer(integerOrZero(line)));
+    mmEspecies->setFocus();
+    const QVariant chosen =
+        F_PesquisaGlobal5->Open(kKindLookup, 1, 2, 3, lookup::pgStyle::pgWordSearch);
+    if (chosen.isNull())
+        return;
+    mmEspecies->appendPlainText(QString::number(chosen.toLongLong()));
+}
+
+void TF_RConferenciaContabilFinanceiro::mmEspeciesExit(QObject*)
+{
+    LblEspecies->setText(mmEspecies->toPlainText().trimmed().isEmpty() ? kTodas : QString());
+}
+
+void TF_RConferenciaContabilFinanceiro::edtDataFinalExit(QObject*)
+{
+    edtDataBase->setDate(edtDataFinal->date());
+    if (!edtDataFinal->date().isValid())
+        edtDataBase->clear();
+}
+
+void TF_RConferenciaContabilFinanceiro::ckbClientesPropertiesChange(QObject*)
+{
+    if (!ckbClientes->isChecked() && !ckbFornecedores->isChecked())
+        ckbFornecedores->setChecked(true);
+}
+
+void TF_RConferenciaContabilFinanceiro::ckbFornecedoresPropertiesChange(QObject*)
+{
+    if (!ckbClientes->isChecked() && !ckbFornecedores->isChecked())
+        ckbClientes->setChecked(true);
+}
+
+bool TF_RConferenciaContabilFinanceiro::layoutSaldos() const
+{
+    return rdgLayoutSaldos->isChecked();
+}
+
+void TF_RConferenciaContabilFinanceiro::refuse(int kind, const QString& text, QWidget* focus)
+{
+    ui::Application::instance().dialogs().message(ui::MessageKind(kind), text,
+                                                  {ui::DialogButton::Ok});
+    if (focus && focus->isEnabled() && focus->isVisible())
+        focus->setFocus();
+    throw Abort();
+}
+
+void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
+{
+    TF_Print_Form5::B_VisualizaClick(Sender);
+    // The entity the exit handler just refused: its warning was the answer.
+    if (entidadeRecusada_)
+        throw Abort();
+    const int warning = int(ui::MessageKind::Warning);
+    const int error = int(ui::MessageKind::Error);
+    if (!edtDataInicial->date().isValid())
+        refuse(warning,
+               QString::fromUtf8("ATENÇÃO: É necessário informar a Data de Vencimento Inicial. "
+                                 "Por favor verifique!"),
+               edtDataInicial);
+    if (!edtDataFinal->date().isValid())
+        refuse(warning,
+               QString::fromUtf8("ATENÇÃO: É necessário informar a Data de Vencimento Final. "
+                                 "Por favor verifique!"),
+               edtDataFinal);
+    if (!edtDataBase->date().isValid())
+        refuse(warning,
+               QString::fromUtf8("ATENÇÃO: É necessário informar a Data Base. Por favor verifique!"),
+               edtDataBase);
+
+    db::Connection& database = dbutil::Data_Base();
+    dbutil::LimpaClausulaIn(4, database);
+    filialEcho_.clear();
+    if (mmoFilial->toPlainText().isEmpty())
+        refuse(error, QString::fromUtf8("É necessário informar a filial!"), mmoFilial);
+    for (const QString& line : memoLines(*mmoFilial)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        filialEcho_ += (filialEcho_.isEmpty() ? QString() : QStringLiteral(", ")) + line;
+        Q_Id.close();
+        Q_Id.bindText(QStringLiteral("codigo_filial"), line);
+        Q_Id.bindFloat(QStringLiteral("codigo_empresa"), filter_->selectedCode());
+        Q_Id.open();
+        if (Q_Id.isEmpty())
+            refuse(error,
+                   QString::fromUtf8("Filial (%1) não cadastrada para empresa informada!").arg(line),
+                   mmoFilial);
+        dbutil::InsereClausulaIn(
+            4, dbutil::Variant::real(Q_Id.field(QStringLiteral("id_filial")).asFloat()), database);
+    }
+
+    const bool conta = !mmConta->toPlainText().trimmed().isEmpty();
+    if (conta)
+        carregaContas();
+    else
+        Contas.clear();
+
+    especiesEcho_.clear();
+    const bool especies = !mmEspecies->toPlainText().trimmed().isEmpty();
+    if (!especies)
+        especiesEcho_ = QStringLiteral("Considerada(s): < Todas >");
+    for (const QString& line : memoLines(*mmEspecies))
+        if (!line.trimmed().isEmpty())
+            especiesEcho_ += (especiesEcho_.isEmpty() ? QStringLiteral("Considerada(s): ")
+                                                      : QStringLiteral(", ")) +
+                             line.trimmed();
+
+    Q_Relatorio.close();
+    dbutil::LimpaClausulaIn(3, database);
+    for (const QString& line : memoLines(*mmEspecies))
+        if (!line.trimmed().isEmpty())
+            dbutil::InsereClausulaIn(3, dbutil::Variant::integer(integerOrZero(line)), database);
+
+    reconciliation::BalanceParameters p;
+    p.especieTitulo = especies;
+    p.codigoEmpresa = filter_->selectedCode();
+    p.dataInicial = edtDataInicial->date();
+    p.dataFinal = edtDataFinal->date();
+    p.dataBase = edtDataBase->date();
+    p.cliente = ckbClientes->isChecked();
+    p.fornecedor = ckbFornecedores->isChecked();
+    p.conta = conta;
+    p.codigoFavorecido = edtEntidade->value();
+    p.adiantamento = chkAdiantamento->isChecked();
+    p.statusDif = chkSomenteDif->isChecked();
+    p.favorecidoSemSaldo = chkFavorecidoSemSaldo->isChecked();
+    p.layout = layoutSaldos() ? QStringLiteral("S") : QStringLiteral("D");
+    p.contaCorrenteEntidade = ckbFreteVenda->isChecked();
+    reconciliation::bindBalanceParameters(Q_Relatorio, p);
+
+    // A cancelled statement ends the request silently, the filters as they were.
+    if (!ui::openCancellable(Q_Relatorio, this, {clientLayout()->parentWidget(), ToolBar1},
+                             B_Cancelar))
+        throw Abort();
+    if (Q_Relatorio.isEmpty()) {
+        ui::Application::instance().dialogs().message(
+            ui::MessageKind::Warning,
+            QString::fromUtf8("ATENÇÃO: Não existem dados a serem impressos!"),
+            {ui::DialogButton::Ok});
+        return;
+    }
+
+    report::Report& chosen = layoutSaldos() ? ppReportSaldo : ppRelatorio;
+    const report::ReportSource source(chosen, BDERelatorio);
+    if (Sender == static_cast<QObject*>(B_Imprime))
+        Imprime(source);
+    else
+        Preview(Sender, source);
+}
+
+ConferenceEchoes TF_RConferenciaContabilFinanceiro::echoes(bool balances) const
+{
+    ConferenceEchoes e;
+    e.empresa = filter_->selectedCaption();
+    e.filiais = balances == layoutSaldos() ? filialEcho_ : QString();
+    e.periodo = dateText(edtDataInicial) + QString::fromUtf8(" à ") + dateText(edtDataFinal);
+    e.contas = Contas.isEmpty() ? kTodas : Contas;
+    e.entidade = edtEntidade->value() != 0 ? edtEntidade->text() + QStringLiteral(" - ") +
+                                                 txtEntidade->text()
+                                           : kTodos;
+    e.dataBase = formatShortDate(edtDataBase->date());
+    e.especies = especiesEcho_;
+    e.clientes = ckbClientes->isChecked();
+    e.fornecedores = ckbFornecedores->isChecked();
+    e.adiantamento = chkAdiantamento->isChecked();
+    e.somenteDif = chkSomenteDif->isChecked();
+    e.favorecidoSemSaldo = chkFavorecidoSemSaldo->isChecked();
+    return e;
+}
+
+void TF_RConferenciaContabilFinanceiro::beforePrint(bool balances)
+{
+    report::Report& r = balances ? ppReportSaldo : ppRelatorio;
+    applyEchoes(r, balances, echoes(balances));
+    auto& logo = r.element<report::ImageElement>(logoElement(balances));
+    if (logo.isVisible() && !logoLido_[balances ? 1 : 0]) {
+        logoLido_[balances ? 1 : 0] = true;
+        logo.setImage(dbutil::LogotipoEmpresa());
+    }
+}
+
+void TF_RConferenciaContabilFinanceiro::ppRelatorioBeforePrint()
+{
+    beforePrint(false);
+}
+
+void TF_RConferenciaContabilFinanceiro::ppReportSaldoBeforePrint()
+{
+    beforePrint(true);
+}
+
+} // namespace finctb::conference

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/bridge/QueryDataset.h"
+#include "conference/CompanyBranchFilter.h"
+#include "conference/ConferenceLayouts.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "templates/TF_Print_Form5.h"
+
+#include <QDate>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+
+namespace finctb::ui {
+class DateEdit;
+class SpeedButton;
+} // namespace finctb::ui
+namespace finctb::templates {
+class TNumEdit;
+}
+
+namespace finctb::conference {
+
+// FIN051: the conference of the financial module's figures with the analytic ledger, per
+// client and supplier, printed in a detailed or a balances-only layout. The public fields
+// are the preset interface another window fills before showing it.
+class TF_RConferenciaContabilFinanceiro : public templates::TF_Print_Form5
+{
+    Q_OBJECT
+
+public:
+    explicit TF_RConferenciaContabilFinanceiro(QWidget* parent = nullptr);
+    ~TF_RConferenciaContabilFinanceiro() override;
+
+    void FormCreate(QObject* Sender) override;
+    void FormShow(QObject* Sender) override;
+    // Both "Visualiza" and "Imprime": validate, fill the key sets, run the comparison and
+    // preview or print the chosen layout.
+    void B_VisualizaClick(QObject* Sender) override;
+
+    void cmbEmpresaExit(QObject* Sender);
+    void cmbEmpresaCloseUp(QObject* Sender);
+    void buscaFiliais();
+    void b_filialClick(QObject* Sender);
+    void btnContaClick(QObject* Sender);
+    void mmContaExit(QObject* Sender);
+    void carregaContas();
+    void btnEntidadeClick(QObject* Sender);
+    void edtEntidadeExit(QObject* Sender);
+    void btnEspeciesClick(QObject* Sender);
+    void mmEspeciesExit(QObject* Sender);
+    void edtDataFinalExit(QObject* Sender);
+    void ckbClientesPropertiesChange(QObject* Sender);
+    void ckbFornecedoresPropertiesChange(QObject* Sender);
+    void ppRelatorioBeforePrint();
+    void ppReportSaldoBeforePrint();
+
+    // Preset interface, applied when the window is shown.
+    QDate vDataInicial;
+    QDate vDataFinal;
+    QDate vDataBase;
+    double vCodigoEmpresa = 0;
+    bool vClientes = true;
+    bool vFornecedor = true;
+    bool vStatusDif = false;
+    bool vConsulta = false;
+
+    QComboBox* cmbEmpresa;
+    QPlainTextEdit* mmoFilial;
+    ui::SpeedButton* b_filial;
+    ui::DateEdit* edtDataInicial;
+    ui::DateEdit* edtDataFinal;
+    ui::DateEdit* edtDataBase;
+    QPlainTextEdit* mmConta;
+    ui::SpeedButton* btnConta;
+    QLabel* lblConta;
+    templates::TNumEdit* edtEntidade;
+    ui::SpeedButton* btnEntidade;
+    QLabel* txtEntidade;
+    QPlainTextEdit* mmEspecies;
+    ui::SpeedButton* btnEspecies;
+    QLabel* LblEspecies;
+    QGroupBox* rdgLayout;
+    QRadioButton* rdgLayoutDetalhado;
+    QRadioButton* rdgLayoutSaldos;
+    QCheckBox* ckbClientes;
+    QCheckBox* ckbFornecedores;
+    QGroupBox* grpOpcoes;
+    QCheckBox* chkAdiantamento;
+    QCheckBox* chkSomenteDif;
+    QCheckBox* chkFavorecidoSemSaldo;
+    QCheckBox* ckbFreteVenda;
+    // Shown while the statement runs; Esc does the same.
+    ui::SpeedButton* B_Cancelar;
+
+    db::Query& Q_Empresa() { return filter_->Q_Empresa; }
+    db::Query& Q_Filial() { return filter_->Q_Filial; }
+    db::Query Q_Id;
+    db::Query Q_Relatorio;
+    report::Report ppRelatorio;
+    report::Report ppReportSaldo;
+    bridge::QueryDataset BDERelatorio;
+
+    // The accounts echo; "" when no account is listed.
+    const QString& contas() const { return Contas; }
+    // The company whose branches the memo last received.
+    double empresa() const { return filter_->empresa; }
+    // True when "Somente Saldos" is chosen.
+    bool layoutSaldos() const;
+
+private:
+    void buildPanel();
+    void bindEvents();
+    // Shows a refusal, gives the focus to the field and ends the action silently.
+    [[noreturn]] void refuse(int kind, const QString& text, QWidget* focus);
+    ConferenceEchoes echoes(bool balances) const;
+    void beforePrint(bool balances);
+
+    std::unique_ptr<CompanyBranchFilter> filter_;
+    QString Contas;
+    // Echo texts the request prepares for the layouts.
+    QString filialEcho_;
+    QString especiesEcho_;
+    // The entity edit's last exit refused its code: the request must not run.
+    bool entidadeRecusada_ = false;
+    // The logo of each layout is read once for the window's life.
+    bool logoLido_[2] = {false, false};
+};
+
+} // namespace finctb::conference

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+namespace finctb::db {
+
+class Query;
+
+// Opens a query without blocking the event loop: the statement is sent, and a nested event
+// loop waits on the connection's socket, so windows keep painting. cancel() asks the server
+// to stop the statement (libpq's cancel request); the run then ends without a result and
+// the connection is ready for the next statement.
+class StatementRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StatementRun(Query& query, QObject* parent = nullptr);
+    ~StatementRun() override;
+
+    // Opens the query; false when cancel() stopped it. Server errors throw DbError as
+    // Query::open() does.
+    bool open();
+    bool isRunning() const { return running_; }
+
+public slots:
+    void cancel();
+
+signals:
+    void started();
+    void finished();
+
+private:
+    Query& query_;
+    bool running_ = false;
+    bool cancelRequested_ = false;
+};
+
+} // namespace finctb::db

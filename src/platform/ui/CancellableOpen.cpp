@@ -1,0 +1,87 @@
+#include "platform/ui/CancellableOpen.h"
+
+#include "platform/db/StatementRun.h"
+#include "platform/ui/Cursors.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QWidget>
+
+namespace finctb::ui {
+
+namespace {
+
+// While a statement runs: Esc in the window cancels it, and the window refuses to close
+// (closing would free the query under the running statement).
+class RunningStatementFilter : public QObject
+{
+public:
+    RunningStatementFilter(QWidget* window, db::StatementRun& run) : window_(window), run_(run) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && watched == window_) {
+            event->ignore();
+            run_.cancel();
+            return true;
+        }
+        const bool key =
+            event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (!key || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != window_)
+            return false;
+        // Claiming the shortcut keeps Esc from closing the window; the key press cancels.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            run_.cancel();
+        return true;
+    }
+
+private:
+    QWidget* window_;
+    db::StatementRun& run_;
+};
+
+} // namespace
+
+bool openCancellable(db::Query& query, QWidget* window, const QList<QWidget*>& locked,
+                     QAbstractButton* cancelButton)
+{
+    db::StatementRun run(query);
+    RunningStatementFilter filter(window, run);
+
+    QList<QPointer<QWidget>> disabled;
+    for (QWidget* w : locked)
+        if (w && w->isEnabled()) {
+            w->setEnabled(false);
+            disabled.append(w);
+        }
+    QMetaObject::Connection cancelClick;
+    if (cancelButton) {
+        cancelClick = QObject::connect(cancelButton, &QAbstractButton::clicked, &run,
+                                       &db::StatementRun::cancel);
+        cancelButton->setEnabled(true);
+        cancelButton->show();
+    }
+    qApp->installEventFilter(&filter);
+    auto restore = qScopeGuard([&] {
+        qApp->removeEventFilter(&filter);
+        if (cancelButton) {
+            QObject::disconnect(cancelClick);
+            cancelButton->hide();
+        }
+        for (const QPointer<QWidget>& w : disabled)
+            if (w)
+                w->setEnabled(true);
+    });
+    SqlWaitCursor cursor;
+    return run.open();
+}
+
+} // namespace finctb::ui

@@ -1,0 +1,433 @@
+#include "../print/ReportFixture.h"
+#include "conference/TF_RConferenciaContabilFinanceiro.h"
+#include "dbutil/Routines.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/SpeedButton.h"
+#include "shell/Library.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDatabase.h"
+#include "templates/HintButton.h"
+#include "templates/TF_Preview.h"
+#include "templates/TNumEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <libpq-fe.h>
+
+using namespace finctb;
+using conference::TF_RConferenciaContabilFinanceiro;
+using test::execOrThrow;
+
+namespace {
+
+const QDate kFrom(2025, 3, 1);
+const QDate kTo(2025, 3, 31);
+
+using Window = std::unique_ptr<TF_RConferenciaContabilFinanceiro>;
+
+// The demo database on a session prepared as the host prepares it, with the library loaded.
+struct Session
+{
+    test::TestDatabase database;
+    test::PgConnPtr host;
+    Session()
+    {
+        database.loadDemo();
+        host = database.connect();
+        execOrThrow(host.get(), "select pkg_talor.set_empresa(1)");
+        shell::libraryLoad();
+        shell::DBSync(host.get());
+    }
+    ~Session() { shell::libraryExit(); }
+};
+
+Window openWindow(const std::function<void(TF_RConferenciaContabilFinanceiro&)>& preset = {})
+{
+    Window w(templates::createPrintForm<TF_RConferenciaContabilFinanceiro>());
+    if (preset)
+        preset(*w);
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("window not active");
+    return w;
+}
+
+void setPeriod(TF_RConferenciaContabilFinanceiro& w, QDate from = kFrom, QDate to = kTo)
+{
+    w.edtDataInicial->setDate(from);
+    w.edtDataFinal->setDate(to);
+    w.edtDataBase->setDate(to);
+}
+
+// Clicks "Visualiza" and, once the preview is on screen, hands its pages over and closes it.
+report::Document previewOf(TF_RConferenciaContabilFinanceiro& w)
+{
+    report::Document pages;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        templates::TF_Preview* preview = templates::F_Preview;
+        if (!preview || !preview->isVisible() || !preview->executed())
+            return;
+        timer.stop();
+        pages = preview->ppViewer1->document();
+        preview->close();
+    });
+    timer.start(10);
+    QTest::mouseClick(w.B_Visualiza, Qt::LeftButton);
+    return pages;
+}
+
+QStringList keySet(PGconn* conn, int key)
+{
+    PGresult* r = PQexec(conn, QByteArray("select numero from talor.clausula_in where chave = ") +
+                                   QByteArray::number(key) + " order by numero");
+    QStringList out;
+    for (int i = 0; i < PQntuples(r); ++i)
+        out << QString::fromUtf8(PQgetvalue(r, i, 0));
+    PQclear(r);
+    return out;
+}
+
+QString pageText(const report::Document& doc)
+{
+    QStringList all;
+    for (const report::Page& page : doc.pages)
+        for (const report::TextItem* t : page.texts())
+            all << t->text();
+    return all.join(u'|');
+}
+
+} // namespace
+
+class TestConference : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensWithTodayAndTheCurrentCompany();
+    void branchLoadFollowsTheCompany();
+    void consultationPresetLocksTheScope();
+    void panelRules();
+    void refusals_data();
+    void refusals();
+    void requestFillsKeySetsAndEchoes();
+    void previewShowsBothLayouts();
+    void printsToPdf();
+    void cancelledRequestEndsSilently();
+};
+
+void TestConference::opensWithTodayAndTheCurrentCompany()
+{
+    Session s;
+    Window w = openWindow();
+    QCOMPARE(w->windowTitle(), QString::fromUtf8("FIN051 - Conferência Financeiro X Contábil"));
+    QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
+    QCOMPARE(w->edtDataFinal->date(), QDate::currentDate());
+    QCOMPARE(w->edtDataBase->date(), QDate::currentDate());
+    // Companies that are plain branches of another, and those not permitted, are left out.
+    QStringList companies;
+    for (int i = 0; i < w->cmbEmpresa->count(); ++i)
+        companies << w->cmbEmpresa->itemText(i);
+    QCOMPARE(companies, QStringList({QString::fromUtf8("01 - Talor Comércio de Alimentos Ltda"),
+                                     QString::fromUtf8("05 - Talor Logística S.A.")}));
+    QCOMPARE(w->cmbEmpresa->currentText(), companies.first());
+    QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+    QVERIFY(w->mmoFilial->isEnabled());
+    QVERIFY(w->ckbClientes->isChecked() && w->ckbFornecedores->isChecked());
+    QVERIFY(w->ckbFreteVenda->isChecked());
+    QVERIFY(!w->chkAdiantamento->isChecked() && !w->chkSomenteDif->isChecked());
+    QVERIFY(w->rdgLayoutDetalhado->isChecked());
+    QCOMPARE(w->lblConta->text(), QString("<Todas>"));
+    QCOMPARE(w->txtEntidade->text(), QString("<Todas>"));
+    QCOMPARE(w->LblEspecies->text(), QString("<Todas>"));
+    QCOMPARE(w->edtEntidade->value(), 0.0);
+    QCOMPARE(w->empresa(), 1.0);
+
+    if (const QString dir = qEnvironmentVariable("FINCTB_SHOTS"); !dir.isEmpty())
+        w->grab().save(dir + "/conference-panel.png");
+}
+
+void TestConference::branchLoadFollowsTheCompany()
+{
+    Session s;
+    Window w = openWindow();
+    // Codes typed survive leaving the combo without a change of company.
+    w->mmoFilial->setPlainText("2");
+    w->cmbEmpresaExit(w->cmbEmpresa);
+    QCOMPARE(w->mmoFilial->toPlainText(), QString("2"));
+
+    // An affiliate gets its codes above 0 only, with the memo and its button locked.
+    w->cmbEmpresa->setCurrentIndex(1);
+    w->cmbEmpresaCloseUp(w->cmbEmpresa);
+    QCOMPARE(w->empresa(), 5.0);
+    QCOMPARE(w->mmoFilial->toPlainText(), QString("4"));
+    QVERIFY(!w->mmoFilial->isEnabled());
+    QVERIFY(!w->b_filial->isEnabled());
+
+    w->cmbEmpresa->setCurrentIndex(0);
+    w->cmbEmpresaCloseUp(w->cmbEmpresa);
+    QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+    QVERIFY(w->mmoFilial->isEnabled() && w->b_filial->isEnabled());
+}
+
+void TestConference::consultationPresetLocksTheScope()
+{
+    Session s;
+    Window w = openWindow([](TF_RConferenciaContabilFinanceiro& f) {
+        f.vCodigoEmpresa = 5;
+        f.vDataInicial = kFrom;
+        f.vDataFinal = kTo;
+        f.vDataBase = QDate(2025, 3, 15);
+        f.vClientes = false;
+        f.vFornecedor = true;
+        f.vStatusDif = true;
+        f.vConsulta = true;
+    });
+    QCOMPARE(w->cmbEmpresa->currentText(), QString::fromUtf8("05 - Talor Logística S.A."));
+    QCOMPARE(w->edtDataInicial->date(), kFrom);
+    QCOMPARE(w->edtDataFinal->date(), kTo);
+    QCOMPARE(w->edtDataBase->date(), QDate(2025, 3, 15));
+    QVERIFY(!w->ckbClientes->isChecked() && w->ckbFornecedores->isChecked());
+    QVERIFY(w->chkSomenteDif->isChecked());
+    for (QWidget* locked : {static_cast<QWidget*>(w->cmbEmpresa), static_cast<QWidget*>(w->mmoFilial),
+                            static_cast<QWidget*>(w->edtDataInicial), static_cast<QWidget*>(w->edtDataFinal),
+                            static_cast<QWidget*>(w->edtDataBase), static_cast<QWidget*>(w->ckbClientes),
+                            static_cast<QWidget*>(w->ckbFornecedores), static_cast<QWidget*>(w->b_filial)})
+        QVERIFY2(!locked->isEnabled(), qPrintable(locked->objectName()));
+    for (QWidget* open : {static_cast<QWidget*>(w->mmConta), static_cast<QWidget*>(w->edtEntidade),
+                          static_cast<QWidget*>(w->chkAdiantamento), static_cast<QWidget*>(w->rdgLayout)})
+        QVERIFY2(open->isEnabled(), qPrintable(open->objectName()));
+
+    // Outside consultation mode an affiliate's memo is editable after the show (the load
+    // locked it; the show's own step comes after).
+    Window plain = openWindow([](TF_RConferenciaContabilFinanceiro& f) { f.vCodigoEmpresa = 5; });
+    QVERIFY(plain->mmoFilial->isEnabled());
+    QCOMPARE(plain->mmoFilial->toPlainText(), QString("4"));
+}
+
+void TestConference::panelRules()
+{
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    // The two counterpart boxes never both go off.
+    w->ckbFornecedores->setChecked(false);
+    w->ckbClientes->setChecked(false);
+    QVERIFY(w->ckbFornecedores->isChecked());
+    w->ckbClientes->setChecked(true);
+    w->ckbFornecedores->setChecked(false);
+    w->ckbClientes->setChecked(false);
+    QVERIFY(w->ckbFornecedores->isChecked());
+
+    // Leaving the end date overwrites the data-base date.
+    w->edtDataBase->setDate(QDate(2025, 1, 1));
+    w->edtDataFinal->setFocus();
+    w->edtDataFinal->setDate(kTo);
+    w->edtDataInicial->setFocus();
+    QCOMPARE(w->edtDataBase->date(), kTo);
+
+    // Entity validation: a known code shows its name, an unknown one warns.
+    w->edtEntidade->setValue(102);
+    w->edtEntidadeExit(w->edtEntidade);
+    QCOMPARE(w->txtEntidade->text(), QString::fromUtf8("Padaria Pão Quente ME"));
+    w->edtEntidade->setValue(0);
+    w->edtEntidadeExit(w->edtEntidade);
+    QCOMPARE(w->txtEntidade->text(), QString("<Todos>"));
+    QCOMPARE(dialogs->shown.size(), 0);
+
+    // Accounts: the echo label and key set 1; a line that is not a number fails.
+    w->mmConta->setPlainText("1120101\n\n2110101");
+    w->mmContaExit(w->mmConta);
+    QCOMPARE(w->lblConta->text(), QString());
+    w->carregaContas();
+    QCOMPARE(w->contas(), QString("1120101, 2110101"));
+    QCOMPARE(keySet(s.host.get(), 1), QStringList({"1120101", "2110101"}));
+    w->mmConta->setPlainText("12x");
+    QVERIFY_THROWS_EXCEPTION(Error, w->carregaContas());
+}
+
+void TestConference::refusals_data()
+{
+    QTest::addColumn<std::function<void(TF_RConferenciaContabilFinanceiro&)>>("setup");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("focus");
+
+    using Setup = std::function<void(TF_RConferenciaContabilFinanceiro&)>;
+    QTest::newRow("start date") << Setup([](auto& w) { w.edtDataInicial->clear(); }) << "warning"
+                                << QString::fromUtf8("ATENÇÃO: É necessário informar a Data de "
+                                                     "Vencimento Inicial. Por favor verifique!")
+                                << "edtDataInicial";
+    QTest::newRow("end date") << Setup([](auto& w) { w.edtDataFinal->setText("31/02/2025"); })
+                              << "warning"
+                              << QString::fromUtf8("ATENÇÃO: É necessário informar a Data de "
+                                                   "Vencimento Final. Por favor verifique!")
+                              << "edtDataFinal";
+    QTest::newRow("base date") << Setup([](auto& w) { w.edtDataBase->clear(); }) << "warning"
+                               << QString::fromUtf8("ATENÇÃO: É necessário informar a Data Base. "
+                                                    "Por favor verifique!")
+                               << "edtDataBase";
+    QTest::newRow("no branch") << Setup([](auto& w) { w.mmoFilial->clear(); }) << "error"
+                               << QString::fromUtf8("É necessário informar a filial!")
+                               << "mmoFilial";
+    QTest::newRow("other company's branch")
+        << Setup([](auto& w) { w.mmoFilial->setPlainText("1\n12"); }) << "error"
+        << QString::fromUtf8("Filial (12) não cadastrada para empresa informada!") << "mmoFilial";
+    QTest::newRow("unknown entity")
+        << Setup([](auto& w) {
+               w.edtEntidade->setFocus();
+               w.edtEntidade->setValue(999);
+           })
+        << "warning" << QString::fromUtf8("Favorecido inválido ou não cadastrado.")
+        << "edtEntidade";
+    QTest::newRow("no rows") << Setup([](auto& w) { setPeriod(w, QDate(2019, 1, 1), QDate(2019, 1, 31)); })
+                             << "warning"
+                             << QString::fromUtf8("ATENÇÃO: Não existem dados a serem impressos!")
+                             << "";
+}
+
+void TestConference::refusals()
+{
+    QFETCH(std::function<void(TF_RConferenciaContabilFinanceiro&)>, setup);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, focus);
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    setPeriod(*w);
+    setup(*w);
+    for (auto* button : {w->B_Visualiza, w->B_Imprime}) {
+        dialogs->shown.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.size(), 1);
+        QCOMPARE(dialogs->shown[0].kind, kind);
+        QCOMPARE(dialogs->shown[0].text, text);
+        QVERIFY(!templates::F_Preview);
+        if (!focus.isEmpty())
+            QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                     focus);
+        QVERIFY(!w->botaoClicado());
+    }
+}
+
+void TestConference::requestFillsKeySetsAndEchoes()
+{
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    setPeriod(*w);
+    w->mmoFilial->setPlainText("0\n\n 1\n3");
+    w->mmEspecies->setPlainText("5\n 7 \nabc");
+    w->rdgLayoutSaldos->setChecked(true);
+    dialogs->printAnswers.enqueue(false); // the print dialog cancelled: nothing printed
+    QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+    QCOMPARE(dialogs->shown.size(), 1);
+    QCOMPARE(dialogs->shown[0].kind, QString("print"));
+    QCOMPARE(keySet(s.host.get(), 4), QStringList({"0", "11", "13"}));
+    QCOMPARE(keySet(s.host.get(), 3), QStringList({"0", "5", "7"}));
+    QVERIFY(w->Q_Relatorio.isOpen());
+    // The balances layout echoes the branches as typed and the kinds trimmed.
+    const auto& saldo = w->ppReportSaldo;
+    QCOMPARE(saldo.element<report::Label>("txtFilialSaldo").caption(), QString("0,  1, 3"));
+    QCOMPARE(saldo.element<report::Label>("txtEspecie").caption(),
+             QString("Considerada(s): 5, 7, abc"));
+    QCOMPARE(saldo.element<report::Label>("txtEntidadeSaldo").caption(), QString("<Todos>"));
+    QCOMPARE(saldo.element<report::Label>("txtContaContabil").caption(), QString("<Todas>"));
+    QCOMPARE(saldo.element<report::Label>("txtPeriodo").caption(),
+             QString::fromUtf8("01/03/2025 à 31/03/2025"));
+    QCOMPARE(w->ppRelatorio.element<report::Label>("txtFilial").caption(), QString());
+}
+
+void TestConference::previewShowsBothLayouts()
+{
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    setPeriod(*w);
+    const report::Document detailed = previewOf(*w);
+    QVERIFY(!templates::F_Preview);
+    QCOMPARE(dialogs->shown.size(), 0);
+    QVERIFY(detailed.pageCount() >= 1);
+    QVERIFY(detailed.pageSetup.orientation == report::Orientation::Landscape);
+    const QString text = pageText(detailed);
+    QVERIFY2(text.contains(QString::fromUtf8("Supermercado Central S.A.")), qPrintable(text));
+    QVERIFY(text.contains("FIN051"));
+    QVERIFY(text.contains(QString::fromUtf8("01 - Talor Comércio de Alimentos Ltda")));
+    QVERIFY(text.contains("|DIF|") && text.contains("|OK|"));
+    QVERIFY(!detailed.pages[0].itemsOf<report::ImageItem>("ppImage2").empty());
+
+    w->rdgLayoutSaldos->setChecked(true);
+    const report::Document balances = previewOf(*w);
+    QVERIFY(balances.pageSetup.orientation == report::Orientation::Portrait);
+    QVERIFY(pageText(balances).contains("Saldo Financeiro"));
+    QVERIFY(!pageText(balances).contains("Anterior"));
+}
+
+void TestConference::printsToPdf()
+{
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("fin051.pdf");
+    Window w = openWindow();
+    setPeriod(*w);
+    w->printer().setOutputFormat(QPrinter::PdfFormat);
+    w->printer().setOutputFileName(pdf);
+    dialogs->printAnswers.enqueue(true);
+    QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+    QVERIFY(!templates::F_Preview);
+    const QString text = test::runTool("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY2(text.contains(QString::fromUtf8("Conferência Financeiro X Contábil")), qPrintable(text));
+    QVERIFY(text.contains("Supermercado Central S.A."));
+    QVERIFY(text.contains("Total Geral"));
+    QVERIFY(text.contains(QString::fromUtf8("Página 1 de 1")));
+    if (const QString shots = qEnvironmentVariable("FINCTB_SHOTS"); !shots.isEmpty())
+        QFile::copy(pdf, shots + "/conference-detailed.pdf");
+}
+
+void TestConference::cancelledRequestEndsSilently()
+{
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    setPeriod(*w);
+    // Another session holds the titles: the statement waits until it is cancelled.
+    test::PgConnPtr other = s.database.connect();
+    execOrThrow(other.get(), "begin; lock table talor_fin.titulo_receber in access exclusive mode");
+    bool cancelShown = false;
+    QTimer::singleShot(400, [&] {
+        cancelShown = w->B_Cancelar->isVisible();
+        QVERIFY(!w->mmoFilial->isEnabled());
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+    QVERIFY(cancelShown);
+    QCOMPARE(dialogs->shown.size(), 0);
+    QVERIFY(!templates::F_Preview);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->B_Cancelar->isVisible());
+    QVERIFY(w->mmoFilial->isEnabled());
+    QVERIFY(!w->Q_Relatorio.isOpen());
+
+    // The same connection runs the next request.
+    execOrThrow(other.get(), "rollback");
+    const report::Document pages = previewOf(*w);
+    QVERIFY(pages.pageCount() >= 1);
+    QCOMPARE(dialogs->shown.size(), 0);
+}
+
+QTEST_MAIN(TestConference)
+#include "test_conference.moc"

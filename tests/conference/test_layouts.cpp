@@ -1,0 +1,180 @@
+#include "conference/ConferenceLayouts.h"
+#include "platform/report/Report.h"
+#include "reconciliation/BalanceStatement.h"
+
+#include <QTest>
+
+using namespace finctb;
+using namespace finctb::report;
+
+namespace {
+
+// Rows of the balance comparison with the values the layouts print; unnamed columns null.
+TableDataset rowsOf(const QList<QVariantMap>& rows)
+{
+    TableDataset data(reconciliation::balanceColumns());
+    for (const QVariantMap& row : rows) {
+        QVariantList values;
+        for (const QString& field : reconciliation::balanceColumns())
+            values << row.value(field.toUpper());
+        data.addRow(values);
+    }
+    return data;
+}
+
+QVariantMap row(qint64 code, const QString& name, double finOpen, double finClose, double ledClose,
+                const QString& status)
+{
+    auto sign = [](double v) { return v > 0 ? QString("C") : v < 0 ? QString("D") : QString(" "); };
+    return {{"CODIGO", code},
+            {"RAZAO_SOCIAL", name},
+            {"VALOR_ANTERIOR_FINANCEIRO", finOpen},
+            {"SINAL_ANTERIOR_FINANCEIRO", sign(finOpen)},
+            {"VALOR_DEBITO_FINANCEIRO", 10.0},
+            {"VALOR_CREDITO_FINANCEIRO", 0.0},
+            {"VALOR_ATUAL_FINANCEIRO", finClose},
+            {"SINAL_ATUAL_FINANCEIRO", sign(finClose)},
+            {"VALOR_ANTERIOR_CONTABIL", finOpen},
+            {"VALOR_ATUAL_CONTABIL", ledClose},
+            {"SINAL_ATUAL_CONTABIL", sign(ledClose)},
+            {"VALOR_DEBITO_CONTABIL", 10.0},
+            {"VALOR_CREDITO_CONTABIL", 0.0},
+            {"DIFF_VALOR_INICIO", 0.0},
+            {"DIFF_DEBITO", 0.0},
+            {"DIFF_CREDITO", 0.0},
+            {"DIFF_VALOR_FINAL", finClose - ledClose},
+            {"SINAL_DIFF_VALOR_FINAL", sign(finClose - ledClose)},
+            {"STATUS", status},
+            {"STATUS_SALDO", status},
+            {"DIFERENCA_SALDO", finClose - ledClose},
+            {"SINAL_DIFERENCA_SALDO", sign(finClose - ledClose)},
+            {"SINAL_TOTAL_ANT_FINANCEIRO", "D"},
+            {"SINAL_TOTAL_AT_FINANCEIRO", "D"},
+            {"SINAL_DIF_FINANCEIRO_TOTAL", "D"},
+            {"SINAL_DIF_CONTABIL_TOTAL", "D"},
+            {"DIFERENCA_SALDO_TOTAL", -777.0}, // the statement's own total
+            {"SINAL_DIFERENCA_SALDO_TOTAL", "D"},
+            {"USUARIO", "ana"}};
+}
+
+conference::ConferenceEchoes echoes()
+{
+    conference::ConferenceEchoes e;
+    e.empresa = QString::fromUtf8("01 - Talor Comércio");
+    e.filiais = "0, 1";
+    e.periodo = QString::fromUtf8("01/03/2025 à 31/03/2025");
+    e.dataBase = "31/03/2025";
+    e.contas = "<Todas>";
+    e.entidade = "<Todos>";
+    e.especies = "Considerada(s): < Todas >";
+    e.somenteDif = true;
+    return e;
+}
+
+const TextItem& only(const Page& page, const QString& name, int index = 0)
+{
+    const auto items = page.texts(name);
+    if (int(items.size()) <= index)
+        qFatal("no text %s", qPrintable(name));
+    return *items[size_t(index)];
+}
+
+} // namespace
+
+class TestLayouts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void detailedLayout();
+    void balancesLayout();
+};
+
+void TestLayouts::detailedLayout()
+{
+    Report r;
+    conference::buildRelatorio(r);
+    conference::applyEchoes(r, false, echoes());
+    TableDataset data = rowsOf({row(103, "Supermercado Central", -1234.5, -1500.0, -700.0, "DIF"),
+                                row(104, "Restaurante", 50.0, 60.0, 60.0, "OK")});
+    const Document doc = r.generate(data, {QDateTime(QDate(2025, 4, 2), QTime(9, 5))});
+    QCOMPARE(doc.pageCount(), 1);
+    QCOMPARE(doc.pageSetup.pageSize(), QSizeF(297, 210));
+    const Page& page = doc.pages[0];
+
+    // Header: title at the right, echoes in their rows, the option boxes, the tag.
+    const TextItem& title = only(page, "ppLabel1");
+    QCOMPARE(title.text(), QString::fromUtf8("Conferência Financeiro X Contábil"));
+    QVERIFY(qAbs(title.box.right() - (6.35 + 280.8)) < 0.01);
+    QCOMPARE(only(page, "ppLblEmpresa").text(), QString::fromUtf8("01 - Talor Comércio"));
+    QVERIFY(qAbs(only(page, "ppLblEmpresa").box.left() - (6.35 + 19.3)) < 0.01);
+    QVERIFY(qAbs(only(page, "LabelEspecies").box.top() - (6.35 + 39.2)) < 0.01);
+    QCOMPARE(only(page, "ppLabel26").text(), QString("<Todos>"));
+    const auto somenteDif = page.itemsOf<CheckBoxItem>("ppckbSomenteDif");
+    QVERIFY(somenteDif.size() == 1 && somenteDif[0]->checked);
+    QVERIFY(!page.itemsOf<CheckBoxItem>("ppckbAdiantamento")[0]->checked);
+    QVERIFY(page.itemsOf<CheckBoxItem>("ppckbCliente")[0]->checked);
+    QCOMPARE(only(page, "ppLabelFIN051").text(), QString("FIN051"));
+
+    // A negative amount prints without its minus, with "D" beside it.
+    const TextItem& opening = only(page, "ppDBAnteriorFinanceiro", 0);
+    QCOMPARE(opening.text(), QString("1.234,50"));
+    QCOMPARE(opening.align, Align::Right);
+    QVERIFY(qAbs(opening.box.left() - (6.35 + 43.1)) < 0.01);
+    QCOMPARE(only(page, "ppDBAnteriorFinanceiroSinal", 0).text(), QString("D"));
+    QVERIFY(qAbs(only(page, "ppDBAnteriorFinanceiroSinal", 0).box.left() - (6.35 + 59.0)) < 0.01);
+    QCOMPARE(only(page, "ppDBAnteriorFinanceiroSinal", 1).text(), QString("C"));
+    // The status is red for DIF, and the next OK row is black again.
+    QCOMPARE(only(page, "ppTxtStatus", 0).text(), QString("DIF"));
+    QCOMPARE(only(page, "ppTxtStatus", 0).color, QColor(Qt::red));
+    QCOMPARE(only(page, "ppTxtStatus", 1).text(), QString("OK"));
+    QCOMPARE(only(page, "ppTxtStatus", 1).color, QColor(Qt::black));
+
+    // Summary: sums over the printed rows, the statement's signs, the differences' own sign.
+    QCOMPARE(only(page, "ppLabelTotalGeral").text(), QString("Total Geral"));
+    QCOMPARE(only(page, "ppDBAnteriorFinanceiroTotal").text(), QString("1.184,50"));
+    QCOMPARE(only(page, "ppDBAnteriorFinanceiroTotalSinal").text(), QString("D"));
+    QCOMPARE(only(page, "ppDBDiffFinalTotal").text(), QString("800,00"));
+    QCOMPARE(only(page, "ppDBDiffFinalTotalSinal").text(), QString("D"));
+    QVERIFY(only(page, "ppDBAnteriorFinanceiroTotal").box.top() >
+            only(page, "ppTxtStatus", 1).box.bottom());
+
+    // Footer: user, emission as dd/mm/yyyy hh:nn, page N of M at the bottom.
+    QCOMPARE(only(page, "ppLabelSoftware").text(), QString("VERDUNIX Software"));
+    QCOMPARE(only(page, "ppDBUsuario").text(), QString("ana"));
+    QCOMPARE(only(page, "ppSystemEmissao").text(), QString("02/04/2025 09:05"));
+    QCOMPARE(only(page, "ppSystemPagina").text(), QString::fromUtf8("Página 1 de 1"));
+    QVERIFY(only(page, "ppSystemPagina").box.top() > 190);
+}
+
+void TestLayouts::balancesLayout()
+{
+    Report r;
+    conference::buildReportSaldo(r);
+    conference::applyEchoes(r, true, echoes());
+    QList<QVariantMap> rows;
+    for (int i = 0; i < 150; ++i)
+        rows << row(1000 + i, QString("Cliente %1").arg(i), 0, i % 2 ? -10.0 : 20.0, 5.0,
+                    i % 2 ? "DIF" : "OK");
+    TableDataset data = rowsOf(rows);
+    const Document doc = r.generate(data, {QDateTime(QDate(2025, 4, 2), QTime(9, 5))});
+    QCOMPARE(doc.pageSetup.pageSize(), QSizeF(210, 297));
+    QVERIFY(doc.pageCount() >= 2);
+    const Page& first = doc.pages[0];
+    const Page& last = doc.pages.back();
+    QCOMPARE(only(first, "txtFilialSaldo").text(), QString("0, 1"));
+    QCOMPARE(only(first, "ppTituloSaldoFinanceiro").text(), QString("Saldo Financeiro"));
+    QVERIFY(first.texts("ppDBAnteriorFinanceiro").empty());
+    QCOMPARE(only(first, "ppDBText29", 1).color, QColor(Qt::red));
+    QCOMPARE(only(first, "ppDBText29", 2).color, QColor(Qt::black));
+    QCOMPARE(only(first, "ppSystemPagina").text(),
+             QString::fromUtf8("Página 1 de %1").arg(doc.pageCount()));
+    // Sums over the printed rows; the difference total is the statement's.
+    QCOMPARE(only(last, "ppDBSaldoFinanceiroTotal").text(), QString("750,00"));
+    QCOMPARE(only(last, "ppDBSaldoContabilTotal").text(), QString("750,00"));
+    QCOMPARE(only(last, "ppDBDiferencaTotal").text(), QString("777,00"));
+    QCOMPARE(only(last, "ppDBDiferencaTotalSinal").text(), QString("D"));
+}
+
+QTEST_MAIN(TestLayouts)
+#include "test_layouts.moc"
