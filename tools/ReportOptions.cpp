@@ -51,7 +51,9 @@ QString reportUsage()
         "usage: finctb-report --db CONNINFO --company N --branches 0,1 --from YYYY-MM-DD "
         "--to YYYY-MM-DD [--base YYYY-MM-DD] [--no-clients] [--no-suppliers] [--entity N] "
         "[--accounts A,B] [--kinds K,L] [--advance] [--without-movement] [--only-dif] "
-        "[--layout D|S] [--no-freight] --csv FILE|-");
+        "[--layout D|S] [--no-freight] [--csv FILE|-] [--pdf FILE]\n"
+        "  --csv writes the comparison's rows; --pdf prints the conference report (the detailed\n"
+        "  layout, or the balances-only one with --layout S) to a PDF file. At least one of them.");
 }
 
 ReportOptions parseReportOptions(const QStringList& arguments)
@@ -97,6 +99,7 @@ ReportOptions parseReportOptions(const QStringList& arguments)
              p.layout = v;
          }},
         {QStringLiteral("--csv"), [&](const QString&, const QString& v) { o.csvPath = v; }},
+        {QStringLiteral("--pdf"), [&](const QString&, const QString& v) { o.pdfPath = v; }},
     };
     const std::map<QString, std::function<void()>> switches{
         {QStringLiteral("--no-clients"), [&] { p.cliente = false; }},
@@ -130,8 +133,8 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         throw UsageError(QStringLiteral("--from is required"));
     if (!p.dataFinal.isValid())
         throw UsageError(QStringLiteral("--to is required"));
-    if (o.csvPath.isEmpty())
-        throw UsageError(QStringLiteral("--csv is required"));
+    if (o.csvPath.isEmpty() && o.pdfPath.isEmpty())
+        throw UsageError(QStringLiteral("--csv or --pdf is required"));
     if (!haveBase)
         p.dataBase = p.dataFinal;
     p.conta = !o.accounts.isEmpty();

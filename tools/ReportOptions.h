@@ -24,6 +24,7 @@ struct ReportOptions
     QList<qint64> kinds;     // key set 3 when not empty
     reconciliation::BalanceParameters parameters;
     QString csvPath; // "-" for standard output
+    QString pdfPath; // the conference layout (--layout) as a PDF file
 };
 
 // Parses the arguments after the program name; throws UsageError.

@@ -1,15 +1,18 @@
 // finctb-report: runs the balance comparison for one company, branch set and period and
-// writes its rows as CSV. Exit codes: 0 done, 1 database error, 2 refused input.
+// writes its rows as CSV and/or the conference report as PDF. Exit codes: 0 done, 1
+// database or file error, 2 refused input.
 #include "ComparisonRun.h"
+#include "ConferencePdf.h"
 #include "CsvWriter.h"
 #include "ReportOptions.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/report/ReportError.h"
 #include "reconciliation/BalanceStatement.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <cstdio>
@@ -45,7 +48,10 @@ bool writeOut(const QString& path, const QByteArray& text)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Reports are laid out with real font metrics; the tool never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     if (arguments.contains(QLatin1String("--help"))) {
@@ -59,6 +65,15 @@ int main(int argc, char** argv)
     } catch (const tools::UsageError& e) {
         fail(QString::fromUtf8(e.what()) + QStringLiteral(" (see --help)"));
         return 2;
+    }
+
+    if (!options.pdfPath.isEmpty()) {
+        try {
+            tools::checkWritable(options.pdfPath);
+        } catch (const tools::UsageError& e) {
+            fail(QString::fromUtf8(e.what()));
+            return 2;
+        }
     }
 
     std::unique_ptr<PGconn, ConnectionCloser> handle(
@@ -78,8 +93,13 @@ int main(int argc, char** argv)
         csv.header(reconciliation::balanceColumns());
         for (query.first(); !query.eof(); query.next())
             csv.row(query);
+        if (!options.pdfPath.isEmpty())
+            tools::writeConferencePdf(connection, query, options, options.pdfPath);
         query.close();
         connection.releaseHandle();
+    } catch (const report::ReportError& e) {
+        fail(e.message());
+        return 1;
     } catch (const tools::UsageError& e) {
         fail(QString::fromUtf8(e.what()));
         return 2;
@@ -88,7 +108,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (!writeOut(options.csvPath, csv.text())) {
+    if (!options.csvPath.isEmpty() && !writeOut(options.csvPath, csv.text())) {
         fail(QStringLiteral("cannot write %1").arg(options.csvPath));
         return 1;
     }

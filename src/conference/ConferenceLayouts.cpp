@@ -219,11 +219,16 @@ void buildRelatorio(Report& r)
     static const char* const titles[] = {"Anterior", "Débitos", "Créditos", "Atual"};
     for (int i = 0; i < 12; ++i) {
         const AmountColumn& c = columns[i];
+        // Captions stop short of the C/D column, so the rules between columns stay clear.
         header.add<Label>(QStringLiteral("ppTitulo%1").arg(i + 1),
-                          QRectF(c.left, 49.2, c.width, 3.2), QString::fromUtf8(titles[i % 4]),
+                          QRectF(c.left, 49.2, c.width - 0.6, 3.2), QString::fromUtf8(titles[i % 4]),
                           title);
-        if (i % 4 != 0)
-            verticalRule(header, QStringLiteral("ppLineColuna%1").arg(i + 1), c.left - 0.6, 48.7, 52.7);
+        if (i % 4 != 0) {
+            const AmountColumn& before = columns[i - 1];
+            const double end = before.left + before.width + (before.signField ? kSignWidth : 0);
+            verticalRule(header, QStringLiteral("ppLineColuna%1").arg(i + 1), (end + c.left) / 2,
+                         48.7, 52.7);
+        }
     }
     header.add<Label>(QStringLiteral("ppTituloStatus"), QRectF(277.0, 49.4, 6.8, 3.0),
                       QStringLiteral("Status"), TextStyle(Font::arial(6), Align::Center));

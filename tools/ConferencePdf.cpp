@@ -1,0 +1,127 @@
+#include "ConferencePdf.h"
+
+#include "conference/ConferenceLayouts.h"
+#include "dbutil/Routines.h"
+#include "platform/bridge/QueryDataset.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/report/Devices.h"
+#include "platform/report/Report.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace finctb::tools {
+
+namespace {
+
+QString joined(const QList<qint64>& numbers)
+{
+    QStringList items;
+    for (qint64 n : numbers)
+        items << QString::number(n);
+    return items.join(QStringLiteral(", "));
+}
+
+// The first column of a one-row statement with one parameter, or an empty text.
+QString lookupText(db::Connection& connection, const QStringList& sql, const QString& name,
+                   double value)
+{
+    db::Query q(connection);
+    q.setSql(sql);
+    q.bindFloat(name, value);
+    q.open();
+    return q.isEmpty() ? QString() : q.fieldAt(0).asString();
+}
+
+conference::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOptions& o)
+{
+    const reconciliation::BalanceParameters& p = o.parameters;
+    conference::ConferenceEchoes e;
+    e.empresa = lookupText(connection,
+                           {QStringLiteral("SELECT TO_CHAR(CODIGO_EMPRESA, 'FM00') || ' - ' || "
+                                           "RAZAO_SOCIAL"),
+                            QStringLiteral("  FROM TALOR_FIS.EMPRESA WHERE CODIGO_EMPRESA = :C")},
+                           QStringLiteral("C"), p.codigoEmpresa);
+    e.filiais = o.branchCodes.join(QStringLiteral(", "));
+    e.periodo = formatShortDate(p.dataInicial) + QString::fromUtf8(" à ") +
+                formatShortDate(p.dataFinal);
+    e.dataBase = formatShortDate(p.dataBase);
+    e.contas = o.accounts.isEmpty() ? QStringLiteral("<Todas>") : joined(o.accounts);
+    if (p.codigoFavorecido != 0) {
+        const QString name = lookupText(
+            connection,
+            {QStringLiteral("SELECT E.NOME FROM TALOR_VEN.ENTIDADE E"),
+             QStringLiteral(" WHERE EXISTS (SELECT 1 FROM TALOR_VEN.RELACIONAMENTO_ENTIDADE R"),
+             QStringLiteral("                WHERE E.ID_ENTIDADE = R.ID_ENTIDADE"),
+             QStringLiteral("                  AND R.ID_TIPO_ENTIDADE IN (1, 4))"),
+             QStringLiteral("   AND E.CODIGO_ENTIDADE = :C")},
+            QStringLiteral("C"), p.codigoFavorecido);
+        e.entidade = QString::number(qint64(p.codigoFavorecido)) + QStringLiteral(" - ") + name;
+    } else {
+        e.entidade = QStringLiteral("<Todos>");
+    }
+    e.especies = o.kinds.isEmpty() ? QStringLiteral("Considerada(s): < Todas >")
+                                   : QStringLiteral("Considerada(s): ") + joined(o.kinds);
+    e.clientes = p.cliente;
+    e.fornecedores = p.fornecedor;
+    e.adiantamento = p.adiantamento;
+    e.somenteDif = p.statusDif;
+    e.favorecidoSemSaldo = p.favorecidoSemSaldo;
+    return e;
+}
+
+} // namespace
+
+void checkWritable(const QString& path)
+{
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        throw UsageError(QStringLiteral("%1: the folder %2 does not exist or is not writable")
+                             .arg(path, folder.absoluteFilePath()));
+    if (target.exists() && (!target.isFile() || !target.isWritable()))
+        throw UsageError(QStringLiteral("%1: not a writable file").arg(path));
+}
+
+void writeConferencePdf(db::Connection& connection, db::Query& rows, const ReportOptions& options,
+                        const QString& path)
+{
+    const bool balances = options.parameters.layout == QLatin1String("S");
+    report::Report layout;
+    if (balances)
+        conference::buildReportSaldo(layout);
+    else
+        conference::buildRelatorio(layout);
+    conference::applyEchoes(layout, balances, echoesOf(connection, options));
+    layout.element<report::ImageElement>(conference::logoElement(balances))
+        .setImage(dbutil::LogotipoEmpresa(connection));
+
+    bridge::QueryDataset data(rows);
+    const report::Document document = layout.generate(data);
+
+    const QFileInfo target(path);
+    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                             QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        throw report::ReportError(
+            QStringLiteral("cannot write %1: %2").arg(path, temporary.errorString()));
+    temporary.close();
+    // A new file gets the usual permissions, a replaced one keeps its own.
+    temporary.setPermissions(target.exists() ? QFile::permissions(path)
+                                             : QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadOther);
+    report::writePdf(document, temporary.fileName(), target.completeBaseName());
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0)
+        throw report::ReportError(
+            QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    temporary.setAutoRemove(false); // renamed: nothing left to remove
+}
+
+} // namespace finctb::tools
