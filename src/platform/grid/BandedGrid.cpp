@@ -71,6 +71,7 @@ BandedGrid::BandedGrid(QWidget* parent)
     header_->setSortIndicator(-1, Qt::AscendingOrder);
     view->setSortingEnabled(true);
     view->onCopy = [this] { copySelection(); };
+    setFocusProxy(view_);
     view->onDoubleClick = [this] { emit doubleClicked(); };
 
     auto* layout = new QVBoxLayout(this);
@@ -187,7 +188,11 @@ void BandedGrid::setSource(std::unique_ptr<GridSource> source)
 
     for (int c = 0; c < widths.size() && c < header_->count(); ++c)
         header_->resizeSection(c, widths[c]);
-    header_->setSortIndicator(sortSection, sortOrder);
+    {
+        // The model has sorted the new rows already; the view need not sort them again.
+        const QSignalBlocker quiet(header_);
+        header_->setSortIndicator(sortSection, sortOrder);
+    }
     recomputeFooter();
     if (model_->rowCount() > 0)
         view_->setCurrentIndex(model_->index(0, 0));

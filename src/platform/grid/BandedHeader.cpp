@@ -114,9 +114,16 @@ void BandedHeader::paintEvent(QPaintEvent* event)
 {
     QHeaderView::paintEvent(event);
     const int height = bandRowHeight();
+    QPainter painter(viewport());
+    // Past the last section the header stays flat, without the style's empty section.
+    int end = 0;
+    for (int section = 0; section < count(); ++section)
+        if (!isSectionHidden(section))
+            end = std::max(end, sectionViewportPosition(section) + sectionSize(section));
+    painter.fillRect(QRect(end, 0, viewport()->width() - end, viewport()->height()),
+                     defaultColor());
     if (height == 0)
         return;
-    QPainter painter(viewport());
     // Band captions are centred on the whole band, even the part scrolled out of sight, so
     // that what the viewport scrolls by blitting stays right.
     painter.fillRect(QRect(0, 0, viewport()->width(), height), defaultColor());

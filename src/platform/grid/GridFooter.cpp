@@ -39,8 +39,8 @@ void GridFooter::paintEvent(QPaintEvent*)
     for (int column = 0; column < texts_.size() && column < header->count(); ++column) {
         if (texts_[column].isEmpty() || header->isSectionHidden(column))
             continue;
-        const QRect cell(origin + header->sectionViewportPosition(column) + 2, 3,
-                         header->sectionSize(column) - 4, height() - 6);
+        const QRect cell(origin + header->sectionViewportPosition(column) + 1, 3,
+                         header->sectionSize(column) - 3, height() - 6);
         if (cell.right() < origin || cell.left() > origin + viewport->width())
             continue;
         // A flat sunken box, as the footer cells of the grid suite look.
@@ -52,7 +52,7 @@ void GridFooter::paintEvent(QPaintEvent*)
         painter.drawLine(cell.bottomLeft(), cell.bottomRight());
         painter.drawLine(cell.topRight(), cell.bottomRight());
         painter.setPen(Qt::black);
-        const QRect textRect = cell.adjusted(3, 0, -3, 0);
+        const QRect textRect = cell.adjusted(2, 0, -2, 0);
         painter.drawText(textRect, int(Qt::AlignRight | Qt::AlignVCenter),
                          fontMetrics().elidedText(texts_[column], Qt::ElideLeft, textRect.width()));
     }
