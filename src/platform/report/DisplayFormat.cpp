@@ -83,21 +83,42 @@ NumberSection parseSection(const QString& text)
     return s;
 }
 
-// The decimal digits of |value| rounded half away from zero to `decimals` places, taken
-// from its 15 significant digits so that 1.005 rounds like the decimal it stands for.
-void decimalDigits(double value, int decimals, std::string& integer, std::string& fraction)
+// The digits of a magnitude and where its decimal point goes: value = 0.digits × 10^point.
+struct Digits
 {
-    integer.clear();
-    fraction.assign(size_t(decimals), '0');
+    std::string digits;
+    int point = 0;
+};
+
+// The digits of |value| taken from its 15 significant digits, so that 1.005 rounds like the
+// decimal it stands for.
+Digits digitsOf(double value)
+{
     if (value == 0)
-        return;
+        return {};
     char buf[64];
     const auto result =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     const std::string text(buf, result.ptr);
     const size_t e = text.find('e');
-    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
-    int point = std::stoi(text.substr(e + 1)) + 1;
+    return {text.substr(0, 1) + text.substr(2, e - 2), std::stoi(text.substr(e + 1)) + 1};
+}
+
+Digits digitsOf(const core::Decimal& value)
+{
+    return {value.digits(), int(value.digits().size()) - value.scale()};
+}
+
+// The integer and decimal digits of a magnitude rounded half away from zero to `decimals`
+// places.
+void roundDigits(Digits magnitude, int decimals, std::string& integer, std::string& fraction)
+{
+    integer.clear();
+    fraction.assign(size_t(decimals), '0');
+    std::string& digits = magnitude.digits;
+    int point = magnitude.point;
+    if (digits.find_first_not_of('0') == std::string::npos)
+        return;
     if (point <= 0) {
         digits.insert(0, size_t(-point), '0');
         point = 0;
@@ -133,18 +154,18 @@ void decimalDigits(double value, int decimals, std::string& integer, std::string
     fraction = digits.substr(size_t(point), size_t(decimals));
 }
 
-bool roundsToZero(double magnitude, int decimals)
+bool roundsToZero(const Digits& magnitude, int decimals)
 {
     std::string integer, fraction;
-    decimalDigits(magnitude, decimals, integer, fraction);
+    roundDigits(magnitude, decimals, integer, fraction);
     return integer.empty() && fraction.find_first_not_of('0') == std::string::npos;
 }
 
-QString applySection(const NumberSection& s, double magnitude, bool minus,
+QString applySection(const NumberSection& s, const Digits& magnitude, bool minus,
                      const FormatSettings& settings)
 {
     std::string integer, fraction;
-    decimalDigits(magnitude, s.decimals, integer, fraction);
+    roundDigits(magnitude, s.decimals, integer, fraction);
     while (int(fraction.size()) > s.minDecimals && fraction.back() == '0')
         fraction.pop_back();
     if (int(integer.size()) < s.minIntegerDigits)
@@ -180,6 +201,20 @@ QString twoDigits(int v)
     return QString::number(v).rightJustified(2, u'0');
 }
 
+// Formats a magnitude by the sections of format.
+QString formatSections(const QString& format, const Digits& magnitude, bool negative,
+                       const FormatSettings& settings)
+{
+    const QStringList sections = splitSections(format);
+    const NumberSection positive = parseSection(sections.at(0));
+    const bool zero = roundsToZero(magnitude, positive.decimals);
+    if (zero && sections.size() >= 3 && !sections.at(2).isEmpty())
+        return applySection(parseSection(sections.at(2)), Digits(), false, settings);
+    if (negative && !zero && sections.size() >= 2 && !sections.at(1).isEmpty())
+        return applySection(parseSection(sections.at(1)), magnitude, false, settings);
+    return applySection(positive, magnitude, negative && !zero, settings);
+}
+
 } // namespace
 
 FormatSettings FormatSettings::fromLocale(const QLocale& locale)
@@ -202,16 +237,18 @@ QString formatNumber(const QString& format, double value, const FormatSettings& 
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (format.isEmpty())
         return generalNumber(value, settings);
+    return formatSections(format, digitsOf(std::fabs(value)), value < 0, settings);
+}
 
-    const QStringList sections = splitSections(format);
-    const NumberSection positive = parseSection(sections.at(0));
-    const double magnitude = std::fabs(value);
-    const bool zero = roundsToZero(magnitude, positive.decimals);
-    if (zero && sections.size() >= 3 && !sections.at(2).isEmpty())
-        return applySection(parseSection(sections.at(2)), 0, false, settings);
-    if (value < 0 && !zero && sections.size() >= 2 && !sections.at(1).isEmpty())
-        return applySection(parseSection(sections.at(1)), magnitude, false, settings);
-    return applySection(positive, magnitude, value < 0 && !zero, settings);
+QString formatNumber(const QString& format, const core::Decimal& value,
+                     const FormatSettings& settings)
+{
+    if (format.isEmpty()) {
+        QString text = value.toString();
+        text.replace(u'.', settings.decimalSeparator);
+        return text;
+    }
+    return formatSections(format, digitsOf(value), value.isNegative(), settings);
 }
 
 QString formatDateTime(const QString& format, const QDateTime& value,

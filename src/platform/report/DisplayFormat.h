@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Decimal.h"
+
 #include <QChar>
 #include <QDateTime>
 #include <QLocale>
@@ -30,6 +32,10 @@ struct FormatSettings
 // half away from zero on the decimal value. An empty format gives the general format
 // (up to 15 significant digits).
 QString formatNumber(const QString& format, double value, const FormatSettings& settings);
+// The same for an exact decimal, rounded on its exact value; an empty format gives every
+// digit it holds.
+QString formatNumber(const QString& format, const core::Decimal& value,
+                     const FormatSettings& settings);
 
 // Formats a date-time with a Delphi-style format string: d dd ddd dddd, m mm mmm mmmm
 // (minutes right after an hour), yy yyyy, h hh, n nn, s ss, z zzz, am/pm, quoted text.

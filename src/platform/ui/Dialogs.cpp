@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace finctb::ui {
 
@@ -106,7 +107,18 @@ QString WidgetDialogService::saveFileName(const QString& title, const QString& f
     QFileDialog dialog(nullptr, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(defaultSuffix);
+    // As the system dialogs do with a default extension: a name typed without one takes
+    // the extension of the file type selected, the default only when the type has none.
+    const auto suffixFor = [defaultSuffix](const QString& selectedFilter) {
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+        const QRegularExpressionMatch match = pattern.match(selectedFilter);
+        return match.hasMatch() && !defaultSuffix.isEmpty() ? match.captured(1) : defaultSuffix;
+    };
+    dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, suffixFor](const QString& selected) {
+                         dialog.setDefaultSuffix(suffixFor(selected));
+                     });
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -1,0 +1,97 @@
+#include "dbutil/GridExport.h"
+
+#include "dbutil/Routines.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/ReplacingFile.h"
+#include "platform/grid/BandedGrid.h"
+#include "platform/grid/GridSource.h"
+#include "platform/sheet/SheetWriter.h"
+#include "platform/ui/Application.h"
+
+#include <QFileInfo>
+
+namespace finctb::dbutil {
+
+namespace {
+
+ui::DialogService& dialogs()
+{
+    return ui::Application::instance().dialogs();
+}
+
+// From the last dot of the file name, dot included; empty when there is none.
+QString extensionOf(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+void writeGrid(const grid::BandedGrid& grid, sheet::SheetWriter& writer)
+{
+    writer.addSheet(QStringLiteral("Plan1"));
+    const QList<grid::GridColumn>& columns = grid.columns();
+    const grid::GridSource* source = grid.source();
+    QVector<int> fields;
+    for (int c = 0; c < columns.size(); ++c) {
+        writer.writeText(0, c, columns[c].caption);
+        fields.append(source ? source->fieldIndex(columns[c].field) : -1);
+    }
+    const int rows = grid.rowCount();
+    for (int viewRow = 0; viewRow < rows; ++viewRow) {
+        const int row = grid.sourceRow(viewRow);
+        for (int c = 0; c < fields.size(); ++c)
+            if (fields[c] >= 0)
+                writer.writeValue(viewRow + 1, c, source->value(row, fields[c]));
+    }
+}
+
+} // namespace
+
+QString EscolheArquivoExportacao()
+{
+    // "Null" as the default extension: a name typed without one takes the extension of the
+    // file type chosen in the dialog.
+    const QString FileName = dialogs().saveFileName(
+        QStringLiteral("Exportar dados do grid"), QString(),
+        QStringLiteral("Excel XLSX (*.xlsx);;Excel XLS (*.xls)"), QStringLiteral("Null"));
+    if (FileName.isEmpty())
+        return {};
+    if (QFileInfo::exists(FileName) &&
+        dialogs().message(ui::MessageKind::Confirmation,
+                          QStringLiteral("Arquivo já existe. Deseja substituí-lo?"),
+                          {ui::DialogButton::Yes, ui::DialogButton::No}) != ui::DialogButton::Yes)
+        return {};
+    return FileName;
+}
+
+void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName)
+{
+    if (FileName.isEmpty())
+        return;
+    const QString extension = upperAscii(extensionOf(FileName));
+    sheet::SheetFormat format;
+    if (extension == u".XLS")
+        format = sheet::SheetFormat::Xls;
+    else if (extension == u".XLSX")
+        format = sheet::SheetFormat::Xlsx;
+    else
+        throw Error(QStringLiteral("Extensão de arquivo não suportada!"));
+
+    core::ReplacingFile file(FileName);
+    {
+        const std::unique_ptr<sheet::SheetWriter> writer =
+            sheet::SheetWriter::create(format, file.temporaryPath());
+        try {
+            writeGrid(Grid, *writer);
+            writer->close();
+        } catch (const Error& e) {
+            throw Error(core::ReplacingFile::failure(file.targetPath(), e.message()));
+        }
+    }
+    file.commit();
+    dialogs().message(ui::MessageKind::Information,
+                      QStringLiteral("Exportação do grid concluída."), {ui::DialogButton::Ok});
+}
+
+} // namespace finctb::dbutil

@@ -1,0 +1,358 @@
+#include "platform/grid/BandedGrid.h"
+
+#include "platform/core/Decimal.h"
+#include "platform/grid/BandedHeader.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/grid/GridModel.h"
+#include "platform/report/DisplayFormat.h"
+#include "platform/ui/Application.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+namespace finctb::grid {
+
+namespace {
+
+// The table view of the grid: Ctrl+C and double clicks anywhere in the rows area go to
+// the grid.
+class GridTableView final : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    std::function<void()> onCopy;
+    std::function<void()> onDoubleClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Copy) && onCopy) {
+            onCopy();
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        QTableView::mouseDoubleClickEvent(event);
+        if (onDoubleClick)
+            onDoubleClick();
+    }
+};
+
+} // namespace
+
+BandedGrid::BandedGrid(QWidget* parent)
+    : QWidget(parent), model_(new GridModel(this)), view_(new GridTableView(this)),
+      header_(new BandedHeader(view_)), footer_(new GridFooter(view_, this)),
+      scrollBar_(new QScrollBar(Qt::Horizontal, this))
+{
+    auto* view = static_cast<GridTableView*>(view_);
+    view->setModel(model_);
+    view->setHorizontalHeader(header_);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 5);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setWordWrap(false);
+    view->setGridStyle(Qt::SolidLine);
+    view->setFrameShape(QFrame::NoFrame);
+    // The footer sits between the rows and the horizontal scroll bar, so the view's own
+    // bar stays hidden and drives ours.
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header_->setSortIndicator(-1, Qt::AscendingOrder);
+    view->setSortingEnabled(true);
+    view->onCopy = [this] { copySelection(); };
+    setFocusProxy(view_);
+    view->onDoubleClick = [this] { emit doubleClicked(); };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(view_, 1);
+    layout->addWidget(footer_);
+    layout->addWidget(scrollBar_);
+    setAutoFillBackground(true);
+    QPalette frame = palette();
+    frame.setColor(QPalette::Window, BandedHeader::lineColor());
+    setPalette(frame);
+    scrollBar_->hide();
+
+    QScrollBar* inner = view_->horizontalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, this, [this] { syncScrollBar(); });
+    connect(inner, &QScrollBar::valueChanged, scrollBar_, &QScrollBar::setValue);
+    connect(scrollBar_, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    connect(inner, &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(header_, &QHeaderView::sectionResized, this, [this] {
+        header_->viewport()->update(); // the band over the column changes width
+        footer_->update();
+    });
+    connect(header_, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { keepCurrentVisible(); });
+}
+
+BandedGrid::~BandedGrid() = default;
+
+void BandedGrid::setBands(QList<GridBand> bands)
+{
+    bands_ = std::move(bands);
+    applyLayout();
+}
+
+void BandedGrid::setColumns(QList<GridColumn> columns)
+{
+    std::stable_sort(columns.begin(), columns.end(), [](const GridColumn& a, const GridColumn& b) {
+        return a.band != b.band ? a.band < b.band : a.position < b.position;
+    });
+    columns_ = std::move(columns);
+    QVector<GridModel::Column> modelColumns;
+    for (const GridColumn& column : std::as_const(columns_))
+        modelColumns.append({column.caption, column.field});
+    header_->setSortIndicator(-1, Qt::AscendingOrder);
+    model_->setColumns(modelColumns);
+    applyLayout();
+    recomputeFooter();
+}
+
+void BandedGrid::applyLayout()
+{
+    QVector<BandedHeader::Band> bands;
+    for (const GridBand& band : std::as_const(bands_))
+        bands.append({band.caption, band.headerColor});
+    QVector<BandedHeader::Section> sections;
+    for (const GridColumn& column : std::as_const(columns_)) {
+        const bool hasBand = column.band >= 0 && column.band < bands_.size();
+        const QColor color =
+            hasBand && column.bandHeaderColor ? bands_[column.band].headerColor : QColor();
+        sections.append({hasBand ? column.band : -1, column.headerAlignment, color});
+    }
+    header_->setBands(bands, sections);
+    applyWidths();
+}
+
+void BandedGrid::applyWidths()
+{
+    QVector<int> widths;
+    for (const GridColumn& column : std::as_const(columns_))
+        widths.append(std::max(column.width, 1));
+    // A band of fixed width shares it among its columns in proportion to theirs.
+    for (int band = 0; band < bands_.size(); ++band) {
+        const int target = bands_[band].width;
+        QVector<int> members;
+        int total = 0;
+        for (int c = 0; c < columns_.size(); ++c)
+            if (columns_[c].band == band) {
+                members.append(c);
+                total += widths[c];
+            }
+        if (target <= 0 || members.isEmpty() || total == target)
+            continue;
+        int given = 0;
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            const int c = members[i];
+            widths[c] = i + 1 == members.size()
+                            ? target - given
+                            : int(qint64(widths[c]) * target / total + 0.5);
+            widths[c] = std::max(widths[c], 1);
+            given += widths[c];
+        }
+    }
+    for (int c = 0; c < widths.size() && c < header_->count(); ++c)
+        header_->resizeSection(c, widths[c]);
+}
+
+void BandedGrid::setSummary(const QString& columnName, Summary kind, const QString& format)
+{
+    summaries_.insert(columnName.toUpper(), {kind, format});
+    recomputeFooter();
+}
+
+void BandedGrid::setSource(std::unique_ptr<GridSource> source)
+{
+    // A reset of the model resets the header's sections: keep what the user set.
+    QVector<int> widths;
+    for (int c = 0; c < header_->count(); ++c)
+        widths.append(header_->sectionSize(c));
+    const int sortSection = header_->sortIndicatorSection();
+    const Qt::SortOrder sortOrder = header_->sortIndicatorOrder();
+
+    model_->setSource(std::move(source));
+
+    for (int c = 0; c < widths.size() && c < header_->count(); ++c)
+        header_->resizeSection(c, widths[c]);
+    {
+        // The model has sorted the new rows already; the view need not sort them again.
+        const QSignalBlocker quiet(header_);
+        header_->setSortIndicator(sortSection, sortOrder);
+    }
+    recomputeFooter();
+    if (model_->rowCount() > 0)
+        view_->setCurrentIndex(model_->index(0, 0));
+    view_->scrollToTop();
+}
+
+const GridSource* BandedGrid::source() const
+{
+    return model_->source();
+}
+
+int BandedGrid::rowCount() const
+{
+    return model_->rowCount();
+}
+
+int BandedGrid::sourceRow(int viewRow) const
+{
+    return model_->sourceRow(viewRow);
+}
+
+int BandedGrid::focusedRow() const
+{
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? model_->sourceRow(current.row()) : -1;
+}
+
+QVariant BandedGrid::focusedValue(const QString& field) const
+{
+    const int row = focusedRow();
+    const GridSource* source = model_->source();
+    if (row < 0 || !source)
+        return {};
+    const int index = source->fieldIndex(field);
+    return index >= 0 ? source->value(row, index) : QVariant();
+}
+
+int BandedGrid::columnIndex(const QString& columnName) const
+{
+    for (int c = 0; c < columns_.size(); ++c)
+        if (columns_[c].name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QString BandedGrid::footerText(const QString& columnName) const
+{
+    return footer_->texts().value(columnIndex(columnName));
+}
+
+QString BandedGrid::cellText(int viewRow, const QString& columnName) const
+{
+    const int column = columnIndex(columnName);
+    return column >= 0 ? model_->cellText(viewRow, column) : QString();
+}
+
+const QList<GridColumn>& BandedGrid::columns() const
+{
+    return columns_;
+}
+
+void BandedGrid::setEvenRowColor(const QColor& color)
+{
+    model_->setEvenRowColor(color);
+}
+
+QTableView* BandedGrid::view() const
+{
+    return view_;
+}
+
+void BandedGrid::recomputeFooter()
+{
+    const GridSource* source = model_->source();
+    const report::FormatSettings settings = report::FormatSettings::brazilian();
+    QStringList texts;
+    for (int c = 0; c < columns_.size(); ++c) {
+        const SummarySpec spec = summaries_.value(columns_[c].name.toUpper());
+        QString text;
+        const int field = model_->fieldOf(c);
+        if (source && spec.kind == Summary::Count) {
+            text = spec.format.isEmpty()
+                       ? QString::number(source->rowCount())
+                       : report::formatNumber(spec.format, double(source->rowCount()), settings);
+        } else if (source && spec.kind == Summary::Sum && field >= 0) {
+            core::DecimalSum sum;
+            const int rows = source->rowCount();
+            for (int row = 0; row < rows; ++row)
+                sum.add(source->exactText(row, field)); // texts that are no number add nothing
+            if (sum.count() > 0)
+                text = report::formatNumber(
+                    spec.format.isEmpty() ? source->displayFormat(field) : spec.format,
+                    sum.total(), settings);
+        }
+        texts.append(text);
+    }
+    footer_->setTexts(texts);
+}
+
+QString BandedGrid::selectionText() const
+{
+    const QItemSelection selection = view_->selectionModel()->selection();
+    QModelIndexList cells;
+    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+    for (const QItemSelectionRange& range : selection) {
+        top = std::min(top, range.top());
+        bottom = std::max(bottom, range.bottom());
+        left = std::min(left, range.left());
+        right = std::max(right, range.right());
+    }
+    if (bottom < 0) {
+        const QModelIndex current = view_->currentIndex();
+        if (!current.isValid())
+            return {};
+        top = bottom = current.row();
+        left = right = current.column();
+    }
+    const bool whole = selection.isEmpty() || selection.size() == 1;
+    QStringList lines;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList line;
+        for (int column = left; column <= right; ++column) {
+            const bool selected = whole || selection.contains(model_->index(row, column));
+            line.append(selected ? model_->cellText(row, column) : QString());
+        }
+        lines.append(line.join(u'\t'));
+    }
+    return lines.join(u'\n');
+}
+
+void BandedGrid::copySelection() const
+{
+    const QString text = selectionText();
+    if (!text.isEmpty())
+        ui::Application::instance().dialogs().setClipboardText(text);
+}
+
+void BandedGrid::syncScrollBar()
+{
+    const QScrollBar* inner = view_->horizontalScrollBar();
+    const QSignalBlocker block(scrollBar_);
+    scrollBar_->setRange(inner->minimum(), inner->maximum());
+    scrollBar_->setPageStep(inner->pageStep());
+    scrollBar_->setSingleStep(inner->singleStep());
+    scrollBar_->setValue(inner->value());
+    scrollBar_->setVisible(inner->maximum() > inner->minimum());
+    footer_->update();
+}
+
+void BandedGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    syncScrollBar();
+}
+
+void BandedGrid::keepCurrentVisible()
+{
+    const QModelIndex current = view_->currentIndex();
+    if (current.isValid())
+        view_->scrollTo(current);
+}
+
+} // namespace finctb::grid

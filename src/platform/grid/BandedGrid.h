@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/grid/GridSource.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QScrollBar;
+class QTableView;
+
+namespace finctb::grid {
+
+class BandedHeader;
+class GridFooter;
+class GridModel;
+
+// A band of columns with a caption over them. A width above zero fixes the band's width:
+// its columns are scaled to fill it, as the grid suite does.
+struct GridBand
+{
+    QString caption;
+    QColor headerColor; // invalid: the default header look
+    int width = 0;
+};
+
+struct GridColumn
+{
+    QString name;    // the column's own name ("DBTVConsultaCodigo")
+    QString caption; // header text
+    QString field;   // source field, matched without regard to case
+    int band = 0;
+    int position = 0; // place within the band
+    int width = 64;
+    Qt::Alignment headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool bandHeaderColor = false; // the column header takes its band's colour
+};
+
+enum class Summary
+{
+    None,
+    Sum,
+    Count
+};
+
+// A read-only banded table: band captions over column captions, the rows of a GridSource
+// formatted on demand, and a footer of sums and counts, kept aligned under the columns.
+// Sorting by a click on a column caption, Ctrl+C copies the selected cells.
+class BandedGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BandedGrid(QWidget* parent = nullptr);
+    ~BandedGrid() override;
+
+    void setBands(QList<GridBand> bands);
+    // Columns show in band order, then by position within the band.
+    void setColumns(QList<GridColumn> columns);
+    // A sum (exact, of the column's decimal texts) or the count of rows, formatted with
+    // format ("#,0.00"); a sum without a format uses the field's display format.
+    void setSummary(const QString& columnName, Summary kind, const QString& format = {});
+    // Replaces the rows, keeps the columns and the sort order, recomputes the footer and
+    // focuses the first row; nullptr empties the grid.
+    void setSource(std::unique_ptr<GridSource> source);
+    const GridSource* source() const;
+
+    int rowCount() const;
+    // The source row of the current row, -1 when there is none.
+    int focusedRow() const;
+    QVariant focusedValue(const QString& field) const;
+    QString footerText(const QString& columnName) const;
+    // The text the cell of a view row (in the current order) shows.
+    QString cellText(int viewRow, const QString& columnName) const;
+    // In display order.
+    const QList<GridColumn>& columns() const;
+    void setEvenRowColor(const QColor& color);
+    QTableView* view() const;
+
+    // The source row shown at a view row, -1 when out of range.
+    int sourceRow(int viewRow) const;
+    // The view column of a column name (without regard to case), -1 when none.
+    int columnIndex(const QString& columnName) const;
+    // The selected cells (the current one when nothing is selected) as tab-separated
+    // lines, in the order shown.
+    QString selectionText() const;
+    void copySelection() const;
+
+signals:
+    void doubleClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyLayout();
+    void applyWidths();
+    void recomputeFooter();
+    void syncScrollBar();
+    void keepCurrentVisible();
+
+    struct SummarySpec
+    {
+        Summary kind = Summary::None;
+        QString format;
+    };
+
+    GridModel* model_;
+    QTableView* view_;
+    BandedHeader* header_;
+    GridFooter* footer_;
+    QScrollBar* scrollBar_;
+    QList<GridBand> bands_;
+    QList<GridColumn> columns_;
+    QHash<QString, SummarySpec> summaries_; // by upper-case column name
+};
+
+} // namespace finctb::grid

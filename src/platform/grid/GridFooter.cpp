@@ -1,0 +1,61 @@
+#include "platform/grid/GridFooter.h"
+
+#include "platform/grid/BandedHeader.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QTableView>
+
+namespace finctb::grid {
+
+GridFooter::GridFooter(QTableView* view, QWidget* parent) : QWidget(parent), view_(view)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void GridFooter::setTexts(const QStringList& texts)
+{
+    texts_ = texts;
+    update();
+}
+
+QSize GridFooter::sizeHint() const
+{
+    return {100, fontMetrics().height() + 10};
+}
+
+void GridFooter::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), BandedHeader::defaultColor());
+    painter.setPen(BandedHeader::lineColor());
+    painter.drawLine(rect().topLeft(), rect().topRight());
+
+    // Cells sit under the view's columns: x of the viewport in footer coordinates.
+    const QWidget* viewport = view_->viewport();
+    const int origin = viewport->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+    painter.setClipRect(QRect(origin, 0, viewport->width(), height()));
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int column = 0; column < texts_.size() && column < header->count(); ++column) {
+        if (texts_[column].isEmpty() || header->isSectionHidden(column))
+            continue;
+        const QRect cell(origin + header->sectionViewportPosition(column) + 1, 3,
+                         header->sectionSize(column) - 3, height() - 6);
+        if (cell.right() < origin || cell.left() > origin + viewport->width())
+            continue;
+        // A flat sunken box, as the footer cells of the grid suite look.
+        painter.fillRect(cell, Qt::white);
+        painter.setPen(BandedHeader::lineColor());
+        painter.drawLine(cell.topLeft(), cell.topRight());
+        painter.drawLine(cell.topLeft(), cell.bottomLeft());
+        painter.setPen(QColor(220, 220, 220));
+        painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+        painter.drawLine(cell.topRight(), cell.bottomRight());
+        painter.setPen(Qt::black);
+        const QRect textRect = cell.adjusted(2, 0, -2, 0);
+        painter.drawText(textRect, int(Qt::AlignRight | Qt::AlignVCenter),
+                         fontMetrics().elidedText(texts_[column], Qt::ElideLeft, textRect.width()));
+    }
+}
+
+} // namespace finctb::grid

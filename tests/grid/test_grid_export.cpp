@@ -1,0 +1,276 @@
+#include "GridFixture.h"
+#include "SheetReaders.h"
+#include "dbutil/GridExport.h"
+#include "platform/core/Exceptions.h"
+#include "platform/grid/BandedGrid.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace finctb;
+using grid::BandedGrid;
+using test::Cell;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every entry of a folder, hidden ones included.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// A grid of code, name, amount, date and date-time, sorted by amount descending.
+void fillGrid(BandedGrid& grid, int rows)
+{
+    grid.setColumns({{"code", "Código", "CODIGO", 0, 0, 50},
+                     {"name", "Razão Social", "RAZAO_SOCIAL", 0, 1, 120},
+                     {"amount", "Débito", "VALOR", 0, 2, 90},
+                     {"date", "Data", "DATA", 0, 3, 80},
+                     {"moment", "Momento", "MOMENTO", 0, 4, 120}});
+    auto source = std::make_unique<grid::TableSource>(
+        QStringList{"CODIGO", "RAZAO_SOCIAL", "VALOR", "DATA", "MOMENTO"});
+    source->setDisplayFormat("VALOR", ",0.00");
+    for (int r = 0; r < rows; ++r)
+        source->addRow({qint64(1000 + r), QStringLiteral("Cliente %1 Ltda").arg(r),
+                        r % 5 == 4 ? QVariant() : QVariant((r * 7919 % 1000) / 8.0 - 50),
+                        QDate(2025, 1, 1).addDays(r), QDateTime(QDate(2025, 2, 1), QTime(r % 24, 30))});
+    grid.setSource(std::move(source));
+    grid.view()->sortByColumn(2, Qt::DescendingOrder);
+}
+
+} // namespace
+
+class TestGridExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportReadsBack_data();
+    void exportReadsBack();
+    void refusedNames_data();
+    void refusedNames();
+    void chooseFile_data();
+    void chooseFile();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+};
+
+void TestGridExport::exportReadsBack_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("legacy");
+    QTest::newRow("xlsx") << "grade.xlsx" << false;
+    QTest::newRow("XlSx mixed case") << "grade.XlSx" << false;
+    QTest::newRow("xls") << "grade.xls" << true;
+    QTest::newRow("XLS over an old file") << "grade.XLS" << true;
+}
+
+void TestGridExport::exportReadsBack()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, legacy);
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(fileName);
+    const bool replacing = QByteArray(QTest::currentDataTag()).contains("old file");
+    if (replacing) {
+        writeFile(path, "old contents");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup));
+    }
+    BandedGrid grid;
+    fillGrid(grid, 123);
+
+    dbutil::ExportaGridExcel(grid, path);
+
+    QCOMPARE(dialogs->shown.size(), 1);
+    QCOMPARE(dialogs->shown[0].kind, QString("information"));
+    QCOMPARE(dialogs->shown[0].text, QString("Exportação do grid concluída."));
+    QCOMPARE(entries(folder.path()), QStringList{fileName});
+    if (replacing)
+        QCOMPARE(int(QFile::permissions(path) & 0x7077),
+                 int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+
+    const auto sheets = legacy ? test::readXls(path) : test::readXlsx(path);
+    QCOMPARE(sheets.size(), size_t(1));
+    const test::CellMap& cells = sheets[0].cells;
+    test::CellMap expected;
+    for (int c = 0; c < grid.columns().size(); ++c)
+        expected[{0, c}] = {Cell::Text, grid.columns()[c].caption};
+    const grid::GridSource* source = grid.source();
+    for (int viewRow = 0; viewRow < grid.rowCount(); ++viewRow) {
+        const int row = grid.sourceRow(viewRow);
+        expected[{viewRow + 1, 0}] = {Cell::Number, double(1000 + row)};
+        expected[{viewRow + 1, 1}] = {Cell::Text, source->value(row, 1).toString()};
+        if (!source->value(row, 2).isNull())
+            expected[{viewRow + 1, 2}] = {Cell::Number, source->value(row, 2).toDouble()};
+        expected[{viewRow + 1, 3}] = {Cell::Date, source->value(row, 3).toDate()};
+        expected[{viewRow + 1, 4}] = {Cell::DateTime, source->value(row, 4).toDateTime()};
+    }
+    for (const auto& [at, cell] : expected) {
+        const auto found = cells.find(at);
+        QVERIFY2(found != cells.end(),
+                 qPrintable(QString("no cell at %1,%2").arg(at.first).arg(at.second)));
+        QVERIFY2(found->second == cell, qPrintable(QString("%1,%2: %3, expected %4")
+                                                       .arg(at.first)
+                                                       .arg(at.second)
+                                                       .arg(test::describe(found->second),
+                                                            test::describe(cell))));
+    }
+    QCOMPARE(cells.size(), expected.size());
+    // Rows follow the order shown, not the source's.
+    QVERIFY(grid.sourceRow(0) != 0);
+}
+
+void TestGridExport::refusedNames_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("refused"); // false: silently nothing
+    QTest::newRow("empty name") << "" << false;
+    QTest::newRow("csv") << "grade.csv" << true;
+    QTest::newRow("no extension") << "grade" << true;
+    QTest::newRow("dot in the folder only") << "pasta.xlsx/grade" << true;
+    QTest::newRow("xlsx then more") << "grade.xlsx.bak" << true;
+    QTest::newRow("macro workbook") << "grade.xlsm" << true;
+}
+
+void TestGridExport::refusedNames()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, refused);
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir folder;
+    BandedGrid grid;
+    fillGrid(grid, 3);
+    const QString path = fileName.isEmpty() ? QString() : folder.filePath(fileName);
+    if (fileName.contains(u'/'))
+        QVERIFY(QDir(folder.path()).mkdir(fileName.section(u'/', 0, 0)));
+    const QStringList before = entries(folder.path());
+    try {
+        dbutil::ExportaGridExcel(grid, path);
+        QVERIFY(!refused);
+    } catch (const Error& e) {
+        QVERIFY(refused);
+        QCOMPARE(e.message(), QString("Extensão de arquivo não suportada!"));
+    }
+    QVERIFY(dialogs->shown.isEmpty());
+    QCOMPARE(entries(folder.path()), before);
+}
+
+void TestGridExport::chooseFile_data()
+{
+    QTest::addColumn<QString>("answer"); // file name chosen in the dialog; empty cancels
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("overwrite"); // -1 not asked, else the button pressed
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("cancelled") << "" << false << -1 << false;
+    QTest::newRow("new file") << "nova.xlsx" << false << -1 << true;
+    QTest::newRow("csv typed") << "nova.csv" << false << -1 << true;
+    QTest::newRow("existing, no") << "velha.xls" << true << int(ui::DialogButton::No) << false;
+    QTest::newRow("existing, yes") << "velha.xls" << true << int(ui::DialogButton::Yes) << true;
+}
+
+void TestGridExport::chooseFile()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, exists);
+    QFETCH(int, overwrite);
+    QFETCH(bool, chosen);
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = answer.isEmpty() ? QString() : folder.filePath(answer);
+    const QByteArray old("old workbook \x00\x01\x02", 16);
+    if (exists)
+        writeFile(path, old);
+    dialogs->saveAnswers.enqueue(path);
+    if (overwrite >= 0)
+        dialogs->answers.enqueue(ui::DialogButton(overwrite));
+
+    const QString result = dbutil::EscolheArquivoExportacao();
+
+    QCOMPARE(result, chosen ? path : QString());
+    QCOMPARE(dialogs->shown.size(), overwrite >= 0 ? 2 : 1);
+    QCOMPARE(dialogs->shown[0].kind, QString("save"));
+    QCOMPARE(dialogs->shown[0].title, QString("Exportar dados do grid"));
+    QCOMPARE(dialogs->shown[0].filter, QString("Excel XLSX (*.xlsx);;Excel XLS (*.xls)"));
+    if (overwrite >= 0) {
+        QCOMPARE(dialogs->shown[1].kind, QString("confirmation"));
+        QCOMPARE(dialogs->shown[1].text, QString("Arquivo já existe. Deseja substituí-lo?"));
+        QCOMPARE(dialogs->shown[1].buttons,
+                 (QList<ui::DialogButton>{ui::DialogButton::Yes, ui::DialogButton::No}));
+    }
+    // The caller exports to what it got: nothing at all when refused or cancelled.
+    BandedGrid grid;
+    fillGrid(grid, 3);
+    if (!result.endsWith(".csv"))
+        dbutil::ExportaGridExcel(grid, result);
+    if (exists && !chosen)
+        QCOMPARE(readAll(path), old);
+    if (!chosen)
+        QCOMPARE(entries(folder.path()), exists ? QStringList{answer} : QStringList());
+}
+
+void TestGridExport::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the test folder
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("reason"); // part of the message
+    QTest::newRow("a folder as target") << "pasta.xlsx" << 10 << "Is a directory";
+    QTest::newRow("folder missing") << "falta/grade.xlsx" << 10 << "No such file or directory";
+    QTest::newRow("too many rows for xls") << "grade.xls" << 65536 << "65536";
+}
+
+void TestGridExport::failedWriteKeepsTheOldFile()
+{
+    QFETCH(QString, target);
+    QFETCH(int, rows);
+    QFETCH(QString, reason);
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(target);
+    const QByteArray old("the user's old workbook");
+    QString oldFile = path;
+    if (target == "pasta.xlsx") {
+        QVERIFY(QDir(folder.path()).mkdir(target));
+        oldFile = path + "/dentro.txt";
+    }
+    if (!target.startsWith("falta/"))
+        writeFile(oldFile, old);
+    const QStringList before = entries(folder.path());
+
+    BandedGrid grid;
+    fillGrid(grid, rows);
+    try {
+        dbutil::ExportaGridExcel(grid, path);
+        QFAIL("the export reported success");
+    } catch (const Error& e) {
+        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
+    QVERIFY(dialogs->shown.isEmpty());
+    QCOMPARE(entries(folder.path()), before); // no temporary left behind
+    if (!target.startsWith("falta/"))
+        QCOMPARE(readAll(oldFile), old);
+}
+
+QTEST_MAIN(TestGridExport)
+#include "test_grid_export.moc"
