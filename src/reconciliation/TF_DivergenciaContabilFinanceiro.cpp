@@ -1,0 +1,462 @@
+#include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
+
+#include "conference/CompanyBranchFilter.h"
+#include "conference/TF_RConferenciaContabilFinanceiro.h"
+#include "dbutil/GridExport.h"
+#include "dbutil/Routines.h"
+#include "platform/core/Exceptions.h"
+#include "platform/grid/BandedGrid.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/CancellableOpen.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/SpeedButton.h"
+#include "platform/ui/WidgetEvents.h"
+#include "reconciliation/BalanceParameters.h"
+#include "reconciliation/BalanceStatement.h"
+#include "reconciliation/BranchIdStatement.h"
+#include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace finctb::reconciliation {
+
+namespace {
+
+const QColor kFinanceiro(167, 243, 186);
+const QColor kContabil(148, 201, 254);
+const QColor kDiferenca(231, 116, 113);
+constexpr int kXlsRowLimit = 65530;
+
+const char* const kAmountFields[] = {
+    "diff_credito",          "diff_debito",           "diff_valor_inicio",
+    "diff_valor_final",      "valor_credito_financeiro", "valor_credito_contabil",
+    "valor_debito_financeiro", "valor_debito_contabil", "VALOR_ANTERIOR_FINANCEIRO",
+    "valor_anterior_contabil", "valor_atual_financeiro", "valor_atual_contabil"};
+
+QCheckBox* checkBox(const char* name, const char* caption, bool checked, QWidget* parent)
+{
+    auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setChecked(checked);
+    return c;
+}
+
+// The extension of a file name (dot included, empty when there is none) with a-z in
+// capitals; a dot in a folder name is not one.
+QString upperExtension(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : dbutil::upperAscii(name.mid(dot));
+}
+
+} // namespace
+
+void setUpConsultationGrid(grid::BandedGrid& g)
+{
+    using grid::GridBand;
+    using grid::GridColumn;
+    g.setBands({GridBand{QString(), QColor(), 209},
+                GridBand{QStringLiteral("Financeiro"), kFinanceiro, 400},
+                GridBand{QStringLiteral("Contabil"), kContabil, 373},
+                GridBand{QString::fromUtf8("Diferença"), kDiferenca, 342}});
+    const Qt::Alignment centred = Qt::AlignCenter;
+    auto value = [&](const char* name, const char* caption, const char* field, int band,
+                     int position, int width) {
+        return GridColumn{QString::fromLatin1(name), QString::fromUtf8(caption),
+                          QString::fromLatin1(field), band, position, width, centred, true};
+    };
+    g.setColumns({
+        GridColumn{QStringLiteral("DBTVConsultaCodigo"), QString::fromUtf8("Código"),
+                   QStringLiteral("CODIGO"), 0, 0, 55},
+        GridColumn{QStringLiteral("DBTVConsultaRAZAO_SOCIAL"), QString::fromUtf8("Razão Social"),
+                   QStringLiteral("RAZAO_SOCIAL"), 0, 1, 146},
+        value("DBTVConsultaVALOR_ANTERIOR_FINANCEIRO", "Inicio", "VALOR_ANTERIOR_FINANCEIRO", 1, 0, 110),
+        value("DBTVConsultaColumnVALOR_DEBITO_FINANCEIRO", "Débito", "VALOR_DEBITO_FINANCEIRO", 1, 1, 120),
+        value("DBTVConsultaColumnVALOR_CREDITO_FINANCEIRO", "Crédito", "VALOR_CREDITO_FINANCEIRO", 1, 2, 87),
+        value("DBTVConsultaVALOR_ATUAL_FINANCEIRO", "Final", "VALOR_ATUAL_FINANCEIRO", 1, 3, 79),
+        value("DBTVConsultaVALOR_ANTERIOR_CONTABIL", "Inicio", "VALOR_ANTERIOR_CONTABIL", 2, 0, 93),
+        value("DBTVConsultaDEBITO_CONTABIL", "Débito", "VALOR_DEBITO_CONTABIL", 2, 1, 96),
+        value("DBTVConsultaVALOR_CREDITO_CONTABIL", "Crédito", "VALOR_CREDITO_CONTABIL", 2, 2, 88),
+        value("DBTVConsultaVALOR_ATUAL_CONTABIL", "Final", "VALOR_ATUAL_CONTABIL", 2, 3, 96),
+        value("DBTVConsultaColumndiff_valor_inicio", "Inicio", "DIFF_VALOR_INICIO", 3, 0, 86),
+        value("DBTVConsultaColumndiff_debito", "Débito", "DIFF_DEBITO", 3, 1, 79),
+        value("DBTVConsultaColumndiff_credito", "Crédito", "DIFF_CREDITO", 3, 2, 85),
+        value("DBTVConsultaColumndiff_valor_final", "Final", "DIFF_VALOR_FINAL", 3, 3, 92),
+    });
+    g.setSummary(QStringLiteral("DBTVConsultaCodigo"), grid::Summary::Count);
+    for (const grid::GridColumn& c : g.columns())
+        if (c.band > 0)
+            g.setSummary(c.name, grid::Summary::Sum, QStringLiteral("#,0.00"));
+}
+
+TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* parent)
+    : TF_Consult_Form5(parent), Q_Id(dbutil::Data_Base()),
+      Q_Consulta_(std::make_unique<db::Query>(dbutil::Data_Base()))
+{
+    setObjectName(QStringLiteral("F_DivergenciaContabilFinanceiro"));
+    setWindowTitle(QStringLiteral("Conciliação Financeiro X Contabil"));
+    buildPanel();
+    buildGrid();
+    filter_ = std::make_unique<conference::CompanyBranchFilter>(dbutil::Data_Base(), *cmbEmpresa,
+                                                                *mmoFilial, *b_filial);
+    Q_Id.setSql(branchIdStatement());
+    Q_Consulta_->setSql(balanceStatement());
+
+    b_grafico->hide();
+    b_grafico->setEnabled(false);
+    b_imprime->hide();
+    b_imprime->setEnabled(false);
+
+    auto* combo = static_cast<ui::ComboBox*>(cmbEmpresa);
+    connect(combo, &QComboBox::activated, this, [this](int index) {
+        ui::guarded([this, index] { filter_->companyChosen(index); });
+    });
+    connect(combo, &ui::ComboBox::closedUp, this,
+            [this] { ui::guarded([this] { cmbEmpresaCloseUp(cmbEmpresa); }); });
+    ui::onExit(cmbEmpresa, [this] { cmbEmpresaExit(cmbEmpresa); });
+    ui::onKeyDown(mmoFilial, [this](int key) {
+        if (key == Qt::Key_F3)
+            b_filial->click();
+    });
+    connect(b_filial, &QToolButton::clicked, this,
+            [this] { ui::guarded([this] { b_filialClick(b_filial); }); });
+    ui::onExit(edtDataFinal, [this] { edtDataFinalExit(edtDataFinal); });
+    connect(b_detalhe, &QToolButton::clicked, this,
+            [this] { ui::guarded([this] { b_detalheClick(b_detalhe); }); });
+    connect(b_imprime, &QToolButton::clicked, this,
+            [this] { ui::guarded([this] { b_imprimeClick(b_imprime); }); });
+    connect(btnExportaExcel, &QToolButton::clicked, this,
+            [this] { ui::guarded([this] { btnExportaExcelClick(btnExportaExcel); }); });
+    connect(grdDebitos, &grid::BandedGrid::doubleClicked, this,
+            [this] { ui::guarded([this] { DBTVConsultaDblClick(grdDebitos); }); });
+}
+
+TF_DivergenciaContabilFinanceiro::~TF_DivergenciaContabilFinanceiro()
+{
+    ui::detachHandlers(this);
+    cmbEmpresa->disconnect(this);
+    // The grid reads the result: it goes first.
+    grdDebitos->setSource(nullptr);
+}
+
+void TF_DivergenciaContabilFinanceiro::buildPanel()
+{
+    B_Cancelar = new ui::SpeedButton(QStringLiteral("B_Cancelar"), QStringLiteral("Cancelar"),
+                                     QStringLiteral("Interromper a consulta (Esc)"), ToolBar1);
+    B_Cancelar->setShowHint(true);
+    addToToolBar(B_Cancelar);
+    B_Cancelar->hide();
+
+    Panel_Template = new QFrame(this);
+    Panel_Template->setObjectName(QStringLiteral("Panel_Template"));
+    Panel_Template->setFrameShape(QFrame::NoFrame);
+    auto* grid = new QGridLayout(Panel_Template);
+    grid->setContentsMargins(10, 8, 10, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    auto caption = [&](const char* text, int row, int column) {
+        auto* l = new QLabel(QString::fromUtf8(text), Panel_Template);
+        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        l->setContentsMargins(0, 3, 0, 0);
+        grid->addWidget(l, row, column);
+    };
+
+    cmbEmpresa = new ui::ComboBox(Panel_Template);
+    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
+    cmbEmpresa->setMinimumWidth(360);
+    caption("Empresa", 0, 0);
+    grid->addWidget(cmbEmpresa, 0, 1, 1, 3, Qt::AlignLeft);
+
+    mmoFilial = new QPlainTextEdit(Panel_Template);
+    mmoFilial->setObjectName(QStringLiteral("mmoFilial"));
+    mmoFilial->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmoFilial->setTabChangesFocus(true);
+    mmoFilial->setFixedSize(120, 48);
+    b_filial = new ui::SpeedButton(QStringLiteral("b_filial"), QStringLiteral("..."),
+                                   QStringLiteral("Pesquisar filiais (F3)"), Panel_Template,
+                                   QSize(24, 22));
+    b_filial->setShowHint(true);
+    caption("Filial", 1, 0);
+    auto* branches = new QHBoxLayout;
+    branches->setSpacing(4);
+    branches->addWidget(mmoFilial, 0, Qt::AlignTop);
+    branches->addWidget(b_filial, 0, Qt::AlignTop);
+    branches->addStretch(1);
+    grid->addLayout(branches, 1, 1);
+
+    edtDataInicial = new ui::DateEdit(Panel_Template);
+    edtDataInicial->setObjectName(QStringLiteral("edtDataInicial"));
+    edtDataFinal = new ui::DateEdit(Panel_Template);
+    edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
+    edtDataBase = new ui::DateEdit(Panel_Template);
+    edtDataBase->setObjectName(QStringLiteral("edtDataBase"));
+    caption("Período", 0, 4);
+    auto* period = new QHBoxLayout;
+    period->setSpacing(4);
+    period->addWidget(edtDataInicial);
+    period->addWidget(new QLabel(QString::fromUtf8("à"), Panel_Template));
+    period->addWidget(edtDataFinal);
+    period->addStretch(1);
+    grid->addLayout(period, 0, 5);
+    caption("Data Base", 1, 4);
+    grid->addWidget(edtDataBase, 1, 5, Qt::AlignLeft | Qt::AlignTop);
+
+    ckbClientes = checkBox("ckbClientes", "Clientes", true, Panel_Template);
+    ckbFornecedores = checkBox("ckbFornecedores", "Fornecedores", true, Panel_Template);
+    chkSomenteDif =
+        checkBox("chkSomenteDif", "Somente com Status DIF (Com diferença)", false, Panel_Template);
+    caption("Contas", 0, 6);
+    auto* kinds = new QVBoxLayout;
+    kinds->setSpacing(4);
+    kinds->addWidget(ckbClientes);
+    kinds->addWidget(ckbFornecedores);
+    grid->addLayout(kinds, 0, 7, 2, 1, Qt::AlignTop);
+    grid->addWidget(chkSomenteDif, 0, 8, Qt::AlignTop);
+    grid->setColumnStretch(9, 1);
+    clientLayout()->addWidget(Panel_Template);
+
+    QWidget* order[] = {cmbEmpresa,  mmoFilial,   edtDataInicial,  edtDataFinal,
+                        edtDataBase, ckbClientes, ckbFornecedores, chkSomenteDif};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TF_DivergenciaContabilFinanceiro::buildGrid()
+{
+    grdDebitos = new grid::BandedGrid(this);
+    grdDebitos->setObjectName(QStringLiteral("grdDebitos"));
+    setUpConsultationGrid(*grdDebitos);
+    clientLayout()->addWidget(grdDebitos, 1);
+
+    pnlSumario = new QFrame(this);
+    pnlSumario->setObjectName(QStringLiteral("pnlSumario"));
+    pnlSumario->setFixedHeight(32);
+    auto* bottom = new QHBoxLayout(pnlSumario);
+    bottom->setContentsMargins(6, 3, 6, 3);
+    bottom->addStretch(1);
+    btnExportaExcel = new QToolButton(pnlSumario);
+    btnExportaExcel->setObjectName(QStringLiteral("btnExportaExcel"));
+    btnExportaExcel->setAutoRaise(true);
+    btnExportaExcel->setToolTip(QStringLiteral("Exportar"));
+    btnExportaExcel->setText(QStringLiteral("Exportar"));
+    btnExportaExcel->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    btnExportaExcel->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bottom->addWidget(btnExportaExcel);
+    clientLayout()->addWidget(pnlSumario);
+}
+
+db::Query& TF_DivergenciaContabilFinanceiro::Q_Empresa()
+{
+    return filter_->Q_Empresa;
+}
+
+db::Query& TF_DivergenciaContabilFinanceiro::Q_Filial()
+{
+    return filter_->Q_Filial;
+}
+
+double TF_DivergenciaContabilFinanceiro::empresa() const
+{
+    return filter_->empresa;
+}
+
+void TF_DivergenciaContabilFinanceiro::FormCreate(QObject* Sender)
+{
+    TF_Consult_Form5::FormCreate(Sender);
+}
+
+void TF_DivergenciaContabilFinanceiro::FormShow(QObject* Sender)
+{
+    TF_Consult_Form5::FormShow(Sender);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    filter_->openCompanies();
+    filter_->selectCompany(dbutil::EmpresaAtual().toDouble());
+    const QDate today = QDate::currentDate();
+    edtDataInicial->setDate(today);
+    edtDataFinal->setDate(today);
+    edtDataBase->setDate(today);
+}
+
+void TF_DivergenciaContabilFinanceiro::cmbEmpresaExit(QObject*)
+{
+    buscaFiliais();
+}
+
+void TF_DivergenciaContabilFinanceiro::cmbEmpresaCloseUp(QObject*)
+{
+    filter_->companyChosen(cmbEmpresa->currentIndex());
+    buscaFiliais();
+}
+
+void TF_DivergenciaContabilFinanceiro::buscaFiliais()
+{
+    if (filter_->Q_Empresa.isOpen())
+        filter_->buscaFiliais();
+}
+
+void TF_DivergenciaContabilFinanceiro::b_filialClick(QObject*)
+{
+    filter_->b_filialClick();
+}
+
+void TF_DivergenciaContabilFinanceiro::edtDataFinalExit(QObject*)
+{
+    edtDataBase->setDate(edtDataFinal->date());
+    if (!edtDataFinal->date().isValid())
+        edtDataBase->clear();
+}
+
+void TF_DivergenciaContabilFinanceiro::refuse(bool error, const QString& text, QWidget* focus)
+{
+    ui::Application::instance().dialogs().message(
+        error ? ui::MessageKind::Error : ui::MessageKind::Warning, text, {ui::DialogButton::Ok});
+    if (focus && focus->isEnabled() && focus->isVisible())
+        focus->setFocus();
+    throw Abort();
+}
+
+void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
+{
+    TF_Consult_Form5::B_LocalizaClick(Sender);
+    if (!edtDataInicial->date().isValid())
+        refuse(false, QStringLiteral("Favor informar a Data Inicio."), edtDataInicial);
+    if (!edtDataFinal->date().isValid())
+        refuse(false, QStringLiteral("Favor informar a Data Fim."), edtDataFinal);
+    if (!edtDataBase->date().isValid())
+        refuse(false, QStringLiteral("Favor informar a Data Base."), edtDataBase);
+
+    db::Connection& database = dbutil::Data_Base();
+    dbutil::LimpaClausulaIn(4, database);
+    if (mmoFilial->toPlainText().isEmpty())
+        refuse(true, QString::fromUtf8("É necessário informar a filial!"), mmoFilial);
+    for (const QString& line : conference::memoLines(*mmoFilial)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        Q_Id.close();
+        Q_Id.bindText(QStringLiteral("codigo_filial"), line);
+        Q_Id.bindFloat(QStringLiteral("codigo_empresa"), filter_->selectedCode());
+        Q_Id.open();
+        if (Q_Id.isEmpty())
+            refuse(true,
+                   QString::fromUtf8("Filial (%1) não cadastrada para empresa informada!").arg(line),
+                   mmoFilial);
+        dbutil::InsereClausulaIn(
+            4, dbutil::Variant::real(Q_Id.field(QStringLiteral("id_filial")).asFloat()), database);
+    }
+
+    BalanceParameters p;
+    p.especieTitulo = false;
+    p.codigoEmpresa = filter_->selectedCode();
+    p.dataInicial = edtDataInicial->date();
+    p.dataFinal = edtDataFinal->date();
+    p.dataBase = edtDataBase->date();
+    p.cliente = ckbClientes->isChecked();
+    p.fornecedor = ckbFornecedores->isChecked();
+    p.codigoFavorecido = 0;
+    p.conta = false;
+    p.adiantamento = true;
+    p.favorecidoSemSaldo = false;
+    p.layout = QStringLiteral("D");
+    p.contaCorrenteEntidade = true;
+    p.statusDif = chkSomenteDif->isChecked();
+
+    // The search runs on a query of its own; the grid keeps the previous result until the
+    // new one has all its rows, so a cancelled or failed search leaves it as it was.
+    auto pending = std::make_unique<db::Query>(database);
+    pending->setSql(balanceStatement());
+    bindBalanceParameters(*pending, p);
+    if (!ui::openCancellable(*pending, this, {Panel_Template, grdDebitos, pnlSumario, ToolBar1},
+                             B_Cancelar))
+        throw Abort();
+    grdDebitos->setSource(nullptr);
+    Q_Consulta_ = std::move(pending);
+    Q_ConsultaAfterOpen();
+    grdDebitos->setSource(std::make_unique<grid::QuerySource>(*Q_Consulta_));
+
+    const bool rows = !Q_Consulta_->isEmpty();
+    b_imprime->setVisible(rows);
+    b_imprime->setEnabled(rows);
+}
+
+void TF_DivergenciaContabilFinanceiro::Q_ConsultaAfterOpen()
+{
+    for (const char* field : kAmountFields)
+        Q_Consulta_->setDisplayFormat(QString::fromLatin1(field), QStringLiteral(",0.00"));
+}
+
+void TF_DivergenciaContabilFinanceiro::DBTVConsultaDblClick(QObject* Sender)
+{
+    b_detalheClick(Sender);
+}
+
+void TF_DivergenciaContabilFinanceiro::btnExportaExcelClick(QObject*)
+{
+    if (grdDebitos->rowCount() == 0)
+        return;
+    const QString fileName = dbutil::EscolheArquivoExportacao();
+    if (fileName.isEmpty())
+        return;
+    if (upperExtension(fileName) != QLatin1String(".XLSX") && grdDebitos->rowCount() >= kXlsRowLimit) {
+        ui::Application::instance().dialogs().message(
+            ui::MessageKind::Warning,
+            QString::fromUtf8("A planilha XLS tem limite de 65.530 linhas, então por favor "
+                              "utilize XLSX para gerar esse arquivo!"),
+            {ui::DialogButton::Ok});
+        return;
+    }
+    dbutil::ExportaGridExcel(*grdDebitos, fileName);
+}
+
+void TF_DivergenciaContabilFinanceiro::b_imprimeClick(QObject*)
+{
+    std::unique_ptr<conference::TF_RConferenciaContabilFinanceiro> report(
+        templates::createPrintForm<conference::TF_RConferenciaContabilFinanceiro>(this));
+    report->vCodigoEmpresa = filter_->selectedCode();
+    report->vDataInicial = edtDataInicial->date();
+    report->vDataFinal = edtDataFinal->date();
+    report->vDataBase = edtDataBase->date();
+    report->vClientes = ckbClientes->isChecked();
+    report->vFornecedor = ckbFornecedores->isChecked();
+    report->vStatusDif = chkSomenteDif->isChecked();
+    report->vConsulta = true;
+    ui::showModal(report.get());
+}
+
+void TF_DivergenciaContabilFinanceiro::b_detalheClick(QObject*)
+{
+    if (!Q_Consulta_->isOpen() || Q_Consulta_->isEmpty() || grdDebitos->focusedRow() < 0)
+        return;
+    std::unique_ptr<TF_DetalheDivergenciaContabilFinanceiro> detail(
+        templates::createForm<TF_DetalheDivergenciaContabilFinanceiro>());
+    F_DetalheDivergenciaContabilFinanceiro = detail.get();
+    auto release = qScopeGuard([] { F_DetalheDivergenciaContabilFinanceiro = nullptr; });
+
+    BalanceParameters p;
+    p.especieTitulo = false;
+    p.codigoEmpresa = filter_->selectedCode();
+    p.dataInicial = edtDataInicial->date();
+    p.dataFinal = edtDataFinal->date();
+    p.dataBase = edtDataBase->date();
+    p.cliente = ckbClientes->isChecked();
+    p.fornecedor = ckbFornecedores->isChecked();
+    p.codigoFavorecido = grdDebitos->focusedValue(QStringLiteral("CODIGO")).toDouble();
+    p.conta = false;
+    p.adiantamento = true;
+    p.contaCorrenteEntidade = true;
+    detail->abre(p, grdDebitos->focusedValue(QStringLiteral("CODIGO")).toString(),
+                 grdDebitos->focusedValue(QStringLiteral("RAZAO_SOCIAL")).toString());
+    ui::showModal(detail.get());
+}
+
+} // namespace finctb::reconciliation

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/db/Query.h"
+#include "templates/TF_Consult_Form5.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace finctb::conference {
+class CompanyBranchFilter;
+}
+namespace finctb::grid {
+class BandedGrid;
+}
+namespace finctb::ui {
+class DateEdit;
+}
+
+namespace finctb::reconciliation {
+
+// The reconciliation consultation: per client and supplier, the financial module's figures
+// beside the ledger's in a banded grid with totals; from it the postings behind one row,
+// a spreadsheet export and the conference report with the same filters.
+class TF_DivergenciaContabilFinanceiro : public templates::TF_Consult_Form5
+{
+    Q_OBJECT
+
+public:
+    explicit TF_DivergenciaContabilFinanceiro(QWidget* parent = nullptr);
+    ~TF_DivergenciaContabilFinanceiro() override;
+
+    void FormCreate(QObject* Sender) override;
+    void FormShow(QObject* Sender) override;
+    void B_LocalizaClick(QObject* Sender) override;
+    void cmbEmpresaExit(QObject* Sender);
+    void cmbEmpresaCloseUp(QObject* Sender);
+    void buscaFiliais();
+    void b_filialClick(QObject* Sender);
+    void edtDataFinalExit(QObject* Sender);
+    void Q_ConsultaAfterOpen();
+    void DBTVConsultaDblClick(QObject* Sender);
+    void btnExportaExcelClick(QObject* Sender);
+    void b_imprimeClick(QObject* Sender);
+    void b_detalheClick(QObject* Sender);
+
+    QFrame* Panel_Template;
+    QComboBox* cmbEmpresa;
+    QPlainTextEdit* mmoFilial;
+    ui::SpeedButton* b_filial;
+    ui::DateEdit* edtDataInicial;
+    ui::DateEdit* edtDataFinal;
+    ui::DateEdit* edtDataBase;
+    QCheckBox* ckbClientes;
+    QCheckBox* ckbFornecedores;
+    QCheckBox* chkSomenteDif;
+    grid::BandedGrid* grdDebitos;
+    QFrame* pnlSumario;
+    QToolButton* btnExportaExcel;
+    // Shown while the search runs; Esc does the same.
+    ui::SpeedButton* B_Cancelar;
+
+    db::Query& Q_Empresa();
+    db::Query& Q_Filial();
+    db::Query Q_Id;
+    // The result the grid shows; a new search replaces it only once it has its rows.
+    db::Query& Q_Consulta() { return *Q_Consulta_; }
+    double empresa() const;
+
+private:
+    void buildPanel();
+    void buildGrid();
+    [[noreturn]] void refuse(bool error, const QString& text, QWidget* focus);
+
+    std::unique_ptr<conference::CompanyBranchFilter> filter_;
+    std::unique_ptr<db::Query> Q_Consulta_;
+};
+
+// The grid's bands and columns, as the consultation shows them.
+void setUpConsultationGrid(grid::BandedGrid& grid);
+
+} // namespace finctb::reconciliation
