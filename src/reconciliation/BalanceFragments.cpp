@@ -1,6 +1,8 @@
 #include "reconciliation/BalanceFragments.h"
 
 #include <QStringList>
+#include <map>
+#include <utility>
 
 namespace finctb::reconciliation::fragments {
 
@@ -183,6 +185,61 @@ QString balanceConditions(const QString& s, const QString& cc)
         .join(u'\n');
 }
 
+// A number as the host's TO_CHAR writes it: its digits, without trailing decimal zeros.
+QString numberText(const QString& number)
+{
+    return QStringLiteral("CAST(TRIM_SCALE(%1) AS TEXT)").arg(number);
+}
+
+// The detail's document of an issued or open receivable: the number of its sales invoice,
+// else the title number. More than one invoice fails the statement, as a single-row
+// subquery does.
+QString salesInvoiceDocument()
+{
+    return QStringList{
+        QStringLiteral("COALESCE((SELECT ") + numberText(QStringLiteral("NS.NOTA_SAIDA")),
+        QStringLiteral("             FROM TALOR_FIN.RELACIONAMENTO_TITULO_RECEBER RT, "
+                       "TALOR_MAT.NOTA_SAIDA NS, TALOR_NFE.NOTA_FISCAL NF"),
+        QStringLiteral("            WHERE RT.SEQUENCIAL_TITULO_RECEBER = "
+                       "T.SEQUENCIAL_TITULO_RECEBER"),
+        QStringLiteral("              AND RT.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"),
+        QStringLiteral("              AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL), "
+                       "T.NUMERO_TITULO)"),
+    }
+        .join(u'\n');
+}
+
+// The detail's document of an issued or open payable: the entry invoice that its due dates
+// name, else the one the title names, else the title number.
+QString entryInvoiceDocument()
+{
+    return QStringList{
+        QStringLiteral("COALESCE((SELECT ") + numberText(QStringLiteral("NE.NOTA_ENTRADA")),
+        QStringLiteral(
+            "             FROM TALOR_MAT.VENCIMENTOS_NOTA VN, TALOR_MAT.NOTA_ENTRADA NE"),
+        QStringLiteral("            WHERE VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"),
+        QStringLiteral("              AND VN.SEQUENCIAL_NOTA_ENTRADA = "
+                       "NE.SEQUENCIAL_NOTA_ENTRADA),"),
+        QStringLiteral("         (SELECT ") + numberText(QStringLiteral("NE.NOTA_ENTRADA")),
+        QStringLiteral("            FROM TALOR_MAT.NOTA_ENTRADA NE"),
+        QStringLiteral("           WHERE NE.SEQUENCIAL_NOTA_ENTRADA = "
+                       "T.SEQUENCIAL_NOTA_ENTRADA),"),
+        QStringLiteral("         T.NUMERO_TITULO)"),
+    }
+        .join(u'\n');
+}
+
+// Sets the detail's document and origin code of the branches, by name.
+void describeForDetail(QList<Branch>& branches,
+                       const std::map<QString, std::pair<QString, QString>>& documents)
+{
+    for (Branch& branch : branches) {
+        const auto& [document, code] = documents.at(branch.name);
+        branch.document = document;
+        branch.originCode = code;
+    }
+}
+
 QString unionAll(const QStringList& selects)
 {
     return selects.join(QStringLiteral("\nUNION ALL\n"));
@@ -262,7 +319,7 @@ QString Branch::select(const QString& extraColumns, const QString& extraSources,
 {
     QString columns = lead;
     if (!extraColumns.isEmpty())
-        columns += QStringLiteral(", ") + extraColumns;
+        columns += QStringLiteral(",\n       ") + extraColumns;
     columns += QStringLiteral(",\n       ") + trail;
     QString text =
         (distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ")) + columns;
@@ -273,6 +330,14 @@ QString Branch::select(const QString& extraColumns, const QString& extraSources,
     if (!extraConditions.isEmpty())
         text += QStringLiteral("\n   AND ") + extraConditions;
     return text;
+}
+
+QString Branch::select(Purpose purpose) const
+{
+    if (purpose == Purpose::Comparison)
+        return select();
+    return select(document + QStringLiteral(" DOCUMENTO, '%1' ORIGEM_FINANCEIRO").arg(originCode),
+                  detailSources, detailConditions);
 }
 
 QList<Branch> receivableBranches()
@@ -381,6 +446,24 @@ QList<Branch> receivableBranches()
                                  "COALESCE(P.CODIGO_INSTRUCAO_INTEGRAL, 0))"
                                  "\nAND IC.CAMPO_MODIFICACAO = 'A'") +
                   inPeriod.arg(QStringLiteral("I.DATA"))});
+
+    const QString titleNumber = QStringLiteral("T.NUMERO_TITULO");
+    describeForDetail(
+        b, {{QStringLiteral("R1"), {salesInvoiceDocument(), QStringLiteral("1")}},
+            {QStringLiteral("R2"), {salesInvoiceDocument(), QStringLiteral("1")}},
+            {QStringLiteral("R3"), {titleNumber, QStringLiteral("2")}},
+            {QStringLiteral("R4"),
+             {QStringLiteral("COALESCE(") + numberText(QStringLiteral("C.NUMERO_CHEQUE")) +
+                  QStringLiteral(", T.NUMERO_TITULO)"),
+              QStringLiteral("3")}},
+            // CONCAT, as the host's || does, keeps "NF " when the title has no number.
+            {QStringLiteral("R5"),
+             {QStringLiteral("CONCAT('NF ', T.NUMERO_TITULO)"), QStringLiteral("4")}},
+            {QStringLiteral("R6"), {titleNumber, QStringLiteral("5")}},
+            {QStringLiteral("R7"), {titleNumber, QStringLiteral("5")}}});
+    // Cheque receipts without their cheque are left out of the detail.
+    b[3].detailSources = QStringLiteral("TALOR_FIN.CHEQUE_PRE C");
+    b[3].detailConditions = QStringLiteral("C.SEQUENCIAL_CHEQUE_PRE = LR.SEQUENCIAL_CHEQUE_PRE");
     return b;
 }
 
@@ -529,79 +612,147 @@ QList<Branch> payableBranches()
               carrierTrail.arg(QStringLiteral("CONTA_CREDITO")),
               carrierItems(QStringLiteral("C"), QStringLiteral("CONTA_CREDITO"), scope),
               QStringLiteral("TRUE")});
+
+    const QString titleNumber = QStringLiteral("T.NUMERO_TITULO");
+    const QString noteNumber = QStringLiteral("COALESCE(") +
+                               numberText(QStringLiteral("N.NOTA_ENTRADA")) +
+                               QStringLiteral(", T.NUMERO_TITULO)");
+    const QString none = QStringLiteral("NULL");
+    describeForDetail(b, {{QStringLiteral("P1"), {entryInvoiceDocument(), QStringLiteral("6")}},
+                          {QStringLiteral("P2"), {none, QStringLiteral("7")}},
+                          {QStringLiteral("P3"), {entryInvoiceDocument(), QStringLiteral("8")}},
+                          {QStringLiteral("P4"), {titleNumber, QStringLiteral("9")}},
+                          {QStringLiteral("P5"), {titleNumber, QStringLiteral("10")}},
+                          {QStringLiteral("P6"), {titleNumber, QStringLiteral("10")}},
+                          {QStringLiteral("P7"), {noteNumber, QStringLiteral("11")}},
+                          {QStringLiteral("P8"), {noteNumber, QStringLiteral("12")}},
+                          {QStringLiteral("P9"), {none, QStringLiteral("13")}},
+                          {QStringLiteral("P10"), {none, QStringLiteral("14")}}});
     return b;
 }
 
-QString receivableMovements()
+QString receivableMovements(Purpose purpose)
 {
     QStringList selects;
     for (const Branch& branch : receivableBranches())
-        selects << branch.select();
+        selects << branch.select(purpose);
     return unionAll(selects);
 }
 
-QString payableMovements()
+QString payableMovements(Purpose purpose)
 {
     const QList<Branch> branches = payableBranches();
+    const QString detailColumns = purpose == Purpose::Detail
+                                      ? QStringLiteral(" T2.DOCUMENTO, T2.ORIGEM_FINANCEIRO,")
+                                      : QString();
     const QString openBalances =
-        QStringLiteral(
-            "SELECT T2.ABATIMENTO, T2.TIPO, T2.SEQUENCIAL_TITULO_PAGAR, T2.CONTA_CONTABIL, "
-            "T2.ORIGEM, T2.CODIGO_FORNECEDOR,\n       T2.DATA, T2.DATA_EMISSAO, T2.VALOR\n"
-            "  FROM (") +
-        unionAll({branches[0].select(), branches[1].select()}) +
+        QStringLiteral("SELECT T2.ABATIMENTO, T2.TIPO, T2.SEQUENCIAL_TITULO_PAGAR,") +
+        detailColumns +
+        QStringLiteral(" T2.CONTA_CONTABIL, T2.ORIGEM, T2.CODIGO_FORNECEDOR,\n"
+                       "       T2.DATA, T2.DATA_EMISSAO, T2.VALOR\n"
+                       "  FROM (") +
+        unionAll({branches[0].select(purpose), branches[1].select(purpose)}) +
         QStringLiteral(") T2\n WHERE T2.VALOR > 0");
     QStringList selects{openBalances};
     for (qsizetype i = 2; i < branches.size(); ++i)
-        selects << branches[i].select();
+        selects << branches[i].select(purpose);
     return unionAll(selects);
 }
 
-QString receivableProjection()
+namespace {
+
+// A projection's columns around its three amounts, for either statement. The detail names
+// the payable's title SEQUENCIAL_TITULO_RECEBER too, and types its nulls so that the union
+// with the ledger rows needs no guessing.
+struct ProjectionColumns
 {
-    return QStringList{
-        QStringLiteral("SELECT MOV.CODIGO_CLIENTE CODIGO, C.RAZAO_SOCIAL, MOV.CONTA_CONTABIL,"),
-        QStringLiteral(
-            "       CASE WHEN MOV.TIPO NOT IN ('L','S') THEN MOV.VALOR ELSE 0 END VALOR_DEBITO,"),
-        QStringLiteral("       CASE MOV.TIPO WHEN 'L' THEN MOV.VALOR ELSE 0 END VALOR_CREDITO,"),
-        QStringLiteral(
-            "       CASE MOV.TIPO WHEN 'S' THEN MOV.VALOR * (-1) ELSE 0 END VALOR_ATUAL"),
-        QStringLiteral("  FROM (") + receivableMovements() +
-            QStringLiteral(") MOV, TALOR_FIN.CLIENTE C"),
-        QStringLiteral(" WHERE MOV.CODIGO_CLIENTE = C.CODIGO_CLIENTE"),
-        QStringLiteral("   AND (((MOV.TIPO_LIQUIDACAO <> 'INST') AND (MOV.VALOR > 0)) OR "
-                       "(MOV.TIPO_LIQUIDACAO = 'INST'))"),
-        QStringLiteral("   AND ") +
-            accountRule(QStringLiteral("DAC"), QStringLiteral("MOV.CODIGO_CLIENTE")),
-    }
-        .join(u'\n');
+    QString counterpart; // the code expression
+    QString name;        // the counterpart's name
+    QString title;       // the title sequence number
+    QString closingAlias;
+};
+
+QString projection(Purpose purpose, const ProjectionColumns& p, const QString& debit,
+                   const QString& credit, const QString& closing, const QString& from)
+{
+    if (purpose == Purpose::Comparison)
+        return QStringLiteral("SELECT %1 CODIGO, %2, MOV.CONTA_CONTABIL,\n"
+                              "       %3 VALOR_DEBITO,\n"
+                              "       %4 VALOR_CREDITO,\n"
+                              "       %5 %6\n")
+                   .arg(p.counterpart, p.name, debit, credit, closing, p.closingAlias) +
+               from;
+    return QStringLiteral(
+               "SELECT %1 SEQUENCIAL_TITULO_RECEBER, MOV.DOCUMENTO, CAST(NULL AS TEXT) ORIGEM,\n"
+               "       MOV.ORIGEM_FINANCEIRO, MOV.DATA, MOV.CONTA_CONTABIL,\n"
+               "       %2 VALOR_DEBITO,\n"
+               "       %3 VALOR_CREDITO,\n"
+               "       %4 VALOR_ATUAL,\n"
+               "       CAST(NULL AS NUMERIC) VALOR_DEBITO_CONTABIL, "
+               "CAST(NULL AS NUMERIC) VALOR_CREDITO_CONTABIL,\n"
+               "       CAST(NULL AS TEXT) ORIGEM_ANALITICA, CAST(NULL AS NUMERIC) "
+               "CODIGO_ANALITICO,\n"
+               "       CAST(NULL AS NUMERIC) CODIGO_CONTA_DEBITO, "
+               "CAST(NULL AS NUMERIC) CODIGO_CONTA_CREDITO\n")
+               .arg(p.title, debit, credit, closing) +
+           from;
 }
 
-QString payableProjection()
+} // namespace
+
+QString receivableProjection(Purpose purpose)
 {
-    return QStringList{
-        QStringLiteral("SELECT MOV.CODIGO_FORNECEDOR CODIGO, F.RAZAO_SOCIAL, MOV.CONTA_CONTABIL,"),
-        QStringLiteral("       CASE MOV.TIPO WHEN 'L' THEN MOV.VALOR ELSE 0 END VALOR_DEBITO,"),
-        QStringLiteral("       CASE WHEN MOV.TIPO = 'S' THEN 0"),
-        QStringLiteral(
-            "            WHEN MOV.DATA_EMISSAO <= :DATA_FINAL AND MOV.TIPO <> 'L' THEN MOV.VALOR"),
-        QStringLiteral("            ELSE 0 END VALOR_CREDITO,"),
-        QStringLiteral("       CASE MOV.TIPO WHEN 'S' THEN MOV.VALOR ELSE 0 END VALOR_ANTERIOR"),
-        QStringLiteral("  FROM (") + payableMovements() + QStringLiteral(") MOV"),
-        QStringLiteral(
-            "  LEFT JOIN TALOR_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = MOV.CODIGO_FORNECEDOR"),
-        QStringLiteral(
-            " WHERE ((MOV.ABATIMENTO = 'N') AND (MOV.VALOR > 0) OR (MOV.ABATIMENTO = 'S'))"),
-        QStringLiteral("   AND ") + counterpartFilter(QStringLiteral("MOV.CODIGO_FORNECEDOR")),
-        QStringLiteral("   AND ") +
-            accountRule(QStringLiteral("DAF"), QStringLiteral("MOV.CODIGO_FORNECEDOR")),
-        QStringLiteral("   AND NOT EXISTS (SELECT 1"),
-        QStringLiteral(
-            "         FROM TALOR_FIN.ITEM_CONVERSAO_PAGAR IC, TALOR_FIN.CONVERSAO_TITULO_PAGAR CV"),
-        QStringLiteral("        WHERE CV.SEQUENCIAL_CONVERSAO = IC.SEQUENCIAL_CONVERSAO"),
-        QStringLiteral("          AND CV.DATA <= :DATA_BASE"),
-        QStringLiteral("          AND IC.SEQUENCIAL_TITULO_ORIGEM = MOV.SEQUENCIAL_TITULO_PAGAR)"),
-    }
-        .join(u'\n');
+    const QString from =
+        QStringList{
+            QStringLiteral("  FROM (") + receivableMovements(purpose) +
+                QStringLiteral(") MOV, TALOR_FIN.CLIENTE C"),
+            QStringLiteral(" WHERE MOV.CODIGO_CLIENTE = C.CODIGO_CLIENTE"),
+            QStringLiteral("   AND (((MOV.TIPO_LIQUIDACAO <> 'INST') AND (MOV.VALOR > 0)) OR "
+                           "(MOV.TIPO_LIQUIDACAO = 'INST'))"),
+            QStringLiteral("   AND ") +
+                accountRule(QStringLiteral("DAC"), QStringLiteral("MOV.CODIGO_CLIENTE")),
+        }
+            .join(u'\n');
+    return projection(
+        purpose,
+        {QStringLiteral("MOV.CODIGO_CLIENTE"), QStringLiteral("C.RAZAO_SOCIAL"),
+         QStringLiteral("MOV.SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("VALOR_ATUAL")},
+        QStringLiteral("CASE WHEN MOV.TIPO NOT IN ('L','S') THEN MOV.VALOR ELSE 0 END"),
+        QStringLiteral("CASE MOV.TIPO WHEN 'L' THEN MOV.VALOR ELSE 0 END"),
+        QStringLiteral("CASE MOV.TIPO WHEN 'S' THEN MOV.VALOR * (-1) ELSE 0 END"), from);
+}
+
+QString payableProjection(Purpose purpose)
+{
+    const QString from =
+        QStringList{
+            QStringLiteral("  FROM (") + payableMovements(purpose) + QStringLiteral(") MOV"),
+            QStringLiteral("  LEFT JOIN TALOR_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = "
+                           "MOV.CODIGO_FORNECEDOR"),
+            QStringLiteral(
+                " WHERE ((MOV.ABATIMENTO = 'N') AND (MOV.VALOR > 0) OR (MOV.ABATIMENTO = 'S'))"),
+            QStringLiteral("   AND ") + counterpartFilter(QStringLiteral("MOV.CODIGO_FORNECEDOR")),
+            QStringLiteral("   AND ") +
+                accountRule(QStringLiteral("DAF"), QStringLiteral("MOV.CODIGO_FORNECEDOR")),
+            QStringLiteral("   AND NOT EXISTS (SELECT 1"),
+            QStringLiteral("         FROM TALOR_FIN.ITEM_CONVERSAO_PAGAR IC, "
+                           "TALOR_FIN.CONVERSAO_TITULO_PAGAR CV"),
+            QStringLiteral("        WHERE CV.SEQUENCIAL_CONVERSAO = IC.SEQUENCIAL_CONVERSAO"),
+            QStringLiteral("          AND CV.DATA <= :DATA_BASE"),
+            QStringLiteral(
+                "          AND IC.SEQUENCIAL_TITULO_ORIGEM = MOV.SEQUENCIAL_TITULO_PAGAR)"),
+        }
+            .join(u'\n');
+    return projection(purpose,
+                      {QStringLiteral("MOV.CODIGO_FORNECEDOR"), QStringLiteral("F.RAZAO_SOCIAL"),
+                       QStringLiteral("MOV.SEQUENCIAL_TITULO_PAGAR"),
+                       QStringLiteral("VALOR_ANTERIOR")},
+                      QStringLiteral("CASE MOV.TIPO WHEN 'L' THEN MOV.VALOR ELSE 0 END"),
+                      QStringLiteral("CASE WHEN MOV.TIPO = 'S' THEN 0\n"
+                                     "            WHEN MOV.DATA_EMISSAO <= :DATA_FINAL AND "
+                                     "MOV.TIPO <> 'L' THEN MOV.VALOR\n"
+                                     "            ELSE 0 END"),
+                      QStringLiteral("CASE MOV.TIPO WHEN 'S' THEN MOV.VALOR ELSE 0 END"), from);
 }
 
 QString financialFigures()

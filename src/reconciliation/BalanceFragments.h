@@ -28,6 +28,15 @@ QString companyScope();
 // reads MOV.CONTA_CONTABIL.
 QString accountRule(const QString& origin, const QString& counterpart);
 
+// Which statement a movement row serves: the balance comparison, or the divergence
+// detail, whose rows also carry the document and the financial origin code and come out
+// of the projections per movement instead of per counterpart.
+enum class Purpose
+{
+    Comparison,
+    Detail
+};
+
 // One movement branch: a SELECT whose columns are `lead`, then optional extra columns
 // (the detail statement puts its document and origin code there), then `trail`.
 struct Branch
@@ -38,8 +47,16 @@ struct Branch
     QString trail;      // the remaining columns
     QString sources;    // the FROM list
     QString conditions; // the WHERE conditions
+    // The detail's columns DOCUMENTO (an expression over the branch's sources) and
+    // ORIGEM_FINANCEIRO (a text code, '1' to '14'), and the sources and conditions it
+    // adds (R4 reads the cheque behind the receipt).
+    QString document{};
+    QString originCode{};
+    QString detailSources{};
+    QString detailConditions{};
     QString select(const QString& extraColumns = {}, const QString& extraSources = {},
                    const QString& extraConditions = {}) const;
+    QString select(Purpose purpose) const;
 };
 
 // R1 to R7, in statement order. Columns: TIPO, TIPO_LIQUIDACAO,
@@ -52,15 +69,21 @@ QList<Branch> receivableBranches();
 // a tenth column (DATA_BAIXA) and are only used through payableMovements().
 QList<Branch> payableBranches();
 
-// The receivable movement rows: R1 UNION ALL ... R7.
-QString receivableMovements();
+// The receivable movement rows: R1 UNION ALL ... R7. For the detail each row has
+// DOCUMENTO and ORIGEM_FINANCEIRO after the title sequence number.
+QString receivableMovements(Purpose purpose = Purpose::Comparison);
 // The payable movement rows: (P1 UNION ALL P2 with a positive amount) UNION ALL P3 ... P10.
-QString payableMovements();
+QString payableMovements(Purpose purpose = Purpose::Comparison);
 
-// Projections of the movement rows into CODIGO, RAZAO_SOCIAL, CONTA_CONTABIL,
-// VALOR_DEBITO, VALOR_CREDITO and the closing amount, with their row filters.
-QString receivableProjection();
-QString payableProjection();
+// Projections of the movement rows with their row filters, the account rule and (payables)
+// the conversion exclusion. For the comparison: CODIGO, RAZAO_SOCIAL, CONTA_CONTABIL,
+// VALOR_DEBITO, VALOR_CREDITO and the closing amount. For the detail, per movement:
+// SEQUENCIAL_TITULO_RECEBER (the receivable's or the payable's), DOCUMENTO, ORIGEM (null),
+// ORIGEM_FINANCEIRO, DATA, CONTA_CONTABIL, VALOR_DEBITO, VALOR_CREDITO, VALOR_ATUAL, and
+// nulls for the ledger's VALOR_DEBITO_CONTABIL, VALOR_CREDITO_CONTABIL, ORIGEM_ANALITICA,
+// CODIGO_ANALITICO, CODIGO_CONTA_DEBITO and CODIGO_CONTA_CREDITO.
+QString receivableProjection(Purpose purpose = Purpose::Comparison);
+QString payableProjection(Purpose purpose = Purpose::Comparison);
 
 // Per counterpart: the financial figures (result columns 1 to 6) and the accounting figures.
 QString financialFigures();

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "reconciliation/BalanceStatement.h"
+#include "reconciliation/DetailStatement.h"
 
 #include <QStringList>
 #include <libpq-fe.h>
@@ -131,16 +132,47 @@ void HostWorld::supplier(qint64 code, const QString& name, const QVariant& entit
                                  {"codigo_conta_contabil", account}});
 }
 
+qint64 HostWorld::account(qint64 conta, const QVariant& analyticOrigin)
+{
+    // Ledger accounts of company 1: internal code = 10000 + number.
+    const qint64 code = 10000 + conta;
+    if (!accounts_.contains(conta)) {
+        add("talor_fis.conta_contabil", {{"codigo_conta_contabil", code},
+                                         {"codigo_empresa", 1},
+                                         {"conta", conta},
+                                         {"origem_analitica", analyticOrigin}});
+        accounts_ << conta;
+    } else if (!analyticOrigin.isNull()) {
+        execOrThrow(conn_, QStringLiteral("UPDATE talor_fis.conta_contabil SET origem_analitica "
+                                          "= '%1' WHERE codigo_conta_contabil = %2")
+                               .arg(analyticOrigin.toString())
+                               .arg(code));
+    }
+    return code;
+}
+
+void HostWorld::ledgerEntry(const QDate& date, const QVariant& document,
+                            std::initializer_list<Posting> items, const QVariant& origin)
+{
+    const qint64 entry = ++nextEntry_;
+    add("talor_fis.lancamento_contabil", {{"id_lancamento_contabil", entry},
+                                          {"codigo_empresa", 1},
+                                          {"data", date},
+                                          {"documento", document},
+                                          {"origem", origin}});
+    for (const Posting& item : items)
+        add("talor_fis.item_lancamento_contabil", {{"id_lancamento_contabil", entry},
+                                                   {"codigo_conta_contabil", account(item.conta)},
+                                                   {"id_filial", item.branch},
+                                                   {"tipo", item.tipo},
+                                                   {"valor", item.valor},
+                                                   {"codigo_analitico", item.analyticCode}});
+}
+
 void HostWorld::balance(qint64 conta, const QString& origin, qint64 code, const QDate& date,
                         double credit, double debit, double running, const QVariant& branch)
 {
-    // Ledger accounts of company 1: internal code = 10000 + number.
-    if (!accounts_.contains(conta)) {
-        add("talor_fis.conta_contabil",
-            {{"codigo_conta_contabil", 10000 + conta}, {"codigo_empresa", 1}, {"conta", conta}});
-        accounts_ << conta;
-    }
-    add("talor_fis.saldo_conta", {{"codigo_conta_contabil", 10000 + conta},
+    add("talor_fis.saldo_conta", {{"codigo_conta_contabil", account(conta)},
                                   {"id_filial", branch},
                                   {"origem_analitica", origin},
                                   {"codigo_analitico", code},
@@ -187,8 +219,11 @@ int BalanceResult::countOf(qint64 code) const
     return n;
 }
 
-BalanceResult runBalance(PGconn* conn, const reconciliation::BalanceParameters& parameters,
-                         const KeySets& keys)
+namespace {
+
+QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
+                              const reconciliation::BalanceParameters& parameters,
+                              const KeySets& keys)
 {
     db::Connection connection(QStringLiteral("scenario"));
     connection.adopt(conn);
@@ -202,19 +237,33 @@ BalanceResult runBalance(PGconn* conn, const reconciliation::BalanceParameters& 
     fill(3, keys.kinds);
 
     db::Query query(connection);
-    query.setSql(reconciliation::balanceStatement());
+    query.setSql(statement);
     reconciliation::bindBalanceParameters(query, parameters);
     query.open();
-    BalanceResult result;
+    QList<ResultRow> rows;
     for (; !query.eof(); query.next()) {
         ResultRow row;
         for (int c = 0; c < query.fieldCount(); ++c)
             row.insert(query.fieldAt(c).name(), query.fieldAt(c).value());
-        result.rows << row;
+        rows << row;
     }
     query.close();
     connection.releaseHandle();
-    return result;
+    return rows;
+}
+
+} // namespace
+
+BalanceResult runBalance(PGconn* conn, const reconciliation::BalanceParameters& parameters,
+                         const KeySets& keys)
+{
+    return {runStatement(conn, reconciliation::balanceStatement(), parameters, keys)};
+}
+
+QList<ResultRow> runDetail(PGconn* conn, const reconciliation::BalanceParameters& parameters,
+                           const KeySets& keys)
+{
+    return runStatement(conn, reconciliation::detailStatement(), parameters, keys);
 }
 
 } // namespace finctb::test

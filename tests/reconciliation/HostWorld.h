@@ -36,17 +36,34 @@ public:
     void client(qint64 code, const QString& name);
     void supplier(qint64 code, const QString& name, const QVariant& entity = {},
                   const QVariant& account = {});
+    // The ledger account of company 1 with number `conta` (internal code 10000 + conta),
+    // created on first use; an analytic origin ('C' clients, 'F' suppliers) is set when given.
+    qint64 account(qint64 conta, const QVariant& analyticOrigin = {});
     // One analytic balance row of the account with ledger number `conta` (created on first use).
     void balance(qint64 conta, const QString& origin, qint64 code, const QDate& date, double credit,
                  double debit, double running, const QVariant& branch = {});
     // Freight carrier: entity, supplier and the freight calculation that makes its balances count.
     void carrier(qint64 entity, qint64 supplierCode, const QString& name);
 
+    // One item of a ledger entry: 'D' or 'C' on the account with number `conta`.
+    struct Posting
+    {
+        qint64 conta;
+        const char* tipo;
+        double valor;
+        QVariant analyticCode = {};
+        QVariant branch = {};
+    };
+    // A ledger entry of company 1 with its items (accounts created on first use).
+    void ledgerEntry(const QDate& date, const QVariant& document,
+                     std::initializer_list<Posting> items, const QVariant& origin = "R");
+
     PGconn* connection() const { return conn_; }
 
 private:
     PGconn* conn_;
     qint64 nextTitle_ = 1000;
+    qint64 nextEntry_ = 0;
     QList<qint64> accounts_;
 };
 
@@ -74,5 +91,10 @@ struct KeySets
 // Writes the key sets and runs the balance statement on the world's own session.
 BalanceResult runBalance(PGconn* conn, const reconciliation::BalanceParameters& parameters,
                          const KeySets& keys = {});
+
+// Writes the key sets and runs the divergence detail statement; its rows in the order the
+// server returns them.
+QList<ResultRow> runDetail(PGconn* conn, const reconciliation::BalanceParameters& parameters,
+                           const KeySets& keys = {});
 
 } // namespace finctb::test
