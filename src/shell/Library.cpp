@@ -2,6 +2,7 @@
 
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "dbutil/Routines.h"
+#include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 #include "errors/TF_Erro.h"
 #include "lookup/TF_PesquisaGlobal.h"
 #include "lookup/TF_PesquisaGlobal5.h"
@@ -64,6 +65,9 @@ void libraryLoad()
     formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
     setWindowFactory(WindowKind::Conferencia, [] {
         return templates::createPrintForm<conference::TF_RConferenciaContabilFinanceiro>();
+    });
+    setWindowFactory(WindowKind::Divergencia, [] {
+        return templates::createForm<reconciliation::TF_DivergenciaContabilFinanceiro>();
     });
 }
 

@@ -1,0 +1,150 @@
+#include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
+
+#include "dbutil/Routines.h"
+#include "platform/grid/BandedGrid.h"
+#include "platform/ui/CancellableOpen.h"
+#include "platform/ui/SpeedButton.h"
+#include "reconciliation/DetailStatement.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace finctb::reconciliation {
+
+TF_DetalheDivergenciaContabilFinanceiro* F_DetalheDivergenciaContabilFinanceiro = nullptr;
+
+namespace {
+
+const QColor kFinanceiro(167, 243, 186);
+const QColor kContabil(148, 201, 254);
+const QColor kDiferenca(231, 116, 113);
+const QColor kEvenRow(219, 219, 219);
+
+QLabel* headerLabel(const char* name, const QString& text, bool value, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    if (value) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+        l->setPalette(p);
+    } else {
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return l;
+}
+
+} // namespace
+
+void setUpDetailGrid(grid::BandedGrid& g)
+{
+    using grid::GridBand;
+    using grid::GridColumn;
+    g.setBands({GridBand{QString(), QColor(), 522},
+                GridBand{QStringLiteral("Financeiro"), kFinanceiro, 212},
+                GridBand{QStringLiteral("Contabil"), kContabil, 191},
+                GridBand{QString::fromUtf8("Diferença"), kDiferenca, 178}});
+    const Qt::Alignment centred = Qt::AlignCenter;
+    auto column = [&](const char* name, const char* caption, const char* field, int band,
+                      int position, int width) {
+        return GridColumn{QString::fromLatin1(name), QString::fromUtf8(caption),
+                          QString::fromLatin1(field), band, position, width, centred, band > 0};
+    };
+    g.setColumns({
+        column("DATA", "Data", "DATA", 0, 0, 50),
+        column("SEQUENCIAL_TITULO_RECEBER", "Título", "SEQUENCIAL_TITULO_RECEBER", 0, 1, 76),
+        column("DOCUMENTO", "Documento", "DOCUMENTO", 0, 2, 90),
+        column("ORIGEM_FINANCEIRO", "Origem", "ORIGEM_FINANCEIRO", 0, 3, 125),
+        column("Origem_Contabil", "O", "Origem_Contabil", 0, 4, 24),
+        column("CONTA_DEBITO", "Conta Débito", "CODIGO_CONTA_DEBITO", 0, 5, 77),
+        column("CONTA_CREDITO", "Conta Crédito", "CODIGO_CONTA_CREDITO", 0, 6, 70),
+        column("DebitoFin", "Débito", "VALOR_DEBITO_FIN", 1, 0, 146),
+        column("CreditoFIN", "Crédito", "VALOR_CREDITO_FIN", 1, 1, 144),
+        column("DebitoCTB", "Débito", "VALOR_CTB_DEBITO", 2, 0, 68),
+        column("CreditoCTB", "Crédito", "VALOR_CTB_CREDITO", 2, 1, 77),
+        column("DIF_DEBITO", "Débito", "DIF_DEBITO", 3, 0, 112),
+        column("DIF_CREDITO", "Crédito", "DIF_CREDITO", 3, 1, 98),
+    });
+    g.setSummary(QStringLiteral("DATA"), grid::Summary::Count);
+    for (const grid::GridColumn& c : g.columns())
+        if (c.band > 0)
+            g.setSummary(c.name, grid::Summary::Sum, QStringLiteral("#,0.00"));
+    g.setEvenRowColor(kEvenRow);
+}
+
+TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro(QWidget* parent)
+    : TF_Consult_Form5(parent), Q_Consulta(dbutil::Data_Base())
+{
+    setObjectName(QStringLiteral("F_DetalheDivergenciaContabilFinanceiro"));
+    setWindowTitle(QStringLiteral("Conciliação Financeiro X Contabil"));
+    for (ui::SpeedButton* b : {B_Localiza, b_detalhe, b_imprime}) {
+        b->hide();
+        b->setEnabled(false);
+    }
+    b_grafico->setEnabled(false);
+
+    pnlFavorecido = new QFrame(this);
+    pnlFavorecido->setObjectName(QStringLiteral("pnlFavorecido"));
+    pnlFavorecido->setFixedHeight(60);
+    pnlFavorecido->setAutoFillBackground(true);
+    QPalette white = pnlFavorecido->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlFavorecido->setPalette(white);
+    auto* header = new QGridLayout(pnlFavorecido);
+    header->setContentsMargins(12, 8, 12, 8);
+    lblCodigo = headerLabel("lblCodigo", QString::fromUtf8("Código"), false, pnlFavorecido);
+    lblRazaoSocial =
+        headerLabel("lblRazaoSocial", QString::fromUtf8("Razão Social"), false, pnlFavorecido);
+    txtCodigo = headerLabel("txtCodigo", QString(), true, pnlFavorecido);
+    txtRazaoSocial = headerLabel("txtRazaoSocial", QString(), true, pnlFavorecido);
+    header->addWidget(lblCodigo, 0, 0);
+    header->addWidget(txtCodigo, 0, 1);
+    header->addWidget(lblRazaoSocial, 1, 0);
+    header->addWidget(txtRazaoSocial, 1, 1);
+    header->setColumnStretch(1, 1);
+    clientLayout()->addWidget(pnlFavorecido);
+
+    grdDebitos = new grid::BandedGrid(this);
+    grdDebitos->setObjectName(QStringLiteral("grdDebitos"));
+    setUpDetailGrid(*grdDebitos);
+    clientLayout()->addWidget(grdDebitos, 1);
+
+    Q_Consulta.setSql(detailStatement());
+    resize(1107, 501 + 37);
+}
+
+TF_DetalheDivergenciaContabilFinanceiro::~TF_DetalheDivergenciaContabilFinanceiro()
+{
+    grdDebitos->setSource(nullptr);
+}
+
+void TF_DetalheDivergenciaContabilFinanceiro::FormCreate(QObject* Sender)
+{
+    TF_Consult_Form5::FormCreate(Sender);
+}
+
+void TF_DetalheDivergenciaContabilFinanceiro::Q_ConsultaAfterOpen()
+{
+    for (const char* field : {"VALOR_CREDITO_FIN", "VALOR_DEBITO_FIN", "VALOR_CTB_CREDITO",
+                              "VALOR_CTB_DEBITO", "DIF_CREDITO", "DIF_DEBITO"})
+        Q_Consulta.setDisplayFormat(QString::fromLatin1(field), QStringLiteral(",0.00"));
+}
+
+void TF_DetalheDivergenciaContabilFinanceiro::abre(const BalanceParameters& parameters,
+                                                   const QString& codigo,
+                                                   const QString& razaoSocial)
+{
+    grdDebitos->setSource(nullptr);
+    Q_Consulta.close();
+    bindBalanceParameters(Q_Consulta, parameters);
+    Q_Consulta.open();
+    Q_ConsultaAfterOpen();
+    grdDebitos->setSource(std::make_unique<grid::QuerySource>(Q_Consulta));
+    txtCodigo->setText(codigo);
+    txtRazaoSocial->setText(razaoSocial);
+}
+
+} // namespace finctb::reconciliation

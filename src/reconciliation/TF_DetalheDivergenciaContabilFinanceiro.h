@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/db/Query.h"
+#include "reconciliation/BalanceParameters.h"
+#include "templates/TF_Consult_Form5.h"
+
+class QFrame;
+class QLabel;
+
+namespace finctb::grid {
+class BandedGrid;
+}
+
+namespace finctb::reconciliation {
+
+// The postings behind one client or supplier: its financial movements and ledger entries
+// side by side, per document and date, with the differences of each.
+class TF_DetalheDivergenciaContabilFinanceiro : public templates::TF_Consult_Form5
+{
+    Q_OBJECT
+
+public:
+    explicit TF_DetalheDivergenciaContabilFinanceiro(QWidget* parent = nullptr);
+    ~TF_DetalheDivergenciaContabilFinanceiro() override;
+
+    void FormCreate(QObject* Sender) override;
+    void Q_ConsultaAfterOpen();
+    // Binds the detail of one counterpart (its code in codigoFavorecido), opens it and shows
+    // the counterpart's code and name in the header.
+    void abre(const BalanceParameters& parameters, const QString& codigo,
+              const QString& razaoSocial);
+
+    QFrame* pnlFavorecido;
+    QLabel* lblCodigo;
+    QLabel* lblRazaoSocial;
+    QLabel* txtCodigo;
+    QLabel* txtRazaoSocial;
+    grid::BandedGrid* grdDebitos;
+    db::Query Q_Consulta;
+};
+
+// The detail window open now (null when none).
+extern TF_DetalheDivergenciaContabilFinanceiro* F_DetalheDivergenciaContabilFinanceiro;
+
+// The detail grid's bands, columns and footer.
+void setUpDetailGrid(grid::BandedGrid& grid);
+
+} // namespace finctb::reconciliation
