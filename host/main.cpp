@@ -1,5 +1,5 @@
 // finctb-host: a small stand-in for the ERP that loads the plug-in.
-//   finctb-host [--plugin PATH] [--language N] [--company N] [CONNINFO]
+//   finctb-host [--plugin PATH] [--language N] [--company N] [--open WINDOW] [CONNINFO]
 // CONNINFO defaults to FINCTB_DEMO_CONNINFO, then to libpq's environment (PGHOST, ...).
 #include "HostWindow.h"
 #include "Plugin.h"
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -62,6 +63,9 @@ int main(int argc, char** argv)
     parser.addOption({"plugin", "Plug-in library to load.", "path", defaultPluginPath()});
     parser.addOption({"language", "Language the plug-in starts in (1-3).", "n", "1"});
     parser.addOption({"company", "Current company of the session.", "n", "1"});
+    parser.addOption({"open",
+                      "Window to open at start: divergencia (the default), conferencia or none.",
+                      "window", "divergencia"});
     parser.addPositionalArgument("conninfo", "libpq connection string.");
     parser.process(app);
 
@@ -96,6 +100,12 @@ int main(int argc, char** argv)
                                       .arg(QString::fromUtf8(PQdb(conn.get())),
                                            QString::fromUtf8(PQuser(conn.get()))));
         window.show();
+        // The consultation is where a user of the demo starts; the menu opens both windows.
+        const QString start = parser.value("open");
+        if (start == QLatin1String("divergencia"))
+            QTimer::singleShot(0, &window, [&plugin] { plugin.openDivergencia(false); });
+        else if (start == QLatin1String("conferencia"))
+            QTimer::singleShot(0, &window, [&plugin] { plugin.openConferencia(false); });
         result = app.exec();
     }
     plugin.unload(); // LibExit before the library goes

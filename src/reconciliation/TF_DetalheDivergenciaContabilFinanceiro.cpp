@@ -54,10 +54,11 @@ void setUpDetailGrid(grid::BandedGrid& g)
                           QString::fromLatin1(field), band, position, width, centred, band > 0};
     };
     g.setColumns({
-        column("DATA", "Data", "DATA", 0, 0, 50),
+        // Wide enough for a whole date; the origin gives up the difference.
+        column("DATA", "Data", "DATA", 0, 0, 66),
         column("SEQUENCIAL_TITULO_RECEBER", "Título", "SEQUENCIAL_TITULO_RECEBER", 0, 1, 76),
         column("DOCUMENTO", "Documento", "DOCUMENTO", 0, 2, 90),
-        column("ORIGEM_FINANCEIRO", "Origem", "ORIGEM_FINANCEIRO", 0, 3, 125),
+        column("ORIGEM_FINANCEIRO", "Origem", "ORIGEM_FINANCEIRO", 0, 3, 109),
         column("Origem_Contabil", "O", "Origem_Contabil", 0, 4, 24),
         column("CONTA_DEBITO", "Conta Débito", "CODIGO_CONTA_DEBITO", 0, 5, 77),
         column("CONTA_CREDITO", "Conta Crédito", "CODIGO_CONTA_CREDITO", 0, 6, 70),

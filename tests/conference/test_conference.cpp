@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QDir>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +129,7 @@ private slots:
     void previewShowsBothLayouts();
     void printsToPdf();
     void cancelledRequestEndsSilently();
+    void commandLinePrintsTheSameReport();
 };
 
 void TestConference::opensWithTodayAndTheCurrentCompany()
@@ -427,6 +431,51 @@ void TestConference::cancelledRequestEndsSilently()
     const report::Document pages = previewOf(*w);
     QVERIFY(pages.pageCount() >= 1);
     QCOMPARE(dialogs->shown.size(), 0);
+}
+
+void TestConference::commandLinePrintsTheSameReport()
+{
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString fromWindow = dir.filePath("window.pdf");
+    Window w = openWindow();
+    setPeriod(*w);
+    w->mmEspecies->setPlainText("1");
+    w->printer().setOutputFormat(QPrinter::PdfFormat);
+    w->printer().setOutputFileName(fromWindow);
+    dialogs->printAnswers.enqueue(true);
+    QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+
+    const QString tool = qEnvironmentVariable("FINCTB_BINARY_DIR") + "/tools/finctb-report";
+    auto run = [&](const QStringList& extra) {
+        QProcess p;
+        p.start(tool, QStringList{"--db", s.database.conninfo(), "--company", "1", "--branches",
+                                  "0,1,2,3", "--from", "2025-03-01", "--to", "2025-03-31",
+                                  "--kinds", "1"} +
+                          extra);
+        p.waitForFinished(120000);
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+    };
+    const QString fromTool = dir.filePath("tool.pdf");
+    const auto [code, error] = run({"--pdf", fromTool});
+    QVERIFY2(code == 0, qPrintable(error));
+    QVERIFY(!QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).join(",").contains(".tool.pdf"));
+
+    // Same text but for the emission time.
+    static const QRegularExpression emission(
+        QString::fromUtf8("Emissão:\\s+\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d"));
+    auto text = [](const QString& pdf) {
+        return test::runTool("pdftotext", {"-layout", pdf, "-"}).replace(emission, "Emissão:");
+    };
+    const QString windowText = text(fromWindow);
+    QVERIFY(windowText.contains("Considerada(s): 1"));
+    QCOMPARE(text(fromTool), windowText);
+
+    // A path it cannot write is refused before any query runs.
+    const auto [refused, message] = run({"--pdf", dir.filePath("missing/report.pdf")});
+    QCOMPARE(refused, 2);
+    QVERIFY2(message.contains("not writable"), qPrintable(message));
 }
 
 QTEST_MAIN(TestConference)
