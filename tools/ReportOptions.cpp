@@ -1,5 +1,6 @@
 #include "ReportOptions.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
 #include <map>
@@ -51,14 +52,17 @@ QString reportUsage()
         "usage: finctb-report --db CONNINFO --company N --branches 0,1 --from YYYY-MM-DD "
         "--to YYYY-MM-DD [--base YYYY-MM-DD] [--no-clients] [--no-suppliers] [--entity N] "
         "[--accounts A,B] [--kinds K,L] [--advance] [--without-movement] [--only-dif] "
-        "[--layout D|S] [--no-freight] --csv FILE|-");
+        "[--layout D|S] [--no-freight] [--detail CODE] [--csv FILE|-] [--xlsx FILE]\n"
+        "Writes the balance comparison, or with --detail the divergence detail of the client "
+        "or supplier CODE, as CSV, as an .xlsx workbook, or both (at least one of --csv and "
+        "--xlsx).");
 }
 
 ReportOptions parseReportOptions(const QStringList& arguments)
 {
     ReportOptions o;
     reconciliation::BalanceParameters& p = o.parameters;
-    bool haveCompany = false, haveBranches = false, haveBase = false;
+    bool haveCompany = false, haveBranches = false, haveBase = false, haveEntity = false;
 
     using Setter = std::function<void(const QString& option, const QString& value)>;
     const std::map<QString, Setter> valued{
@@ -85,6 +89,7 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         {QStringLiteral("--entity"),
          [&](const QString& k, const QString& v) {
              p.codigoFavorecido = static_cast<double>(parseWhole(k, v));
+             haveEntity = true;
          }},
         {QStringLiteral("--accounts"),
          [&](const QString& k, const QString& v) { o.accounts = parseNumbers(k, v); }},
@@ -96,7 +101,14 @@ ReportOptions parseReportOptions(const QStringList& arguments)
                  throw UsageError(QStringLiteral("%1: '%2' is neither D nor S").arg(k, v));
              p.layout = v;
          }},
+        {QStringLiteral("--detail"),
+         [&](const QString& k, const QString& v) {
+             o.detail = parseWhole(k, v);
+             if (*o.detail == 0)
+                 throw UsageError(QStringLiteral("%1: 0 names no client or supplier").arg(k));
+         }},
         {QStringLiteral("--csv"), [&](const QString&, const QString& v) { o.csvPath = v; }},
+        {QStringLiteral("--xlsx"), [&](const QString&, const QString& v) { o.xlsxPath = v; }},
     };
     const std::map<QString, std::function<void()>> switches{
         {QStringLiteral("--no-clients"), [&] { p.cliente = false; }},
@@ -130,8 +142,18 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         throw UsageError(QStringLiteral("--from is required"));
     if (!p.dataFinal.isValid())
         throw UsageError(QStringLiteral("--to is required"));
-    if (o.csvPath.isEmpty())
-        throw UsageError(QStringLiteral("--csv is required"));
+    if (o.csvPath.isEmpty() && o.xlsxPath.isEmpty())
+        throw UsageError(QStringLiteral("--csv or --xlsx is required"));
+    if (o.xlsxPath == QLatin1String("-"))
+        throw UsageError(QStringLiteral("--xlsx needs a file name"));
+    if (!o.csvPath.isEmpty() && !o.xlsxPath.isEmpty() &&
+        QFileInfo(o.csvPath).absoluteFilePath() == QFileInfo(o.xlsxPath).absoluteFilePath())
+        throw UsageError(QStringLiteral("--csv and --xlsx name the same file"));
+    if (o.detail) {
+        if (haveEntity)
+            throw UsageError(QStringLiteral("--detail and --entity exclude each other"));
+        p.codigoFavorecido = static_cast<double>(*o.detail);
+    }
     if (!haveBase)
         p.dataBase = p.dataFinal;
     p.conta = !o.accounts.isEmpty();
