@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "reconciliation/BalanceStatement.h"
 #include "reconciliation/BranchIdStatement.h"
+#include "reconciliation/DetailStatement.h"
 
 namespace finctb::tools {
 
@@ -40,17 +41,28 @@ void fillList(db::Connection& connection, int key, const QList<qint64>& members)
                                  connection);
 }
 
-} // namespace
-
-void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options)
+void open(db::Connection& connection, db::Query& query, const ReportOptions& options,
+          const QStringList& statement)
 {
     fillBranches(connection, options);
     fillList(connection, 1, options.accounts);
     fillList(connection, 3, options.kinds);
     query.close();
-    query.setSql(reconciliation::balanceStatement());
+    query.setSql(statement);
     reconciliation::bindBalanceParameters(query, options.parameters);
     query.open();
+}
+
+} // namespace
+
+void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options)
+{
+    open(connection, query, options, reconciliation::balanceStatement());
+}
+
+void runDetail(db::Connection& connection, db::Query& query, const ReportOptions& options)
+{
+    open(connection, query, options, reconciliation::detailStatement());
 }
 
 } // namespace finctb::tools

@@ -14,4 +14,7 @@ namespace finctb::tools {
 // `query`. An unknown branch code throws UsageError naming it; database errors propagate.
 void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options);
 
+// The same for the divergence detail of the counterpart options.detail names.
+void runDetail(db::Connection& connection, db::Query& query, const ReportOptions& options);
+
 } // namespace finctb::tools

@@ -1,5 +1,6 @@
 #include "ReportOptions.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
 #include <map>
@@ -51,16 +52,18 @@ QString reportUsage()
         "usage: finctb-report --db CONNINFO --company N --branches 0,1 --from YYYY-MM-DD "
         "--to YYYY-MM-DD [--base YYYY-MM-DD] [--no-clients] [--no-suppliers] [--entity N] "
         "[--accounts A,B] [--kinds K,L] [--advance] [--without-movement] [--only-dif] "
-        "[--layout D|S] [--no-freight] [--csv FILE|-] [--pdf FILE]\n"
-        "  --csv writes the comparison's rows; --pdf prints the conference report (the detailed\n"
-        "  layout, or the balances-only one with --layout S) to a PDF file. At least one of them.");
+        "[--layout D|S] [--no-freight] [--detail CODE] [--csv FILE|-] [--xlsx FILE] [--pdf FILE]\n"
+        "Writes the balance comparison, or with --detail the divergence detail of the client "
+        "or supplier CODE, as CSV, as an .xlsx workbook, or both; --pdf prints the conference "
+        "report (the detailed layout, or the balances-only one with --layout S) to a PDF file. "
+        "At least one of --csv, --xlsx and --pdf.");
 }
 
 ReportOptions parseReportOptions(const QStringList& arguments)
 {
     ReportOptions o;
     reconciliation::BalanceParameters& p = o.parameters;
-    bool haveCompany = false, haveBranches = false, haveBase = false;
+    bool haveCompany = false, haveBranches = false, haveBase = false, haveEntity = false;
 
     using Setter = std::function<void(const QString& option, const QString& value)>;
     const std::map<QString, Setter> valued{
@@ -87,6 +90,7 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         {QStringLiteral("--entity"),
          [&](const QString& k, const QString& v) {
              p.codigoFavorecido = static_cast<double>(parseWhole(k, v));
+             haveEntity = true;
          }},
         {QStringLiteral("--accounts"),
          [&](const QString& k, const QString& v) { o.accounts = parseNumbers(k, v); }},
@@ -98,7 +102,14 @@ ReportOptions parseReportOptions(const QStringList& arguments)
                  throw UsageError(QStringLiteral("%1: '%2' is neither D nor S").arg(k, v));
              p.layout = v;
          }},
+        {QStringLiteral("--detail"),
+         [&](const QString& k, const QString& v) {
+             o.detail = parseWhole(k, v);
+             if (*o.detail == 0)
+                 throw UsageError(QStringLiteral("%1: 0 names no client or supplier").arg(k));
+         }},
         {QStringLiteral("--csv"), [&](const QString&, const QString& v) { o.csvPath = v; }},
+        {QStringLiteral("--xlsx"), [&](const QString&, const QString& v) { o.xlsxPath = v; }},
         {QStringLiteral("--pdf"), [&](const QString&, const QString& v) { o.pdfPath = v; }},
     };
     const std::map<QString, std::function<void()>> switches{
@@ -133,8 +144,20 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         throw UsageError(QStringLiteral("--from is required"));
     if (!p.dataFinal.isValid())
         throw UsageError(QStringLiteral("--to is required"));
-    if (o.csvPath.isEmpty() && o.pdfPath.isEmpty())
-        throw UsageError(QStringLiteral("--csv or --pdf is required"));
+    if (o.csvPath.isEmpty() && o.xlsxPath.isEmpty() && o.pdfPath.isEmpty())
+        throw UsageError(QStringLiteral("--csv, --xlsx or --pdf is required"));
+    if (!o.pdfPath.isEmpty() && o.detail)
+        throw UsageError(QStringLiteral("--pdf prints the comparison, not a --detail"));
+    if (o.xlsxPath == QLatin1String("-"))
+        throw UsageError(QStringLiteral("--xlsx needs a file name"));
+    if (!o.csvPath.isEmpty() && !o.xlsxPath.isEmpty() &&
+        QFileInfo(o.csvPath).absoluteFilePath() == QFileInfo(o.xlsxPath).absoluteFilePath())
+        throw UsageError(QStringLiteral("--csv and --xlsx name the same file"));
+    if (o.detail) {
+        if (haveEntity)
+            throw UsageError(QStringLiteral("--detail and --entity exclude each other"));
+        p.codigoFavorecido = static_cast<double>(*o.detail);
+    }
     if (!haveBase)
         p.dataBase = p.dataFinal;
     p.conta = !o.accounts.isEmpty();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 namespace finctb::tools {
@@ -23,8 +24,12 @@ struct ReportOptions
     QList<qint64> accounts;  // key set 1 when not empty
     QList<qint64> kinds;     // key set 3 when not empty
     reconciliation::BalanceParameters parameters;
-    QString csvPath; // "-" for standard output
-    QString pdfPath; // the conference layout (--layout) as a PDF file
+    // The divergence detail of this counterpart instead of the comparison (its code is
+    // then also parameters.codigoFavorecido).
+    std::optional<qint64> detail;
+    QString csvPath;  // "-" for standard output; empty: no CSV
+    QString xlsxPath; // empty: no workbook
+    QString pdfPath;  // the conference layout (--layout) as a PDF file; empty: none
 };
 
 // Parses the arguments after the program name; throws UsageError.

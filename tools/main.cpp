@@ -1,23 +1,24 @@
-// finctb-report: runs the balance comparison for one company, branch set and period and
-// writes its rows as CSV and/or the conference report as PDF. Exit codes: 0 done, 1
-// database or file error, 2 refused input.
+// finctb-report: runs the balance comparison (or the divergence detail of one counterpart)
+// for one company, branch set and period and writes its rows as CSV and/or an .xlsx
+// workbook, and/or the conference report as PDF. Exit codes: 0 done, 1 database or write
+// error, 2 refused input.
 #include "ComparisonRun.h"
 #include "ConferencePdf.h"
 #include "CsvWriter.h"
 #include "ReportOptions.h"
+#include "ReportOutput.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/report/ReportError.h"
 #include "reconciliation/BalanceStatement.h"
+#include "reconciliation/DetailStatement.h"
 
 #include <QGuiApplication>
-#include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <memory>
+#include <optional>
 
 using namespace finctb;
 
@@ -31,17 +32,6 @@ struct ConnectionCloser
 void fail(const QString& message)
 {
     std::fprintf(stderr, "finctb-report: %s\n", message.simplified().toLocal8Bit().constData());
-}
-
-bool writeOut(const QString& path, const QByteArray& text)
-{
-    if (path == QLatin1String("-")) {
-        QFile out;
-        return out.open(stdout, QIODevice::WriteOnly) && out.write(text) == text.size() &&
-               out.flush();
-    }
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }
 
 } // namespace
@@ -67,13 +57,18 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    if (!options.pdfPath.isEmpty()) {
-        try {
+    std::optional<tools::CsvOutput> csvOutput;
+    std::optional<tools::XlsxOutput> xlsxOutput;
+    try {
+        if (!options.csvPath.isEmpty())
+            csvOutput.emplace(options.csvPath);
+        if (!options.xlsxPath.isEmpty())
+            xlsxOutput.emplace(options.xlsxPath);
+        if (!options.pdfPath.isEmpty())
             tools::checkWritable(options.pdfPath);
-        } catch (const tools::UsageError& e) {
-            fail(QString::fromUtf8(e.what()));
-            return 2;
-        }
+    } catch (const tools::UsageError& e) {
+        fail(QString::fromUtf8(e.what()));
+        return 2;
     }
 
     std::unique_ptr<PGconn, ConnectionCloser> handle(
@@ -84,22 +79,14 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    tools::CsvWriter csv;
+    db::Connection connection(QStringLiteral("finctb-report"));
+    db::Query query(connection);
     try {
-        db::Connection connection(QStringLiteral("finctb-report"));
         connection.adopt(handle.get());
-        db::Query query(connection);
-        tools::runComparison(connection, query, options);
-        csv.header(reconciliation::balanceColumns());
-        for (query.first(); !query.eof(); query.next())
-            csv.row(query);
-        if (!options.pdfPath.isEmpty())
-            tools::writeConferencePdf(connection, query, options, options.pdfPath);
-        query.close();
-        connection.releaseHandle();
-    } catch (const report::ReportError& e) {
-        fail(e.message());
-        return 1;
+        if (options.detail)
+            tools::runDetail(connection, query, options);
+        else
+            tools::runComparison(connection, query, options);
     } catch (const tools::UsageError& e) {
         fail(QString::fromUtf8(e.what()));
         return 2;
@@ -108,9 +95,27 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (!options.csvPath.isEmpty() && !writeOut(options.csvPath, csv.text())) {
-        fail(QStringLiteral("cannot write %1").arg(options.csvPath));
+    const QStringList& columns =
+        options.detail ? reconciliation::detailColumns() : reconciliation::balanceColumns();
+    try {
+        if (csvOutput) {
+            tools::CsvWriter csv;
+            csv.header(columns);
+            for (query.first(); !query.eof(); query.next())
+                csv.row(query);
+            csvOutput->commit(csv.text());
+        }
+        if (xlsxOutput)
+            xlsxOutput->commit(options.detail ? QStringLiteral("Detalhe %1").arg(*options.detail)
+                                              : QStringLiteral("Comparação"),
+                               columns, query);
+        if (!options.pdfPath.isEmpty())
+            tools::writeConferencePdf(connection, query, options, options.pdfPath);
+    } catch (const Error& e) {
+        fail(e.message());
         return 1;
     }
+    query.close();
+    connection.releaseHandle();
     return 0;
 }

@@ -4,7 +4,10 @@
 #include "ReportOptions.h"
 
 #include "reconciliation/BalanceStatement.h"
+#include "reconciliation/DetailStatement.h"
+#include "sheet/SheetReaders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -77,6 +80,57 @@ QStringList baseArguments(const QString& conninfo)
             "0,1",  "--from", "2024-03-01", "--to", "2024-03-31"};
 }
 
+QList<QStringList> readCsv(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parseCsv(file.readAll());
+}
+
+// The workbook's one sheet holds what the CSV holds, in native types: the header and texts
+// as text, numbers as numbers, dates (ISO in the CSV) as dates, empty fields as no cell.
+void compareWorkbook(const QString& xlsxPath, const QList<QStringList>& csv,
+                     const QString& sheetName)
+{
+    const std::vector<SheetContents> sheets = readXlsx(xlsxPath);
+    QCOMPARE(sheets.size(), size_t(1));
+    QCOMPARE(sheets[0].name, sheetName);
+    CellMap expected;
+    for (int r = 0; r < csv.size(); ++r)
+        for (int c = 0; c < csv[r].size(); ++c) {
+            const QString& field = csv[r][c];
+            bool isNumber = false;
+            const double number = field.toDouble(&isNumber);
+            const QDate date = QDate::fromString(field, Qt::ISODate);
+            if (field.isEmpty())
+                continue;
+            if (r > 0 && isNumber)
+                expected[{r, c}] = {Cell::Number, number};
+            else if (r > 0 && date.isValid())
+                expected[{r, c}] = {Cell::Date, date};
+            else
+                expected[{r, c}] = {Cell::Text, field};
+        }
+    for (const auto& [position, cell] : expected) {
+        const auto found = sheets[0].cells.find(position);
+        const QByteArray where = QStringLiteral("row %1 column %2: %3")
+                                     .arg(position.first)
+                                     .arg(position.second)
+                                     .arg(describe(cell))
+                                     .toUtf8();
+        QVERIFY2(found != sheets[0].cells.end(), ("missing " + where).constData());
+        QVERIFY2(found->second == cell,
+                 (where + " read as " + describe(found->second).toUtf8()).constData());
+    }
+    QCOMPARE(sheets[0].cells.size(), expected.size());
+}
+
+QStringList filesIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 } // namespace
 
 class TestReportTool : public QObject
@@ -89,6 +143,7 @@ private slots:
     void numbers_data();
     void numbers();
     void writesTheComparison();
+    void writesTheDetail();
     void refusedInput_data();
     void refusedInput();
 };
@@ -127,6 +182,8 @@ void TestReportTool::options_data()
         << QStringList{"--accounts", "1001,1002"} << "conta" << QVariant(true);
     QTest::newRow("--kinds switches ESPECIE_TITULO on")
         << QStringList{"--kinds", "3"} << "especieTitulo" << QVariant(true);
+    QTest::newRow("--detail names the counterpart")
+        << QStringList{"--detail", "42"} << "codigoFavorecido" << QVariant(42.0);
 }
 
 void TestReportTool::options()
@@ -214,11 +271,64 @@ void TestReportTool::writesTheComparison()
     QCOMPARE(hundred[0], QStringLiteral("100"));
     QCOMPARE(hundred[4], QStringLiteral("12.34"));
 
-    // The same through standard output.
+    // The same through standard output, and as a workbook in the same run.
+    const QString xlsx = dir.filePath("out.xlsx");
     const ToolRun toStdout =
-        runTool(baseArguments(database.conninfo()) + QStringList{"--csv", "-"});
+        runTool(baseArguments(database.conninfo()) + QStringList{"--csv", "-", "--xlsx", xlsx});
     QCOMPARE(toStdout.exitCode, 0);
     QCOMPARE(toStdout.out, text);
+    compareWorkbook(xlsx, records, QStringLiteral("Comparação"));
+}
+
+void TestReportTool::writesTheDetail()
+{
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    w.account(1120, "C");
+    w.receivable(
+        {{"numero_titulo", "DP-1"}, {"valor", 100.5}, {"data_baixa", HostWorld::day(3, 10)}});
+    w.ledgerEntry(HostWorld::day(3, 10), "DP-1", {{1120, "D", 100.5, 100}});
+    w.ledgerEntry(HostWorld::day(3, 12), "X-9", {{1120, "C", 40, 100}});
+    w.receivable({{"codigo_cliente", 7}, {"numero_titulo", "OUTRO"}}); // another client's
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("detail.csv");
+    const QString xlsx = dir.filePath("detail.xlsx");
+    const QStringList detail{"--detail", "100", "--csv", csv, "--xlsx", xlsx};
+    const ToolRun run = runTool(baseArguments(database.conninfo()) + detail);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QList<QStringList> records = readCsv(csv);
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[0], reconciliation::detailColumns());
+    compareWorkbook(xlsx, records, QStringLiteral("Detalhe 100"));
+
+    std::sort(records.begin() + 1, records.end());
+    const int document = 0, date = 1, label = 4, finDebit = 8, ledgerDebit = 10, difCredit = 11,
+              difDebit = 12;
+    QCOMPARE(records[1][document], QStringLiteral("DP-1"));
+    QCOMPARE(records[1][date], QStringLiteral("2024-03-10"));
+    QCOMPARE(records[1][label], QStringLiteral("Títulos a Receber"));
+    QCOMPARE(records[1][finDebit], QStringLiteral("100.5"));
+    QCOMPARE(records[1][ledgerDebit], QStringLiteral("100.5"));
+    QCOMPARE(records[1][difDebit], QStringLiteral("0"));
+    QCOMPARE(records[2][document], QStringLiteral("X-9"));
+    QCOMPARE(records[2][label], QString());
+    QCOMPARE(records[2][difCredit], QStringLiteral("-40"));
+
+    // A failed run leaves both files as they were, and nothing beside them.
+    QFile before(xlsx);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray workbook = before.readAll();
+    const QStringList broken{"--db", TestDatabase::serverConninfo() + " dbname=postgres"};
+    const ToolRun failed = runTool(baseArguments(database.conninfo()) + broken + detail);
+    QCOMPARE(failed.exitCode, 1);
+    QVERIFY2(failed.err.contains("database error"), failed.err.constData());
+    QCOMPARE(readCsv(csv).size(), 3);
+    QFile after(xlsx);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), workbook);
+    QCOMPARE(filesIn(dir), (QStringList{"detail.csv", "detail.xlsx"}));
 }
 
 void TestReportTool::refusedInput_data()
@@ -226,36 +336,62 @@ void TestReportTool::refusedInput_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
+    // @DB@: the test's database; @SERVER@: a database without the host's objects, so that
+    // a refusal that comes only after running the statement shows as a database error;
+    // @DIR@: an empty folder of the test's own, which every refusal must leave empty.
     const QString db = QStringLiteral("@DB@");
+    const QStringList csv{"--csv", "@DIR@/out.csv"};
     const QStringList ok{"--db", db,       "--company",  "1",    "--branches",
                          "0",    "--from", "2024-03-01", "--to", "2024-03-31"};
-    QTest::newRow("unknown option") << ok + QStringList{"--colour"} << 2 << "--colour";
+    QStringList server = ok;
+    server[1] = QStringLiteral("@SERVER@");
+    QTest::newRow("unknown option") << ok + QStringList{"--colour"} + csv << 2 << "--colour";
     QTest::newRow("bad date") << QStringList{"--db", db,       "--company",  "1",    "--branches",
-                                             "0",    "--from", "2024-02-30", "--to", "2024-03-31"}
+                                             "0",    "--from", "2024-02-30", "--to", "2024-03-31"} +
+                                     csv
                               << 2 << "2024-02-30";
     QTest::newRow("non-numeric branch")
         << QStringList{"--db", db,       "--company",  "1",    "--branches",
-                       "0,x1", "--from", "2024-03-01", "--to", "2024-03-31"}
+                       "0,x1", "--from", "2024-03-01", "--to", "2024-03-31"} +
+               csv
         << 2 << "x1";
     QTest::newRow("non-numeric account")
-        << ok + QStringList{"--accounts", "1001,abc"} << 2 << "abc";
-    QTest::newRow("layout") << ok + QStringList{"--layout", "X"} << 2 << "X";
-    QTest::newRow("missing value") << ok + QStringList{"--entity"} << 2 << "--entity";
+        << ok + QStringList{"--accounts", "1001,abc"} + csv << 2 << "abc";
+    QTest::newRow("layout") << ok + QStringList{"--layout", "X"} + csv << 2 << "X";
+    QTest::newRow("missing value") << csv + ok + QStringList{"--entity"} << 2 << "--entity";
     QTest::newRow("unknown branch")
         << QStringList{"--db", db,       "--company",  "1",    "--branches",
-                       "0,99", "--from", "2024-03-01", "--to", "2024-03-31"}
+                       "0,99", "--from", "2024-03-01", "--to", "2024-03-31"} +
+               csv
         << 2 << "99";
     QTest::newRow("unreachable database")
         << QStringList{"--db",       "host=/nonexistent-dir port=1 connect_timeout=2",
                        "--company",  "1",
                        "--branches", "0",
                        "--from",     "2024-03-01",
-                       "--to",       "2024-03-31"}
+                       "--to",       "2024-03-31"} +
+               csv
         << 2 << "connect";
-    QTest::newRow("database error")
-        << QStringList{"--db", "@SERVER@", "--company",  "1",    "--branches",
-                       "0",    "--from",   "2024-03-01", "--to", "2024-03-31"}
-        << 1 << "database error";
+    QTest::newRow("database error, both outputs")
+        << server + csv + QStringList{"--xlsx", "@DIR@/out.xlsx"} << 1 << "database error";
+    QTest::newRow("neither --csv nor --xlsx") << ok << 2 << "--csv or --xlsx";
+    QTest::newRow("workbook to standard output")
+        << ok + QStringList{"--xlsx", "-"} << 2 << "--xlsx needs a file name";
+    QTest::newRow("one file for both outputs")
+        << ok + csv + QStringList{"--xlsx", "@DIR@/out.csv"} << 2 << "same file";
+    QTest::newRow("non-numeric detail") << ok + QStringList{"--detail", "x7"} + csv << 2 << "x7";
+    QTest::newRow("detail of code 0")
+        << ok + QStringList{"--detail", "0"} + csv << 2 << "0 names no client or supplier";
+    QTest::newRow("detail and entity")
+        << ok + QStringList{"--detail", "7", "--entity", "7"} + csv << 2 << "exclude each other";
+    QTest::newRow("CSV in a missing folder, before the statement")
+        << server + QStringList{"--csv", "@DIR@/missing/out.csv"} << 2
+        << "cannot write @DIR@/missing/out.csv";
+    QTest::newRow("workbook in a missing folder, before the statement")
+        << server + csv + QStringList{"--xlsx", "@DIR@/missing/out.xlsx"} << 2
+        << "cannot write @DIR@/missing/out.xlsx";
+    QTest::newRow("workbook named as a folder")
+        << server + csv + QStringList{"--xlsx", "@DIR@"} << 2 << "is a folder";
 }
 
 void TestReportTool::refusedInput()
@@ -266,18 +402,19 @@ void TestReportTool::refusedInput()
     TestDatabase database;
     PgConnPtr conn = database.connect();
     HostWorld w(conn.get());
+    QTemporaryDir dir;
     for (QString& a : arguments) {
         a.replace("@DB@", database.conninfo());
         // A database without the host's objects.
         a.replace("@SERVER@", TestDatabase::serverConninfo() + " dbname=postgres");
+        a.replace("@DIR@", dir.path());
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath("out.csv");
-    const ToolRun run = runTool(arguments + QStringList{"--csv", path});
+    message.replace("@DIR@", dir.path());
+    const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
-    QVERIFY(!QFile::exists(path));
+    QCOMPARE(filesIn(dir), QStringList());
     QVERIFY(run.out.isEmpty());
 }
 
