@@ -99,6 +99,7 @@ private slots:
     void searchFillsTheGridWithExactTotals();
     void refusals_data();
     void refusals();
+    void cancelledSearchKeepsThePreviousResult();
     void exportWritesNativeTypes();
     void xlsRowLimit_data();
     void xlsRowLimit();
@@ -214,6 +215,30 @@ void TestConsultation::refusals()
     QCOMPARE(w->grdDebitos->rowCount(), rows);
     QVERIFY(w->Q_Consulta().isOpen());
     QVERIFY(w->b_imprime->isVisible());
+}
+
+void TestConsultation::cancelledSearchKeepsThePreviousResult()
+{
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    const int rows = w->grdDebitos->rowCount();
+    const QString total = w->grdDebitos->footerText("DBTVConsultaVALOR_ATUAL_FINANCEIRO");
+    test::PgConnPtr other = s.database.connect();
+    execOrThrow(other.get(), "begin; lock table talor_fin.titulo_pagar in access exclusive mode");
+    QTimer::singleShot(300, [&] {
+        QVERIFY(w->B_Cancelar->isVisible());
+        QTest::mouseClick(w->B_Cancelar, Qt::LeftButton);
+    });
+    search(*w, true);
+    QCOMPARE(dialogs->shown.size(), 0);
+    QCOMPARE(w->grdDebitos->rowCount(), rows);
+    QCOMPARE(w->grdDebitos->footerText("DBTVConsultaVALOR_ATUAL_FINANCEIRO"), total);
+    QVERIFY(w->b_imprime->isVisible() && !w->B_Cancelar->isVisible());
+    execOrThrow(other.get(), "rollback");
+    search(*w, true);
+    QVERIFY(w->grdDebitos->rowCount() < rows);
 }
 
 void TestConsultation::exportWritesNativeTypes()

@@ -374,7 +374,11 @@ void TestReportTool::refusedInput_data()
         << 2 << "connect";
     QTest::newRow("database error, both outputs")
         << server + csv + QStringList{"--xlsx", "@DIR@/out.xlsx"} << 1 << "database error";
-    QTest::newRow("neither --csv nor --xlsx") << ok << 2 << "--csv or --xlsx";
+    QTest::newRow("no output") << ok << 2 << "--csv, --xlsx or --pdf";
+    QTest::newRow("PDF of a detail")
+        << ok + QStringList{"--detail", "7", "--pdf", "@DIR@/out.pdf"} << 2 << "not a --detail";
+    QTest::newRow("PDF in a missing folder, before the statement")
+        << server + QStringList{"--pdf", "@DIR@/missing/out.pdf"} << 2 << "not writable";
     QTest::newRow("workbook to standard output")
         << ok + QStringList{"--xlsx", "-"} << 2 << "--xlsx needs a file name";
     QTest::newRow("one file for both outputs")
