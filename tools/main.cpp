@@ -41,6 +41,12 @@ int main(int argc, char** argv)
     // Reports are laid out with real font metrics; the tool never shows a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The tool speaks for itself on stderr, one line per failure; the toolkit's own notes
+    // (a missing runtime folder, font hints) are not the user's business.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "finctb-report: %s\n", qPrintable(message));
+    });
     QGuiApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();

@@ -412,13 +412,19 @@ void TestConference::cancelledRequestEndsSilently()
     test::PgConnPtr other = s.database.connect();
     execOrThrow(other.get(), "begin; lock table talor_fin.titulo_receber in access exclusive mode");
     bool cancelShown = false;
-    QTimer::singleShot(400, [&] {
-        cancelShown = w->B_Cancelar->isVisible();
-        QVERIFY(!w->mmoFilial->isEnabled());
+    bool panelLocked = false;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (!w->B_Cancelar->isVisible())
+            return;
+        cancel.stop();
+        cancelShown = true;
+        panelLocked = !w->mmoFilial->isEnabled();
         QTest::keyClick(w.get(), Qt::Key_Escape);
     });
+    cancel.start(50);
     QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
-    QVERIFY(cancelShown);
+    QVERIFY(cancelShown && panelLocked);
     QCOMPARE(dialogs->shown.size(), 0);
     QVERIFY(!templates::F_Preview);
     QVERIFY(w->isVisible());

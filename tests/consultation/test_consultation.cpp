@@ -227,10 +227,15 @@ void TestConsultation::cancelledSearchKeepsThePreviousResult()
     const QString total = w->grdDebitos->footerText("DBTVConsultaVALOR_ATUAL_FINANCEIRO");
     test::PgConnPtr other = s.database.connect();
     execOrThrow(other.get(), "begin; lock table talor_fin.titulo_pagar in access exclusive mode");
-    QTimer::singleShot(300, [&] {
-        QVERIFY(w->B_Cancelar->isVisible());
+    // Cancel as soon as the statement waits (the button shows while it runs).
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (!w->B_Cancelar->isVisible())
+            return;
+        cancel.stop();
         QTest::mouseClick(w->B_Cancelar, Qt::LeftButton);
     });
+    cancel.start(50);
     search(*w, true);
     QCOMPARE(dialogs->shown.size(), 0);
     QCOMPARE(w->grdDebitos->rowCount(), rows);

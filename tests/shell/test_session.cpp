@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -378,7 +379,21 @@ void TestSession::missingWindowIsReported()
     TestDatabase database;
     test::PgConnPtr host = database.connect();
     shell::DBSync(host.get());
+    // Both exports open their window, modeless ones until the library goes.
+    shell::openWindow(shell::WindowKind::Divergencia, false);
+    shell::openWindow(shell::WindowKind::Conferencia, false);
+    QStringList shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w->objectName();
+    QVERIFY2(shown.contains("F_DivergenciaContabilFinanceiro"), qPrintable(shown.join(",")));
+    QVERIFY(shown.contains("F_RConferenciaContabilFinanceiro"));
+    // A kind without a window is refused with the library's message.
+    shell::setWindowFactory(shell::WindowKind::Divergencia, {});
     QVERIFY_THROWS_EXCEPTION(Error, shell::openWindow(shell::WindowKind::Divergencia, true));
+    shell::libraryExit();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!w->objectName().endsWith("ContabilFinanceiro"));
 }
 
 void TestSession::guardRoutesExceptions()
