@@ -574,7 +574,8 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     reconciliation::bindBalanceParameters(Q_Relatorio, p);
 
     // A cancelled statement ends the request silently, the filters as they were.
-    if (!ui::openCancellable(Q_Relatorio, this, {clientLayout()->parentWidget(), ToolBar1},
+    if (!ui::openCancellable(Q_Relatorio, this,
+                             {clientLayout()->parentWidget(), B_Visualiza, B_Imprime, B_Sair},
                              B_Cancelar))
         throw Abort();
     if (Q_Relatorio.isEmpty()) {

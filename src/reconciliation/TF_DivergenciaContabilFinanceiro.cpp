@@ -376,7 +376,9 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     auto pending = std::make_unique<db::Query>(database);
     pending->setSql(balanceStatement());
     bindBalanceParameters(*pending, p);
-    if (!ui::openCancellable(*pending, this, {Panel_Template, grdDebitos, pnlSumario, ToolBar1},
+    if (!ui::openCancellable(*pending, this,
+                             {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza, b_detalhe,
+                              b_imprime},
                              B_Cancelar))
         throw Abort();
     grdDebitos->setSource(nullptr);

@@ -419,7 +419,8 @@ void TestConference::cancelledRequestEndsSilently()
             return;
         cancel.stop();
         cancelShown = true;
-        panelLocked = !w->mmoFilial->isEnabled();
+        panelLocked = !w->mmoFilial->isEnabled() && !w->B_Visualiza->isEnabled() &&
+                      w->B_Cancelar->isEnabled();
         QTest::keyClick(w.get(), Qt::Key_Escape);
     });
     cancel.start(50);

@@ -233,6 +233,7 @@ void TestConsultation::cancelledSearchKeepsThePreviousResult()
         if (!w->B_Cancelar->isVisible())
             return;
         cancel.stop();
+        QVERIFY(w->B_Cancelar->isEnabled() && !w->B_Localiza->isEnabled());
         QTest::mouseClick(w->B_Cancelar, Qt::LeftButton);
     });
     cancel.start(50);

@@ -58,7 +58,8 @@ bool openCancellable(db::Query& query, QWidget* window, const QList<QWidget*>& l
 
     QList<QPointer<QWidget>> disabled;
     for (QWidget* w : locked)
-        if (w && w->isEnabled()) {
+        // Disabling the cancel button's own parent would disable the button too.
+        if (w && w->isEnabled() && !(cancelButton && w->isAncestorOf(cancelButton))) {
             w->setEnabled(false);
             disabled.append(w);
         }
