@@ -1,13 +1,16 @@
-// Times the balance comparison against a lower bound measured in the same run.
-//   bench_balance --db CONNINFO --scale N [--explain]
-// Prints one line per period: scale, period, rows, statement seconds, lower-bound seconds,
-// their ratio, and the client's peak resident memory.
+// Times the balance comparison against a lower bound measured in the same run, and the
+// divergence detail statement for the busiest client and the busiest supplier.
+//   bench_balance --db CONNINFO --scale N [--runs R] [--explain] [--statement balance|detail|both]
+// Prints one line per period (and counterpart): scale, period, rows, statement seconds
+// (with the balance: lower-bound seconds and their ratio), and the client's peak resident
+// memory.
 #include "dbutil/Routines.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "reconciliation/BalanceParameters.h"
 #include "reconciliation/BalanceStatement.h"
+#include "reconciliation/DetailStatement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,6 +66,83 @@ QStringList readLines(const QString& path)
     return QString::fromUtf8(file.readAll()).split(u'\n');
 }
 
+void printPlan(db::Connection& connection, const QStringList& statement,
+               const reconciliation::BalanceParameters& p)
+{
+    db::Query plan(connection);
+    plan.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} + statement);
+    reconciliation::bindBalanceParameters(plan, p);
+    plan.open();
+    for (; !plan.eof(); plan.next())
+        std::printf("%s\n", qPrintable(plan.fieldAt(0).asString()));
+}
+
+// The counterpart with the most titles issued in 2024 among the companies of the scope.
+double busiest(db::Connection& connection, const QString& title, const QString& counterpart)
+{
+    db::Query q(connection);
+    q.setSql({QStringLiteral("SELECT %1 FROM %2 WHERE codigo_empresa IN (1, 2, 3)")
+                  .arg(counterpart, title),
+              QStringLiteral("   AND data_emissao BETWEEN DATE '2024-01-01' AND DATE '2024-12-31'"),
+              QStringLiteral(" GROUP BY %1 ORDER BY count(*) DESC, %1 LIMIT 1").arg(counterpart)});
+    q.open();
+    return q.fieldAt(0).asFloat();
+}
+
+void benchBalance(db::Connection& connection, const Period& period, const QString& scale, int runs,
+                  bool explain)
+{
+    reconciliation::BalanceParameters p;
+    p.codigoEmpresa = 1;
+    p.dataInicial = period.from;
+    p.dataFinal = p.dataBase = period.to;
+
+    const QStringList lowerBoundSql =
+        readLines(QCoreApplication::applicationDirPath() + QStringLiteral("/lower_bound.sql"));
+    db::Query lowerBound(connection);
+    lowerBound.setSql(lowerBoundSql);
+    lowerBound.bindFloat(QStringLiteral("CODIGO_EMPRESA"), p.codigoEmpresa);
+    lowerBound.bindDate(QStringLiteral("DATA_INICIAL"), p.dataInicial);
+    lowerBound.bindDate(QStringLiteral("DATA_FINAL"), p.dataFinal);
+    const double lowerSeconds = bestOf(lowerBound, runs);
+
+    db::Query statement(connection);
+    statement.setSql(reconciliation::balanceStatement());
+    reconciliation::bindBalanceParameters(statement, p);
+    const double seconds = bestOf(statement, runs);
+    std::printf("scale %-4s %-5s rows %7d  statement %8.3f s  lower bound %8.3f s  ratio %5.2f  "
+                "client peak RSS %ld MB\n",
+                qPrintable(scale), period.name, statement.recordCount(), seconds, lowerSeconds,
+                seconds / lowerSeconds, peakResidentKb() / 1024);
+    std::fflush(stdout);
+    if (explain)
+        printPlan(connection, reconciliation::balanceStatement(), p);
+}
+
+// The detail as its window binds it: one counterpart, advances as ordinary titles.
+void benchDetail(db::Connection& connection, const Period& period, const QString& scale, int runs,
+                 bool explain, const char* kind, double code)
+{
+    reconciliation::BalanceParameters p;
+    p.codigoEmpresa = 1;
+    p.dataInicial = period.from;
+    p.dataFinal = p.dataBase = period.to;
+    p.codigoFavorecido = code;
+    p.adiantamento = true;
+
+    db::Query statement(connection);
+    statement.setSql(reconciliation::detailStatement());
+    reconciliation::bindBalanceParameters(statement, p);
+    const double seconds = bestOf(statement, runs);
+    std::printf("scale %-4s %-5s detail of %-8s %7.0f  rows %5d  statement %8.3f s  "
+                "client peak RSS %ld MB\n",
+                qPrintable(scale), period.name, kind, code, statement.recordCount(), seconds,
+                peakResidentKb() / 1024);
+    std::fflush(stdout);
+    if (explain)
+        printPlan(connection, reconciliation::detailStatement(), p);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,9 +157,11 @@ int main(int argc, char** argv)
     const QString scale = value("--scale");
     const bool explain = args.contains(QLatin1String("--explain"));
     const int runs = value("--runs").isEmpty() ? 2 : value("--runs").toInt();
-    if (conninfo.isEmpty()) {
-        std::fprintf(stderr,
-                     "usage: bench_balance --db CONNINFO --scale N [--runs R] [--explain]\n");
+    const QString which =
+        value("--statement").isEmpty() ? QStringLiteral("balance") : value("--statement");
+    if (conninfo.isEmpty() || !QStringList{"balance", "detail", "both"}.contains(which)) {
+        std::fprintf(stderr, "usage: bench_balance --db CONNINFO --scale N [--runs R] [--explain] "
+                             "[--statement balance|detail|both]\n");
         return 2;
     }
 
@@ -95,43 +177,24 @@ int main(int argc, char** argv)
         for (double branch : {0.0, 11.0, 12.0})
             dbutil::InsereClausulaIn(4, dbutil::Variant::real(branch), connection);
 
-        const QStringList lowerBoundSql =
-            readLines(QCoreApplication::applicationDirPath() + QStringLiteral("/lower_bound.sql"));
         const Period periods[] = {{"month", QDate(2024, 6, 1), QDate(2024, 6, 30)},
                                   {"year", QDate(2024, 1, 1), QDate(2024, 12, 31)}};
+        const bool balance = which != QLatin1String("detail");
+        const bool detail = which != QLatin1String("balance");
+        const double client = detail
+                                  ? busiest(connection, QStringLiteral("talor_fin.titulo_receber"),
+                                            QStringLiteral("codigo_cliente"))
+                                  : 0;
+        const double supplier = detail
+                                    ? busiest(connection, QStringLiteral("talor_fin.titulo_pagar"),
+                                              QStringLiteral("codigo_fornecedor"))
+                                    : 0;
         for (const Period& period : periods) {
-            reconciliation::BalanceParameters p;
-            p.codigoEmpresa = 1;
-            p.dataInicial = period.from;
-            p.dataFinal = p.dataBase = period.to;
-
-            db::Query lowerBound(connection);
-            lowerBound.setSql(lowerBoundSql);
-            lowerBound.bindFloat(QStringLiteral("CODIGO_EMPRESA"), p.codigoEmpresa);
-            lowerBound.bindDate(QStringLiteral("DATA_INICIAL"), p.dataInicial);
-            lowerBound.bindDate(QStringLiteral("DATA_FINAL"), p.dataFinal);
-            const double lowerSeconds = bestOf(lowerBound, runs);
-
-            db::Query statement(connection);
-            statement.setSql(reconciliation::balanceStatement());
-            reconciliation::bindBalanceParameters(statement, p);
-            const double seconds = bestOf(statement, runs);
-            const int rows = statement.recordCount();
-            std::printf(
-                "scale %-4s %-5s rows %7d  statement %8.3f s  lower bound %8.3f s  ratio %5.2f  "
-                "client peak RSS %ld MB\n",
-                qPrintable(scale), period.name, rows, seconds, lowerSeconds, seconds / lowerSeconds,
-                peakResidentKb() / 1024);
-            std::fflush(stdout);
-
-            if (explain) {
-                db::Query plan(connection);
-                plan.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} +
-                            reconciliation::balanceStatement());
-                reconciliation::bindBalanceParameters(plan, p);
-                plan.open();
-                for (; !plan.eof(); plan.next())
-                    std::printf("%s\n", qPrintable(plan.fieldAt(0).asString()));
+            if (balance)
+                benchBalance(connection, period, scale, runs, explain);
+            if (detail) {
+                benchDetail(connection, period, scale, runs, explain, "client", client);
+                benchDetail(connection, period, scale, runs, explain, "supplier", supplier);
             }
         }
         connection.releaseHandle();

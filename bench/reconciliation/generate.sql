@@ -1,7 +1,8 @@
 -- Deterministic host data for the balance comparison benchmark.
 --   psql -v scale=N -f generate.sql   (into a database loaded with db/host/schema)
 -- Scale 1: 250 clients, 250 suppliers, 10,000 receivables and 10,000 payables issued over
--- 2023-2024 with their settlements, and monthly analytic balances of every counterpart;
+-- 2023-2024 with their settlements, their ledger entries, and monthly analytic balances of
+-- every counterpart;
 -- scale N multiplies every count by N. Company 1 has branch companies 2 and 3 (ids 11, 12);
 -- company 4 is outside its scope. Pseudo-random choices are hashes of the row number, so
 -- every run and every machine produce the same rows.
@@ -30,8 +31,9 @@ SELECT 2, d::date, round((5 + pg_temp.r(n, 1))::numeric, 4), round((5.05 + pg_te
 INSERT INTO talor_fin.especie_titulo (sequencial_especie_titulo, contabilizar)
 SELECT k, CASE WHEN k = 5 THEN 0 ELSE 1 END FROM generate_series(1, 5) k;
 
-INSERT INTO talor_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta) VALUES
-    (1001, 1, 1120101), (2001, 1, 2110101), (2002, 1, 2110102), (3001, 4, 1120101);
+INSERT INTO talor_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, origem_analitica) VALUES
+    (1001, 1, 1120101, 'C'), (2001, 1, 2110101, 'F'), (2002, 1, 2110102, 'F'), (3001, 4, 1120101, 'C'),
+    (1002, 1, 1110101, NULL);
 
 INSERT INTO talor_fin.cliente (codigo_cliente, razao_social)
 SELECT c, 'CLIENTE ' || lpad(c::text, 7, '0') FROM bench_size, generate_series(1, counterparts) c;
@@ -69,8 +71,14 @@ SELECT i, emissao + prazo, round(valor / 2, 2), indice FROM rt WHERE NOT quitado
 INSERT INTO talor_fin.recebimento_titulo_cheque (id_recebimento_titulo_cheque, sequencial_titulo_receber,
     data, valor_bruto, moeda_recebimento)
 SELECT i, i, emissao + prazo, valor, indice FROM rt WHERE quitado AND forma >= 0.8 AND forma < 0.9;
-INSERT INTO talor_fin.link_recebimento_cheque (id_recebimento_titulo_cheque)
-SELECT id_recebimento_titulo_cheque FROM talor_fin.recebimento_titulo_cheque;
+-- Nearly every cheque receipt names its cheque; the others stay out of the detail.
+INSERT INTO talor_fin.cheque_pre (sequencial_cheque_pre, numero_cheque)
+SELECT id_recebimento_titulo_cheque, 100000 + id_recebimento_titulo_cheque
+  FROM talor_fin.recebimento_titulo_cheque WHERE pg_temp.r(id_recebimento_titulo_cheque::bigint, 14) < 0.95;
+INSERT INTO talor_fin.link_recebimento_cheque (id_recebimento_titulo_cheque, sequencial_cheque_pre)
+SELECT r.id_recebimento_titulo_cheque, c.sequencial_cheque_pre
+  FROM talor_fin.recebimento_titulo_cheque r
+  LEFT JOIN talor_fin.cheque_pre c ON c.sequencial_cheque_pre = r.id_recebimento_titulo_cheque;
 
 INSERT INTO talor_fin.tipo_baixa (codigo_tipo_baixa, tipo) VALUES (1, 'F'), (2, 'X');
 INSERT INTO talor_fin.recebimento_fatura (sequencial_titulo_receber, codigo_tipo_baixa, data, valor_bruto)
@@ -165,6 +173,47 @@ INSERT INTO talor_ven.conta_corrente_entidade (codigo_empresa, id_entidade, tipo
 SELECT 1, 900001 + floor(pg_temp.r(i, 42) * 5 * scale)::bigint, 'FV', 1, 1 + (i % 2),
        '2023-01-01'::date + floor(pg_temp.r(i, 43) * 730)::int, round((pg_temp.r(i, 44) * 900)::numeric, 2)
   FROM bench_size, generate_series(1, 200 * scale) i;
+
+-- ------------------------------------------------------------------ ledger entries
+-- One entry per title issued and per settlement, dated and numbered as the financial
+-- movement: the item on the counterpart's analytic account and its contra item (bank).
+-- Branch companies 2 and 3 post as company 1 under branch ids 11 and 12.
+CREATE TEMP TABLE le AS
+SELECT row_number() OVER () AS id, x.*
+  FROM (SELECT t.empresa, t.emissao AS data, 'R' || t.i AS documento, 'R' AS origem,
+               1001 AS conta, t.cliente AS codigo, 'D' AS tipo, t.valor
+          FROM rt t
+        UNION ALL
+        SELECT t.empresa, r.data, 'R' || t.i, 'R', 1001, t.cliente, 'C', r.valor_bruto
+          FROM talor_fin.recebimento_titulo r JOIN rt t ON t.i = r.sequencial_titulo_receber
+        UNION ALL
+        SELECT t.empresa, r.data, (100000 + r.id_recebimento_titulo_cheque)::text, 'R', 1001,
+               t.cliente, 'C', r.valor_bruto
+          FROM talor_fin.recebimento_titulo_cheque r JOIN rt t ON t.i = r.sequencial_titulo_receber
+        UNION ALL
+        SELECT t.empresa, r.data, 'NF R' || t.i, 'R', 1001, t.cliente, 'C', r.valor_bruto
+          FROM talor_fin.recebimento_fatura r JOIN rt t ON t.i = r.sequencial_titulo_receber
+        UNION ALL
+        SELECT t.empresa, t.emissao, 'P' || t.i, 'P', 2001, t.fornecedor, 'C', t.valor
+          FROM pt t
+        UNION ALL
+        SELECT t.empresa, p.data, 'P' || t.i, 'P', 2001, t.fornecedor, 'D', p.valor_bruto
+          FROM talor_fin.pagamento_titulo p JOIN pt t ON t.i = p.sequencial_titulo_pagar
+        UNION ALL
+        SELECT t.empresa, p.data, 'P' || t.i, 'P', 2001, t.fornecedor, 'D', p.valor_bruto
+          FROM talor_fin.pagamento_fatura p JOIN pt t ON t.i = p.sequencial_titulo_pagar) x;
+
+INSERT INTO talor_fis.lancamento_contabil (id_lancamento_contabil, codigo_empresa, data, documento, origem)
+SELECT id, CASE WHEN empresa = 4 THEN 4 ELSE 1 END, data, documento, origem FROM le;
+INSERT INTO talor_fis.item_lancamento_contabil (id_lancamento_contabil, codigo_conta_contabil, id_filial,
+    tipo, valor, codigo_analitico)
+SELECT id, CASE WHEN empresa = 4 THEN 3001 ELSE conta END,
+       CASE empresa WHEN 2 THEN 11 WHEN 3 THEN 12 END, tipo, valor, codigo
+  FROM le
+UNION ALL
+SELECT id, 1002, CASE empresa WHEN 2 THEN 11 WHEN 3 THEN 12 END,
+       CASE tipo WHEN 'D' THEN 'C' ELSE 'D' END, valor, NULL
+  FROM le;
 
 -- ------------------------------------------------------------------ analytic balances
 -- One row per counterpart, account and month with movement, as the ledger closes them.
