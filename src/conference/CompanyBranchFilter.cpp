@@ -1,5 +1,6 @@
 #include "conference/CompanyBranchFilter.h"
 
+#include "dbutil/Routines.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 
 #include <QAbstractButton>
@@ -179,6 +180,19 @@ void CompanyBranchFilter::b_filialClick()
     if (chosen.isNull())
         return;
     mmoFilial_.appendPlainText(QString::number(chosen.toLongLong()));
+}
+
+bool CompanyBranchFilter::insereFilial(db::Query& Q_Id, const QString& line)
+{
+    Q_Id.close();
+    Q_Id.bindText(QStringLiteral("codigo_filial"), line);
+    Q_Id.bindFloat(QStringLiteral("codigo_empresa"), selectedCode());
+    Q_Id.open();
+    if (Q_Id.isEmpty())
+        return false;
+    dbutil::InsereClausulaIn(
+        4, dbutil::Variant::real(Q_Id.field(QStringLiteral("id_filial")).asFloat()), database_);
+    return true;
 }
 
 qint32 integerOrZero(const QString& text)

@@ -42,6 +42,10 @@ public:
     // its code to the memo.
     void b_filialClick();
 
+    // Resolves one branch line (as typed) of the selected company to its branch id through
+    // Q_Id and adds it to key set 4; false when the company has no such active branch.
+    bool insereFilial(db::Query& Q_Id, const QString& line);
+
     // The company whose branches the memo last received; 0 before the first load.
     double empresa = 0;
     db::Query Q_Empresa;

@@ -522,16 +522,10 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
         if (line.trimmed().isEmpty())
             continue;
         filialEcho_ += (filialEcho_.isEmpty() ? QString() : QStringLiteral(", ")) + line;
-        Q_Id.close();
-        Q_Id.bindText(QStringLiteral("codigo_filial"), line);
-        Q_Id.bindFloat(QStringLiteral("codigo_empresa"), filter_->selectedCode());
-        Q_Id.open();
-        if (Q_Id.isEmpty())
+        if (!filter_->insereFilial(Q_Id, line))
             refuse(error,
                    QString::fromUtf8("Filial (%1) não cadastrada para empresa informada!").arg(line),
                    mmoFilial);
-        dbutil::InsereClausulaIn(
-            4, dbutil::Variant::real(Q_Id.field(QStringLiteral("id_filial")).asFloat()), database);
     }
 
     const bool conta = !mmConta->toPlainText().trimmed().isEmpty();

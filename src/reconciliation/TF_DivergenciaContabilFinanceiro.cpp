@@ -343,16 +343,10 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     for (const QString& line : conference::memoLines(*mmoFilial)) {
         if (line.trimmed().isEmpty())
             continue;
-        Q_Id.close();
-        Q_Id.bindText(QStringLiteral("codigo_filial"), line);
-        Q_Id.bindFloat(QStringLiteral("codigo_empresa"), filter_->selectedCode());
-        Q_Id.open();
-        if (Q_Id.isEmpty())
+        if (!filter_->insereFilial(Q_Id, line))
             refuse(true,
                    QString::fromUtf8("Filial (%1) não cadastrada para empresa informada!").arg(line),
                    mmoFilial);
-        dbutil::InsereClausulaIn(
-            4, dbutil::Variant::real(Q_Id.field(QStringLiteral("id_filial")).asFloat()), database);
     }
 
     BalanceParameters p;

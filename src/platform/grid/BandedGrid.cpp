@@ -270,21 +270,21 @@ void BandedGrid::recomputeFooter()
     const report::FormatSettings settings = report::FormatSettings::brazilian();
     QStringList texts;
     for (int c = 0; c < columns_.size(); ++c) {
-        const SummarySpec spec = summaries_.value(columns_[c].name.toUpper());
+        const SummarySpec summary = summaries_.value(columns_[c].name.toUpper());
         QString text;
         const int field = model_->fieldOf(c);
-        if (source && spec.kind == Summary::Count) {
-            text = spec.format.isEmpty()
+        if (source && summary.kind == Summary::Count) {
+            text = summary.format.isEmpty()
                        ? QString::number(source->rowCount())
-                       : report::formatNumber(spec.format, double(source->rowCount()), settings);
-        } else if (source && spec.kind == Summary::Sum && field >= 0) {
+                       : report::formatNumber(summary.format, double(source->rowCount()), settings);
+        } else if (source && summary.kind == Summary::Sum && field >= 0) {
             core::DecimalSum sum;
             const int rows = source->rowCount();
             for (int row = 0; row < rows; ++row)
                 sum.add(source->exactText(row, field)); // texts that are no number add nothing
             if (sum.count() > 0)
                 text = report::formatNumber(
-                    spec.format.isEmpty() ? source->displayFormat(field) : spec.format,
+                    summary.format.isEmpty() ? source->displayFormat(field) : summary.format,
                     sum.total(), settings);
         }
         texts.append(text);
