@@ -171,8 +171,11 @@ void runPreview(const Options& o, db::Query& query, const QElapsedTimer& sinceSt
     std::printf("first page on screen %.3f s after the statement returned, peak %.0f MB\n",
                 firstPage, peakMegabytes());
     std::printf("status \"%s\"\n", qPrintable(preview.L_Status->text()));
+    while (viewer.isGenerating())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     std::printf("all %d pages ready %.3f s after the statement returned\n", viewer.pageCount(),
                 seconds(sinceStatement));
+    std::printf("status \"%s\"\n", qPrintable(preview.L_Status->text()));
     viewer.lastPage();
     viewer.widget()->repaint();
     std::printf("last page on screen %.3f s after the statement returned\n",
