@@ -220,9 +220,9 @@ void ReportViewer::showStatus()
     if (page_ < 1)
         return;
     if (generation_)
-        setStatus(QStringLiteral("Página %1 - gerando o relatório: %2 páginas")
+        setStatus(QStringLiteral("Página %1 - gerando o relatório (página %2)")
                       .arg(page_)
-                      .arg(pageCount()));
+                      .arg(generation_->document().pageCount()));
     else
         setStatus(QStringLiteral("Página %1 de %2").arg(page_).arg(pageCount()));
 }
