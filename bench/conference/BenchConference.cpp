@@ -5,6 +5,7 @@
 // pdf: generation and PDF writing, pages per second. preview: the preview window on the
 // offscreen platform, from the statement's return to page 1 painted on screen, then to
 // the last page generated. Every line ends with the process's peak resident memory.
+#include "../SilentDialogs.h"
 #include "conference/ConferenceLayouts.h"
 #include "platform/bridge/QueryDataset.h"
 #include "platform/db/Connection.h"
@@ -106,30 +107,6 @@ void prepare(report::Report& layout, bool balances)
     layout.element<report::ImageElement>(conference::logoElement(balances)).setImage(logo);
 }
 
-class SilentDialogs final : public ui::DialogService
-{
-public:
-    ui::DialogButton message(ui::MessageKind, const QString& text,
-                             const QList<ui::DialogButton>& buttons) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return buttons.value(0, ui::DialogButton::Ok);
-    }
-    ui::DialogButton systemMessage(const QString&, const QString& text,
-                                   const QList<ui::DialogButton>& buttons) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return buttons.value(0, ui::DialogButton::Ok);
-    }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    bool print(QPrinter&, const QString&) override { return false; }
-    void setClipboardText(const QString&) override {}
-    void beep() override {}
-};
-
 void runPdf(const Options& o, db::Query& query)
 {
     report::Report layout;
@@ -154,7 +131,7 @@ void runPdf(const Options& o, db::Query& query)
 
 void runPreview(const Options& o, db::Query& query, const QElapsedTimer& sinceStatement)
 {
-    ui::Application::instance().setDialogs(std::make_unique<SilentDialogs>());
+    ui::Application::instance().setDialogs(std::make_unique<bench::SilentDialogs>());
     report::Report layout;
     prepare(layout, o.balances);
     bridge::QueryDataset data(query);

@@ -4,6 +4,9 @@
 -- Deterministic: every figure is a hash of the row number. About one row in seven differs
 -- between the two sides, as the statement's DIF rows do.
 DROP TABLE IF EXISTS conference_rows;
+-- The statement's C/D column: "C" for a credit, "D" for a debit, a blank for zero.
+CREATE FUNCTION pg_temp.sinal(valor numeric) RETURNS text LANGUAGE sql IMMUTABLE
+    AS $$ SELECT CASE WHEN valor > 0 THEN 'C' WHEN valor < 0 THEN 'D' ELSE ' ' END $$;
 CREATE TABLE conference_rows AS
 WITH base AS (
     SELECT n,
@@ -41,40 +44,39 @@ SELECT n AS linha,
        cred_fin AS "VALOR_CREDITO_FINANCEIRO",
        deb_fin AS "VALOR_DEBITO_FINANCEIRO",
        at_fin AS "VALOR_ATUAL_FINANCEIRO",
-       CASE WHEN ant_fin > 0 THEN 'C' WHEN ant_fin < 0 THEN 'D' ELSE ' ' END AS "SINAL_ANTERIOR_FINANCEIRO",
-       CASE WHEN at_fin > 0 THEN 'C' WHEN at_fin < 0 THEN 'D' ELSE ' ' END AS "SINAL_ATUAL_FINANCEIRO",
-       CASE WHEN ant_fin_total > 0 THEN 'C' WHEN ant_fin_total < 0 THEN 'D' ELSE ' ' END AS "SINAL_TOTAL_ANT_FINANCEIRO",
-       CASE WHEN at_fin_total > 0 THEN 'C' WHEN at_fin_total < 0 THEN 'D' ELSE ' ' END AS "SINAL_TOTAL_AT_FINANCEIRO",
+       pg_temp.sinal(ant_fin) AS "SINAL_ANTERIOR_FINANCEIRO",
+       pg_temp.sinal(at_fin) AS "SINAL_ATUAL_FINANCEIRO",
+       pg_temp.sinal(ant_fin_total) AS "SINAL_TOTAL_ANT_FINANCEIRO",
+       pg_temp.sinal(at_fin_total) AS "SINAL_TOTAL_AT_FINANCEIRO",
        codigo AS "CODIGO_ANALITICO",
        ant_con AS "VALOR_ANTERIOR_CONTABIL",
        cred_con AS "VALOR_CREDITO_CONTABIL",
        deb_con AS "VALOR_DEBITO_CONTABIL",
        at_con AS "VALOR_ATUAL_CONTABIL",
-       CASE WHEN ant_con > 0 THEN 'C' WHEN ant_con < 0 THEN 'D' ELSE ' ' END AS "SINAL_ANTERIOR_CONTABIL",
-       CASE WHEN at_con > 0 THEN 'C' WHEN at_con < 0 THEN 'D' ELSE ' ' END AS "SINAL_ATUAL_CONTABIL",
-       CASE WHEN ant_con_total > 0 THEN 'C' WHEN ant_con_total < 0 THEN 'D' ELSE ' ' END AS "SINAL_TOTAL_ANT_CONTABIL",
-       CASE WHEN at_con_total > 0 THEN 'C' WHEN at_con_total < 0 THEN 'D' ELSE ' ' END AS "SINAL_TOTAL_AT_CONTABIL",
+       pg_temp.sinal(ant_con) AS "SINAL_ANTERIOR_CONTABIL",
+       pg_temp.sinal(at_con) AS "SINAL_ATUAL_CONTABIL",
+       pg_temp.sinal(ant_con_total) AS "SINAL_TOTAL_ANT_CONTABIL",
+       pg_temp.sinal(at_con_total) AS "SINAL_TOTAL_AT_CONTABIL",
        CASE WHEN ant_fin <> ant_con OR deb_fin <> deb_con OR cred_fin <> cred_con
                  OR at_fin <> at_con THEN 'DIF' ELSE 'OK' END AS "STATUS",
        CASE WHEN at_fin <> at_con THEN 'DIF' ELSE 'OK' END AS "STATUS_SALDO",
        at_fin - at_con AS "DIFERENCA_SALDO",
        CAST(SESSION_USER AS TEXT) AS "USUARIO",
-       CASE WHEN at_fin = 0 THEN CASE WHEN at_con > 0 THEN 'C' WHEN at_con < 0 THEN 'D' ELSE ' ' END
-            ELSE CASE WHEN at_fin - at_con > 0 THEN 'C' WHEN at_fin - at_con < 0 THEN 'D' ELSE ' ' END
+       CASE WHEN at_fin = 0 THEN pg_temp.sinal(at_con)
+            ELSE pg_temp.sinal(at_fin - at_con)
        END AS "SINAL_DIFERENCA_SALDO",
        at_fin_total AS "VALOR_ATUAL_FINANCEIRO_TOTAL",
        at_con_total AS "VALOR_ATUAL_CONTABIL_TOTAL",
        at_fin_total - at_con_total AS "DIFERENCA_SALDO_TOTAL",
-       CASE WHEN at_fin_total > 0 THEN 'C' WHEN at_fin_total < 0 THEN 'D' ELSE ' ' END AS "SINAL_DIF_FINANCEIRO_TOTAL",
-       CASE WHEN at_con_total > 0 THEN 'C' WHEN at_con_total < 0 THEN 'D' ELSE ' ' END AS "SINAL_DIF_CONTABIL_TOTAL",
-       CASE WHEN at_fin_total - at_con_total > 0 THEN 'C' WHEN at_fin_total - at_con_total < 0 THEN 'D'
-            ELSE ' ' END AS "SINAL_DIFERENCA_SALDO_TOTAL",
+       pg_temp.sinal(at_fin_total) AS "SINAL_DIF_FINANCEIRO_TOTAL",
+       pg_temp.sinal(at_con_total) AS "SINAL_DIF_CONTABIL_TOTAL",
+       pg_temp.sinal(at_fin_total - at_con_total) AS "SINAL_DIFERENCA_SALDO_TOTAL",
        cred_fin - cred_con AS "DIFF_CREDITO",
        deb_fin - deb_con AS "DIFF_DEBITO",
        ant_fin - ant_con AS "DIFF_VALOR_INICIO",
        at_fin - at_con AS "DIFF_VALOR_FINAL",
-       CASE WHEN ant_fin - ant_con > 0 THEN 'C' WHEN ant_fin - ant_con < 0 THEN 'D' ELSE ' ' END AS "SINAL_DIFF_VALOR_INICIO",
-       CASE WHEN at_fin - at_con > 0 THEN 'C' WHEN at_fin - at_con < 0 THEN 'D' ELSE ' ' END AS "SINAL_DIFF_VALOR_FINAL"
+       pg_temp.sinal(ant_fin - ant_con) AS "SINAL_DIFF_VALOR_INICIO",
+       pg_temp.sinal(at_fin - at_con) AS "SINAL_DIFF_VALOR_FINAL"
   FROM signed;
 CREATE INDEX ON conference_rows (linha);
 ANALYZE conference_rows;

@@ -51,35 +51,25 @@ QPointF TextRun::lineOrigin(int line) const
     return page_.lines_[page_.texts_[text_].firstLine + quint32(line)].origin;
 }
 
-// Names and styles repeat in the order the bands lay their elements out, so the search
-// starts where the last one was found.
-quint16 Page::nameIndex(const QString& name)
+namespace {
+
+// The index of `value` in `table`, added when it is not there. Names and styles repeat in
+// the order the bands lay their elements out, so the search starts after the last found.
+template <class T> quint16 intern(std::vector<T>& table, quint16& last, const T& value)
 {
-    const size_t count = names_.size();
+    const size_t count = table.size();
     for (size_t step = 0; step < count; ++step) {
-        const size_t i = (lastName_ + step) % count;
-        if (names_[i] == name)
-            return lastName_ = quint16(i);
+        const size_t i = (last + step) % count;
+        if (table[i] == value)
+            return last = quint16(i);
     }
     if (count > 0xFFFF)
-        throw std::length_error("A page holds more than 65,536 element names.");
-    names_.push_back(name);
-    return lastName_ = quint16(count);
+        throw std::length_error("A page holds more than 65,536 element names or text styles.");
+    table.push_back(value);
+    return last = quint16(count);
 }
 
-quint16 Page::styleIndex(const Style& style)
-{
-    const size_t count = styles_.size();
-    for (size_t step = 0; step < count; ++step) {
-        const size_t i = (lastStyle_ + step) % count;
-        if (styles_[i] == style)
-            return lastStyle_ = quint16(i);
-    }
-    if (count > 0xFFFF)
-        throw std::length_error("A page holds more than 65,536 text styles.");
-    styles_.push_back(style);
-    return lastStyle_ = quint16(count);
-}
+} // namespace
 
 void Page::storeLines(StoredText& text, const std::vector<TextLine>& lines)
 {
@@ -96,8 +86,8 @@ void Page::add(const Primitive& item)
 {
     expanded_.reset();
     if (const auto* text = std::get_if<TextItem>(&item)) {
-        StoredText stored{text->box, 0, 0, nameIndex(text->name),
-                          styleIndex({text->font, text->color, text->align})};
+        StoredText stored{text->box, 0, 0, intern(names_, lastName_, text->name),
+                          intern(styles_, lastStyle_, Style{text->font, text->color, text->align})};
         storeLines(stored, text->lines);
         order_.push_back({0, quint32(texts_.size())});
         texts_.push_back(stored);

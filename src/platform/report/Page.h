@@ -183,8 +183,6 @@ private:
         quint16 style; // into styles_
     };
 
-    quint16 nameIndex(const QString& name);
-    quint16 styleIndex(const Style& style);
     void storeLines(StoredText& text, const std::vector<TextLine>& lines);
     // Every primitive as its struct, made on the first lookup and kept while the page
     // stays as it is (pages are looked up in tests and tools, drawn by devices).
