@@ -4,6 +4,7 @@
 // them: one text per cell, read and converted on demand.
 // Usage: QT_QPA_PLATFORM=offscreen bench_grid [rows=50000] [folder=/tmp]
 
+#include "SilentDialogs.h"
 #include "dbutil/GridExport.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/ui/Application.h"
@@ -79,29 +80,6 @@ private:
     std::vector<std::string> cells_;
 };
 
-// Answers every dialog at once: the export's closing message must not wait for a click.
-class SilentDialogs final : public ui::DialogService
-{
-public:
-    ui::DialogButton message(ui::MessageKind, const QString&,
-                             const QList<ui::DialogButton>& buttons) override
-    {
-        return buttons.value(0, ui::DialogButton::Ok);
-    }
-    ui::DialogButton systemMessage(const QString&, const QString&,
-                                   const QList<ui::DialogButton>& buttons) override
-    {
-        return buttons.value(0, ui::DialogButton::Ok);
-    }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    bool print(QPrinter&, const QString&) override { return false; }
-    void setClipboardText(const QString&) override {}
-    void beep() override {}
-};
-
 void setLayout(grid::BandedGrid& grid)
 {
     grid.setBands({{QString(), QColor(), 209},
@@ -142,7 +120,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/tmp");
-    ui::Application::instance().setDialogs(std::make_unique<SilentDialogs>());
+    ui::Application::instance().setDialogs(std::make_unique<bench::SilentDialogs>());
 
     QElapsedTimer timer;
     timer.start();

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace finctb::templates {
@@ -210,6 +211,13 @@ TF_Preview::TF_Preview(QWidget* parent)
     bind(Zoom1, &QAction::triggered, &TF_Preview::Zoom1Click);
     bind(Sair1, &QAction::triggered, &TF_Preview::Sair1Click);
     NumEdit1->installEventFilter(this);
+
+    // The pages after the first are generated a slice at a time between user events.
+    generationTimer_ = new QTimer(this);
+    generationTimer_->setSingleShot(true);
+    generationTimer_->setInterval(0);
+    connect(generationTimer_, &QTimer::timeout, this,
+            [this] { ui::guarded([this] { generateMore(); }); });
 }
 
 TF_Preview::~TF_Preview()
@@ -239,8 +247,18 @@ void TF_Preview::FormShow(QObject*)
 
 void TF_Preview::generate()
 {
-    ppViewer1->setDocument(report_.generate());
+    generationTimer_->stop();
+    ppViewer1->generate(report_);
     Executed = true;
+    if (ppViewer1->isGenerating())
+        generationTimer_->start();
+}
+
+void TF_Preview::generateMore()
+{
+    ppViewer1->generateMore(50);
+    if (ppViewer1->isGenerating())
+        generationTimer_->start();
 }
 
 void TF_Preview::NumEdit1Enter(QObject*)
@@ -363,6 +381,7 @@ void TF_Preview::B_ImprimeClick(QObject*)
 {
     if (!Executed)
         generate();
+    ppViewer1->finishGeneration();
     printWithDialog(ppViewer1->document(), *printer_);
 }
 
@@ -435,6 +454,16 @@ void TF_Preview::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         ui::guarded([this] { FormShow(this); });
+}
+
+void TF_Preview::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The caller may close the dataset once the window is gone: no slice may read it then.
+    if (!event->spontaneous() && ppViewer1->isGenerating()) {
+        generationTimer_->stop();
+        ppViewer1->stopGeneration();
+    }
 }
 
 void TF_Preview::contextMenuEvent(QContextMenuEvent* event)

@@ -11,6 +11,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPrinter;
+class QTimer;
 
 namespace finctb::report {
 class ReportViewer;
@@ -25,7 +26,9 @@ class TNumEdit;
 
 // The preview window: a report's pages one at a time, maximised, with page navigation,
 // zoom, printing and a status line. The pages are generated the first time the page box
-// gets the focus in each showing, which happens as the window opens.
+// gets the focus in each showing, which happens as the window opens: page 1 shows as soon
+// as it is laid out, and the rest follow from the event loop (or at once when a page not
+// generated yet is asked for, or the report is printed).
 class TF_Preview : public QWidget
 {
     Q_OBJECT
@@ -91,12 +94,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void generate();
+    void generateMore();
 
     bool Executed = false;
+    QTimer* generationTimer_;
     report::ReportSource report_;
     std::unique_ptr<QPrinter> printer_;
 };

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
@@ -48,6 +49,49 @@ struct OpenPreview
     }
 };
 
+// The fixture's rows read slowly, as from a busy server, so that generating them takes
+// longer than the preview's first slice; counts the rows read.
+class SlowRows final : public report::Dataset
+{
+public:
+    explicit SlowRows(report::TableDataset& rows) : rows_(rows) {}
+    int fieldCount() const override { return rows_.fieldCount(); }
+    QString fieldName(int field) const override { return rows_.fieldName(field); }
+    QString displayFormat(int field) const override { return rows_.displayFormat(field); }
+    void first() override { rows_.first(); }
+    void next() override
+    {
+        QThread::msleep(2);
+        ++moves;
+        rows_.next();
+    }
+    bool eof() const override { return rows_.eof(); }
+    QVariant value(int field) const override { return rows_.value(field); }
+    using Dataset::value;
+
+    int moves = 0;
+
+private:
+    report::TableDataset& rows_;
+};
+
+// A preview of ten slowly read pages on screen.
+struct SlowPreview
+{
+    std::unique_ptr<test::FixtureReport> fixture = test::makeFixtureReport(510);
+    SlowRows rows{fixture->data};
+    std::unique_ptr<TF_Preview> window = std::make_unique<TF_Preview>();
+
+    void show()
+    {
+        window->attach(report::ReportSource(fixture->report, rows));
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the preview window did not become active");
+    }
+    ReportViewer& viewer() const { return *window->ppViewer1; }
+};
+
 } // namespace
 
 class TestPreview : public QObject
@@ -66,6 +110,8 @@ private slots:
     void printsTheChosenPages();
     void executeGeneratesOnEachShowing();
     void previewReleasesTheWindowAlsoOnFailure();
+    void longReportShowsPageOneWhileTheRestIsGenerated();
+    void closingStopsTheGenerationPrintingFinishesIt();
 };
 
 void TestPreview::opensOnPageOneAtPageWidth()
@@ -327,6 +373,68 @@ void TestPreview::previewReleasesTheWindowAlsoOnFailure()
     QCOMPARE(dialogs->shown.size(), 1);
     QCOMPARE(dialogs->shown.first().kind, QString("error"));
     QVERIFY(dialogs->shown.first().text.contains("NO_SUCH_FIELD"));
+}
+
+// Page 1 of a long report is on screen before the rest is generated; the rest follows
+// from the event loop, a page asked for comes at once, and the count fills in at the end.
+void TestPreview::longReportShowsPageOneWhileTheRestIsGenerated()
+{
+    test::ScopedScriptedDialogs dialogs;
+    SlowPreview p;
+    p.show();
+    QVERIFY(p.window->executed());
+    QVERIFY(p.viewer().isGenerating());
+    QCOMPARE(p.viewer().absolutePageNo(), 1);
+    QVERIFY(p.viewer().pageCount() < 10);
+    QCOMPARE(p.window->NumEdit1->value(), 1.0);
+    QVERIFY2(p.window->L_Status->text().startsWith("Página 1 - gerando o relatório"),
+             qPrintable(p.window->L_Status->text()));
+
+    p.window->NumEdit1->selectAll();
+    QTest::keyClicks(p.window->NumEdit1, "8");
+    QTest::keyClick(p.window->NumEdit1, Qt::Key_Return);
+    QCOMPARE(p.viewer().absolutePageNo(), 8);
+    QVERIFY(p.viewer().pageCount() >= 8);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!p.viewer().isGenerating(), 20000);
+    QCOMPARE(p.viewer().pageCount(), 10);
+    QCOMPARE(p.window->L_Status->text(), QString("Página 8 de 10"));
+    QCOMPARE(p.viewer().document().pages[0].text("pagina")->text(), QString("Página 1 de 10"));
+    QCOMPARE(p.fixture->generations, 1);
+    QCOMPARE(p.rows.moves, 510);
+    QVERIFY(dialogs->shown.isEmpty());
+}
+
+// Closing the window ends the generation (the caller may close its query then); printing
+// generates what is left first, and prints every page.
+void TestPreview::closingStopsTheGenerationPrintingFinishesIt()
+{
+    test::ScopedScriptedDialogs dialogs;
+    SlowPreview p;
+    p.show();
+    QVERIFY(p.viewer().isGenerating());
+    p.window->close();
+    QVERIFY(!p.viewer().isGenerating());
+    const int read = p.rows.moves;
+    QVERIFY(read < 510);
+    QTest::qWait(200);
+    QCOMPARE(p.rows.moves, read);
+
+    QTemporaryDir dir;
+    p.show(); // a new showing generates again
+    QVERIFY(p.viewer().isGenerating());
+    QCOMPARE(p.fixture->generations, 2);
+    QPrinter& printer = p.window->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    dialogs->printAnswers.enqueue(true);
+    QTest::mouseClick(p.window->B_Imprime, Qt::LeftButton);
+    QVERIFY(!p.viewer().isGenerating());
+    QCOMPARE(test::pdfPageCount(dir.filePath("printed.pdf")), 10);
+    const QString text = test::runTool("pdftotext", {dir.filePath("printed.pdf"), "-"});
+    QVERIFY2(text.contains("Página 1 de 10") && text.contains("Página 10 de 10"),
+             qPrintable(text.left(400)));
+    QCOMPARE(p.fixture->generations, 2);
 }
 
 QTEST_MAIN(TestPreview)

@@ -1,6 +1,8 @@
 #include "platform/report/Devices.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportSource.h"
+#include "platform/report/ReportViewer.h"
 
 #include <QFontMetricsF>
 #include <QPrinter>
@@ -164,6 +166,97 @@ std::vector<std::pair<int, const TextItem*>> detailRows(const Document& doc)
     return rows;
 }
 
+QString num(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+QString linesOf(const std::vector<TextLine>& lines)
+{
+    QString out;
+    for (const TextLine& line : lines)
+        out += QStringLiteral(" (") + num(line.origin.x()) + u',' + num(line.origin.y()) + QStringLiteral(")'") + line.text + u'\'';
+    return out;
+}
+
+// What a text item holds, as one comparable text.
+QString describe(const TextItem& t)
+{
+    return t.name + QStringLiteral(" [") + num(t.box.x()) + u',' + num(t.box.y()) + u' ' + num(t.box.width()) +
+           u'x' + num(t.box.height()) + QStringLiteral("] ") + t.font.family + u' ' + num(t.font.pointSize) +
+           (t.font.bold ? QStringLiteral("b ") : QStringLiteral(" ")) + t.color.name() + u' ' + QString::number(int(t.align)) +
+           u':' + linesOf(t.lines);
+}
+
+// Every primitive of a page in drawing order, as devices see them.
+QStringList drawn(const Page& page)
+{
+    QStringList out;
+    auto visit = [&out](const auto& item) {
+        using T = std::decay_t<decltype(item)>;
+        if constexpr (std::is_same_v<T, TextRun>) {
+            std::vector<TextLine> lines;
+            for (int i = 0; i < item.lineCount(); ++i)
+                lines.push_back({item.lineText(i).toString(), item.lineOrigin(i)});
+            out << QStringLiteral("text ") + num(item.font().pointSize) + linesOf(lines);
+        } else if constexpr (std::is_same_v<T, LineItem>) {
+            out << QStringLiteral("line ") + item.name;
+        } else if constexpr (std::is_same_v<T, RectItem>) {
+            out << QStringLiteral("rect ") + item.name;
+        } else if constexpr (std::is_same_v<T, ImageItem>) {
+            out << QStringLiteral("image ") + item.name;
+        } else {
+            out << QStringLiteral("box ") + item.name + (item.checked ? QStringLiteral(" on") : QStringLiteral(" off"));
+        }
+    };
+    page.draw(visit);
+    return out;
+}
+
+// Every text of a document, page by page, as comparable texts.
+QStringList allTexts(const Document& doc)
+{
+    QStringList out;
+    for (const Page& page : doc.pages) {
+        out << QStringLiteral("page %1").arg(page.number);
+        for (const TextItem* t : page.texts())
+            out << describe(*t);
+    }
+    return out;
+}
+
+// The rows of a table, with a failure once `failAt` rows have been read.
+class FailingRows final : public Dataset
+{
+public:
+    FailingRows(TableDataset& rows, int failAt) : rows_(rows), failAt_(failAt) {}
+    int fieldCount() const override { return rows_.fieldCount(); }
+    QString fieldName(int field) const override { return rows_.fieldName(field); }
+    void first() override
+    {
+        rows_.first();
+        read_ = 0;
+    }
+    void next() override
+    {
+        rows_.next();
+        ++read_;
+    }
+    bool eof() const override { return rows_.eof(); }
+    QVariant value(int field) const override
+    {
+        if (read_ >= failAt_)
+            throw ReportError(QStringLiteral("connection lost"));
+        return rows_.value(field);
+    }
+    using Dataset::value;
+
+private:
+    TableDataset& rows_;
+    int failAt_;
+    int read_ = 0;
+};
+
 } // namespace
 
 class TestReport : public QObject
@@ -183,6 +276,9 @@ private slots:
     void pdfFileHoldsThePages();
     void printerPrintsItsPageRange();
     void viewerImageShowsThePage();
+    void pageKeepsWhatWasAdded();
+    void generationPageByPage();
+    void viewerGeneratesOnDemand();
 
 private:
     QTemporaryDir dir_;
@@ -595,6 +691,179 @@ void TestReport::viewerImageShowsThePage()
     QVERIFY(ink > 50);
     QCOMPARE(pixel(150, 200), QColor(Qt::white));
     QVERIFY_THROWS_EXCEPTION(ReportError, renderPage(doc, 1, scale));
+}
+
+// A page stores texts compactly and gives back exactly what was added, in drawing order,
+// to lookups and to devices alike.
+void TestReport::pageKeepsWhatWasAdded()
+{
+    const Font six = Font::arial(6);
+    const Font bold = Font::arial(7).withBold();
+    auto text = [](const char* name, const QRectF& box, const Font& font, const QColor& color,
+                   Align align, std::vector<TextLine> lines) {
+        return TextItem{QString::fromUtf8(name), box, font, color, align, std::move(lines)};
+    };
+    const std::vector<Primitive> added = {
+        RectItem{"tagBox", QRectF(1, 2, 3, 4), QColor("#EEEEEE"), QColor(), 0},
+        text("code", QRectF(0, 10.2, 10.8, 2.6), six, Qt::black, Align::Right,
+             {{"1001", QPointF(4.1, 12.3)}}),
+        text("name", QRectF(11.6, 10.2, 31.3, 5.2), six, Qt::black, Align::Left,
+             {{"Distribuidora de", QPointF(11.6, 12.3)}, {"Bebidas Ltda", QPointF(11.6, 14.9)}}),
+        LineItem{"rule", QPointF(0, 13), QPointF(280, 13), 0.5, Qt::black},
+        text("status", QRectF(277, 10.2, 6.1, 2.6), six, Qt::red, Align::Center,
+             {{"DIF", QPointF(278.2, 12.3)}}),
+        text("code", QRectF(0, 13.1, 10.8, 2.6), six, Qt::black, Align::Right,
+             {{"1002", QPointF(4.1, 15.2)}}),
+        text("empty", QRectF(0, 16, 5, 2), bold, Qt::black, Align::Left, {}),
+        text("blank", QRectF(0, 18, 5, 2), bold, Qt::black, Align::Left, {{"", QPointF(0, 19)}}),
+        CheckBoxItem{"ckb", QRectF(5, 5, 2.6, 2.6), true, Qt::black},
+        text("greek", QRectF(0, 20, 40, 3), bold, Qt::blue, Align::Left,
+             {{QStringLiteral("Ωμέγα 𝄞 ação"), QPointF(0.5, 22.25)}}),
+        ImageItem{"logo", QRectF(0, 0, 42.3, 16.4), QImage(4, 2, QImage::Format_RGB32)},
+        text("status", QRectF(277, 13.1, 6.1, 2.6), six, Qt::black, Align::Center,
+             {{"OK", QPointF(278.5, 15.2)}}),
+    };
+    Page page;
+    page.number = 7;
+    for (const Primitive& p : added)
+        page.add(p);
+    QCOMPARE(page.size(), added.size());
+
+    QStringList expectedTexts, expectedDrawn;
+    for (const Primitive& p : added) {
+        expectedDrawn << std::visit(
+            [](const auto& item) {
+                using T = std::decay_t<decltype(item)>;
+                if constexpr (std::is_same_v<T, TextItem>)
+                    return QStringLiteral("text ") + num(item.font.pointSize) + linesOf(item.lines);
+                else if constexpr (std::is_same_v<T, LineItem>)
+                    return QStringLiteral("line ") + item.name;
+                else if constexpr (std::is_same_v<T, RectItem>)
+                    return QStringLiteral("rect ") + item.name;
+                else if constexpr (std::is_same_v<T, ImageItem>)
+                    return QStringLiteral("image ") + item.name;
+                else
+                    return QStringLiteral("box ") + item.name + (item.checked ? QStringLiteral(" on") : QStringLiteral(" off"));
+            },
+            p);
+        if (const auto* t = std::get_if<TextItem>(&p))
+            expectedTexts << describe(*t);
+    }
+    QStringList texts;
+    for (const TextItem* t : page.texts())
+        texts << describe(*t);
+    QCOMPARE(texts, expectedTexts);
+    QCOMPARE(drawn(page), expectedDrawn);
+    QCOMPARE(page.texts("status").size(), size_t(2));
+    QCOMPARE(page.texts("status")[1]->text(), QStringLiteral("OK"));
+    QCOMPARE(page.text("name")->text(), QStringLiteral("Distribuidora de\nBebidas Ltda"));
+    QCOMPARE(page.itemsOf<CheckBoxItem>("ckb").at(0)->checked, true);
+    QCOMPARE(page.itemsOf<ImageItem>().at(0)->image.size(), QSize(4, 2));
+    QCOMPARE(page.itemsOf<LineItem>("rule").at(0)->to, QPointF(280, 13));
+    QVERIFY(page.text("absent") == nullptr);
+
+    // A copy stands on its own; new lines show in the lookups at once; only texts have lines.
+    const Page copy = page;
+    const TextItem* before = copy.text("code");
+    page.setLines(1, {{QStringLiteral("Página 1 de 9"), QPointF(1, 2)}, {"x", QPointF(1, 5)}});
+    QCOMPARE(page.texts("code")[0]->text(), QStringLiteral("Página 1 de 9\nx"));
+    QCOMPARE(page.texts("code")[1]->text(), QStringLiteral("1002"));
+    QCOMPARE(copy.text("code")->text(), QStringLiteral("1001"));
+    QCOMPARE(before->text(), QStringLiteral("1001"));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, page.setLines(0, {}));
+    page.squeeze();
+    QCOMPARE(drawn(page).mid(2), drawn(copy).mid(2));
+    QCOMPARE(page.number, 7);
+}
+
+// Generating page by page gives the pages generate() gives; complete pages stay as they
+// are but for the page count, filled in when the report ends.
+void TestReport::generationPageByPage()
+{
+    TableDataset whole = datasetOf(fixtureRows(150, 50));
+    Fixture reference;
+    const Document expected = reference.generate(whole);
+    QVERIFY(expected.pageCount() >= 3);
+
+    TableDataset data = datasetOf(fixtureRows(150, 50));
+    Fixture f;
+    Generation generation(f.report, data, GenerateOptions{kPrintTime});
+    QCOMPARE(generation.completePages(), 0);
+    generation.runTo(1);
+    QCOMPARE(generation.completePages(), 1);
+    QVERIFY(!generation.isFinished());
+    const Page& first = generation.document().pages[0];
+    QCOMPARE(first.text("pageNo")->text(), QString()); // the count is not known yet
+    QCOMPARE(first.texts("code").size(), expected.pages[0].texts("code").size());
+    generation.runTo(2);
+    QCOMPARE(generation.completePages(), 2);
+    generation.runTo(1000);
+    QVERIFY(generation.isFinished());
+    QCOMPARE(generation.completePages(), expected.pageCount());
+    const Document pages = generation.take();
+    QCOMPARE(allTexts(pages), allTexts(expected));
+    for (int p = 0; p < pages.pageCount(); ++p)
+        QCOMPARE(drawn(pages.pages[size_t(p)]), drawn(expected.pages[size_t(p)]));
+}
+
+// The viewer shows page 1 of a generation under way, generates a page asked for before
+// it exists, completes the page count at the end, and drops everything on a failure.
+void TestReport::viewerGeneratesOnDemand()
+{
+    TableDataset whole = datasetOf(fixtureRows(150, 0));
+    Fixture reference;
+    const int pages = reference.generate(whole).pageCount();
+    QVERIFY(pages >= 3);
+
+    TableDataset data = datasetOf(fixtureRows(150, 0));
+    Fixture f;
+    const ReportSource source(f.report, data, GenerateOptions{kPrintTime});
+    ReportViewer viewer;
+    viewer.resize(800, 600);
+    QStringList statuses;
+    connect(&viewer, &ReportViewer::statusChanged, this,
+            [&statuses](const QString& status) { statuses << status; });
+
+    viewer.generate(source, 0);
+    QVERIFY(viewer.isGenerating());
+    QCOMPARE(viewer.pageCount(), 1);
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    QCOMPARE(viewer.status(), QStringLiteral("Página 1 - gerando o relatório (página 2)"));
+    QVERIFY(!viewer.grab().isNull()); // the page paints while the rest waits
+    viewer.gotoPage(2);
+    QCOMPARE(viewer.absolutePageNo(), 2);
+    QVERIFY(viewer.pageCount() >= 2);
+    while (viewer.isGenerating())
+        viewer.generateMore(0);
+    QCOMPARE(viewer.pageCount(), pages);
+    QCOMPARE(viewer.status(), QStringLiteral("Página 2 de %1").arg(pages));
+    QCOMPARE(viewer.document().pages[0].text("pageNo")->text(),
+             QStringLiteral("Página 1 de %1").arg(pages));
+    QCOMPARE(statuses.last(), viewer.status());
+
+    viewer.generate(source, 0); // again, from the start; the last page at once
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    viewer.lastPage();
+    QVERIFY(!viewer.isGenerating());
+    QCOMPARE(viewer.absolutePageNo(), pages);
+    QCOMPARE(viewer.document().pages.back().text("pageNo")->text(),
+             QStringLiteral("Página %1 de %1").arg(pages));
+
+    viewer.generate(source, 0);
+    viewer.stopGeneration();
+    QVERIFY(!viewer.isGenerating());
+    QCOMPARE(viewer.pageCount(), 0);
+    QCOMPARE(viewer.absolutePageNo(), 0);
+
+    // A generation that fails half-way leaves the viewer empty, the error thrown.
+    TableDataset rows = datasetOf(fixtureRows(150, 0));
+    FailingRows failing(rows, 80);
+    viewer.generate(ReportSource(f.report, failing), 0);
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    QVERIFY_THROWS_EXCEPTION(ReportError, viewer.finishGeneration());
+    QVERIFY(!viewer.isGenerating());
+    QCOMPARE(viewer.pageCount(), 0);
+    QCOMPARE(viewer.status(), QString());
 }
 
 QTEST_MAIN(TestReport)

@@ -42,6 +42,11 @@ public:
         items.push_back(std::move(text));
         deferred.push_back(source);
     }
+    void clear()
+    {
+        items.clear();
+        deferred.clear();
+    }
 
     std::vector<Primitive> items;
     std::vector<const SystemText*> deferred; // parallel to items

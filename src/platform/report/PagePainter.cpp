@@ -20,6 +20,11 @@ QRectF units(const QRectF& mm)
     return QRectF(mm.topLeft() * kUnitsPerMm, mm.size() * kUnitsPerMm);
 }
 
+template <class... F> struct Overloaded : F...
+{
+    using F::operator()...;
+};
+
 } // namespace
 
 struct PagePainter::FontGlyphs
@@ -74,7 +79,7 @@ PagePainter::FontGlyphs& PagePainter::glyphs(const Font& font)
 }
 
 void PagePainter::drawLine(QPainter& painter, FontGlyphs& g, const QPointF& origin,
-                           const QString& text)
+                           QStringView text)
 {
     g.indexes.clear();
     g.positions.clear();
@@ -83,7 +88,7 @@ void PagePainter::drawLine(QPainter& painter, FontGlyphs& g, const QPointF& orig
         const FontGlyphs::Glyph glyph = c.isSurrogate() ? FontGlyphs::Glyph{0, 0} : g.lookup(c);
         if (glyph.index == 0 && !c.isSpace()) {
             painter.setFont(g.font);
-            painter.drawText(origin, text);
+            painter.drawText(origin, text.toString());
             return;
         }
         g.indexes.append(glyph.index);
@@ -105,50 +110,53 @@ void PagePainter::paint(const Page& page, QPainter& painter, double pixelsPerMm)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const Primitive& p : page.items) {
-        if (const auto* text = std::get_if<TextItem>(&p)) {
-            FontGlyphs& g = glyphs(text->font);
-            painter.setPen(text->color);
-            for (const TextLine& line : text->lines)
-                if (!line.text.isEmpty())
-                    drawLine(painter, g, units(line.origin), line.text);
-        } else if (const auto* line = std::get_if<LineItem>(&p)) {
-            QPen pen(line->color, line->weight * kUnitsPerPoint);
+    auto draw = Overloaded{
+        [&](const TextRun& text) {
+            FontGlyphs& g = glyphs(text.font());
+            painter.setPen(text.color());
+            for (int i = 0; i < text.lineCount(); ++i)
+                if (const QStringView line = text.lineText(i); !line.isEmpty())
+                    drawLine(painter, g, units(text.lineOrigin(i)), line);
+        },
+        [&](const LineItem& line) {
+            QPen pen(line.color, line.weight * kUnitsPerPoint);
             pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
-            painter.drawLine(units(line->from), units(line->to));
-        } else if (const auto* rect = std::get_if<RectItem>(&p)) {
-            if (rect->outline.isValid()) {
-                QPen pen(rect->outline, rect->outlineWeight * kUnitsPerPoint);
+            painter.drawLine(units(line.from), units(line.to));
+        },
+        [&](const RectItem& rect) {
+            if (rect.outline.isValid()) {
+                QPen pen(rect.outline, rect.outlineWeight * kUnitsPerPoint);
                 pen.setJoinStyle(Qt::MiterJoin);
                 painter.setPen(pen);
             } else {
                 painter.setPen(Qt::NoPen);
             }
-            painter.setBrush(rect->fill.isValid() ? QBrush(rect->fill) : QBrush(Qt::NoBrush));
-            painter.drawRect(units(rect->box));
+            painter.setBrush(rect.fill.isValid() ? QBrush(rect.fill) : QBrush(Qt::NoBrush));
+            painter.drawRect(units(rect.box));
             painter.setBrush(Qt::NoBrush);
-        } else if (const auto* image = std::get_if<ImageItem>(&p)) {
-            painter.drawImage(units(image->box), image->image);
-        } else if (const auto* box = std::get_if<CheckBoxItem>(&p)) {
-            const QRectF r = units(box->box);
-            QPen pen(box->color, 0.5 * kUnitsPerPoint);
+        },
+        [&](const ImageItem& image) { painter.drawImage(units(image.box), image.image); },
+        [&](const CheckBoxItem& box) {
+            const QRectF r = units(box.box);
+            QPen pen(box.color, 0.5 * kUnitsPerPoint);
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(r);
-            if (box->checked) {
+            if (box.checked) {
                 QPainterPath tick;
                 tick.moveTo(r.left() + r.width() * 0.2, r.top() + r.height() * 0.55);
                 tick.lineTo(r.left() + r.width() * 0.42, r.top() + r.height() * 0.78);
                 tick.lineTo(r.left() + r.width() * 0.82, r.top() + r.height() * 0.22);
-                QPen tickPen(box->color, std::max(0.8 * kUnitsPerPoint, r.width() * 0.12));
+                QPen tickPen(box.color, std::max(0.8 * kUnitsPerPoint, r.width() * 0.12));
                 tickPen.setCapStyle(Qt::RoundCap);
                 tickPen.setJoinStyle(Qt::RoundJoin);
                 painter.setPen(tickPen);
                 painter.drawPath(tick);
             }
-        }
-    }
+        },
+    };
+    page.draw(draw);
     painter.restore();
 }
 

@@ -25,7 +25,7 @@ private:
     struct FontGlyphs;
     FontGlyphs& glyphs(const Font& font);
     void drawLine(QPainter& painter, FontGlyphs& glyphs, const QPointF& origin,
-                  const QString& text);
+                  QStringView text);
     QHash<Font, std::shared_ptr<FontGlyphs>> fonts_;
 };
 

@@ -59,7 +59,14 @@ public:
     {
     }
 
-    Document run();
+    // Runs the report's before-print handler, resolves the fields, starts page 1.
+    void start();
+    // Prints the next row, or the summary and the last footer once the rows have ended.
+    void step();
+    bool isFinished() const { return finished_; }
+    int completePages() const { return int(doc_.pages.size()) - (finished_ ? 0 : 1); }
+    const Document& document() const { return doc_; }
+    Document take() { return std::move(doc_); }
 
     const FormatSettings& formatSettings() const override { return settings_; }
     const QDateTime& printTime() const override { return printTime_; }
@@ -83,18 +90,24 @@ public:
     TextMetrics& metrics() override { return metrics_; }
 
 private:
+    // A text that shows the page count, completed once every page exists.
     struct Deferred
     {
         size_t page;
         size_t item;
         const SystemText* source;
+        QRectF box;
+        Font font;
+        Align align;
     };
     std::vector<Band*> bands()
     {
         return {&report_.header_, &report_.detail_, &report_.footer_, &report_.summary_};
     }
     void prepare();
-    BandOutput layout(Band& band, double& height);
+    void finish();
+    // Lays the band out into `out` (cleared first) and gives its height.
+    void layout(Band& band, double& height, BandOutput& out);
     void place(Band& band);
     void split(BandOutput& block, double room, BandOutput& now, BandOutput& rest);
     void append(BandOutput& block, double top);
@@ -119,6 +132,11 @@ private:
     double bodyTop_ = 0;
     double bodyBottom_ = 0;
     std::vector<Deferred> deferred_;
+    bool finished_ = false;
+    // Reused band by band, so that rows do not allocate their primitive lists anew.
+    BandOutput body_;
+    BandOutput frame_; // header and footer, laid out while a body band waits
+    BandOutput merged_;
 };
 
 void Generator::prepare()
@@ -146,7 +164,7 @@ void Generator::prepare()
                           snapshotFields_.end());
 }
 
-Document Generator::run()
+void Generator::start()
 {
     if (report_.beforePrint_)
         report_.beforePrint_();
@@ -154,22 +172,33 @@ Document Generator::run()
     const PageSetup& setup = report_.pageSetup_;
     const double footerHeight = report_.footer_.isVisible() ? report_.footer_.height() : 0;
     bodyBottom_ = setup.pageSize().height() - setup.margins.bottom - footerHeight;
-
     data_.first();
     startPage();
-    Band& detail = report_.detail_;
-    while (!data_.eof()) {
-        if (detail.beforePrint())
-            detail.beforePrint()(data_);
-        if (detail.isVisible()) {
-            fromSnapshot_ = false;
-            place(detail);
-            for (CalcField* calc : calcs_)
-                calc->accumulate(*this);
-            takeSnapshot();
-        }
-        data_.next();
+}
+
+void Generator::step()
+{
+    if (finished_)
+        return;
+    if (data_.eof()) {
+        finish();
+        return;
     }
+    Band& detail = report_.detail_;
+    if (detail.beforePrint())
+        detail.beforePrint()(data_);
+    if (detail.isVisible()) {
+        fromSnapshot_ = false;
+        place(detail);
+        for (CalcField* calc : calcs_)
+            calc->accumulate(*this);
+        takeSnapshot();
+    }
+    data_.next();
+}
+
+void Generator::finish()
+{
     Band& summary = report_.summary_;
     if (summary.isVisible()) {
         if (summary.beforePrint())
@@ -179,7 +208,7 @@ Document Generator::run()
     }
     finishPage();
     resolveDeferred();
-    return std::move(doc_);
+    finished_ = true;
 }
 
 void Generator::takeSnapshot()
@@ -189,9 +218,9 @@ void Generator::takeSnapshot()
     haveSnapshot_ = true;
 }
 
-BandOutput Generator::layout(Band& band, double& height)
+void Generator::layout(Band& band, double& height, BandOutput& out)
 {
-    BandOutput out;
+    out.clear();
     height = band.height();
     const double left = report_.pageSetup_.margins.left;
     std::vector<std::pair<size_t, Element*>> stretchers;
@@ -207,9 +236,10 @@ BandOutput Generator::layout(Band& band, double& height)
             height = std::max(height, bottom);
     }
     if (stretchers.empty())
-        return out;
+        return;
     // Elements that take the band's height go where they stand in the drawing order.
-    BandOutput merged;
+    BandOutput& merged = merged_;
+    merged.clear();
     size_t next = 0;
     auto copyUpTo = [&](size_t end) {
         for (; next < end; ++next) {
@@ -222,17 +252,18 @@ BandOutput Generator::layout(Band& band, double& height)
         element->render(*this, left, height, merged);
     }
     copyUpTo(out.items.size());
-    return merged;
+    std::swap(out, merged);
 }
 
 void Generator::place(Band& band)
 {
     double height;
-    BandOutput block = layout(band, height);
+    BandOutput& block = body_;
+    layout(band, height, block);
     if (y_ + height > bodyBottom_ + kEpsilon && y_ > bodyTop_ + kEpsilon) {
         finishPage();
         startPage();
-        block = layout(band, height); // again, for the new page's number
+        layout(band, height, block); // again, for the new page's number
     }
     // A band taller than a whole page continues on the next ones.
     while (y_ + height > bodyBottom_ + kEpsilon) {
@@ -245,7 +276,7 @@ void Generator::place(Band& band)
         append(now, y_);
         finishPage();
         startPage();
-        block = std::move(rest);
+        std::swap(block, rest);
         height -= room;
     }
     append(block, y_);
@@ -344,9 +375,12 @@ void Generator::append(BandOutput& block, double top)
     const Shift down{top};
     for (size_t i = 0; i < block.items.size(); ++i) {
         std::visit(down, block.items[i]);
-        if (block.deferred[i])
-            deferred_.push_back({doc_.pages.size() - 1, page.items.size(), block.deferred[i]});
-        page.items.push_back(std::move(block.items[i]));
+        if (const SystemText* source = block.deferred[i]) {
+            const auto& text = std::get<TextItem>(block.items[i]);
+            deferred_.push_back(
+                {doc_.pages.size() - 1, page.size(), source, text.box, text.font, text.align});
+        }
+        page.add(block.items[i]);
     }
 }
 
@@ -355,7 +389,7 @@ void Generator::startPage()
     Page page;
     page.number = int(doc_.pages.size()) + 1;
     if (!doc_.pages.empty())
-        page.items.reserve(doc_.pages.back().items.size()); // pages are much alike
+        page.reserveLike(doc_.pages.back()); // pages are much alike
     doc_.pages.push_back(std::move(page));
     y_ = report_.pageSetup_.margins.top;
     Band& header = report_.header_;
@@ -365,8 +399,8 @@ void Generator::startPage()
         if (header.beforePrint())
             header.beforePrint()(data_);
         double height;
-        BandOutput block = layout(header, height);
-        append(block, y_);
+        layout(header, height, frame_);
+        append(frame_, y_);
         y_ += height;
         fromSnapshot_ = saved;
     }
@@ -382,11 +416,12 @@ void Generator::finishPage()
         if (footer.beforePrint())
             footer.beforePrint()(data_);
         double height;
-        BandOutput block = layout(footer, height);
+        layout(footer, height, frame_);
         const PageSetup& setup = report_.pageSetup_;
-        append(block, setup.pageSize().height() - setup.margins.bottom - footer.height());
+        append(frame_, setup.pageSize().height() - setup.margins.bottom - footer.height());
         fromSnapshot_ = saved;
     }
+    doc_.pages.back().squeeze();
     for (CalcField* calc : calcs_)
         if (calc->reset() == CalcField::Reset::EachPage)
             calc->clear();
@@ -395,16 +430,57 @@ void Generator::finishPage()
 void Generator::resolveDeferred()
 {
     const int count = int(doc_.pages.size());
-    for (const Deferred& d : deferred_) {
-        auto& text = std::get<TextItem>(doc_.pages[d.page].items[d.item]);
-        text.lines = metrics_.layout(d.source->pageText(int(d.page) + 1, count), text.font,
-                                     text.box, text.align, false, false);
-    }
+    for (const Deferred& d : deferred_)
+        doc_.pages[d.page].setLines(d.item,
+                                    metrics_.layout(d.source->pageText(int(d.page) + 1, count),
+                                                    d.font, d.box, d.align, false, false));
+    deferred_.clear();
 }
 
 Document Report::generate(Dataset& data, const GenerateOptions& options)
 {
-    return Generator(*this, data, options).run();
+    return Generation(*this, data, options).take();
+}
+
+Generation::Generation(Report& report, Dataset& data, const GenerateOptions& options)
+    : generator_(std::make_unique<Generator>(report, data, options))
+{
+    generator_->start();
+}
+
+Generation::~Generation() = default;
+
+void Generation::runTo(int pages)
+{
+    while (!generator_->isFinished() && generator_->completePages() < pages)
+        generator_->step();
+}
+
+void Generation::run()
+{
+    while (!generator_->isFinished())
+        generator_->step();
+}
+
+bool Generation::isFinished() const
+{
+    return generator_->isFinished();
+}
+
+int Generation::completePages() const
+{
+    return generator_->completePages();
+}
+
+const Document& Generation::document() const
+{
+    return generator_->document();
+}
+
+Document Generation::take()
+{
+    run();
+    return generator_->take();
 }
 
 } // namespace finctb::report

@@ -115,4 +115,36 @@ private:
     std::function<void()> beforePrint_;
 };
 
+class Generator;
+
+// One generation walked a few pages at a time, so that a viewer can show the first pages
+// while the rest are still being laid out. Starting it runs the report's before-print
+// handler and checks the fields (throwing ReportError as generate() does). The report
+// and the dataset must outlive it, and nothing else may generate the report or move the
+// dataset while it runs.
+class Generation
+{
+public:
+    Generation(Report& report, Dataset& data, const GenerateOptions& options = {});
+    ~Generation();
+    Generation(const Generation&) = delete;
+    Generation& operator=(const Generation&) = delete;
+
+    // Lays rows out until `pages` pages are complete or the report has ended. A complete
+    // page changes no more, but for the texts that show the page count, which are filled
+    // in when the report ends.
+    void runTo(int pages);
+    // To the end, page counts included.
+    void run();
+    bool isFinished() const;
+    int completePages() const;
+    // The pages so far; the last one may still be filling until the report has ended.
+    const Document& document() const;
+    // The whole document (runs to the end first); the generation is spent afterwards.
+    Document take();
+
+private:
+    std::unique_ptr<Generator> generator_;
+};
+
 } // namespace finctb::report

@@ -2,6 +2,8 @@
 
 #include "platform/report/Report.h"
 
+#include <memory>
+
 namespace finctb::report {
 
 // A report with the dataset it prints (the layout tool's data pipeline): what a viewer or
@@ -25,6 +27,13 @@ public:
         if (isNull())
             throw ReportError(QStringLiteral("No report is attached."));
         return report_->generate(*data_, options_);
+    }
+    // The same, page by page.
+    std::unique_ptr<Generation> startGeneration() const
+    {
+        if (isNull())
+            throw ReportError(QStringLiteral("No report is attached."));
+        return std::make_unique<Generation>(*report_, *data_, options_);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/report/PagePainter.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
@@ -29,14 +30,15 @@ protected:
             return;
         const double scale = viewer_->scale_;
         if (image_.isNull() || imagePage_ != page || imageScale_ != scale) {
-            const QSizeF paper = viewer_->document_.pageSetup.pageSize();
+            const Document& document = viewer_->document();
+            const QSizeF paper = document.pageSetup.pageSize();
             image_ = QImage(qMax(1, int(std::ceil(paper.width() * scale))),
                             qMax(1, int(std::ceil(paper.height() * scale))), QImage::Format_RGB32);
             image_.fill(palette().color(QPalette::Base));
             QPainter pagePainter(&image_);
             pagePainter.setRenderHint(QPainter::Antialiasing);
             pagePainter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter_.paint(viewer_->document_.pages[size_t(page - 1)], pagePainter, scale);
+            painter_.paint(document.pages[size_t(page - 1)], pagePainter, scale);
             imagePage_ = page;
             imageScale_ = scale;
         }
@@ -76,6 +78,7 @@ ReportViewer::~ReportViewer() = default;
 
 void ReportViewer::setDocument(Document document)
 {
+    generation_.reset();
     document_ = std::move(document);
     page_ = 0;
     canvas_->invalidate();
@@ -86,6 +89,86 @@ void ReportViewer::setDocument(Document document)
 void ReportViewer::clear()
 {
     setDocument(Document());
+}
+
+const Document& ReportViewer::document() const
+{
+    return generation_ ? generation_->document() : document_;
+}
+
+int ReportViewer::pageCount() const
+{
+    return generation_ ? generation_->completePages() : document_.pageCount();
+}
+
+// Runs a step of the generation; takes the document once it is whole, or drops
+// everything when the step fails.
+template <class Step> void ReportViewer::generating(Step step)
+{
+    try {
+        step();
+    } catch (...) {
+        clear();
+        throw;
+    }
+    if (generation_ && generation_->isFinished())
+        generationEnded();
+}
+
+void ReportViewer::generate(const ReportSource& source, int budgetMs)
+{
+    clear();
+    QElapsedTimer timer;
+    timer.start();
+    generating([&] {
+        generation_ = source.startGeneration();
+        generation_->runTo(1);
+        while (!generation_->isFinished() && timer.elapsed() < budgetMs)
+            generation_->runTo(generation_->completePages() + 1);
+    });
+    canvas_->invalidate();
+    relayout();
+    showPage(1);
+}
+
+void ReportViewer::generateMore(int budgetMs)
+{
+    if (!generation_)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    generating([&] {
+        do
+            generation_->runTo(generation_->completePages() + 1);
+        while (!generation_->isFinished() && timer.elapsed() < budgetMs);
+    });
+    showStatus();
+}
+
+void ReportViewer::finishGeneration()
+{
+    if (generation_)
+        generating([this] { generation_->run(); });
+}
+
+void ReportViewer::stopGeneration()
+{
+    if (generation_)
+        clear();
+}
+
+void ReportViewer::generateTo(int page)
+{
+    if (generation_ && page > generation_->completePages())
+        generating([this, page] { generation_->runTo(page); });
+}
+
+void ReportViewer::generationEnded()
+{
+    document_ = generation_->take();
+    generation_.reset();
+    canvas_->invalidate(); // the page count is in the pages now
+    showStatus();
 }
 
 void ReportViewer::firstPage()
@@ -105,6 +188,7 @@ void ReportViewer::nextPage()
 
 void ReportViewer::lastPage()
 {
+    finishGeneration();
     showPage(pageCount());
 }
 
@@ -115,6 +199,7 @@ void ReportViewer::gotoPage(int page)
 
 void ReportViewer::showPage(int page)
 {
+    generateTo(page);
     if (pageCount() == 0) {
         setStatus(QString());
         return;
@@ -126,8 +211,20 @@ void ReportViewer::showPage(int page)
     canvas_->update();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    setStatus(QStringLiteral("Página %1 de %2").arg(page_).arg(pageCount()));
+    showStatus();
     emit pageChanged(page_);
+}
+
+void ReportViewer::showStatus()
+{
+    if (page_ < 1)
+        return;
+    if (generation_)
+        setStatus(QStringLiteral("Página %1 - gerando o relatório (página %2)")
+                      .arg(page_)
+                      .arg(generation_->document().pageCount()));
+    else
+        setStatus(QStringLiteral("Página %1 de %2").arg(page_).arg(pageCount()));
 }
 
 void ReportViewer::setZoomSetting(ZoomSetting setting)
@@ -167,7 +264,7 @@ void ReportViewer::resizeEvent(QResizeEvent* event)
 double ReportViewer::scaleFor(ZoomSetting setting) const
 {
     const double screen = logicalDpiX() / 25.4;
-    const QSizeF paper = document_.pageSetup.pageSize();
+    const QSizeF paper = document().pageSetup.pageSize();
     const QSize room = maximumViewportSize();
     const double margins = 2.0 * deadSpace_;
     double scale = screen * percentage_ / 100.0;
@@ -193,7 +290,7 @@ void ReportViewer::relayout()
         scale_ = scale;
         canvas_->invalidate();
     }
-    const QSizeF paper = document_.pageSetup.pageSize();
+    const QSizeF paper = document().pageSetup.pageSize();
     canvas_->resize(int(std::ceil(paper.width() * scale_)) + 2 * deadSpace_,
                     int(std::ceil(paper.height() * scale_)) + 2 * deadSpace_);
 }

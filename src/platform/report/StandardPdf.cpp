@@ -50,6 +50,11 @@ int fontIndex(const Font& f)
     return (f.bold ? 1 : 0) + (f.italic ? 2 : 0);
 }
 
+template <class... F> struct Overloaded : F...
+{
+    using F::operator()...;
+};
+
 const char* const kFontNames[] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
                                   "Helvetica-BoldOblique"};
 
@@ -184,17 +189,20 @@ QByteArray Writer::page(const Page& page, QByteArray& imageNames)
         if (weight != lineWidth)
             s.num(weight).op("w"), lineWidth = weight;
     };
-    for (const Primitive& p : page.items) {
-        if (const auto* text = std::get_if<TextItem>(&p)) {
-            setFill(text->color);
-            for (const TextLine& line : text->lines) {
-                if (line.text.isEmpty())
+    auto draw = Overloaded{
+        [&](const TextRun& text) {
+            setFill(text.color());
+            const Font& font = text.font();
+            for (int i = 0; i < text.lineCount(); ++i) {
+                const QStringView line = text.lineText(i);
+                if (line.isEmpty())
                     continue;
-                s.data.append("BT /F").append(char('1' + fontIndex(text->font))).append(' ');
-                s.num(text->font.pointSize).op("Tf");
-                s.num(x(line.origin.x())).num(y(line.origin.y())).op("Td");
+                const QPointF origin = text.lineOrigin(i);
+                s.data.append("BT /F").append(char('1' + fontIndex(font))).append(' ');
+                s.num(font.pointSize).op("Tf");
+                s.num(x(origin.x())).num(y(origin.y())).op("Td");
                 s.data.append('(');
-                for (QChar c : line.text) {
+                for (QChar c : line) {
                     char byte = '?';
                     toWinAnsi(c, byte);
                     if (byte == '(' || byte == ')' || byte == '\\')
@@ -203,38 +211,42 @@ QByteArray Writer::page(const Page& page, QByteArray& imageNames)
                 }
                 s.data.append(") Tj ET\n");
             }
-        } else if (const auto* line = std::get_if<LineItem>(&p)) {
-            setStroke(line->color, line->weight);
-            s.num(x(line->from.x())).num(y(line->from.y())).op("m");
-            s.num(x(line->to.x())).num(y(line->to.y())).op("l S");
-        } else if (const auto* rect = std::get_if<RectItem>(&p)) {
-            const bool filled = rect->fill.isValid() && rect->fill.alpha() > 0;
-            const bool outlined = rect->outline.isValid();
+        },
+        [&](const LineItem& line) {
+            setStroke(line.color, line.weight);
+            s.num(x(line.from.x())).num(y(line.from.y())).op("m");
+            s.num(x(line.to.x())).num(y(line.to.y())).op("l S");
+        },
+        [&](const RectItem& rect) {
+            const bool filled = rect.fill.isValid() && rect.fill.alpha() > 0;
+            const bool outlined = rect.outline.isValid();
             if (!filled && !outlined)
-                continue;
+                return;
             if (filled)
-                setFill(rect->fill);
+                setFill(rect.fill);
             if (outlined)
-                setStroke(rect->outline, rect->outlineWeight);
-            s.num(x(rect->box.left())).num(y(rect->box.bottom()));
-            s.num(rect->box.width() * kPointsPerMm).num(rect->box.height() * kPointsPerMm);
+                setStroke(rect.outline, rect.outlineWeight);
+            s.num(x(rect.box.left())).num(y(rect.box.bottom()));
+            s.num(rect.box.width() * kPointsPerMm).num(rect.box.height() * kPointsPerMm);
             s.op(filled && outlined ? "re B" : filled ? "re f" : "re S");
-        } else if (const auto* picture = std::get_if<ImageItem>(&p)) {
-            const int object = image(picture->image);
+        },
+        [&](const ImageItem& picture) {
+            const int object = image(picture.image);
             const QByteArray name = "/Im" + QByteArray::number(object);
             if (!imageNames.contains(name + ' '))
                 imageNames.append(name + ' ' + QByteArray::number(object) + " 0 R ");
             s.op("q");
-            s.num(picture->box.width() * kPointsPerMm).num(0).num(0);
-            s.num(picture->box.height() * kPointsPerMm);
-            s.num(x(picture->box.left())).num(y(picture->box.bottom())).op("cm");
+            s.num(picture.box.width() * kPointsPerMm).num(0).num(0);
+            s.num(picture.box.height() * kPointsPerMm);
+            s.num(x(picture.box.left())).num(y(picture.box.bottom())).op("cm");
             s.data.append(name).append(" Do Q\n");
-        } else if (const auto* box = std::get_if<CheckBoxItem>(&p)) {
-            const QRectF r = box->box;
-            setStroke(box->color, 0.5);
+        },
+        [&](const CheckBoxItem& box) {
+            const QRectF r = box.box;
+            setStroke(box.color, 0.5);
             s.num(x(r.left())).num(y(r.bottom()));
             s.num(r.width() * kPointsPerMm).num(r.height() * kPointsPerMm).op("re S");
-            if (box->checked) {
+            if (box.checked) {
                 s.op("q 1 J 1 j");
                 s.num(std::max(0.8, r.width() * kPointsPerMm * 0.12)).op("w");
                 s.num(x(r.left() + r.width() * 0.2)).num(y(r.top() + r.height() * 0.55)).op("m");
@@ -242,8 +254,9 @@ QByteArray Writer::page(const Page& page, QByteArray& imageNames)
                 s.num(x(r.left() + r.width() * 0.82)).num(y(r.top() + r.height() * 0.22)).op("l");
                 s.op("S Q");
             }
-        }
-    }
+        },
+    };
+    page.draw(draw);
     return s.data;
 }
 
@@ -319,19 +332,28 @@ QByteArray Writer::build(const QString& title)
 
 bool StandardPdf::canWrite(const Document& document)
 {
-    for (const Page& page : document.pages) {
-        for (const Primitive& p : page.items) {
-            const auto* text = std::get_if<TextItem>(&p);
-            if (!text)
-                continue;
-            if (!isHelveticaLike(text->font.family) || text->font.underline)
-                return false;
+    bool writable = true;
+    auto check = [&writable](const auto& item) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(item)>, TextRun>) {
+            if (!writable)
+                return;
+            if (!isHelveticaLike(item.font().family) || item.font().underline) {
+                writable = false;
+                return;
+            }
             char byte;
-            for (const TextLine& line : text->lines)
-                for (QChar c : line.text)
-                    if (!toWinAnsi(c, byte))
-                        return false;
+            for (int i = 0; i < item.lineCount(); ++i)
+                for (QChar c : item.lineText(i))
+                    if (!toWinAnsi(c, byte)) {
+                        writable = false;
+                        return;
+                    }
         }
+    };
+    for (const Page& page : document.pages) {
+        page.draw(check);
+        if (!writable)
+            return false;
     }
     return true;
 }
