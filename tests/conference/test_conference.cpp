@@ -84,6 +84,7 @@ report::Document previewOf(TF_RConferenciaContabilFinanceiro& w)
         if (!preview || !preview->isVisible() || !preview->executed())
             return;
         timer.stop();
+        preview->ppViewer1->finishGeneration();
         pages = preview->ppViewer1->document();
         preview->close();
     });
