@@ -99,7 +99,13 @@ BandedGrid::BandedGrid(QWidget* parent)
     connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { keepCurrentVisible(); });
 }
 
-BandedGrid::~BandedGrid() = default;
+BandedGrid::~BandedGrid()
+{
+    // The children outlive this part of the object (QWidget deletes them later), and
+    // their signals, such as the scroll range shrinking, must not reach it any more.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void BandedGrid::setBands(QList<GridBand> bands)
 {
