@@ -66,6 +66,10 @@ QString payableConditions(bool reversedAdvance)
         QStringLiteral("AND T.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA"),
         QStringLiteral("AND E.CONTABILIZAR = 1"),
         QStringLiteral("AND T.ORIGEM NOT IN ('T','P')"),
+        // The counterpart is the supplier or the favoured party (CODIGO_FORNECEDOR below); the
+        // projection keeps only the one asked for. Naming both here lets their indexes apply.
+        QStringLiteral("AND (:CODIGO_FAVORECIDO = 0 OR T.CODIGO_FORNECEDOR = :CODIGO_FAVORECIDO"
+                       " OR T.CODIGO_FAVORECIDO = :CODIGO_FAVORECIDO)"),
         QStringLiteral("AND ") + (reversedAdvance ? kReversedAdvanceRule : kAdvanceRule),
         QStringLiteral("AND ") + kindRule(),
         // No cancelled entry invoice, through the due dates or named by the title: the two
@@ -575,25 +579,35 @@ QList<Branch> payableBranches()
               ordinary +
                   QStringLiteral("\nAND T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR") +
                   inPeriod.arg(QStringLiteral("P.DATA"))});
-    b.append(
-        {QStringLiteral("P6"), false,
-         QStringLiteral("'S' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
-         trail.arg(
-             QStringLiteral("COALESCE(H.DATA, T.DATA_EMISSAO)"), QStringLiteral("T.DATA_EMISSAO"),
-             QStringLiteral("ROUND(COALESCE(CAST(H.COMPLEMENTO AS NUMERIC), T.ABATIMENTO) * %1, 2)")
-                     .arg(kShare) +
-                 converted),
-         title + costOf.arg(QStringLiteral("T")) +
-             QStringLiteral(
-                 "\n  LEFT JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON H.SEQUENCIAL_TITULO_PAGAR = "
-                 "T.SEQUENCIAL_TITULO_PAGAR"
-                 "\n  LEFT JOIN TALOR_FIN.OCORRENCIA_PAGAR O ON O.ID_OCORRENCIA_PAGAR = "
-                 "H.ID_OCORRENCIA_PAGAR") +
-             kindAndScope,
-         ordinary +
-             QStringLiteral("\nAND COALESCE(O.TIPO_COMPLEMENTO, 'N') = 'N'"
-                            "\nAND COALESCE(O.CAMPO_MODIFICACAO, 'A') = 'A'") +
-             inPeriod.arg(QStringLiteral("COALESCE(H.DATA, T.DATA_EMISSAO)"))});
+    // P6: the abatement's date is its occurrence's, or the title's issue date when it has
+    // no dated occurrence; one branch for each, so that either date can use its index.
+    const QString abatementLead = QStringLiteral("'S' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR");
+    const QString abatementAmount =
+        QStringLiteral("ROUND(COALESCE(CAST(H.COMPLEMENTO AS NUMERIC), T.ABATIMENTO) * %1, 2)")
+            .arg(kShare) +
+        converted;
+    const QString occurrenceKind =
+        QStringLiteral("\n  LEFT JOIN TALOR_FIN.OCORRENCIA_PAGAR O ON O.ID_OCORRENCIA_PAGAR = "
+                       "H.ID_OCORRENCIA_PAGAR");
+    const QString occurrenceRules = QStringLiteral("\nAND COALESCE(O.TIPO_COMPLEMENTO, 'N') = 'N'"
+                                                   "\nAND COALESCE(O.CAMPO_MODIFICACAO, 'A') = 'A'");
+    b.append({QStringLiteral("P6"), false, abatementLead,
+              trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
+                        abatementAmount),
+              title + costOf.arg(QStringLiteral("T")) +
+                  QStringLiteral("\n  LEFT JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON "
+                                 "H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR") +
+                  occurrenceKind + kindAndScope,
+              ordinary + occurrenceRules + QStringLiteral("\nAND H.DATA IS NULL") +
+                  inPeriod.arg(QStringLiteral("T.DATA_EMISSAO"))});
+    b.append({QStringLiteral("P6"), false, abatementLead,
+              trail.arg(QStringLiteral("H.DATA"), QStringLiteral("T.DATA_EMISSAO"),
+                        abatementAmount),
+              title + costOf.arg(QStringLiteral("T")) +
+                  QStringLiteral("\n  JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON "
+                                 "H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR") +
+                  occurrenceKind + kindAndScope,
+              ordinary + occurrenceRules + inPeriod.arg(QStringLiteral("H.DATA"))});
     b.append({QStringLiteral("P7"), false,
               QStringLiteral("'N' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
               trail.arg(QStringLiteral("N.DATA_ENTRADA"), QStringLiteral("N.DATA_ENTRADA"),
@@ -779,15 +793,14 @@ QString financialFigures()
 
 QString accountingFigures()
 {
-    const QString groupKeys =
-        QStringLiteral("S2.CODIGO_CONTA_CONTABIL, COALESCE(S2.ID_FILIAL, -1), "
-                       "COALESCE(S2.CODIGO_OBJETO_CUSTO, -1), "
-                       "COALESCE(S2.ORIGEM_ANALITICA, '.'), COALESCE(S2.CODIGO_ANALITICO, -1)");
-    const QString groupColumns = QStringLiteral(
-        "S2.CODIGO_CONTA_CONTABIL, COALESCE(S2.ID_FILIAL, -1) ID_FILIAL,\n"
-        "                               COALESCE(S2.CODIGO_OBJETO_CUSTO, -1) CODIGO_OBJETO_CUSTO,\n"
-        "                               COALESCE(S2.ORIGEM_ANALITICA, '.') ORIGEM_ANALITICA,\n"
-        "                               COALESCE(S2.CODIGO_ANALITICO, -1) CODIGO_ANALITICO");
+    // The opening balance of each balance key (account, branch, cost object, origin, code,
+    // nulls folded) is its latest running balance before the period; rows tied on that date
+    // all count.
+    const QString balanceKey =
+        QStringLiteral("S.CODIGO_CONTA_CONTABIL, COALESCE(S.ID_FILIAL, -1), "
+                       "COALESCE(S.CODIGO_OBJETO_CUSTO, -1),\n"
+                       "                                                    "
+                       "COALESCE(S.ORIGEM_ANALITICA, '.'), COALESCE(S.CODIGO_ANALITICO, -1)");
     return QStringList{
         QStringLiteral("SELECT B.CODIGO_ANALITICO,"),
         QStringLiteral("       SUM(B.VALOR_ANTERIOR_CONTABIL) VALOR_ANTERIOR_CONTABIL,"),
@@ -811,29 +824,19 @@ QString accountingFigures()
         QStringLiteral("                   AND S.DATA ") + kInPeriod,
         QStringLiteral("                UNION ALL"),
         QStringLiteral(
-            "                SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL,"),
-        QStringLiteral("                       S.SALDO_ATUAL * (-1), 0, 0"),
-        QStringLiteral(
-            "                  FROM TALOR_FIS.SALDO_CONTA S, TALOR_FIS.CONTA_CONTABIL CC,"),
-        QStringLiteral("                       (SELECT ") + groupColumns +
-            QStringLiteral(", MAX(S2.DATA) DATA"),
-        QStringLiteral("                          FROM TALOR_FIS.SALDO_CONTA S2, "
-                       "TALOR_FIS.CONTA_CONTABIL CC2"),
+            "                SELECT L.CODIGO_ANALITICO, L.CODIGO_CONTA_CONTABIL, L.ID_FILIAL,"),
+        QStringLiteral("                       L.SALDO_ATUAL * (-1), 0, 0"),
+        QStringLiteral("                  FROM (SELECT S.CODIGO_ANALITICO, "
+                       "S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL, S.SALDO_ATUAL,"),
+        QStringLiteral("                               RANK() OVER (PARTITION BY ") + balanceKey,
+        QStringLiteral("                                            ORDER BY S.DATA DESC) "
+                       "RECENCY"),
+        QStringLiteral("                          FROM TALOR_FIS.SALDO_CONTA S, "
+                       "TALOR_FIS.CONTA_CONTABIL CC"),
         QStringLiteral("                         WHERE ") +
-            balanceConditions(QStringLiteral("S2"), QStringLiteral("CC2")),
-        QStringLiteral("                           AND S2.DATA < :DATA_INICIAL"),
-        QStringLiteral("                         GROUP BY ") + groupKeys + QStringLiteral(") M"),
-        QStringLiteral("                 WHERE ") +
             balanceConditions(QStringLiteral("S"), QStringLiteral("CC")),
-        QStringLiteral("                   AND S.CODIGO_CONTA_CONTABIL = M.CODIGO_CONTA_CONTABIL"),
-        QStringLiteral("                   AND COALESCE(S.ID_FILIAL, -1) = M.ID_FILIAL"),
-        QStringLiteral(
-            "                   AND COALESCE(S.CODIGO_OBJETO_CUSTO, -1) = M.CODIGO_OBJETO_CUSTO"),
-        QStringLiteral(
-            "                   AND COALESCE(S.ORIGEM_ANALITICA, '.') = M.ORIGEM_ANALITICA"),
-        QStringLiteral(
-            "                   AND COALESCE(S.CODIGO_ANALITICO, -1) = M.CODIGO_ANALITICO"),
-        QStringLiteral("                   AND S.DATA = M.DATA) A"),
+        QStringLiteral("                           AND S.DATA < :DATA_INICIAL) L"),
+        QStringLiteral("                 WHERE L.RECENCY = 1) A"),
         QStringLiteral(
             "         GROUP BY A.CODIGO_ANALITICO, A.CODIGO_CONTA_CONTABIL, A.ID_FILIAL) B"),
         QStringLiteral(" GROUP BY B.CODIGO_ANALITICO"),

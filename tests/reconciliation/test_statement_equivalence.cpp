@@ -125,8 +125,11 @@ const QList<Case>& balanceCases()
          [](const World& w, BalanceParameters& p, KeySets&) {
              p.codigoFavorecido = w.supplier;
          }},
-        {"a carrier",
-         [](const World& w, BalanceParameters& p, KeySets&) { p.codigoFavorecido = w.carrier; }},
+        {"a carrier, without movement S",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             p.codigoFavorecido = w.carrier;
+             p.favorecidoSemSaldo = true;
+         }},
         {"advance S",
          [](const World&, BalanceParameters& p, KeySets&) { p.adiantamento = true; }},
         {"without movement S",
