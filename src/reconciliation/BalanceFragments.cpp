@@ -793,14 +793,15 @@ QString financialFigures()
 
 QString accountingFigures()
 {
-    // The opening balance of each balance key (account, branch, cost object, origin, code,
-    // nulls folded) is its latest running balance before the period; rows tied on that date
-    // all count.
-    const QString balanceKey =
-        QStringLiteral("S.CODIGO_CONTA_CONTABIL, COALESCE(S.ID_FILIAL, -1), "
-                       "COALESCE(S.CODIGO_OBJETO_CUSTO, -1),\n"
-                       "                                                    "
-                       "COALESCE(S.ORIGEM_ANALITICA, '.'), COALESCE(S.CODIGO_ANALITICO, -1)");
+    const QString groupKeys =
+        QStringLiteral("S2.CODIGO_CONTA_CONTABIL, COALESCE(S2.ID_FILIAL, -1), "
+                       "COALESCE(S2.CODIGO_OBJETO_CUSTO, -1), "
+                       "COALESCE(S2.ORIGEM_ANALITICA, '.'), COALESCE(S2.CODIGO_ANALITICO, -1)");
+    const QString groupColumns = QStringLiteral(
+        "S2.CODIGO_CONTA_CONTABIL, COALESCE(S2.ID_FILIAL, -1) ID_FILIAL,\n"
+        "                               COALESCE(S2.CODIGO_OBJETO_CUSTO, -1) CODIGO_OBJETO_CUSTO,\n"
+        "                               COALESCE(S2.ORIGEM_ANALITICA, '.') ORIGEM_ANALITICA,\n"
+        "                               COALESCE(S2.CODIGO_ANALITICO, -1) CODIGO_ANALITICO");
     return QStringList{
         QStringLiteral("SELECT B.CODIGO_ANALITICO,"),
         QStringLiteral("       SUM(B.VALOR_ANTERIOR_CONTABIL) VALOR_ANTERIOR_CONTABIL,"),
@@ -824,19 +825,29 @@ QString accountingFigures()
         QStringLiteral("                   AND S.DATA ") + kInPeriod,
         QStringLiteral("                UNION ALL"),
         QStringLiteral(
-            "                SELECT L.CODIGO_ANALITICO, L.CODIGO_CONTA_CONTABIL, L.ID_FILIAL,"),
-        QStringLiteral("                       L.SALDO_ATUAL * (-1), 0, 0"),
-        QStringLiteral("                  FROM (SELECT S.CODIGO_ANALITICO, "
-                       "S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL, S.SALDO_ATUAL,"),
-        QStringLiteral("                               RANK() OVER (PARTITION BY ") + balanceKey,
-        QStringLiteral("                                            ORDER BY S.DATA DESC) "
-                       "RECENCY"),
-        QStringLiteral("                          FROM TALOR_FIS.SALDO_CONTA S, "
-                       "TALOR_FIS.CONTA_CONTABIL CC"),
+            "                SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL,"),
+        QStringLiteral("                       S.SALDO_ATUAL * (-1), 0, 0"),
+        QStringLiteral(
+            "                  FROM TALOR_FIS.SALDO_CONTA S, TALOR_FIS.CONTA_CONTABIL CC,"),
+        QStringLiteral("                       (SELECT ") + groupColumns +
+            QStringLiteral(", MAX(S2.DATA) DATA"),
+        QStringLiteral("                          FROM TALOR_FIS.SALDO_CONTA S2, "
+                       "TALOR_FIS.CONTA_CONTABIL CC2"),
         QStringLiteral("                         WHERE ") +
+            balanceConditions(QStringLiteral("S2"), QStringLiteral("CC2")),
+        QStringLiteral("                           AND S2.DATA < :DATA_INICIAL"),
+        QStringLiteral("                         GROUP BY ") + groupKeys + QStringLiteral(") M"),
+        QStringLiteral("                 WHERE ") +
             balanceConditions(QStringLiteral("S"), QStringLiteral("CC")),
-        QStringLiteral("                           AND S.DATA < :DATA_INICIAL) L"),
-        QStringLiteral("                 WHERE L.RECENCY = 1) A"),
+        QStringLiteral("                   AND S.CODIGO_CONTA_CONTABIL = M.CODIGO_CONTA_CONTABIL"),
+        QStringLiteral("                   AND COALESCE(S.ID_FILIAL, -1) = M.ID_FILIAL"),
+        QStringLiteral(
+            "                   AND COALESCE(S.CODIGO_OBJETO_CUSTO, -1) = M.CODIGO_OBJETO_CUSTO"),
+        QStringLiteral(
+            "                   AND COALESCE(S.ORIGEM_ANALITICA, '.') = M.ORIGEM_ANALITICA"),
+        QStringLiteral(
+            "                   AND COALESCE(S.CODIGO_ANALITICO, -1) = M.CODIGO_ANALITICO"),
+        QStringLiteral("                   AND S.DATA = M.DATA) A"),
         QStringLiteral(
             "         GROUP BY A.CODIGO_ANALITICO, A.CODIGO_CONTA_CONTABIL, A.ID_FILIAL) B"),
         QStringLiteral(" GROUP BY B.CODIGO_ANALITICO"),
