@@ -56,7 +56,10 @@ QString reportUsage()
         "Writes the balance comparison, or with --detail the divergence detail of the client "
         "or supplier CODE, as CSV, as an .xlsx workbook, or both; --pdf prints the conference "
         "report (the detailed layout, or the balances-only one with --layout S) to a PDF file. "
-        "At least one of --csv, --xlsx and --pdf.");
+        "At least one of --csv, --xlsx and --pdf.\n"
+        "       finctb-report --print-statement [--detail CODE]\n"
+        "Prints the text of the balance comparison statement (or of the divergence detail "
+        "statement) as it is sent to the server, with its named parameters.");
 }
 
 ReportOptions parseReportOptions(const QStringList& arguments)
@@ -119,6 +122,7 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         {QStringLiteral("--without-movement"), [&] { p.favorecidoSemSaldo = true; }},
         {QStringLiteral("--only-dif"), [&] { p.statusDif = true; }},
         {QStringLiteral("--no-freight"), [&] { p.contaCorrenteEntidade = false; }},
+        {QStringLiteral("--print-statement"), [&] { o.printStatement = true; }},
     };
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -134,6 +138,8 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         }
     }
 
+    if (o.printStatement)
+        return o;
     if (o.conninfo.isEmpty())
         throw UsageError(QStringLiteral("--db is required"));
     if (!haveCompany)

@@ -30,6 +30,8 @@ struct ReportOptions
     QString csvPath;  // "-" for standard output; empty: no CSV
     QString xlsxPath; // empty: no workbook
     QString pdfPath;  // the conference layout (--layout) as a PDF file; empty: none
+    // Only print the composed statement text (the detail's with --detail) and stop.
+    bool printStatement = false;
 };
 
 // Parses the arguments after the program name; throws UsageError.

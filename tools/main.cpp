@@ -63,6 +63,13 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (options.printStatement) {
+        const QStringList& lines = options.detail ? reconciliation::detailStatement()
+                                                  : reconciliation::balanceStatement();
+        std::printf("%s;\n", lines.join(u'\n').toUtf8().constData());
+        return 0;
+    }
+
     std::optional<tools::CsvOutput> csvOutput;
     std::optional<tools::XlsxOutput> xlsxOutput;
     try {

@@ -1,9 +1,14 @@
 // Times the balance comparison against a lower bound measured in the same run, and the
 // divergence detail statement for the busiest client and the busiest supplier.
 //   bench_balance --db CONNINFO --scale N [--runs R] [--explain] [--statement balance|detail|both]
+//                 [--reference DIR] [--plan-cache auto|generic|custom]
 // Prints one line per period (and counterpart): scale, period, rows, statement seconds
 // (with the balance: lower-bound seconds and their ratio), and the client's peak resident
-// memory.
+// memory. The statement runs prepared on the bench's connection: its first call (parse and
+// plan included) and the best of the further calls are shown. --reference DIR also times
+// the former literal statements kept in DIR (balance_statement.sql, detail_statement.sql),
+// sent unprepared as they used to be, in the same run; --plan-cache sets the session's
+// plan_cache_mode.
 #include "dbutil/Routines.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -37,18 +42,70 @@ struct ConnectionCloser
     void operator()(PGconn* conn) const { PQfinish(conn); }
 };
 
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("cannot read %1").arg(path));
+    return QString::fromUtf8(file.readAll()).split(u'\n');
+}
+
+double timedOpen(db::Query& query)
+{
+    query.close();
+    QElapsedTimer timer;
+    timer.start();
+    query.open();
+    return timer.nsecsElapsed() / 1e9;
+}
+
 // Best of `runs` timings of opening the query; returns seconds and leaves it open.
 double bestOf(db::Query& query, int runs)
 {
     double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        query.close();
-        QElapsedTimer timer;
-        timer.start();
-        query.open();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, timedOpen(query));
     return best;
+}
+
+// A prepared statement's first call on the connection, and the best of `runs` further calls.
+struct PreparedTimes
+{
+    double first;
+    double later;
+};
+PreparedTimes preparedTimes(db::Query& query, int runs)
+{
+    query.setPrepared(true);
+    const double first = timedOpen(query);
+    return {first, bestOf(query, runs)};
+}
+
+// The reference statement in `dir`, or nothing when no --reference was given.
+QStringList referenceStatement(const QString& dir, const char* file)
+{
+    if (dir.isEmpty())
+        return {};
+    QStringList lines = readLines(dir + u'/' + QLatin1String(file));
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    if (!lines.isEmpty() && lines.last().endsWith(u';'))
+        lines.last().chop(1);
+    return lines;
+}
+
+// " reference X s (Y x)" when a reference was timed.
+void printReference(db::Connection& connection, const QStringList& reference,
+                    const reconciliation::BalanceParameters& p, int runs, int rows)
+{
+    if (reference.isEmpty())
+        return;
+    db::Query old(connection);
+    old.setSql(reference);
+    reconciliation::bindBalanceParameters(old, p);
+    const double seconds = bestOf(old, runs);
+    std::printf("  reference %8.3f s%s", seconds,
+                old.recordCount() == rows ? "" : "  (ROW COUNT DIFFERS)");
 }
 
 long peakResidentKb()
@@ -56,14 +113,6 @@ long peakResidentKb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-QStringList readLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("cannot read %1").arg(path));
-    return QString::fromUtf8(file.readAll()).split(u'\n');
 }
 
 void printPlan(db::Connection& connection, const QStringList& statement,
@@ -90,7 +139,7 @@ double busiest(db::Connection& connection, const QString& title, const QString& 
 }
 
 void benchBalance(db::Connection& connection, const Period& period, const QString& scale, int runs,
-                  bool explain)
+                  bool explain, const QStringList& reference)
 {
     reconciliation::BalanceParameters p;
     p.codigoEmpresa = 1;
@@ -109,11 +158,13 @@ void benchBalance(db::Connection& connection, const Period& period, const QStrin
     db::Query statement(connection);
     statement.setSql(reconciliation::balanceStatement());
     reconciliation::bindBalanceParameters(statement, p);
-    const double seconds = bestOf(statement, runs);
-    std::printf("scale %-4s %-5s rows %7d  statement %8.3f s  lower bound %8.3f s  ratio %5.2f  "
-                "client peak RSS %ld MB\n",
-                qPrintable(scale), period.name, statement.recordCount(), seconds, lowerSeconds,
-                seconds / lowerSeconds, peakResidentKb() / 1024);
+    const PreparedTimes t = preparedTimes(statement, runs);
+    std::printf("scale %-4s %-5s rows %7d  statement %8.3f s (first call %8.3f s)  lower bound "
+                "%8.3f s  ratio %5.2f",
+                qPrintable(scale), period.name, statement.recordCount(), t.later, t.first,
+                lowerSeconds, t.later / lowerSeconds);
+    printReference(connection, reference, p, runs, statement.recordCount());
+    std::printf("  client peak RSS %ld MB\n", peakResidentKb() / 1024);
     std::fflush(stdout);
     if (explain)
         printPlan(connection, reconciliation::balanceStatement(), p);
@@ -121,7 +172,7 @@ void benchBalance(db::Connection& connection, const Period& period, const QStrin
 
 // The detail as its window binds it: one counterpart, advances as ordinary titles.
 void benchDetail(db::Connection& connection, const Period& period, const QString& scale, int runs,
-                 bool explain, const char* kind, double code)
+                 bool explain, const char* kind, double code, const QStringList& reference)
 {
     reconciliation::BalanceParameters p;
     p.codigoEmpresa = 1;
@@ -133,11 +184,13 @@ void benchDetail(db::Connection& connection, const Period& period, const QString
     db::Query statement(connection);
     statement.setSql(reconciliation::detailStatement());
     reconciliation::bindBalanceParameters(statement, p);
-    const double seconds = bestOf(statement, runs);
-    std::printf("scale %-4s %-5s detail of %-8s %7.0f  rows %5d  statement %8.3f s  "
-                "client peak RSS %ld MB\n",
-                qPrintable(scale), period.name, kind, code, statement.recordCount(), seconds,
-                peakResidentKb() / 1024);
+    const PreparedTimes t = preparedTimes(statement, runs);
+    std::printf("scale %-4s %-5s detail of %-8s %7.0f  rows %5d  statement %8.3f s (first call "
+                "%8.3f s)",
+                qPrintable(scale), period.name, kind, code, statement.recordCount(), t.later,
+                t.first);
+    printReference(connection, reference, p, runs, statement.recordCount());
+    std::printf("  client peak RSS %ld MB\n", peakResidentKb() / 1024);
     std::fflush(stdout);
     if (explain)
         printPlan(connection, reconciliation::detailStatement(), p);
@@ -159,9 +212,13 @@ int main(int argc, char** argv)
     const int runs = value("--runs").isEmpty() ? 2 : value("--runs").toInt();
     const QString which =
         value("--statement").isEmpty() ? QStringLiteral("balance") : value("--statement");
-    if (conninfo.isEmpty() || !QStringList{"balance", "detail", "both"}.contains(which)) {
+    const QString referenceDir = value("--reference");
+    const QString planCache = value("--plan-cache");
+    if (conninfo.isEmpty() || !QStringList{"balance", "detail", "both"}.contains(which) ||
+        !QStringList{"", "auto", "generic", "custom"}.contains(planCache)) {
         std::fprintf(stderr, "usage: bench_balance --db CONNINFO --scale N [--runs R] [--explain] "
-                             "[--statement balance|detail|both]\n");
+                             "[--statement balance|detail|both] [--reference DIR] "
+                             "[--plan-cache auto|generic|custom]\n");
         return 2;
     }
 
@@ -173,6 +230,16 @@ int main(int argc, char** argv)
     try {
         db::Connection connection(QStringLiteral("bench"));
         connection.adopt(handle.get());
+        if (!planCache.isEmpty()) {
+            db::Query mode(connection);
+            mode.setSql({planCache == QLatin1String("auto")
+                             ? QStringLiteral("SET plan_cache_mode = auto")
+                             : QStringLiteral("SET plan_cache_mode = force_%1_plan").arg(planCache)});
+            mode.exec();
+        }
+        const QStringList balanceReference =
+            referenceStatement(referenceDir, "balance_statement.sql");
+        const QStringList detailReference = referenceStatement(referenceDir, "detail_statement.sql");
         dbutil::LimpaClausulaIn(4, connection);
         for (double branch : {0.0, 11.0, 12.0})
             dbutil::InsereClausulaIn(4, dbutil::Variant::real(branch), connection);
@@ -191,10 +258,12 @@ int main(int argc, char** argv)
                                     : 0;
         for (const Period& period : periods) {
             if (balance)
-                benchBalance(connection, period, scale, runs, explain);
+                benchBalance(connection, period, scale, runs, explain, balanceReference);
             if (detail) {
-                benchDetail(connection, period, scale, runs, explain, "client", client);
-                benchDetail(connection, period, scale, runs, explain, "supplier", supplier);
+                benchDetail(connection, period, scale, runs, explain, "client", client,
+                            detailReference);
+                benchDetail(connection, period, scale, runs, explain, "supplier", supplier,
+                            detailReference);
             }
         }
         connection.releaseHandle();

@@ -66,6 +66,10 @@ QString payableConditions(bool reversedAdvance)
         QStringLiteral("AND T.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA"),
         QStringLiteral("AND E.CONTABILIZAR = 1"),
         QStringLiteral("AND T.ORIGEM NOT IN ('T','P')"),
+        // The counterpart is the supplier or the favoured party (CODIGO_FORNECEDOR below); the
+        // projection keeps only the one asked for. Naming both here lets their indexes apply.
+        QStringLiteral("AND (:CODIGO_FAVORECIDO = 0 OR T.CODIGO_FORNECEDOR = :CODIGO_FAVORECIDO"
+                       " OR T.CODIGO_FAVORECIDO = :CODIGO_FAVORECIDO)"),
         QStringLiteral("AND ") + (reversedAdvance ? kReversedAdvanceRule : kAdvanceRule),
         QStringLiteral("AND ") + kindRule(),
         // No cancelled entry invoice, through the due dates or named by the title: the two
@@ -575,25 +579,35 @@ QList<Branch> payableBranches()
               ordinary +
                   QStringLiteral("\nAND T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR") +
                   inPeriod.arg(QStringLiteral("P.DATA"))});
-    b.append(
-        {QStringLiteral("P6"), false,
-         QStringLiteral("'S' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
-         trail.arg(
-             QStringLiteral("COALESCE(H.DATA, T.DATA_EMISSAO)"), QStringLiteral("T.DATA_EMISSAO"),
-             QStringLiteral("ROUND(COALESCE(CAST(H.COMPLEMENTO AS NUMERIC), T.ABATIMENTO) * %1, 2)")
-                     .arg(kShare) +
-                 converted),
-         title + costOf.arg(QStringLiteral("T")) +
-             QStringLiteral(
-                 "\n  LEFT JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON H.SEQUENCIAL_TITULO_PAGAR = "
-                 "T.SEQUENCIAL_TITULO_PAGAR"
-                 "\n  LEFT JOIN TALOR_FIN.OCORRENCIA_PAGAR O ON O.ID_OCORRENCIA_PAGAR = "
-                 "H.ID_OCORRENCIA_PAGAR") +
-             kindAndScope,
-         ordinary +
-             QStringLiteral("\nAND COALESCE(O.TIPO_COMPLEMENTO, 'N') = 'N'"
-                            "\nAND COALESCE(O.CAMPO_MODIFICACAO, 'A') = 'A'") +
-             inPeriod.arg(QStringLiteral("COALESCE(H.DATA, T.DATA_EMISSAO)"))});
+    // P6: the abatement's date is its occurrence's, or the title's issue date when it has
+    // no dated occurrence; one branch for each, so that either date can use its index.
+    const QString abatementLead = QStringLiteral("'S' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR");
+    const QString abatementAmount =
+        QStringLiteral("ROUND(COALESCE(CAST(H.COMPLEMENTO AS NUMERIC), T.ABATIMENTO) * %1, 2)")
+            .arg(kShare) +
+        converted;
+    const QString occurrenceKind =
+        QStringLiteral("\n  LEFT JOIN TALOR_FIN.OCORRENCIA_PAGAR O ON O.ID_OCORRENCIA_PAGAR = "
+                       "H.ID_OCORRENCIA_PAGAR");
+    const QString occurrenceRules = QStringLiteral("\nAND COALESCE(O.TIPO_COMPLEMENTO, 'N') = 'N'"
+                                                   "\nAND COALESCE(O.CAMPO_MODIFICACAO, 'A') = 'A'");
+    b.append({QStringLiteral("P6"), false, abatementLead,
+              trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
+                        abatementAmount),
+              title + costOf.arg(QStringLiteral("T")) +
+                  QStringLiteral("\n  LEFT JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON "
+                                 "H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR") +
+                  occurrenceKind + kindAndScope,
+              ordinary + occurrenceRules + QStringLiteral("\nAND H.DATA IS NULL") +
+                  inPeriod.arg(QStringLiteral("T.DATA_EMISSAO"))});
+    b.append({QStringLiteral("P6"), false, abatementLead,
+              trail.arg(QStringLiteral("H.DATA"), QStringLiteral("T.DATA_EMISSAO"),
+                        abatementAmount),
+              title + costOf.arg(QStringLiteral("T")) +
+                  QStringLiteral("\n  JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON "
+                                 "H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR") +
+                  occurrenceKind + kindAndScope,
+              ordinary + occurrenceRules + inPeriod.arg(QStringLiteral("H.DATA"))});
     b.append({QStringLiteral("P7"), false,
               QStringLiteral("'N' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
               trail.arg(QStringLiteral("N.DATA_ENTRADA"), QStringLiteral("N.DATA_ENTRADA"),

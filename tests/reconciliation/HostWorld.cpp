@@ -1,4 +1,5 @@
 #include "HostWorld.h"
+#include "ReferenceStatements.h"
 
 #include "dbutil/Routines.h"
 #include "platform/db/Connection.h"
@@ -7,6 +8,7 @@
 #include "reconciliation/DetailStatement.h"
 
 #include <QStringList>
+#include <QTest>
 #include <libpq-fe.h>
 #include <stdexcept>
 #include <vector>
@@ -222,6 +224,7 @@ int BalanceResult::countOf(qint64 code) const
 namespace {
 
 QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
+                              const QStringList& reference, Order order,
                               const reconciliation::BalanceParameters& parameters,
                               const KeySets& keys)
 {
@@ -248,6 +251,13 @@ QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
         rows << row;
     }
     query.close();
+    // Every world of every scenario also checks the statement against its former text.
+    const Comparison comparison =
+        compareWithReference(connection, statement, reference, parameters, order);
+    if (!comparison.difference.isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("differs from the reference statement: ") +
+                                comparison.difference),
+                     __FILE__, __LINE__);
     connection.releaseHandle();
     return rows;
 }
@@ -257,13 +267,15 @@ QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
 BalanceResult runBalance(PGconn* conn, const reconciliation::BalanceParameters& parameters,
                          const KeySets& keys)
 {
-    return {runStatement(conn, reconciliation::balanceStatement(), parameters, keys)};
+    return {runStatement(conn, reconciliation::balanceStatement(), referenceBalanceStatement(),
+                         Order::Same, parameters, keys)};
 }
 
 QList<ResultRow> runDetail(PGconn* conn, const reconciliation::BalanceParameters& parameters,
                            const KeySets& keys)
 {
-    return runStatement(conn, reconciliation::detailStatement(), parameters, keys);
+    return runStatement(conn, reconciliation::detailStatement(), referenceDetailStatement(),
+                        Order::Unordered, parameters, keys);
 }
 
 } // namespace finctb::test

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <algorithm>
 #include <libpq-fe.h>
@@ -62,6 +63,7 @@ void Connection::releaseHandle()
 {
     if (adopted_) {
         closeDatasets();
+        prepared_.clear();
         handle_ = nullptr;
         adopted_ = false;
     }
@@ -73,9 +75,39 @@ void Connection::closeDatasets()
         q->close();
 }
 
+QByteArray Connection::preparedStatement(const QByteArray& text,
+                                         const std::vector<unsigned int>& types)
+{
+    QByteArray key = text;
+    for (unsigned int type : types)
+        key += ',' + QByteArray::number(type);
+    if (const auto it = prepared_.find(key); it != prepared_.end())
+        return it->second;
+
+    const QByteArray name =
+        "finctb_" + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24);
+    PGconn* conn = handle();
+    std::unique_ptr<PGresult, decltype(&PQclear)> result(
+        PQprepare(conn, name.constData(), text.constData(), int(types.size()), types.data()),
+        PQclear);
+    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    constexpr char kAlreadyPrepared[] = "42P05"; // same name, hence same text, on this session
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK &&
+        !(state && qstrcmp(state, kAlreadyPrepared) == 0)) {
+        const char* primary =
+            result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        throw DbError(primary ? QString::fromUtf8(primary)
+                              : QString::fromUtf8(PQerrorMessage(conn)).trimmed(),
+                      state ? QString::fromLatin1(state) : QString());
+    }
+    prepared_.emplace(key, name);
+    return name;
+}
+
 void Connection::close()
 {
     closeDatasets();
+    prepared_.clear();
     if (handle_ && !adopted_)
         PQfinish(handle_);
     handle_ = nullptr;

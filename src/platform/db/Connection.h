@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QByteArray>
 #include <functional>
+#include <map>
 #include <vector>
 
 struct pg_conn;
@@ -48,6 +50,15 @@ public:
 
     std::function<void(Connection&)> afterConnect;
 
+    // The name of the server-side prepared statement for this text and these parameter
+    // types on the live handle, prepared on first use. The name is derived from the text
+    // and types, so a statement another Connection object prepared on the same handle is
+    // reused as it is. Throws DbError when the server refuses the text.
+    QByteArray preparedStatement(const QByteArray& text, const std::vector<unsigned int>& types);
+    // Forgets what was prepared (the session dropped it, e.g. DISCARD ALL): the next use
+    // prepares again.
+    void forgetPreparedStatements() { prepared_.clear(); }
+
 private:
     friend class Query;
     void attach(Query* query);
@@ -59,6 +70,7 @@ private:
     PGconn* handle_ = nullptr;
     bool adopted_ = false;
     std::vector<Query*> queries_;
+    std::map<QByteArray, QByteArray> prepared_; // text and types -> statement name
 };
 
 } // namespace finctb::db

@@ -322,14 +322,29 @@ PGresult* Query::checked(PGconn* conn, PGresult* result)
     return result;
 }
 
+bool Query::lostPreparedStatement(const PGresult* result)
+{
+    constexpr char kUnknownStatement[] = "26000";
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state && qstrcmp(state, kUnknownStatement) == 0;
+}
+
 PGresult* Query::run()
 {
     const BoundStatement b = bound();
     PGconn* conn = connection_->handle();
-    PGresult* result =
-        PQexecParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
-                     b.values.data(), nullptr, nullptr, 0);
-    return checked(conn, result);
+    if (!prepared_)
+        return checked(conn, PQexecParams(conn, b.text.constData(), int(b.values.size()),
+                                          b.types.data(), b.values.data(), nullptr, nullptr, 0));
+    for (bool retried = false;; retried = true) {
+        const QByteArray name = connection_->preparedStatement(b.text, b.types);
+        PGresult* result = PQexecPrepared(conn, name.constData(), int(b.values.size()),
+                                          b.values.data(), nullptr, nullptr, 0);
+        if (retried || !lostPreparedStatement(result))
+            return checked(conn, result);
+        PQclear(result);
+        connection_->forgetPreparedStatements();
+    }
 }
 
 void Query::adoptResult(PGresult* result)

@@ -79,6 +79,12 @@ public:
     void addSql(const QString& line);
     const QStringList& sql() const { return sql_; }
 
+    // Runs the text as a prepared statement of the connection: parsed once per connection
+    // and parameter types, then only executed (the server's plan cache decides between a
+    // plan per call and a generic one).
+    void setPrepared(bool on) { prepared_ = on; }
+    bool isPrepared() const { return prepared_; }
+
     void bindFloat(const QString& name, double value);
     void bindInteger(const QString& name, qint64 value);
     // Sent untyped, so the server converts it to what the context needs.
@@ -140,12 +146,15 @@ private:
     BoundStatement bound() const;
     // The result when it succeeded; otherwise frees it and throws the server's error.
     static PGresult* checked(pg_conn* conn, PGresult* result);
+    // True when the server no longer knows the prepared statement (the session discarded it).
+    static bool lostPreparedStatement(const PGresult* result);
     PGresult* run();
     void adoptResult(PGresult* result);
     int columnOf(const QString& name) const;
 
     Connection* connection_;
     QStringList sql_;
+    bool prepared_ = false;
     QHash<QString, Value> bindings_;
     PGresult* result_ = nullptr;
     int rowCount_ = 0;

@@ -31,6 +31,8 @@ signals:
     void finished();
 
 private:
+    bool open(bool retriedPrepare);
+
     Query& query_;
     bool running_ = false;
     bool cancelRequested_ = false;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "reconciliation/BalanceParameters.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace finctb::db {
+class Connection;
+}
+
+namespace finctb::test {
+
+// The former literal texts of the balance comparison and divergence detail statements,
+// kept as they were in reference/*.sql: whatever form the statements take, they must
+// return exactly these rows.
+QStringList referenceBalanceStatement();
+QStringList referenceDetailStatement();
+
+// How two statements compare, bound with the same parameters on the connection (whose key
+// sets the caller has written).
+enum class Order
+{
+    Same,     // row for row, in the same order
+    Unordered // the same rows in any order (the statement has no ORDER BY)
+};
+
+struct Comparison
+{
+    QString difference; // empty when the two agree
+    qsizetype rows = 0; // the reference's row count
+};
+
+// Runs `current` (prepared, as the windows run it) and `reference` (as it used to be sent)
+// and compares their rows as the server writes them: both EXCEPT ALL directions must be
+// empty, and with Order::Same the rows must come in the same order. The difference names
+// the first differing row.
+Comparison compareWithReference(db::Connection& connection, const QStringList& current,
+                                const QStringList& reference,
+                                const reconciliation::BalanceParameters& parameters, Order order);
+
+} // namespace finctb::test

@@ -1,0 +1,311 @@
+// The balance comparison and divergence detail statements against their former literal
+// texts (reference/*.sql), on the demo world and on the benchmark generator's scale-1 data,
+// over a matrix that varies each of the fourteen parameters and the key sets: the same
+// rows, to the cent, in the same order.
+#include "HostWorld.h"
+#include "ReferenceStatements.h"
+
+#include "dbutil/Routines.h"
+#include "platform/db/Connection.h"
+#include "reconciliation/BalanceStatement.h"
+#include "reconciliation/DetailStatement.h"
+
+#include <QProcess>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace finctb;
+using namespace finctb::test;
+using reconciliation::BalanceParameters;
+
+namespace {
+
+// One host database with the values a parameter matrix needs to reach its rows.
+struct World
+{
+    std::unique_ptr<TestDatabase> database;
+    PgConnPtr conn;
+    QDate from, to, mid, yearFrom, yearTo;
+    qint64 client = 0, supplier = 0, carrier = 0, shared = 0;
+    QList<double> branches, accounts, kinds;
+    qint64 otherCompany = 0;
+};
+
+// The demo world: company 1, its branches and affiliate, March 2025; every movement branch.
+World demoWorld()
+{
+    World w;
+    w.database = std::make_unique<TestDatabase>();
+    w.database->loadDemo();
+    w.conn = w.database->connect();
+    w.from = QDate(2025, 3, 1);
+    w.to = QDate(2025, 3, 31);
+    w.mid = QDate(2025, 3, 15);
+    w.yearFrom = QDate(2025, 1, 1);
+    w.yearTo = QDate(2025, 12, 31);
+    w.client = 101;
+    w.supplier = 201;
+    w.carrier = 301;
+    w.shared = 150;
+    w.branches = {0, 11, 12, 13, 15};
+    w.accounts = {2110102};
+    w.kinds = {1, 2};
+    w.otherCompany = 2;
+    return w;
+}
+
+// The benchmark generator's data at scale 1 (20,000 titles, two years of balances).
+World generatedWorld()
+{
+    World w;
+    w.database = std::make_unique<TestDatabase>();
+    QProcess psql;
+    psql.setProcessChannelMode(QProcess::MergedChannels);
+    psql.start(QStringLiteral("psql"),
+               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-v"), QStringLiteral("scale=1"),
+                QStringLiteral("-d"), w.database->conninfo(), QStringLiteral("-f"),
+                qEnvironmentVariable("FINCTB_SOURCE_DIR") +
+                    QStringLiteral("/bench/reconciliation/generate.sql")});
+    if (!psql.waitForFinished(240000) || psql.exitStatus() != QProcess::NormalExit ||
+        psql.exitCode() != 0)
+        qFatal("generate.sql failed: %s", psql.readAll().constData());
+    w.conn = w.database->connect();
+    w.from = QDate(2024, 6, 1);
+    w.to = QDate(2024, 6, 30);
+    w.mid = QDate(2024, 6, 12);
+    w.yearFrom = QDate(2024, 1, 1);
+    w.yearTo = QDate(2024, 12, 31);
+    w.client = 17;
+    w.supplier = 1000017;
+    w.carrier = 2000003;
+    w.shared = 0;
+    w.branches = {0, 11, 12};
+    w.accounts = {2110102, 1120101};
+    w.kinds = {1, 3};
+    w.otherCompany = 4;
+    return w;
+}
+
+// One line of the matrix: what it changes from the world's month with every counterpart.
+using Change = std::function<void(const World&, BalanceParameters&, KeySets&)>;
+struct Case
+{
+    const char* name;
+    Change change;
+};
+
+const QList<Case>& balanceCases()
+{
+    static const QList<Case> cases{
+        {"month", [](const World&, BalanceParameters&, KeySets&) {}},
+        {"year",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             p.dataInicial = w.yearFrom;
+             p.dataFinal = p.dataBase = w.yearTo;
+         }},
+        {"clients off", [](const World&, BalanceParameters& p, KeySets&) { p.cliente = false; }},
+        {"suppliers off",
+         [](const World&, BalanceParameters& p, KeySets&) { p.fornecedor = false; }},
+        {"accounts listed",
+         [](const World& w, BalanceParameters& p, KeySets& k) {
+             p.conta = true;
+             k.accounts = w.accounts;
+         }},
+        {"kinds listed",
+         [](const World& w, BalanceParameters& p, KeySets& k) {
+             p.especieTitulo = true;
+             k.kinds = w.kinds;
+         }},
+        {"a client",
+         [](const World& w, BalanceParameters& p, KeySets&) { p.codigoFavorecido = w.client; }},
+        {"a supplier",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             p.codigoFavorecido = w.supplier;
+         }},
+        {"a carrier, without movement S",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             p.codigoFavorecido = w.carrier;
+             p.favorecidoSemSaldo = true;
+         }},
+        {"advance S",
+         [](const World&, BalanceParameters& p, KeySets&) { p.adiantamento = true; }},
+        {"without movement S",
+         [](const World&, BalanceParameters& p, KeySets&) { p.favorecidoSemSaldo = true; }},
+        {"only DIF layout D",
+         [](const World&, BalanceParameters& p, KeySets&) {
+             p.statusDif = true;
+             p.layout = QStringLiteral("D");
+         }},
+        {"only DIF layout S",
+         [](const World&, BalanceParameters& p, KeySets&) {
+             p.statusDif = true;
+             p.layout = QStringLiteral("S");
+         }},
+        {"freight off",
+         [](const World&, BalanceParameters& p, KeySets&) { p.contaCorrenteEntidade = false; }},
+        {"base date inside the period",
+         [](const World& w, BalanceParameters& p, KeySets&) { p.dataBase = w.mid; }},
+        {"no branches", [](const World&, BalanceParameters&, KeySets& k) { k.branches = {}; }},
+        {"the company's own branch only",
+         [](const World&, BalanceParameters&, KeySets& k) { k.branches = {0}; }},
+        {"another company",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             p.codigoEmpresa = static_cast<double>(w.otherCompany);
+         }},
+        {"everything listed, year, base inside",
+         [](const World& w, BalanceParameters& p, KeySets& k) {
+             p.dataInicial = w.yearFrom;
+             p.dataFinal = w.yearTo;
+             p.dataBase = w.mid;
+             p.conta = p.especieTitulo = true;
+             k.accounts = w.accounts;
+             k.kinds = w.kinds;
+             p.adiantamento = p.favorecidoSemSaldo = true;
+             p.contaCorrenteEntidade = false;
+         }},
+    };
+    return cases;
+}
+
+// The detail is always of one counterpart, the way its window binds it.
+const QList<Case>& detailCases()
+{
+    static const QList<Case> cases{
+        {"a client", [](const World&, BalanceParameters&, KeySets&) {}},
+        {"a supplier",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             p.codigoFavorecido = w.supplier;
+         }},
+        {"a carrier",
+         [](const World& w, BalanceParameters& p, KeySets&) { p.codigoFavorecido = w.carrier; }},
+        {"a client and supplier",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             if (w.shared)
+                 p.codigoFavorecido = w.shared;
+         }},
+        {"a client, year",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             p.dataInicial = w.yearFrom;
+             p.dataFinal = p.dataBase = w.yearTo;
+         }},
+        {"a supplier, year",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             p.codigoFavorecido = w.supplier;
+             p.dataInicial = w.yearFrom;
+             p.dataFinal = p.dataBase = w.yearTo;
+         }},
+        {"a supplier, suppliers off",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             p.codigoFavorecido = w.supplier;
+             p.fornecedor = false;
+         }},
+        {"a client, clients off",
+         [](const World&, BalanceParameters& p, KeySets&) { p.cliente = false; }},
+        {"a supplier, accounts and kinds listed",
+         [](const World& w, BalanceParameters& p, KeySets& k) {
+             p.codigoFavorecido = w.supplier;
+             p.conta = p.especieTitulo = true;
+             k.accounts = w.accounts;
+             k.kinds = w.kinds;
+         }},
+        {"a supplier, advance N, freight off",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             p.codigoFavorecido = w.supplier;
+             p.adiantamento = false;
+             p.contaCorrenteEntidade = false;
+         }},
+        {"a carrier, base date inside",
+         [](const World& w, BalanceParameters& p, KeySets&) {
+             p.codigoFavorecido = w.carrier;
+             p.dataBase = w.mid;
+         }},
+        {"a client, no branches",
+         [](const World&, BalanceParameters&, KeySets& k) { k.branches = {}; }},
+    };
+    return cases;
+}
+
+// Cases that may rightly find nothing in a world (the check then only proves both agree).
+bool mayBeEmpty(const QString& caseName)
+{
+    return caseName.contains(QLatin1String("off")) || caseName.contains(QLatin1String("company")) ||
+           caseName.contains(QLatin1String("branches")) ||
+           caseName.contains(QLatin1String("only DIF"));
+}
+
+} // namespace
+
+class TestStatementEquivalence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void balance_data() { matrix(balanceCases()); }
+    void balance() { run(reconciliation::balanceStatement(), referenceBalanceStatement(), false); }
+    void detail_data() { matrix(detailCases()); }
+    void detail() { run(reconciliation::detailStatement(), referenceDetailStatement(), true); }
+    void cleanupTestCase() { worlds_.clear(); }
+
+private:
+    void matrix(const QList<Case>& cases)
+    {
+        QTest::addColumn<QString>("world");
+        QTest::addColumn<int>("index");
+        for (const auto& [name, world] : worlds_)
+            for (int i = 0; i < cases.size(); ++i)
+                QTest::addRow("%s: %s", qPrintable(name), cases[i].name) << name << i;
+    }
+
+    void run(const QStringList& current, const QStringList& reference, bool detail)
+    {
+        QFETCH(QString, world);
+        QFETCH(int, index);
+        const World& w = worlds_.at(world);
+        const Case& c = (detail ? detailCases() : balanceCases())[index];
+
+        BalanceParameters p;
+        p.codigoEmpresa = 1;
+        p.dataInicial = w.from;
+        p.dataFinal = p.dataBase = w.to;
+        if (detail) {
+            // As the detail window binds it.
+            p.codigoFavorecido = static_cast<double>(w.client);
+            p.adiantamento = true;
+        }
+        KeySets k;
+        k.branches = w.branches;
+        c.change(w, p, k);
+
+        db::Connection connection(QStringLiteral("equivalence"));
+        connection.adopt(w.conn.get());
+        const auto fill = [&](int key, const QList<double>& members) {
+            dbutil::LimpaClausulaIn(key, connection);
+            for (double m : members)
+                dbutil::InsereClausulaIn(key, dbutil::Variant::real(m), connection);
+        };
+        fill(4, k.branches);
+        fill(1, k.accounts);
+        fill(3, k.kinds);
+        const Comparison result = compareWithReference(connection, current, reference, p,
+                                                       detail ? Order::Unordered : Order::Same);
+        connection.releaseHandle();
+        QVERIFY2(result.difference.isEmpty(), qPrintable(result.difference));
+        if (!mayBeEmpty(QString::fromLatin1(c.name)))
+            QVERIFY2(result.rows > 0, "the case reaches no row: it proves nothing");
+    }
+
+    std::map<QString, World> worlds_;
+};
+
+void TestStatementEquivalence::initTestCase()
+{
+    worlds_.emplace(QStringLiteral("demo"), demoWorld());
+    worlds_.emplace(QStringLiteral("generated"), generatedWorld());
+}
+
+QTEST_GUILESS_MAIN(TestStatementEquivalence)
+#include "test_statement_equivalence.moc"
