@@ -14,7 +14,7 @@ public:
     {
         return buttons.value(0, ui::DialogButton::Ok);
     }
-    ui::DialogButton systemMessage(const QString&, const QString&,
+    ui::DialogButton systemMessage(ui::MessageKind, const QString&, const QString&,
                                    const QList<ui::DialogButton>& buttons) override
     {
         return buttons.value(0, ui::DialogButton::Ok);

@@ -76,7 +76,7 @@ void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName)
     else if (extension == u".XLSX")
         format = sheet::SheetFormat::Xlsx;
     else
-        throw Error(QStringLiteral("Extensão de arquivo não suportada!"));
+        throw Notice(QStringLiteral("Extensão de arquivo não suportada!"));
 
     core::ReplacingFile file(FileName);
     {

@@ -100,7 +100,8 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Read-only: text can be selected with the mouse, and no caret blinks in it.
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette memoPalette = Memo1->palette();
     memoPalette.setColor(QPalette::Text, kNavy);
     memoPalette.setColor(QPalette::Base, Qt::white);
@@ -112,7 +113,8 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("&OK"));
     SpeedButton1->setGeometry(270, 169, 100, 25);
-    SpeedButton1->setAutoRaise(true);
+    // Drawn as a button at rest too: flat, it read as a bare link on the white backdrop.
+    SpeedButton1->setAutoRaise(false);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton1->setCursor(Qt::PointingHandCursor);
     SpeedButton1->setFont(ui::speedButtonFont());

@@ -74,6 +74,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1DBTableView1->setAlternatingRowColors(true);
     cxGrid1DBTableView1->verticalHeader()->hide();
+    cxGrid1DBTableView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(
+        cxGrid1DBTableView1->fontMetrics().height() + 5);
+    cxGrid1DBTableView1->setWordWrap(false);
     cxGrid1DBTableView1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
     cxGrid1DBTableView1Footer = new QLabel(cxGrid1);

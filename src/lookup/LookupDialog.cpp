@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace finctb::lookup {
 
@@ -122,6 +123,14 @@ LookupDialog::LookupDialog(const QString& objectName, QSize clientSize,
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setTabKeyNavigation(false);
+    // One line per row, names cut at the end only when a column is narrowed by hand.
+    DBGrid1->setWordWrap(false);
+    DBGrid1->setTextElideMode(Qt::ElideRight);
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 5);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     QFont bold = DBGrid1->horizontalHeader()->font();
     bold.setBold(true);
     DBGrid1->horizontalHeader()->setFont(bold);
@@ -203,6 +212,50 @@ void LookupDialog::afterReopen()
                                             .value(DataSource->fieldOfColumn(c))
                                             .compare(QLatin1String("ROWID"), Qt::CaseInsensitive) ==
                                         0);
+    fitColumns();
+}
+
+void LookupDialog::fitColumns()
+{
+    // Every column as wide as its longest text (a very long one stops at a readable
+    // width); the last one takes what is left, so the grid never stays half empty.
+    const int widest = std::max(200, DBGrid1->viewport()->width() * 2 / 3);
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        if (DBGrid1->isColumnHidden(c) || header->sectionResizeMode(c) != QHeaderView::Interactive)
+            continue;
+        DBGrid1->resizeColumnToContents(c);
+        if (header->sectionSize(c) > widest)
+            header->resizeSection(c, widest);
+    }
+}
+
+QVariantList LookupDialog::currentRowValues() const
+{
+    QVariantList values;
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (!current.isValid())
+        return values;
+    for (int field = 0; field < DataSource->fieldNames().size(); ++field)
+        values << DataSource->value(current.row(), field);
+    return values;
+}
+
+void LookupDialog::showOrder(int column, Qt::SortOrder order, const QVariantList& currentRow)
+{
+    DBGrid1->horizontalHeader()->setSortIndicator(column, order);
+    for (int row = 0; !currentRow.isEmpty() && row < DataSource->rowCount(); ++row) {
+        bool same = true;
+        for (int field = 0; same && field < currentRow.size(); ++field)
+            same = DataSource->value(row, field) == currentRow[field];
+        if (same) {
+            selectFirstRow();
+            DBGrid1->setCurrentIndex(DataSource->index(row, DBGrid1->currentIndex().column()));
+            return;
+        }
+    }
+    if (DataSource->rowCount() > 0)
+        selectFirstRow();
 }
 
 void LookupDialog::openStatement(const QStringList& statement, const QVariantMap& params)
@@ -245,6 +298,7 @@ QVariant LookupDialog::runLookup(const QStringList& statement, int resultField, 
                                  int defaultOperator, pgStyle style, bool dropRowId,
                                  const QVariantMap& params)
 {
+    DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     openStatement(statement, params);
     resultField_ = resultField;
     setStyle(style);
@@ -362,8 +416,10 @@ void LookupDialog::TitleClick(int column)
     const int field = DataSource->fieldOfColumn(column);
     if (field < 0)
         return;
+    const QVariantList current = currentRowValues();
     query().setSql(templates::orderedBy(query().sql(), DataSource->fieldNames().at(field)));
     reopen();
+    showOrder(column, Qt::AscendingOrder, current);
 }
 
 void LookupDialog::Confirmar()

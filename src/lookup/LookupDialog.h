@@ -106,8 +106,15 @@ protected:
     void closeQuery();
     // Opens the query again and reloads the grid (emptied when the opening fails).
     void reopen();
-    // After every reload of the grid: hides the ROWID columns.
+    // After every reload of the grid: hides the ROWID columns and fits the columns.
     virtual void afterReopen();
+    // Fits the shown columns to their texts.
+    void fitColumns();
+    // The values of the current row (empty when there is none).
+    QVariantList currentRowValues() const;
+    // After a reorder: the sort indicator on column, and the row that was current current again
+    // (the first row when it is gone).
+    void showOrder(int column, Qt::SortOrder order, const QVariantList& currentRow);
     // Double-click on a row: confirms it.
     virtual void DBGrid1DblClick();
     // The statement a search opens: the current one with its WHERE line replaced.

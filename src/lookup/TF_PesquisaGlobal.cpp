@@ -165,6 +165,7 @@ void TF_PesquisaGlobal::TitleClick(int column)
     if (field < 0)
         return;
     const QStringList previous = query().sql();
+    const QVariantList current = currentRowValues();
     {
         ui::BusyCursor busy;
         const QString ordered =
@@ -172,6 +173,11 @@ void TF_PesquisaGlobal::TitleClick(int column)
         query().setSql(ordered.split(u'\n'));
         try {
             reopen();
+            showOrder(column,
+                      ordered.endsWith(QLatin1String(" DESC /* ORDER DESC */"))
+                          ? Qt::DescendingOrder
+                          : Qt::AscendingOrder,
+                      current);
             return;
         } catch (...) {
         }

@@ -236,15 +236,12 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
             if (item >= 0)
                 ComboBox1->removeItem(item);
         }
+        // Each column fits its content and the last one takes the rest, however many
+        // columns there are: a shared width cuts the names that tell rows apart.
         QHeaderView* header = cxGrid1->horizontalHeader();
-        if (ComboBox1->count() > 3) {
-            header->setSectionResizeMode(QHeaderView::Interactive);
-            cxGrid1->resizeColumnsToContents();
-            header->resizeSection(1, std::max(header->sectionSize(1), 50));
-        } else {
-            header->setSectionResizeMode(QHeaderView::Stretch);
-            header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        }
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        fitColumns();
+        header->resizeSection(1, std::max(header->sectionSize(1), 50));
         const int sel = ComboBox1->findText(QStringLiteral("SEL"), Qt::MatchFixedString);
         if (sel >= 0)
             ComboBox1->removeItem(sel);
@@ -288,12 +285,16 @@ void TF_PesquisaGlobal5Report::bindColumns()
 void TF_PesquisaGlobal5Report::afterReopen()
 {
     LookupDialog::afterReopen();
+    // The active flag colours the rows; its text column is not shown.
+    const int active = activeField();
     for (GridColumn* column : Columns) {
         const bool shown = column->field() >= 0 && column != grdAtivo &&
-                           (column != grdColunSelecionado || multiple_);
+                           (column != grdColunSelecionado || multiple_) &&
+                           (active < 0 || column->field() != active);
         if (!shown)
             cxGrid1->setColumnHidden(column->viewIndex(), true);
     }
+    fitColumns();
 }
 
 QStringList TF_PesquisaGlobal5Report::searchStatement(const QString& whereLine)
@@ -350,7 +351,7 @@ QStringList TF_PesquisaGlobal5Report::collect() const
     if (resultField_ < 1 || field >= DataSource->fieldNames().size())
         throw Error(QStringLiteral("Índice de coluna fora dos limites (%1).").arg(resultField_));
     auto text = [&](int row) {
-        return grid::RowSnapshotModel::displayText(DataSource->value(row, field));
+        return grid::RowSnapshotModel::valueText(DataSource->value(row, field));
     };
     QStringList values;
     const int rows = DataSource->rowCount();

@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Application.h"
 #include "shell/RolePassword.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,10 @@ TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main.setObjectName(QStringLiteral("siLangDispatcher_Main"));
+    // Qt's own dialogs and buttons speak the session's language too.
+    connect(&siLangDispatcher_Main, &i18n::LanguageDispatcher::languageChanged, this,
+            [](int language) { ui::Application::instance().useQtTranslations(language); });
+    ui::Application::instance().useQtTranslations(siLangDispatcher_Main.activeLanguage());
     Database1.setParams(defaultParams);
     Database1.afterConnect = [this](db::Connection& sender) { Database1AfterConnect(sender); };
     DataModuleCreate();

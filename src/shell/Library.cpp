@@ -113,7 +113,7 @@ void openWindow(WindowKind kind, bool modal)
 {
     const auto it = state().factories.find(kind);
     if (it == state().factories.end() || !it->second)
-        throw Error(QStringLiteral("Esta janela não está disponível nesta versão da biblioteca."));
+        throw Notice(QStringLiteral("Esta janela não está disponível nesta versão da biblioteca."));
     ExibeFormulario(it->second(), modal);
 }
 

@@ -1,10 +1,12 @@
 #include "templates/TF_Global_Form5.h"
 
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace finctb::templates {
@@ -69,6 +71,15 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QWidget(parent, Qt::Window)
     clientLayout_->setContentsMargins(0, 0, 0, 0);
     clientLayout_->setSpacing(0);
     root->addLayout(clientLayout_, 1);
+    // An empty client area still keeps the toolbar at the top.
+    root->addStretch(0);
+}
+
+void TF_Global_Form5::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        ui::centreOnFirstShow(this);
+    QWidget::showEvent(event);
 }
 
 void TF_Global_Form5::addToToolBar(QWidget* item)

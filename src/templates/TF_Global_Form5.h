@@ -36,6 +36,8 @@ public:
 protected:
     // The text colour of the window's own texts.
     void setFontColor(const QColor& color);
+    // Opens centred on its owner, or on the screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QHBoxLayout* toolBarLayout_;

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -63,6 +64,32 @@ ui::SpeedButton* pageButton(const char* name, const QString& hint, QStyle::Stand
     return b;
 }
 
+// A printer: a sheet going in at the top, the body, a printed sheet coming out in front.
+// Drawn here because the desktop's icon theme may have none and a blank sheet reads wrong.
+QIcon printerGlyph()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor outline(60, 60, 70);
+    p.setPen(QPen(outline, 2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(13, 4, 22, 14)); // sheet fed in
+    p.setBrush(QColor(150, 155, 165));
+    p.drawRoundedRect(QRectF(4, 16, 40, 18), 4, 4); // body
+    p.setBrush(QColor(90, 200, 90));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(37, 22), 2, 2); // power light
+    p.setPen(QPen(outline, 2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(11, 27, 26, 17)); // printed sheet
+    p.setPen(QPen(kNavy, 2));
+    for (int y : {33, 38})
+        p.drawLine(QPointF(15, y), QPointF(33, y));
+    return QIcon(pixmap);
+}
+
 QAction* menuItem(const char* name, const QString& caption, const QKeySequence& shortcut,
                   QWidget* window, QMenu* menu)
 {
@@ -100,8 +127,7 @@ TF_Preview::TF_Preview(QWidget* parent)
     B_Imprime =
         new ui::SpeedButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                             QStringLiteral("Imprimir o relatório"), ToolBar1, QSize(65, 50));
-    B_Imprime->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
-                                        style()->standardIcon(QStyle::SP_FileIcon)));
+    B_Imprime->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), printerGlyph()));
     for (ui::SpeedButton* b : {B_Sair, B_Imprime}) {
         b->setIconSize(QSize(24, 24));
         b->setShowHint(true);

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Placement.h"
 #include "shell/DataModule_Library.h"
 #include "templates/HintButton.h"
 #include "templates/KeyPreview.h"
@@ -429,7 +430,8 @@ void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& camin
             writer->addSheet(QStringLiteral("Sheet2"));
             writer->close();
         }
-        if (dialogs.systemMessage(QStringLiteral(".:: Processo Concluído ::."),
+        if (dialogs.systemMessage(ui::MessageKind::Confirmation,
+                                  QStringLiteral(".:: Processo Concluído ::."),
                                   QStringLiteral("Exportação concluída! \n"
                                                  "Deseja visualizar a planilha?"),
                                   {ui::DialogButton::Yes, ui::DialogButton::No}) ==
@@ -448,7 +450,7 @@ void TF_Print_Form5::AbrePlanilha(const QString& arquivo)
     if (fileOpener()(arquivo))
         return;
     ui::Application::instance().dialogs().systemMessage(
-        QStringLiteral(".:: Advertência ::."),
+        ui::MessageKind::Warning, QStringLiteral(".:: Advertência ::."),
         QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\n"
                        "Verifique se algum destes softwares estão instalado!"),
         {ui::DialogButton::Ok});
@@ -518,8 +520,12 @@ void TF_Print_Form5::applyDialogCaptions()
                                        "No",      "OK",    "Cancel",      "Abort",      "Retry",
                                        "Ignore",  "All",   "No To All",   "Yes To All", "Help"};
     QHash<QString, QString> captions;
-    for (const char* key : keys)
-        captions.insert(QString::fromLatin1(key), dialogCaption(QString::fromLatin1(key)));
+    // The design language's entries are the platform's untranslated defaults ("Warning",
+    // "&Yes"); in Portuguese the message boxes keep their Portuguese texts, like every
+    // other standard dialog of the session.
+    if (siLang_F_Print_Form5->language() != 1)
+        for (const char* key : keys)
+            captions.insert(QString::fromLatin1(key), dialogCaption(QString::fromLatin1(key)));
     ui::Application::instance().setDialogCaptions(std::move(captions));
 }
 
@@ -530,6 +536,8 @@ bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event)
 
 void TF_Print_Form5::showEvent(QShowEvent* event)
 {
+    if (!event->spontaneous())
+        ui::centreOnFirstShow(this);
     QWidget::showEvent(event);
     if (!event->spontaneous())
         ui::guarded([this] { FormShow(this); });

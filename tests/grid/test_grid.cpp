@@ -3,12 +3,14 @@
 #include "platform/db/Query.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/grid/BandedHeader.h"
+#include "platform/grid/RowSnapshotModel.h"
 #include "platform/report/DisplayFormat.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
 #include <QHeaderView>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -68,6 +70,7 @@ private slots:
     void bandsFollowColumnsAndScrolling();
     void evenRowsAndDoubleClick();
     void querySource();
+    void snapshotCellsWhateverTheLocale();
 };
 
 void TestGrid::decimalText_data()
@@ -409,6 +412,36 @@ void TestGrid::querySource()
     QCOMPARE(grid.focusedValue("codigo"), QVariant(qint64(1)));
     QCOMPARE(grid.source()->exactText(1, 2), QString("2000.010"));
     QCOMPARE(query.recNo(), 7); // the grid reads cells without moving the cursor
+}
+
+// The lookup and inconsistency grids: numeric keys come back as numbers from the database,
+// and must read the same under any process locale.
+void TestGrid::snapshotCellsWhateverTheLocale()
+{
+    test::TestDatabase database;
+    test::AdoptedSession session(database);
+    db::Query query(session.connection);
+    query.setSql({"select 1013::numeric as codigo, 70125::int as filial,",
+                  "       353182.64::numeric(15,2) as valor, -0.5::float8 as ajuste,",
+                  "       date '2025-03-07' as data, 'Talor Comércio' as nome"});
+    query.open();
+    grid::RowSnapshotModel model(query);
+    model.reload();
+
+    const QLocale previous;
+    auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
+        QLocale::setDefault(locale);
+        const QStringList expected = {"1013", "70125", "353.182,64", "-0,5", "07/03/2025",
+                                      "Talor Comércio"};
+        for (int c = 0; c < expected.size(); ++c)
+            QCOMPARE(model.index(0, c).data(Qt::DisplayRole).toString() + " " + locale.name(),
+                     expected[c] + " " + locale.name());
+        // What a lookup hands back is plain: no grouping, a decimal point.
+        QCOMPARE(grid::RowSnapshotModel::valueText(model.value(0, 0)), QString("1013"));
+        QCOMPARE(grid::RowSnapshotModel::valueText(model.value(0, 2)), QString("353182.64"));
+    }
 }
 
 QTEST_MAIN(TestGrid)

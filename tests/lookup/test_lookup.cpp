@@ -340,6 +340,7 @@ void TestLookup::multipleSelection()
     QStringList searchItems;
     QStringList shown;
     bool stripShown = false, checkColumnShown = false, activeColumnHidden = false;
+    QStringList titlesShown;
     std::optional<QStringList> result;
     lookupWith(
         [&] {
@@ -354,6 +355,9 @@ void TestLookup::multipleSelection()
             stripShown = report->pnlMultiplasSelecao->isVisible();
             checkColumnShown = !report->cxGrid1->isColumnHidden(0);
             activeColumnHidden = report->cxGrid1->isColumnHidden(report->grdAtivo->viewIndex());
+            for (int c = 0; c < report->SortedRows->columnCount(); ++c)
+                if (!report->cxGrid1->isColumnHidden(c))
+                    titlesShown << report->SortedRows->headerData(c, Qt::Horizontal).toString();
             QTableView* grid = report->cxGrid1;
             auto rowIndex = [&](int row) { return report->SortedRows->index(row, 1); };
             if (action.startsWith("search ")) {
@@ -388,6 +392,9 @@ void TestLookup::multipleSelection()
     QCOMPARE(stripShown, multiple);
     QCOMPARE(checkColumnShown, multiple);
     QVERIFY(activeColumnHidden);
+    // The active flag colours the rows and is not shown as a column of its own.
+    QCOMPARE(titlesShown, multiple ? QStringList({"", "codigo", "nome"})
+                                   : QStringList({"codigo", "nome"}));
     QVERIFY(!report->query().isOpen());
     QVERIFY(report->parametrosPesquisa.Sql.isEmpty()); // reset for the next caller
     QVERIFY(!report->parametrosPesquisa.utilizaMultiplasSelecao);

@@ -149,8 +149,10 @@ void TestPrintForm::texts()
         QCOMPARE(QStringList({w->dialogCaption("Information"), w->dialogCaption("Yes"),
                               w->dialogCaption("No To All")}),
                  dialogTexts);
-        // The standard dialogs take the table's captions in the active language.
-        QCOMPARE(ui::Application::instance().dialogCaption("Yes", "?"), dialogTexts.at(1));
+        // The standard dialogs take the table's captions in a translated language; in the
+        // design language they keep their own Portuguese texts.
+        QCOMPARE(ui::Application::instance().dialogCaption("Yes", "?"),
+                 language == 1 ? QString("?") : dialogTexts.at(1));
         QCOMPARE(w->B_Exportar->text(), QString("E&xportar")); // no entry
     }
     QCOMPARE(form->windowTitle(), title);

@@ -20,7 +20,8 @@ ui::DialogButton ScriptedDialogs::message(ui::MessageKind kind, const QString& t
     return answer(buttons);
 }
 
-ui::DialogButton ScriptedDialogs::systemMessage(const QString& title, const QString& text,
+ui::DialogButton ScriptedDialogs::systemMessage(ui::MessageKind, const QString& title,
+                                                const QString& text,
                                                 const QList<ui::DialogButton>& buttons)
 {
     shown.append({QStringLiteral("system"), title, text, buttons, QString()});

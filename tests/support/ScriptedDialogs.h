@@ -35,7 +35,7 @@ public:
 
     ui::DialogButton message(ui::MessageKind kind, const QString& text,
                              const QList<ui::DialogButton>& buttons) override;
-    ui::DialogButton systemMessage(const QString& title, const QString& text,
+    ui::DialogButton systemMessage(ui::MessageKind icon, const QString& title, const QString& text,
                                    const QList<ui::DialogButton>& buttons) override;
     QString saveFileName(const QString& title, const QString& fileName, const QString& filter,
                          const QString& defaultSuffix) override;

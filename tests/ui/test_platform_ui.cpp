@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/SpeedButton.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@ private slots:
     void cursorsAreRestoredOnEveryPath();
     void translatorFollowsTheDispatcher();
     void scriptedSaveAndPrintDialogs();
+    void disabledSpeedButtonLooksDisabled();
 };
 
 void TestPlatformUi::dateEditHasARealEmptyState()
@@ -114,6 +116,20 @@ void TestPlatformUi::scriptedSaveAndPrintDialogs()
     QCOMPARE(dialogs->shown[1].text, QString("y.xlsx"));
     QCOMPARE(dialogs->shown[1].filter, QString("Planilha (*.xlsx)"));
     QCOMPARE(dialogs->shown[2].kind, QString("print"));
+}
+
+void TestPlatformUi::disabledSpeedButtonLooksDisabled()
+{
+    QWidget window;
+    ui::SpeedButton button(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), {}, &window);
+    window.show();
+    const QColor enabledText = button.palette().color(QPalette::Active, QPalette::ButtonText);
+    const QImage enabled = button.grab().toImage();
+    button.setEnabled(false);
+    const QColor disabledText = button.palette().color(QPalette::Disabled, QPalette::ButtonText);
+    QCOMPARE(enabledText, QColor(0, 0, 128));
+    QVERIFY(disabledText != enabledText);
+    QVERIFY(button.grab().toImage() != enabled); // what the user sees differs too
 }
 
 QTEST_MAIN(TestPlatformUi)

@@ -19,6 +19,14 @@ private:
     QString message_;
 };
 
+// A limit of the product rather than a fault: the user is told as information, and the
+// exception dialog (with its error icon and technical text) is not shown.
+class Notice : public Error
+{
+public:
+    using Error::Error;
+};
+
 // Ends the current action silently: the handler guard swallows it without a message.
 class Abort
 {

@@ -1,11 +1,23 @@
 #include "platform/grid/RowSnapshotModel.h"
 
+#include "platform/core/FormatSettings.h"
+
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <cmath>
 
 namespace finctb::grid {
+
+namespace {
+
+bool isWhole(double number)
+{
+    return std::isfinite(number) && std::fabs(number) < 1e15 && number == std::trunc(number);
+}
+
+} // namespace
 
 RowSnapshotModel::RowSnapshotModel(db::Query& query, QObject* parent)
     : QAbstractTableModel(parent), query_(&query)
@@ -106,11 +118,27 @@ QString RowSnapshotModel::displayText(const QVariant& value)
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
                                         : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
-    case QMetaType::Double:
-        return QLocale().toString(value.toDouble(), 'g', 15);
+    case QMetaType::Double: {
+        // Whatever locale the host runs under: whole numbers are keys and codes, never
+        // grouped; fractions are amounts, written the Brazilian way.
+        const double number = value.toDouble();
+        if (isWhole(number))
+            return QString::number(qint64(number));
+        static const QLocale brazilian(QLocale::Portuguese, QLocale::Brazil);
+        return brazilian.toString(number, 'g', 15);
+    }
     default:
         return value.toString();
     }
+}
+
+QString RowSnapshotModel::valueText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double) {
+        const double number = value.toDouble();
+        return isWhole(number) ? QString::number(qint64(number)) : formatFloatGeneral(number);
+    }
+    return displayText(value);
 }
 
 QVariant RowSnapshotModel::data(const QModelIndex& index, int role) const

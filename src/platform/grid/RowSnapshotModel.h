@@ -50,8 +50,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The text a cell shows for a value of the query.
+    // The text a cell shows for a value of the query: dates as dd/mm/yyyy, whole numbers
+    // ungrouped, fractions with the Brazilian separators, whatever the process locale.
     static QString displayText(const QVariant& value);
+    // The plain text of a value handed back to a caller: numbers ungrouped with a point.
+    static QString valueText(const QVariant& value);
 
 private:
     db::Query* query_ = nullptr;

@@ -2,10 +2,13 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLibraryInfo>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 namespace finctb::ui {
@@ -17,6 +20,27 @@ Application& Application::instance()
 }
 
 Application::Application() : dialogs_(std::make_unique<WidgetDialogService>()) {}
+
+Application::~Application() = default;
+
+void Application::useQtTranslations(int language)
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (qtTranslator_) {
+        QCoreApplication::removeTranslator(qtTranslator_.get());
+        qtTranslator_.reset();
+    }
+    const QString name = language == 2   ? QStringLiteral("qtbase_es")
+                         : language == 3 ? QString()
+                                         : QStringLiteral("qtbase_pt_BR");
+    if (name.isEmpty())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        qtTranslator_ = std::move(translator);
+}
 
 std::unique_ptr<DialogService> Application::setDialogs(std::unique_ptr<DialogService> service)
 {
@@ -44,6 +68,9 @@ void Application::handleException(std::exception_ptr error) noexcept
         try {
             std::rethrow_exception(error);
         } catch (const Abort&) {
+            return;
+        } catch (const Notice& notice) {
+            dialogs_->message(MessageKind::Information, notice.message(), {DialogButton::Ok});
             return;
         } catch (...) {
         }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QTranslator;
 class QWidget;
 
 namespace finctb::ui {
@@ -38,9 +39,16 @@ public:
         return captions_.value(key, fallback);
     }
 
+    // Qt's own texts (standard buttons, print and file dialogs) in the library's language:
+    // 1 Portuguese (Brazil), 2 Spanish, 3 English (Qt's own). Without an application object
+    // nothing can be installed yet; the next change of language does it.
+    void useQtTranslations(int language);
+
 private:
     Application();
+    ~Application();
     std::unique_ptr<DialogService> dialogs_;
+    std::unique_ptr<QTranslator> qtTranslator_;
     ExceptionHandler handler_;
     QHash<QString, QString> captions_;
 };

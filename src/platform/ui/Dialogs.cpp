@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -50,8 +52,49 @@ QMessageBox::StandardButton toStandard(DialogButton b)
     return QMessageBox::Ok;
 }
 
+// The window a dialog belongs to: the modal one in front, else the active one.
+QWidget* raisingWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+void setIcon(QMessageBox& box, MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+}
+
+// A message box is as narrow as its text; a longer title would be cut by the window
+// manager, so the box is widened to show it whole.
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 140;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 DialogButton run(QMessageBox& box, const QList<DialogButton>& buttons)
 {
+    fitTitle(box);
     const QList<DialogButton> offered = buttons.isEmpty() ? QList{DialogButton::Ok} : buttons;
     for (DialogButton b : offered)
         box.addButton(toStandard(b))->setText(buttonCaption(b));
@@ -69,22 +112,19 @@ DialogButton run(QMessageBox& box, const QList<DialogButton>& buttons)
 DialogButton WidgetDialogService::message(MessageKind kind, const QString& text,
                                           const QList<DialogButton>& buttons)
 {
-    QMessageBox box;
+    QMessageBox box(raisingWindow());
+    setIcon(box, kind);
     switch (kind) {
     case MessageKind::Warning:
-        box.setIcon(QMessageBox::Warning);
         box.setWindowTitle(caption(QStringLiteral("Warning"), QStringLiteral("Aviso")));
         break;
     case MessageKind::Error:
-        box.setIcon(QMessageBox::Critical);
         box.setWindowTitle(caption(QStringLiteral("Error"), QStringLiteral("Erro")));
         break;
     case MessageKind::Information:
-        box.setIcon(QMessageBox::Information);
         box.setWindowTitle(caption(QStringLiteral("Information"), QStringLiteral("Informação")));
         break;
     case MessageKind::Confirmation:
-        box.setIcon(QMessageBox::Question);
         box.setWindowTitle(caption(QStringLiteral("Confirm"), QStringLiteral("Confirmação")));
         break;
     }
@@ -92,10 +132,12 @@ DialogButton WidgetDialogService::message(MessageKind kind, const QString& text,
     return run(box, buttons);
 }
 
-DialogButton WidgetDialogService::systemMessage(const QString& title, const QString& text,
+DialogButton WidgetDialogService::systemMessage(MessageKind icon, const QString& title,
+                                                const QString& text,
                                                 const QList<DialogButton>& buttons)
 {
-    QMessageBox box;
+    QMessageBox box(raisingWindow());
+    setIcon(box, icon);
     box.setWindowTitle(title);
     box.setText(text);
     return run(box, buttons);
@@ -104,7 +146,7 @@ DialogButton WidgetDialogService::systemMessage(const QString& title, const QStr
 QString WidgetDialogService::saveFileName(const QString& title, const QString& fileName,
                                           const QString& filter, const QString& defaultSuffix)
 {
-    QFileDialog dialog(nullptr, title, QString(), filter);
+    QFileDialog dialog(raisingWindow(), title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // As the system dialogs do with a default extension: a name typed without one takes
@@ -128,7 +170,7 @@ QString WidgetDialogService::saveFileName(const QString& title, const QString& f
 
 bool WidgetDialogService::print(QPrinter& printer, const QString& title)
 {
-    QPrintDialog dialog(&printer);
+    QPrintDialog dialog(&printer, raisingWindow());
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;

@@ -20,8 +20,9 @@ public:
     // when the dialog is closed without a choice).
     virtual DialogButton message(MessageKind kind, const QString& text,
                                  const QList<DialogButton>& buttons) = 0;
-    // The system message box with a title of its own.
-    virtual DialogButton systemMessage(const QString& title, const QString& text,
+    // The system message box with a title of its own and the icon of a message kind.
+    virtual DialogButton systemMessage(MessageKind icon, const QString& title,
+                                       const QString& text,
                                        const QList<DialogButton>& buttons) = 0;
     // The save-file dialog; returns the chosen path, or an empty string when cancelled.
     // filter is in Qt's form ("Planilha (*.xlsx);;PDF (*.pdf)").
@@ -33,13 +34,14 @@ public:
     virtual void beep() = 0;
 };
 
-// The real dialogs on screen.
+// The real dialogs on screen, each over the window that raised it (the active modal
+// window, else the active window), so it opens centred on that window.
 class WidgetDialogService : public DialogService
 {
 public:
     DialogButton message(MessageKind kind, const QString& text,
                          const QList<DialogButton>& buttons) override;
-    DialogButton systemMessage(const QString& title, const QString& text,
+    DialogButton systemMessage(MessageKind icon, const QString& title, const QString& text,
                                const QList<DialogButton>& buttons) override;
     QString saveFileName(const QString& title, const QString& fileName, const QString& filter,
                          const QString& defaultSuffix) override;

@@ -17,9 +17,14 @@ SpeedButton::SpeedButton(const QString& objectName, const QString& caption, cons
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setFixedSize(size);
     setFont(speedButtonFont());
+    // Navy while usable; a disabled button is greyed like any other control.
     QPalette p = palette();
-    p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::ButtonText, QColor(0, 0, 128));
+        p.setColor(group, QPalette::WindowText, QColor(0, 0, 128));
+    }
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     setPalette(p);
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace finctb::ui {
+
+// Places a window the first time it is shown: centred on the window that owns it, or on
+// the screen when it has no owner, and never beyond the screen's edges. Later showings
+// keep wherever the user left it. Maximised windows are left alone.
+void centreOnFirstShow(QWidget* window);
+
+} // namespace finctb::ui
