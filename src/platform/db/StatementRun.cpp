@@ -49,15 +49,6 @@ bool StatementRun::open(bool retriedPrepare)
     const Query::BoundStatement b = query_.bound();
     Connection* connection = query_.connection();
     PGconn* conn = connection->handle();
-    const bool sent =
-        query_.isPrepared()
-            ? PQsendQueryPrepared(conn,
-                                  connection->preparedStatement(b.text, b.types).constData(),
-                                  int(b.values.size()), b.values.data(), nullptr, nullptr, 0)
-            : PQsendQueryParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
-                                b.values.data(), nullptr, nullptr, 0);
-    if (!sent)
-        throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
 
     running_ = true;
     cancelRequested_ = false;
@@ -67,8 +58,52 @@ bool StatementRun::open(bool retriedPrepare)
     });
     emit started();
 
-    // Wait for the whole reply while events flow; the last result of the statement is the
-    // one that counts (a single statement gives one, then null).
+    QByteArray preparedName;
+    if (query_.isPrepared()) {
+        // Preparing parses the text and locks the tables it names, so it may wait as long
+        // as the statement itself: it runs the same cancellable way.
+        preparedName = Connection::preparedStatementName(b.text, b.types);
+        if (!connection->isPrepared(preparedName)) {
+            if (!PQsendPrepare(conn, preparedName.constData(), b.text.constData(),
+                               int(b.types.size()), b.types.data()))
+                throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+            ResultPtr prepared(awaitResult(conn));
+            if (cancelRequested_ && isCancellation(prepared.get()))
+                return false;
+            if (!Connection::isPreparedOrAlready(prepared.get()))
+                Query::checked(conn, prepared.release()); // throws the server's error
+            connection->notePrepared(preparedName);
+        }
+    }
+
+    const bool sent =
+        query_.isPrepared()
+            ? PQsendQueryPrepared(conn, preparedName.constData(), int(b.values.size()),
+                                  b.values.data(), nullptr, nullptr, 0)
+            : PQsendQueryParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
+                                b.values.data(), nullptr, nullptr, 0);
+    if (!sent)
+        throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+    ResultPtr last(awaitResult(conn));
+
+    if (cancelRequested_ && isCancellation(last.get()))
+        return false;
+    if (query_.isPrepared() && !retriedPrepare && Query::lostPreparedStatement(last.get())) {
+        // The session dropped the prepared statement: prepare it again, once.
+        connection->forgetPreparedStatements();
+        stop.dismiss();
+        running_ = false;
+        emit finished();
+        return open(true);
+    }
+    query_.adoptResult(Query::checked(conn, last.release()));
+    return true;
+}
+
+PGresult* StatementRun::awaitResult(PGconn* conn)
+{
+    // Wait for the whole reply while events flow; the last result of the command is the
+    // one that counts (a single command gives one, then null).
     QEventLoop loop;
     QSocketNotifier readable(PQsocket(conn), QSocketNotifier::Read);
     ResultPtr last;
@@ -102,18 +137,7 @@ bool StatementRun::open(bool retriedPrepare)
             last.reset(r);
         throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
     }
-    if (cancelRequested_ && isCancellation(last.get()))
-        return false;
-    if (query_.isPrepared() && !retriedPrepare && Query::lostPreparedStatement(last.get())) {
-        // The session dropped the prepared statement: prepare it again, once.
-        connection->forgetPreparedStatements();
-        stop.dismiss();
-        running_ = false;
-        emit finished();
-        return open(true);
-    }
-    query_.adoptResult(Query::checked(conn, last.release()));
-    return true;
+    return last.release();
 }
 
 void StatementRun::cancel()
