@@ -38,25 +38,14 @@ StatementRun::~StatementRun() = default;
 
 bool StatementRun::open()
 {
-    return open(false);
-}
-
-bool StatementRun::open(bool retriedPrepare)
-{
     if (running_)
         throw DbError(QStringLiteral("A consulta já está em execução."));
     query_.close();
     const Query::BoundStatement b = query_.bound();
     Connection* connection = query_.connection();
     PGconn* conn = connection->handle();
-    const bool sent =
-        query_.isPrepared()
-            ? PQsendQueryPrepared(conn,
-                                  connection->preparedStatement(b.text, b.types).constData(),
-                                  int(b.values.size()), b.values.data(), nullptr, nullptr, 0)
-            : PQsendQueryParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
-                                b.values.data(), nullptr, nullptr, 0);
-    if (!sent)
+    if (!PQsendQueryParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
+                           b.values.data(), nullptr, nullptr, 0))
         throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
 
     running_ = true;
@@ -104,14 +93,6 @@ bool StatementRun::open(bool retriedPrepare)
     }
     if (cancelRequested_ && isCancellation(last.get()))
         return false;
-    if (query_.isPrepared() && !retriedPrepare && Query::lostPreparedStatement(last.get())) {
-        // The session dropped the prepared statement: prepare it again, once.
-        connection->forgetPreparedStatements();
-        stop.dismiss();
-        running_ = false;
-        emit finished();
-        return open(true);
-    }
     query_.adoptResult(Query::checked(conn, last.release()));
     return true;
 }

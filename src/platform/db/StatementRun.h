@@ -31,8 +31,6 @@ signals:
     void finished();
 
 private:
-    bool open(bool retriedPrepare);
-
     Query& query_;
     bool running_ = false;
     bool cancelRequested_ = false;
