@@ -49,7 +49,6 @@ void open(db::Connection& connection, db::Query& query, const ReportOptions& opt
     fillList(connection, 3, options.kinds);
     query.close();
     query.setSql(statement);
-    query.setPrepared(true);
     reconciliation::bindBalanceParameters(query, options.parameters);
     query.open();
 }

@@ -1,14 +1,14 @@
 // Times the balance comparison against a lower bound measured in the same run, and the
 // divergence detail statement for the busiest client and the busiest supplier.
 //   bench_balance --db CONNINFO --scale N [--runs R] [--explain] [--statement balance|detail|both]
-//                 [--reference DIR] [--plan-cache auto|generic|custom]
+//                 [--reference DIR] [--plan-cache auto|generic|custom] [--period month|year]
 // Prints one line per period (and counterpart): scale, period, rows, statement seconds
 // (with the balance: lower-bound seconds and their ratio), and the client's peak resident
-// memory. The statement runs prepared on the bench's connection: its first call (parse and
-// plan included) and the best of the further calls are shown. --reference DIR also times
-// the former literal statements kept in DIR (balance_statement.sql, detail_statement.sql),
-// sent unprepared as they used to be, in the same run; --plan-cache sets the session's
-// plan_cache_mode.
+// memory. The statement is sent as the windows send it (planned per call); its first call on
+// the connection and the best of the further calls are shown. --plan-cache runs it instead
+// as a prepared statement under that plan_cache_mode. --reference DIR also times the former
+// literal statements kept in DIR (balance_statement.sql, detail_statement.sql) in the same
+// run.
 #include "dbutil/Routines.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -68,15 +68,15 @@ double bestOf(db::Query& query, int runs)
     return best;
 }
 
-// A prepared statement's first call on the connection, and the best of `runs` further calls.
+// A statement's first call on the connection, and the best of `runs` further calls.
 struct PreparedTimes
 {
     double first;
     double later;
 };
-PreparedTimes preparedTimes(db::Query& query, int runs)
+PreparedTimes preparedTimes(db::Query& query, int runs, bool prepared)
 {
-    query.setPrepared(true);
+    query.setPrepared(prepared);
     const double first = timedOpen(query);
     return {first, bestOf(query, runs)};
 }
@@ -139,7 +139,7 @@ double busiest(db::Connection& connection, const QString& title, const QString& 
 }
 
 void benchBalance(db::Connection& connection, const Period& period, const QString& scale, int runs,
-                  bool explain, const QStringList& reference)
+                  bool explain, const QStringList& reference, bool prepared)
 {
     reconciliation::BalanceParameters p;
     p.codigoEmpresa = 1;
@@ -158,7 +158,7 @@ void benchBalance(db::Connection& connection, const Period& period, const QStrin
     db::Query statement(connection);
     statement.setSql(reconciliation::balanceStatement());
     reconciliation::bindBalanceParameters(statement, p);
-    const PreparedTimes t = preparedTimes(statement, runs);
+    const PreparedTimes t = preparedTimes(statement, runs, prepared);
     std::printf("scale %-4s %-5s rows %7d  statement %8.3f s (first call %8.3f s)  lower bound "
                 "%8.3f s  ratio %5.2f",
                 qPrintable(scale), period.name, statement.recordCount(), t.later, t.first,
@@ -172,7 +172,8 @@ void benchBalance(db::Connection& connection, const Period& period, const QStrin
 
 // The detail as its window binds it: one counterpart, advances as ordinary titles.
 void benchDetail(db::Connection& connection, const Period& period, const QString& scale, int runs,
-                 bool explain, const char* kind, double code, const QStringList& reference)
+                 bool explain, const char* kind, double code, const QStringList& reference,
+                 bool prepared)
 {
     reconciliation::BalanceParameters p;
     p.codigoEmpresa = 1;
@@ -184,7 +185,7 @@ void benchDetail(db::Connection& connection, const Period& period, const QString
     db::Query statement(connection);
     statement.setSql(reconciliation::detailStatement());
     reconciliation::bindBalanceParameters(statement, p);
-    const PreparedTimes t = preparedTimes(statement, runs);
+    const PreparedTimes t = preparedTimes(statement, runs, prepared);
     std::printf("scale %-4s %-5s detail of %-8s %7.0f  rows %5d  statement %8.3f s (first call "
                 "%8.3f s)",
                 qPrintable(scale), period.name, kind, code, statement.recordCount(), t.later,
@@ -214,11 +215,13 @@ int main(int argc, char** argv)
         value("--statement").isEmpty() ? QStringLiteral("balance") : value("--statement");
     const QString referenceDir = value("--reference");
     const QString planCache = value("--plan-cache");
+    const QString onlyPeriod = value("--period");
     if (conninfo.isEmpty() || !QStringList{"balance", "detail", "both"}.contains(which) ||
-        !QStringList{"", "auto", "generic", "custom"}.contains(planCache)) {
+        !QStringList{"", "auto", "generic", "custom"}.contains(planCache) ||
+        !QStringList{"", "month", "year"}.contains(onlyPeriod)) {
         std::fprintf(stderr, "usage: bench_balance --db CONNINFO --scale N [--runs R] [--explain] "
                              "[--statement balance|detail|both] [--reference DIR] "
-                             "[--plan-cache auto|generic|custom]\n");
+                             "[--plan-cache auto|generic|custom] [--period month|year]\n");
         return 2;
     }
 
@@ -256,14 +259,18 @@ int main(int argc, char** argv)
                                     ? busiest(connection, QStringLiteral("talor_fin.titulo_pagar"),
                                               QStringLiteral("codigo_fornecedor"))
                                     : 0;
+        const bool prepared = !planCache.isEmpty();
         for (const Period& period : periods) {
+            if (!onlyPeriod.isEmpty() && onlyPeriod != QLatin1String(period.name))
+                continue;
             if (balance)
-                benchBalance(connection, period, scale, runs, explain, balanceReference);
+                benchBalance(connection, period, scale, runs, explain, balanceReference,
+                             prepared);
             if (detail) {
                 benchDetail(connection, period, scale, runs, explain, "client", client,
-                            detailReference);
+                            detailReference, prepared);
                 benchDetail(connection, period, scale, runs, explain, "supplier", supplier,
-                            detailReference);
+                            detailReference, prepared);
             }
         }
         connection.releaseHandle();

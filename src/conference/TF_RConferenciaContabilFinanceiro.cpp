@@ -122,7 +122,6 @@ TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* pa
                                                     *b_filial);
     Q_Id.setSql(reconciliation::branchIdStatement());
     Q_Relatorio.setSql(reconciliation::balanceStatement());
-    Q_Relatorio.setPrepared(true);
     buildRelatorio(ppRelatorio);
     buildReportSaldo(ppReportSaldo);
     ppRelatorio.setBeforePrint([this] { ppRelatorioBeforePrint(); });

@@ -510,15 +510,18 @@ QList<Branch> payableBranches()
         {QStringLiteral("P1"), false,
          QStringLiteral("'N' ABATIMENTO, 'S' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
          trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
-                   QStringLiteral("ROUND(PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, "
-                                  ":DATA_FINAL) * %1, 2)")
-                       .arg(kShare)) +
+                   QStringLiteral("ROUND(T.VALOR_ABERTO_TITULO * %1, 2)").arg(kShare)) +
              QStringLiteral(", T.DATA_BAIXA"),
-         titleSources,
-         ordinary +
+         // The open titles first, with their open amount once per title (OFFSET 0 keeps the
+         // planner from merging the call into the cost-line rows), then split by cost line.
+         QStringLiteral("(SELECT T.*, PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, "
+                        ":DATA_FINAL) VALOR_ABERTO_TITULO\n"
+                        "   FROM TALOR_FIN.TITULO_PAGAR T") +
+             kindAndScope + QStringLiteral("\n  WHERE ") + ordinary +
              QStringLiteral("\nAND T.DATA_EMISSAO <= :DATA_FINAL"
                             "\nAND (T.DATA_BAIXA > :DATA_FINAL OR T.DATA_BAIXA IS NULL)\n") +
-             kExcludedKind});
+             kExcludedKind + QStringLiteral("\n OFFSET 0) T") + costOf.arg(QStringLiteral("T")),
+         QStringLiteral("TRUE")});
     b.append(
         {QStringLiteral("P2"), false,
          QStringLiteral("'N' ABATIMENTO, 'S' TIPO, NULL SEQUENCIAL_TITULO_PAGAR"),
@@ -684,18 +687,27 @@ struct ProjectionColumns
     QString name;        // the counterpart's name
     QString title;       // the title sequence number
     QString closingAlias;
+    QString detailNameSource;    // how the detail's movement rows meet the counterpart's table
+    QString detailNameCondition; // its join condition (with a trailing AND), or nothing
+    QString nameJoin;            // the counterpart's table joined to the comparison's sums AG
 };
 
 QString projection(Purpose purpose, const ProjectionColumns& p, const QString& debit,
-                   const QString& credit, const QString& closing, const QString& from)
+                   const QString& credit, const QString& closing, const QString& movements,
+                   const QString& filters)
 {
+    // The comparison sums each counterpart's rows here, before its name is joined, so that
+    // the outer grouping meets one row per counterpart and side instead of every movement.
     if (purpose == Purpose::Comparison)
-        return QStringLiteral("SELECT %1 CODIGO, %2, MOV.CONTA_CONTABIL,\n"
-                              "       %3 VALOR_DEBITO,\n"
-                              "       %4 VALOR_CREDITO,\n"
-                              "       %5 %6\n")
-                   .arg(p.counterpart, p.name, debit, credit, closing, p.closingAlias) +
-               from;
+        return QStringLiteral("SELECT AG.CODIGO, %1, AG.VALOR_DEBITO, AG.VALOR_CREDITO, AG.%2\n"
+                              "  FROM (SELECT %3 CODIGO,\n"
+                              "               SUM(%4) VALOR_DEBITO,\n"
+                              "               SUM(%5) VALOR_CREDITO,\n"
+                              "               SUM(%6) %2\n"
+                              "          FROM (")
+                   .arg(p.name, p.closingAlias, p.counterpart, debit, credit, closing) +
+               movements + QStringLiteral(") MOV\n WHERE ") + filters +
+               QStringLiteral("\n GROUP BY %1) AG\n").arg(p.counterpart) + p.nameJoin;
     return QStringLiteral(
                "SELECT %1 SEQUENCIAL_TITULO_RECEBER, MOV.DOCUMENTO, CAST(NULL AS TEXT) ORIGEM,\n"
                "       MOV.ORIGEM_FINANCEIRO, MOV.DATA, MOV.CONTA_CONTABIL,\n"
@@ -709,19 +721,17 @@ QString projection(Purpose purpose, const ProjectionColumns& p, const QString& d
                "       CAST(NULL AS NUMERIC) CODIGO_CONTA_DEBITO, "
                "CAST(NULL AS NUMERIC) CODIGO_CONTA_CREDITO\n")
                .arg(p.title, debit, credit, closing) +
-           from;
+           QStringLiteral("  FROM (") + movements + QStringLiteral(") MOV") + p.detailNameSource +
+           QStringLiteral("\n WHERE ") + p.detailNameCondition + filters;
 }
 
 } // namespace
 
 QString receivableProjection(Purpose purpose)
 {
-    const QString from =
+    const QString filters =
         QStringList{
-            QStringLiteral("  FROM (") + receivableMovements(purpose) +
-                QStringLiteral(") MOV, TALOR_FIN.CLIENTE C"),
-            QStringLiteral(" WHERE MOV.CODIGO_CLIENTE = C.CODIGO_CLIENTE"),
-            QStringLiteral("   AND (((MOV.TIPO_LIQUIDACAO <> 'INST') AND (MOV.VALOR > 0)) OR "
+            QStringLiteral("(((MOV.TIPO_LIQUIDACAO <> 'INST') AND (MOV.VALOR > 0)) OR "
                            "(MOV.TIPO_LIQUIDACAO = 'INST'))"),
             QStringLiteral("   AND ") +
                 accountRule(QStringLiteral("DAC"), QStringLiteral("MOV.CODIGO_CLIENTE")),
@@ -730,21 +740,21 @@ QString receivableProjection(Purpose purpose)
     return projection(
         purpose,
         {QStringLiteral("MOV.CODIGO_CLIENTE"), QStringLiteral("C.RAZAO_SOCIAL"),
-         QStringLiteral("MOV.SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("VALOR_ATUAL")},
+         QStringLiteral("MOV.SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("VALOR_ATUAL"),
+         QStringLiteral(", TALOR_FIN.CLIENTE C"),
+         QStringLiteral("MOV.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n   AND "),
+         QStringLiteral("  JOIN TALOR_FIN.CLIENTE C ON C.CODIGO_CLIENTE = AG.CODIGO")},
         QStringLiteral("CASE WHEN MOV.TIPO NOT IN ('L','S') THEN MOV.VALOR ELSE 0 END"),
         QStringLiteral("CASE MOV.TIPO WHEN 'L' THEN MOV.VALOR ELSE 0 END"),
-        QStringLiteral("CASE MOV.TIPO WHEN 'S' THEN MOV.VALOR * (-1) ELSE 0 END"), from);
+        QStringLiteral("CASE MOV.TIPO WHEN 'S' THEN MOV.VALOR * (-1) ELSE 0 END"),
+        receivableMovements(purpose), filters);
 }
 
 QString payableProjection(Purpose purpose)
 {
-    const QString from =
+    const QString filters =
         QStringList{
-            QStringLiteral("  FROM (") + payableMovements(purpose) + QStringLiteral(") MOV"),
-            QStringLiteral("  LEFT JOIN TALOR_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = "
-                           "MOV.CODIGO_FORNECEDOR"),
-            QStringLiteral(
-                " WHERE ((MOV.ABATIMENTO = 'N') AND (MOV.VALOR > 0) OR (MOV.ABATIMENTO = 'S'))"),
+            QStringLiteral("((MOV.ABATIMENTO = 'N') AND (MOV.VALOR > 0) OR (MOV.ABATIMENTO = 'S'))"),
             QStringLiteral("   AND ") + counterpartFilter(QStringLiteral("MOV.CODIGO_FORNECEDOR")),
             QStringLiteral("   AND ") +
                 accountRule(QStringLiteral("DAF"), QStringLiteral("MOV.CODIGO_FORNECEDOR")),
@@ -757,16 +767,21 @@ QString payableProjection(Purpose purpose)
                 "          AND IC.SEQUENCIAL_TITULO_ORIGEM = MOV.SEQUENCIAL_TITULO_PAGAR)"),
         }
             .join(u'\n');
+    const QString supplierName =
+        QStringLiteral("  LEFT JOIN TALOR_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = %1");
     return projection(purpose,
                       {QStringLiteral("MOV.CODIGO_FORNECEDOR"), QStringLiteral("F.RAZAO_SOCIAL"),
                        QStringLiteral("MOV.SEQUENCIAL_TITULO_PAGAR"),
-                       QStringLiteral("VALOR_ANTERIOR")},
+                       QStringLiteral("VALOR_ANTERIOR"),
+                       u'\n' + supplierName.arg(QStringLiteral("MOV.CODIGO_FORNECEDOR")), QString(),
+                       supplierName.arg(QStringLiteral("AG.CODIGO"))},
                       QStringLiteral("CASE MOV.TIPO WHEN 'L' THEN MOV.VALOR ELSE 0 END"),
                       QStringLiteral("CASE WHEN MOV.TIPO = 'S' THEN 0\n"
                                      "            WHEN MOV.DATA_EMISSAO <= :DATA_FINAL AND "
                                      "MOV.TIPO <> 'L' THEN MOV.VALOR\n"
                                      "            ELSE 0 END"),
-                      QStringLiteral("CASE MOV.TIPO WHEN 'S' THEN MOV.VALOR ELSE 0 END"), from);
+                      QStringLiteral("CASE MOV.TIPO WHEN 'S' THEN MOV.VALOR ELSE 0 END"),
+                      payableMovements(purpose), filters);
 }
 
 QString financialFigures()

@@ -76,8 +76,8 @@ QString receivableMovements(Purpose purpose = Purpose::Comparison);
 QString payableMovements(Purpose purpose = Purpose::Comparison);
 
 // Projections of the movement rows with their row filters, the account rule and (payables)
-// the conversion exclusion. For the comparison: CODIGO, RAZAO_SOCIAL, CONTA_CONTABIL,
-// VALOR_DEBITO, VALOR_CREDITO and the closing amount. For the detail, per movement:
+// the conversion exclusion. For the comparison, per counterpart: CODIGO, RAZAO_SOCIAL and
+// the sums of VALOR_DEBITO, VALOR_CREDITO and the closing amount. For the detail, per movement:
 // SEQUENCIAL_TITULO_RECEBER (the receivable's or the payable's), DOCUMENTO, ORIGEM (null),
 // ORIGEM_FINANCEIRO, DATA, CONTA_CONTABIL, VALOR_DEBITO, VALOR_CREDITO, VALOR_ATUAL, and
 // nulls for the ledger's VALOR_DEBITO_CONTABIL, VALOR_CREDITO_CONTABIL, ORIGEM_ANALITICA,

@@ -114,7 +114,6 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     clientLayout()->addWidget(grdDebitos, 1);
 
     Q_Consulta.setSql(detailStatement());
-    Q_Consulta.setPrepared(true);
     resize(1107, 501 + 37);
 }
 

@@ -112,7 +112,6 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
                                                                 *mmoFilial, *b_filial);
     Q_Id.setSql(branchIdStatement());
     Q_Consulta_->setSql(balanceStatement());
-    Q_Consulta_->setPrepared(true);
 
     b_grafico->hide();
     b_grafico->setEnabled(false);
@@ -370,7 +369,6 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     // new one has all its rows, so a cancelled or failed search leaves it as it was.
     auto pending = std::make_unique<db::Query>(database);
     pending->setSql(balanceStatement());
-    pending->setPrepared(true);
     bindBalanceParameters(*pending, p);
     if (!ui::openCancellable(*pending, this,
                              {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza, b_detalhe,

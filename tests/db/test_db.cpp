@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <libpq-fe.h>
+#include <utility>
 
 using namespace finctb;
 using finctb::test::TestDatabase;
@@ -25,6 +26,7 @@ private slots:
     void openFromParamsNeedsAServer();
     void openFromParamsRunsAfterConnect();
     void serverErrorsCarryMessageAndState();
+    void preparedStatementIsReusedAndSurvivesDiscard();
 };
 
 void TestDb::scanner_data()
@@ -223,6 +225,44 @@ void TestDb::serverErrorsCarryMessageAndState()
         QVERIFY(e.message().contains("division by zero"));
     }
     QVERIFY(!q.isOpen());
+}
+
+void TestDb::preparedStatementIsReusedAndSurvivesDiscard()
+{
+    TestDatabase database;
+    test::AdoptedSession session(database);
+    const auto preparedCount = [&] {
+        db::Query count(session.connection);
+        count.setSql({"select count(*) from pg_prepared_statements"});
+        count.open();
+        return count.fieldAt(0).asInteger();
+    };
+    db::Query q(session.connection);
+    q.setSql({"select sum(x) from generate_series(1, :N) x"});
+    q.setPrepared(true);
+    // Each value gets its own answer from the one prepared statement.
+    for (const auto& [n, sum] : {std::pair{3, "6"}, std::pair{4, "10"}}) {
+        q.bindInteger("n", n);
+        q.open();
+        QCOMPARE(q.fieldAt(0).asString(), QString::fromLatin1(sum));
+    }
+    QCOMPARE(preparedCount(), 1);
+    // Another Query object with the same text and types reuses it.
+    db::Query again(session.connection);
+    again.setSql(q.sql());
+    again.setPrepared(true);
+    again.bindInteger("n", 5);
+    again.open();
+    QCOMPARE(again.fieldAt(0).asString(), QStringLiteral("15"));
+    QCOMPARE(preparedCount(), 1);
+    // The session drops it: the next run prepares it again.
+    db::Query discard(session.connection);
+    discard.setSql({"deallocate all"});
+    discard.exec();
+    q.bindInteger("n", 2);
+    q.open();
+    QCOMPARE(q.fieldAt(0).asString(), QStringLiteral("3"));
+    QCOMPARE(preparedCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDb)

@@ -146,6 +146,8 @@ private slots:
     void writesTheDetail();
     void refusedInput_data();
     void refusedInput();
+    void printsTheStatement_data();
+    void printsTheStatement();
 };
 
 void TestReportTool::options_data()
@@ -423,4 +425,24 @@ void TestReportTool::refusedInput()
 }
 
 QTEST_GUILESS_MAIN(TestReportTool)
+void TestReportTool::printsTheStatement_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("statement");
+    QTest::newRow("comparison") << QStringList{"--print-statement"}
+                                << reconciliation::balanceStatement();
+    QTest::newRow("detail") << QStringList{"--print-statement", "--detail", "7"}
+                            << reconciliation::detailStatement();
+}
+
+void TestReportTool::printsTheStatement()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, statement);
+    // No database: the text alone, as psql reads it.
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), statement.join(u'\n') + QStringLiteral(";\n"));
+}
+
 #include "test_report_tool.moc"

@@ -75,43 +75,32 @@ void Connection::closeDatasets()
         q->close();
 }
 
-QByteArray Connection::preparedStatementName(const QByteArray& text,
-                                             const std::vector<unsigned int>& types)
+QByteArray Connection::preparedStatement(const QByteArray& text,
+                                         const std::vector<unsigned int>& types)
 {
     QByteArray key = text;
     for (unsigned int type : types)
         key += ',' + QByteArray::number(type);
-    return "finctb_" + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24);
-}
+    if (const auto it = prepared_.find(key); it != prepared_.end())
+        return it->second;
 
-bool Connection::isPreparedOrAlready(const PGresult* result)
-{
-    constexpr char kAlreadyPrepared[] = "42P05"; // same name, hence same text, on this session
-    if (PQresultStatus(result) == PGRES_COMMAND_OK)
-        return true;
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    return state && qstrcmp(state, kAlreadyPrepared) == 0;
-}
-
-QByteArray Connection::preparedStatement(const QByteArray& text,
-                                         const std::vector<unsigned int>& types)
-{
-    const QByteArray name = preparedStatementName(text, types);
-    if (isPrepared(name))
-        return name;
+    const QByteArray name =
+        "finctb_" + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24);
     PGconn* conn = handle();
     std::unique_ptr<PGresult, decltype(&PQclear)> result(
         PQprepare(conn, name.constData(), text.constData(), int(types.size()), types.data()),
         PQclear);
-    if (!isPreparedOrAlready(result.get())) {
-        const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    constexpr char kAlreadyPrepared[] = "42P05"; // same name, hence same text, on this session
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK &&
+        !(state && qstrcmp(state, kAlreadyPrepared) == 0)) {
         const char* primary =
             result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
         throw DbError(primary ? QString::fromUtf8(primary)
                               : QString::fromUtf8(PQerrorMessage(conn)).trimmed(),
                       state ? QString::fromLatin1(state) : QString());
     }
-    notePrepared(name);
+    prepared_.emplace(key, name);
     return name;
 }
 

@@ -4,12 +4,11 @@
 #include <QStringList>
 #include <QByteArray>
 #include <functional>
-#include <set>
+#include <map>
 #include <vector>
 
 struct pg_conn;
 typedef struct pg_conn PGconn;
-struct pg_result;
 
 namespace finctb::db {
 
@@ -56,14 +55,6 @@ public:
     // and types, so a statement another Connection object prepared on the same handle is
     // reused as it is. Throws DbError when the server refuses the text.
     QByteArray preparedStatement(const QByteArray& text, const std::vector<unsigned int>& types);
-    // The same name, without preparing: for callers that prepare asynchronously and then
-    // call notePrepared().
-    static QByteArray preparedStatementName(const QByteArray& text,
-                                            const std::vector<unsigned int>& types);
-    bool isPrepared(const QByteArray& name) const { return prepared_.count(name) != 0; }
-    void notePrepared(const QByteArray& name) { prepared_.insert(name); }
-    // Whether the answer to a prepare means the name is now usable.
-    static bool isPreparedOrAlready(const pg_result* result);
     // Forgets what was prepared (the session dropped it, e.g. DISCARD ALL): the next use
     // prepares again.
     void forgetPreparedStatements() { prepared_.clear(); }
@@ -79,7 +70,7 @@ private:
     PGconn* handle_ = nullptr;
     bool adopted_ = false;
     std::vector<Query*> queries_;
-    std::set<QByteArray> prepared_; // names of the statements prepared on the handle
+    std::map<QByteArray, QByteArray> prepared_; // text and types -> statement name
 };
 
 } // namespace finctb::db

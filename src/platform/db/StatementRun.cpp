@@ -38,17 +38,15 @@ StatementRun::~StatementRun() = default;
 
 bool StatementRun::open()
 {
-    return open(false);
-}
-
-bool StatementRun::open(bool retriedPrepare)
-{
     if (running_)
         throw DbError(QStringLiteral("A consulta já está em execução."));
     query_.close();
     const Query::BoundStatement b = query_.bound();
     Connection* connection = query_.connection();
     PGconn* conn = connection->handle();
+    if (!PQsendQueryParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
+                           b.values.data(), nullptr, nullptr, 0))
+        throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
 
     running_ = true;
     cancelRequested_ = false;
@@ -58,52 +56,8 @@ bool StatementRun::open(bool retriedPrepare)
     });
     emit started();
 
-    QByteArray preparedName;
-    if (query_.isPrepared()) {
-        // Preparing parses the text and locks the tables it names, so it may wait as long
-        // as the statement itself: it runs the same cancellable way.
-        preparedName = Connection::preparedStatementName(b.text, b.types);
-        if (!connection->isPrepared(preparedName)) {
-            if (!PQsendPrepare(conn, preparedName.constData(), b.text.constData(),
-                               int(b.types.size()), b.types.data()))
-                throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
-            ResultPtr prepared(awaitResult(conn));
-            if (cancelRequested_ && isCancellation(prepared.get()))
-                return false;
-            if (!Connection::isPreparedOrAlready(prepared.get()))
-                Query::checked(conn, prepared.release()); // throws the server's error
-            connection->notePrepared(preparedName);
-        }
-    }
-
-    const bool sent =
-        query_.isPrepared()
-            ? PQsendQueryPrepared(conn, preparedName.constData(), int(b.values.size()),
-                                  b.values.data(), nullptr, nullptr, 0)
-            : PQsendQueryParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
-                                b.values.data(), nullptr, nullptr, 0);
-    if (!sent)
-        throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
-    ResultPtr last(awaitResult(conn));
-
-    if (cancelRequested_ && isCancellation(last.get()))
-        return false;
-    if (query_.isPrepared() && !retriedPrepare && Query::lostPreparedStatement(last.get())) {
-        // The session dropped the prepared statement: prepare it again, once.
-        connection->forgetPreparedStatements();
-        stop.dismiss();
-        running_ = false;
-        emit finished();
-        return open(true);
-    }
-    query_.adoptResult(Query::checked(conn, last.release()));
-    return true;
-}
-
-PGresult* StatementRun::awaitResult(PGconn* conn)
-{
-    // Wait for the whole reply while events flow; the last result of the command is the
-    // one that counts (a single command gives one, then null).
+    // Wait for the whole reply while events flow; the last result of the statement is the
+    // one that counts (a single statement gives one, then null).
     QEventLoop loop;
     QSocketNotifier readable(PQsocket(conn), QSocketNotifier::Read);
     ResultPtr last;
@@ -137,7 +91,10 @@ PGresult* StatementRun::awaitResult(PGconn* conn)
             last.reset(r);
         throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
     }
-    return last.release();
+    if (cancelRequested_ && isCancellation(last.get()))
+        return false;
+    query_.adoptResult(Query::checked(conn, last.release()));
+    return true;
 }
 
 void StatementRun::cancel()

@@ -2,9 +2,6 @@
 
 #include <QObject>
 
-struct pg_conn;
-struct pg_result;
-
 namespace finctb::db {
 
 class Query;
@@ -34,11 +31,6 @@ signals:
     void finished();
 
 private:
-    bool open(bool retriedPrepare);
-    // The last result of the command sent on `conn` (owned by the caller; null when none),
-    // waiting in a nested event loop. Throws DbError when the connection breaks.
-    pg_result* awaitResult(pg_conn* conn);
-
     Query& query_;
     bool running_ = false;
     bool cancelRequested_ = false;
