@@ -13,8 +13,8 @@ namespace {
 
 const QString kAmount = QStringLiteral("#,0.00;#,0.00");
 constexpr double kSignWidth = 1.6;
-// Room between an amount and its C/D letter, taken from the amount's box; the letter sits
-// a little left of its column so the rule after it stays clear.
+// Room between an amount and its C/D letter, taken from the amount's box; the letter (or an
+// amount without one) stops a little left of its column's end, so the rule after it stays clear.
 constexpr double kSignGap = 0.6;
 constexpr double kSignShift = 0.3;
 
@@ -262,7 +262,8 @@ void buildRelatorio(Report& r)
     for (const AmountColumn& c : columns) {
         detail.add<DataText>(QString::fromLatin1(c.name),
                              QRectF(c.left, 0.2,
-                                    c.width - (c.signField ? kSignShift + kSignGap : 0), 2.6),
+                                    c.width - (c.signField ? kSignShift + kSignGap : kSignShift),
+                                    2.6),
                              QString::fromLatin1(c.field), kAmount, right6);
         if (c.signField)
             detail.add<DataText>(QString::fromLatin1(c.name) + QStringLiteral("Sinal"),
@@ -288,7 +289,8 @@ void buildRelatorio(Report& r)
         auto& sum = summary.add<CalcField>(QString::fromLatin1(c.name) + QStringLiteral("Total"),
                                            QRectF(c.left - 4, 1.0,
                                                   c.width + 4 -
-                                                      (c.totalSign ? kSignShift + kSignGap : 0),
+                                                      (c.totalSign ? kSignShift + kSignGap
+                                                                   : kSignShift),
                                                   2.8),
                                            CalcField::Kind::Sum, QString::fromLatin1(c.field),
                                            kAmount, bold6);
