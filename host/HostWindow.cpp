@@ -2,6 +2,8 @@
 
 #include "Plugin.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -29,4 +31,10 @@ HostWindow::HostWindow(Plugin& plugin, const QString& connectionText) : plugin_(
                     [this] { plugin_.openDivergencia(false); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Sai&r"), this, &QWidget::close);
+}
+
+void HostWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    QCoreApplication::quit();
 }

@@ -12,6 +12,10 @@ class HostWindow : public QMainWindow
 public:
     HostWindow(Plugin& plugin, const QString& connectionText);
 
+protected:
+    // Closing the host's main window ends the host, plug-in windows and all, as in the ERP.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     Plugin& plugin_;
 };

@@ -1,5 +1,6 @@
 // finctb-host: a small stand-in for the ERP that loads the plug-in.
-//   finctb-host [--plugin PATH] [--language N] [--company N] [--open WINDOW] [CONNINFO]
+//   finctb-host [--plugin PATH] [--language N] [--company N] [--open WINDOW]
+//               [--screenshot FILE] [CONNINFO]
 // CONNINFO defaults to FINCTB_DEMO_CONNINFO, then to libpq's environment (PGHOST, ...).
 #include "HostWindow.h"
 #include "Plugin.h"
@@ -9,8 +10,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <libpq-fe.h>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -66,6 +70,10 @@ int main(int argc, char** argv)
     parser.addOption({"open",
                       "Window to open at start: divergencia (the default), conferencia or none.",
                       "window", "divergencia"});
+    parser.addOption({"screenshot",
+                      "Save a picture of the whole screen to FILE (PNG) once the window has "
+                      "opened, then quit.",
+                      "file"});
     parser.addPositionalArgument("conninfo", "libpq connection string.");
     parser.process(app);
 
@@ -106,7 +114,20 @@ int main(int argc, char** argv)
             QTimer::singleShot(0, &window, [&plugin] { plugin.openDivergencia(false); });
         else if (start == QLatin1String("conferencia"))
             QTimer::singleShot(0, &window, [&plugin] { plugin.openConferencia(false); });
-        result = app.exec();
+        if (parser.isSet("screenshot")) {
+            const QString file = parser.value("screenshot");
+            // Long enough for the window to open and fill its lists.
+            QTimer::singleShot(4000, &app, [&app, &result, file] {
+                QScreen* screen = QGuiApplication::primaryScreen();
+                if (!screen || !screen->grabWindow(0).save(file, "PNG")) {
+                    fprintf(stderr, "finctb-host: could not save %s\n", qPrintable(file));
+                    result = 1;
+                }
+                app.quit();
+            });
+        }
+        const int status = app.exec();
+        result = result ? result : status;
     }
     plugin.unload(); // LibExit before the library goes
     return result;

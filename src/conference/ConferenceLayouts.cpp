@@ -3,6 +3,7 @@
 #include "platform/report/Report.h"
 
 #include <cmath>
+#include <vector>
 
 namespace finctb::conference {
 
@@ -12,6 +13,10 @@ namespace {
 
 const QString kAmount = QStringLiteral("#,0.00;#,0.00");
 constexpr double kSignWidth = 1.6;
+// Room between an amount and its C/D letter, taken from the amount's box; the letter (or an
+// amount without one) stops a little left of its column's end, so the rule after it stays clear.
+constexpr double kSignGap = 0.6;
+constexpr double kSignShift = 0.3;
 
 // The C/D letter of a running sum printed beside it: "C" for a credit, "D" for a debit,
 // a blank for zero (to the cent).
@@ -47,8 +52,10 @@ struct Geometry
     double tagTop;
 };
 
-const Geometry kDetailed{284.3, 280.8, 185.3, 242.9, 260.4, 265.4, 38.6};
-const Geometry kBalances{197.3, 196.6, 100.8, 158.5, 175.9, 181.0, 38.9};
+// The FIN051 tag stands a little higher than drawn in the original layouts, clear of the
+// rules under it.
+const Geometry kDetailed{284.3, 280.8, 185.3, 242.9, 260.4, 265.4, 37.8};
+const Geometry kBalances{197.3, 196.6, 100.8, 158.5, 175.9, 181.0, 38.2};
 
 void rule(Band& band, const QString& name, double y, double from, double to)
 {
@@ -202,13 +209,21 @@ void buildRelatorio(Report& r)
     } groups[] = {{"Financeiro", 43.1, 118.0}, {"Contabilidade", 119.7, 199.0},
                   {"Diferenças", 201.9, 275.4}};
     int n = 0;
+    std::vector<double> rulesX; // the vertical rules, repeated down every row
+    double previousEnd = 0;     // where the previous group's last amount ends
     for (const auto& grp : groups) {
         header.add<Label>(QStringLiteral("ppLabelGrupo%1").arg(++n),
                           QRectF(grp.from, 45.2, grp.to - grp.from, 3.2), QString::fromUtf8(grp.text),
                           group);
-        verticalRule(header, QStringLiteral("ppLineGrupo%1").arg(n), grp.from - 0.5, 44.6, 52.7);
+        // Between groups, midway between the last C/D letter and the next amount.
+        const double x =
+            n == 1 ? grp.from - 0.5 : (previousEnd - kSignShift + kSignWidth + grp.from) / 2;
+        previousEnd = grp.to;
+        verticalRule(header, QStringLiteral("ppLineGrupo%1").arg(n), x, 44.6, 52.7);
+        rulesX.push_back(x);
     }
     verticalRule(header, QStringLiteral("ppLineGrupoFim"), 276.5, 44.6, 52.7);
+    rulesX.push_back(276.5);
     rule(header, QStringLiteral("ppLineTituloTopo"), 48.7, 0, g.width);
     rule(header, QStringLiteral("ppLineTituloBase"), 52.7, 0, g.width);
     const TextStyle title(Font::arial(7), Align::Right);
@@ -225,9 +240,11 @@ void buildRelatorio(Report& r)
                           title);
         if (i % 4 != 0) {
             const AmountColumn& before = columns[i - 1];
-            const double end = before.left + before.width + (before.signField ? kSignWidth : 0);
+            const double end =
+                before.left + before.width + (before.signField ? kSignWidth - kSignShift : 0);
             verticalRule(header, QStringLiteral("ppLineColuna%1").arg(i + 1), (end + c.left) / 2,
                          48.7, 52.7);
+            rulesX.push_back((end + c.left) / 2);
         }
     }
     header.add<Label>(QStringLiteral("ppTituloStatus"), QRectF(277.0, 49.4, 6.8, 3.0),
@@ -243,16 +260,21 @@ void buildRelatorio(Report& r)
     detail.add<DataText>(QStringLiteral("ppDBRazaoSocial"), QRectF(11.6, 0.2, 31.3, 2.6),
                          QStringLiteral("RAZAO_SOCIAL"), QString(), text6);
     for (const AmountColumn& c : columns) {
-        detail.add<DataText>(QString::fromLatin1(c.name), QRectF(c.left, 0.2, c.width, 2.6),
+        detail.add<DataText>(QString::fromLatin1(c.name),
+                             QRectF(c.left, 0.2,
+                                    c.width - (c.signField ? kSignShift + kSignGap : kSignShift),
+                                    2.6),
                              QString::fromLatin1(c.field), kAmount, right6);
         if (c.signField)
             detail.add<DataText>(QString::fromLatin1(c.name) + QStringLiteral("Sinal"),
-                                 QRectF(c.left + c.width, 0.2, kSignWidth, 2.6),
+                                 QRectF(c.left + c.width - kSignShift, 0.2, kSignWidth, 2.6),
                                  QString::fromLatin1(c.signField), QString(), text6);
     }
     detail.add<DataText>(QStringLiteral("ppTxtStatus"), QRectF(277.0, 0.2, 6.1, 2.6),
                          QStringLiteral("STATUS"), QString(),
                          TextStyle(Font::arial(6), Align::Center));
+    for (size_t i = 0; i < rulesX.size(); ++i)
+        verticalRule(detail, QStringLiteral("ppLineDetalhe%1").arg(i + 1), rulesX[i], 0, 2.9);
 
     Band& summary = r.summary();
     summary.setHeight(4.8);
@@ -265,10 +287,14 @@ void buildRelatorio(Report& r)
     const TextStyle boldSign(Font::arial(6).withBold());
     for (const AmountColumn& c : columns) {
         auto& sum = summary.add<CalcField>(QString::fromLatin1(c.name) + QStringLiteral("Total"),
-                                           QRectF(c.left - 4, 1.0, c.width + 4, 2.8),
+                                           QRectF(c.left - 4, 1.0,
+                                                  c.width + 4 -
+                                                      (c.totalSign ? kSignShift + kSignGap
+                                                                   : kSignShift),
+                                                  2.8),
                                            CalcField::Kind::Sum, QString::fromLatin1(c.field),
                                            kAmount, bold6);
-        const QRectF signBox(c.left + c.width, 1.0, kSignWidth, 2.8);
+        const QRectF signBox(c.left + c.width - kSignShift, 1.0, kSignWidth, 2.8);
         if (!c.totalSign)
             continue;
         const QString signName = QString::fromLatin1(c.name) + QStringLiteral("TotalSinal");
@@ -340,7 +366,8 @@ void buildReportSaldo(Report& r)
         {"ppDBDiferenca", "DIFERENCA_SALDO", "SINAL_DIFERENCA_SALDO", 162.5, 20.9},
     };
     for (const auto& a : amounts) {
-        detail.add<DataText>(QString::fromLatin1(a.name), QRectF(a.left, 0.15, a.width, 2.6),
+        detail.add<DataText>(QString::fromLatin1(a.name),
+                             QRectF(a.left, 0.15, a.width - kSignGap, 2.6),
                              QString::fromLatin1(a.field), kAmount, right6);
         detail.add<DataText>(QString::fromLatin1(a.name) + QStringLiteral("Sinal"),
                              QRectF(a.left + a.width, 0.15, kSignWidth, 2.6),
@@ -358,19 +385,19 @@ void buildReportSaldo(Report& r)
                        QStringLiteral("TOTAL"), TextStyle(Font::arial(7).withBold()));
     const TextStyle bold6(Font::arial(6).withBold(), Align::Right);
     const TextStyle boldSign(Font::arial(6).withBold());
-    summary.add<CalcField>(QStringLiteral("ppDBSaldoFinanceiroTotal"), QRectF(108.7, 0.7, 26.2, 2.8),
+    summary.add<CalcField>(QStringLiteral("ppDBSaldoFinanceiroTotal"), QRectF(108.7, 0.7, 26.2 - kSignGap, 2.8),
                            CalcField::Kind::Sum, QStringLiteral("VALOR_ATUAL_FINANCEIRO"), kAmount,
                            bold6);
     summary.add<DataText>(QStringLiteral("ppDBSaldoFinanceiroTotalSinal"),
                           QRectF(134.9, 0.7, kSignWidth, 2.8),
                           QStringLiteral("SINAL_DIF_FINANCEIRO_TOTAL"), QString(), boldSign);
-    summary.add<CalcField>(QStringLiteral("ppDBSaldoContabilTotal"), QRectF(133.1, 0.7, 27.3, 2.8),
+    summary.add<CalcField>(QStringLiteral("ppDBSaldoContabilTotal"), QRectF(133.1, 0.7, 27.3 - kSignGap, 2.8),
                            CalcField::Kind::Sum, QStringLiteral("VALOR_ATUAL_CONTABIL"), kAmount,
                            bold6);
     summary.add<DataText>(QStringLiteral("ppDBSaldoContabilTotalSinal"),
                           QRectF(160.4, 0.7, kSignWidth, 2.8),
                           QStringLiteral("SINAL_DIF_CONTABIL_TOTAL"), QString(), boldSign);
-    summary.add<DataText>(QStringLiteral("ppDBDiferencaTotal"), QRectF(158.5, 0.7, 24.9, 2.8),
+    summary.add<DataText>(QStringLiteral("ppDBDiferencaTotal"), QRectF(158.5, 0.7, 24.9 - kSignGap, 2.8),
                           QStringLiteral("DIFERENCA_SALDO_TOTAL"), kAmount, bold6);
     summary.add<DataText>(QStringLiteral("ppDBDiferencaTotalSinal"),
                           QRectF(183.4, 0.7, kSignWidth, 2.8),

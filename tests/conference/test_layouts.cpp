@@ -122,7 +122,10 @@ void TestLayouts::detailedLayout()
     QCOMPARE(opening.align, Align::Right);
     QVERIFY(qAbs(opening.box.left() - (6.35 + 43.1)) < 0.01);
     QCOMPARE(only(page, "ppDBAnteriorFinanceiroSinal", 0).text(), QString("D"));
-    QVERIFY(qAbs(only(page, "ppDBAnteriorFinanceiroSinal", 0).box.left() - (6.35 + 59.0)) < 0.01);
+    // The letter sits just left of the column's end, a little apart from its amount.
+    const TextItem& openingSign = only(page, "ppDBAnteriorFinanceiroSinal", 0);
+    QVERIFY(qAbs(openingSign.box.left() - (6.35 + 59.0 - 0.3)) < 0.01);
+    QVERIFY(opening.box.right() <= openingSign.box.left() - 0.5);
     QCOMPARE(only(page, "ppDBAnteriorFinanceiroSinal", 1).text(), QString("C"));
     // The status is red for DIF, and the next OK row is black again.
     QCOMPARE(only(page, "ppTxtStatus", 0).text(), QString("DIF"));

@@ -493,8 +493,10 @@ void TestReport::textsSitWhereTheLayoutPutsThem()
     const Document narrowDoc = narrow.generate(one);
     const Page& cut = narrowDoc.pages.at(0);
     const TextItem* name = cut.text("name");
+    // Cut short with an ellipsis to say so (inside the first word here: it alone is too wide).
     QVERIFY(name->text().size() > 3 && name->text().size() < longName.size());
-    QVERIFY(longName.startsWith(name->text()));
+    QVERIFY2(name->text().endsWith(QChar(0x2026)), qPrintable(name->text()));
+    QVERIFY2(longName.startsWith(name->text().chopped(1)), qPrintable(name->text()));
     QVERIFY(widthMm(name->text(), name->font) <= 10 + 0.01);
     const TextItem* amount = cut.text("amount");
     QCOMPARE(amount->text(), QStringLiteral("1.234.567,89"));
@@ -599,6 +601,25 @@ void TestReport::layoutErrors()
     QCOMPARE(report.element<DataText>("missing").field(), QStringLiteral("NAO_EXISTE"));
 }
 
+// The fonts of a PDF as pdffonts lists them: "name embedded", subset tags left out.
+static QStringList embeddedFonts(const QString& path)
+{
+    QStringList fonts;
+    const QStringList lines = run(QStringLiteral("pdffonts"), {path}).split(u'\n');
+    for (const QString& line : lines.mid(2)) {
+        const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
+        if (columns.size() < 7)
+            continue;
+        QString name = columns[0];
+        name.remove(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+")));
+        // The columns from the right: object, generation, uni, sub, emb.
+        fonts << name + u' ' + columns[columns.size() - 5];
+    }
+    fonts.sort();
+    fonts.removeDuplicates();
+    return fonts;
+}
+
 void TestReport::pdfFileHoldsThePages()
 {
     TableDataset data = datasetOf(fixtureRows(120, 7));
@@ -624,10 +645,15 @@ void TestReport::pdfFileHoldsThePages()
         QVERIFY(text.contains(page.texts("amount").front()->text()));
         QVERIFY(text.contains(page.texts("amount").back()->text()));
     }
-    // Written with the standard fonts, not embedded.
-    const QString fonts = run(QStringLiteral("pdffonts"), {path});
-    QVERIFY2(fonts.contains(QStringLiteral("Helvetica-BoldOblique")), qPrintable(fonts));
-    QVERIFY(!fonts.contains(QStringLiteral("Liberation")));
+    // The same report through the printer's PDF output carries the same fonts, all embedded.
+    const QString printed = dir_.filePath(QStringLiteral("printed-route.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    QCOMPARE(print(doc, printer), doc.pageCount());
+    const QStringList fonts = embeddedFonts(path);
+    QCOMPARE(fonts, embeddedFonts(printed));
+    QVERIFY2(fonts.contains(QStringLiteral("LiberationSans-BoldItalic yes")), qPrintable(fonts.join(", ")));
     QVERIFY_THROWS_EXCEPTION(ReportError, writePdf(doc, dir_.filePath("no/such/dir/x.pdf")));
 
     // A text the standard fonts cannot show sends the document through Qt's PDF engine

@@ -1,13 +1,17 @@
 #include "platform/report/StandardPdf.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/report/Font.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QRawFont>
 #include <QSaveFile>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace finctb::report {
 
@@ -57,6 +61,184 @@ template <class... F> struct Overloaded : F...
 
 const char* const kFontNames[] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
                                   "Helvetica-BoldOblique"};
+
+// The character of a WinAnsi byte (32-255).
+char16_t fromWinAnsi(int byte)
+{
+    for (const auto& [unicode, code] : kWinAnsiExtras)
+        if (static_cast<unsigned char>(code) == byte)
+            return unicode;
+    return char16_t(byte);
+}
+
+quint16 be16(const QByteArray& data, qsizetype at)
+{
+    return at + 2 <= data.size() ? quint16((quint8(data[at]) << 8) | quint8(data[at + 1])) : 0;
+}
+
+qint16 be16s(const QByteArray& data, qsizetype at)
+{
+    return qint16(be16(data, at));
+}
+
+void putBe16(QByteArray& out, quint32 v)
+{
+    out.append(char(v >> 8)).append(char(v));
+}
+
+void putBe32(QByteArray& out, quint32 v)
+{
+    putBe16(out, v >> 16);
+    putBe16(out, v & 0xFFFF);
+}
+
+quint32 tableChecksum(const QByteArray& table)
+{
+    quint32 sum = 0;
+    for (qsizetype i = 0; i < table.size(); i += 4) {
+        quint32 word = 0;
+        for (int b = 0; b < 4; ++b)
+            word = (word << 8) | (i + b < table.size() ? quint8(table[i + b]) : 0);
+        sum += word;
+    }
+    return sum;
+}
+
+// The PostScript name (name ID 6) of a font's name table.
+QByteArray postScriptName(const QByteArray& name)
+{
+    const quint16 count = be16(name, 2);
+    const quint16 strings = be16(name, 4);
+    for (quint16 i = 0; i < count; ++i) {
+        const qsizetype record = 6 + qsizetype(i) * 12;
+        if (be16(name, record + 6) != 6)
+            continue;
+        const quint16 platform = be16(name, record);
+        const QByteArray raw =
+            name.mid(strings + be16(name, record + 10), be16(name, record + 8));
+        QByteArray out;
+        if (platform == 0 || platform == 3) {
+            for (qsizetype c = 0; c + 1 < raw.size(); c += 2)
+                out.append(char(be16(raw, c)));
+        } else {
+            out = raw;
+        }
+        if (!out.isEmpty())
+            return out;
+    }
+    return {};
+}
+
+// One style of the font Qt draws "Arial" with (Liberation Sans where Arial is missing),
+// rebuilt from its tables for embedding as a TrueType font with WinAnsi encoding, so the
+// file reads the same on any machine and matches what the printer route embeds.
+struct EmbeddedFont
+{
+    QByteArray baseName;
+    QByteArray file; // the sfnt, zlib-packed
+    qsizetype fileLength = 0;
+    int flags = 32;
+    int bbox[4] = {};
+    int ascent = 0;
+    int descent = 0;
+    int capHeight = 0;
+    double italicAngle = 0;
+    QByteArray widths; // "[w32 ... w255]" in thousandths of the size
+};
+
+EmbeddedFont makeEmbeddedFont(int index)
+{
+    EmbeddedFont font;
+    Font style = Font::arial(12);
+    style.bold = index & 1;
+    style.italic = index & 2;
+    QRawFont raw = QRawFont::fromFont(qtFont(style));
+    if (!raw.isValid())
+        return font;
+    static const char* const kTables[] = {"OS/2", "cmap", "cvt ", "fpgm", "glyf", "head", "hhea",
+                                          "hmtx", "loca", "maxp", "name", "post", "prep"};
+    std::vector<std::pair<QByteArray, QByteArray>> tables; // tag order, as the format wants
+    for (const char* tag : kTables) {
+        QByteArray data = raw.fontTable(tag);
+        if (!data.isEmpty())
+            tables.emplace_back(QByteArray(tag), std::move(data));
+    }
+    QByteArray head, name, post, os2;
+    for (auto& [tag, data] : tables) {
+        if (tag == "head") {
+            if (data.size() >= 12)
+                data.replace(8, 4, QByteArray(4, '\0')); // checkSumAdjustment, set below
+            head = data;
+        }
+        name = tag == "name" ? data : name;
+        post = tag == "post" ? data : post;
+        os2 = tag == "OS/2" ? data : os2;
+    }
+    const int unitsPerEm = be16(head, 18);
+    if (unitsPerEm <= 0 || tables.size() < 9)
+        return font;
+
+    const quint16 count = quint16(tables.size());
+    quint16 power = 1, log2 = 0;
+    while (power * 2 <= count)
+        power *= 2, ++log2;
+    QByteArray sfnt;
+    putBe32(sfnt, 0x00010000);
+    putBe16(sfnt, count);
+    putBe16(sfnt, power * 16);
+    putBe16(sfnt, log2);
+    putBe16(sfnt, count * 16 - power * 16);
+    quint32 offset = 12 + 16 * quint32(count);
+    qsizetype headOffset = 0;
+    for (const auto& [tag, data] : tables) {
+        sfnt.append(tag);
+        putBe32(sfnt, tableChecksum(data));
+        putBe32(sfnt, offset);
+        putBe32(sfnt, quint32(data.size()));
+        if (tag == "head")
+            headOffset = offset;
+        offset += (quint32(data.size()) + 3) & ~3u;
+    }
+    for (const auto& [tag, data] : tables) {
+        sfnt.append(data);
+        sfnt.append(QByteArray((4 - data.size() % 4) % 4, '\0'));
+    }
+    const quint32 adjustment = 0xB1B0AFBA - tableChecksum(sfnt);
+    for (int b = 0; b < 4; ++b)
+        sfnt[headOffset + 8 + b] = char(adjustment >> (24 - 8 * b));
+
+    const auto scaled = [unitsPerEm](double units) { return int(std::lround(units * 1000 / unitsPerEm)); };
+    raw.setPixelSize(unitsPerEm);
+    font.baseName = postScriptName(name);
+    if (font.baseName.isEmpty())
+        font.baseName = raw.familyName().remove(u' ').toLatin1() + (index ? "-Style" : "");
+    font.file = qCompress(sfnt, 6).mid(4);
+    font.fileLength = sfnt.size();
+    font.flags = 32 | (style.italic ? 64 : 0);
+    for (int i = 0; i < 4; ++i)
+        font.bbox[i] = scaled(be16s(head, 36 + 2 * i));
+    font.ascent = scaled(raw.ascent());
+    font.descent = -scaled(raw.descent());
+    font.capHeight = os2.size() >= 90 && be16(os2, 0) >= 2 ? scaled(be16s(os2, 88)) : font.ascent;
+    font.italicAngle = post.size() >= 8 ? be16s(post, 4) + be16(post, 6) / 65536.0 : 0;
+    font.widths = "[";
+    for (int byte = 32; byte <= 255; ++byte) {
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(fromWinAnsi(byte))));
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+        font.widths.append(QByteArray::number(advances.isEmpty() ? 0 : scaled(advances[0].x())));
+        font.widths.append(byte < 255 ? ' ' : ']');
+    }
+    return font;
+}
+
+// Built once per style and kept: the font files do not change while the process runs.
+const EmbeddedFont& embeddedFont(int index)
+{
+    static std::array<std::optional<EmbeddedFont>, 4> fonts;
+    if (!fonts[size_t(index)])
+        fonts[size_t(index)] = makeEmbeddedFont(index);
+    return *fonts[size_t(index)];
+}
 
 // Appends numbers and operators to a content stream.
 class Stream
@@ -120,7 +302,9 @@ private:
     std::vector<qsizetype> offsets_{0};
     int objects_ = 0;
     double height_ = 0;
-    int fonts_[4] = {};
+    void fontObjects(int index);
+    int fonts_[4] = {}; // object of each style, once a text uses it
+    int fontDictionary_ = 0;
     QHash<qint64, int> images_; // image cache key -> object
 };
 
@@ -198,6 +382,8 @@ QByteArray Writer::page(const Page& page, QByteArray& imageNames)
                 if (line.isEmpty())
                     continue;
                 const QPointF origin = text.lineOrigin(i);
+                if (!fonts_[fontIndex(font)])
+                    fonts_[fontIndex(font)] = reserve();
                 s.data.append("BT /F").append(char('1' + fontIndex(font))).append(' ');
                 s.num(font.pointSize).op("Tf");
                 s.num(x(origin.x())).num(y(origin.y())).op("Td");
@@ -260,6 +446,42 @@ QByteArray Writer::page(const Page& page, QByteArray& imageNames)
     return s.data;
 }
 
+void Writer::fontObjects(int index)
+{
+    const EmbeddedFont& font = embeddedFont(index);
+    if (font.file.isEmpty()) { // no font to embed: the viewer's own Helvetica
+        begin(fonts_[index]);
+        out_.append("<< /Type /Font /Subtype /Type1 /BaseFont /").append(kFontNames[index]);
+        out_.append(" /Encoding /WinAnsiEncoding >>\n");
+        end();
+        return;
+    }
+    const int file = reserve();
+    begin(file);
+    out_.append("<< /Length ").append(QByteArray::number(font.file.size()));
+    out_.append(" /Length1 ").append(QByteArray::number(font.fileLength));
+    out_.append(" /Filter /FlateDecode >>\nstream\n").append(font.file).append("\nendstream\n");
+    end();
+    const int descriptor = reserve();
+    begin(descriptor);
+    out_.append("<< /Type /FontDescriptor /FontName /").append(font.baseName);
+    out_.append(" /Flags ").append(QByteArray::number(font.flags)).append(" /FontBBox [");
+    for (int v : font.bbox)
+        out_.append(QByteArray::number(v)).append(' ');
+    out_.append("] /ItalicAngle ").append(QByteArray::number(font.italicAngle, 'f', 2));
+    out_.append(" /Ascent ").append(QByteArray::number(font.ascent));
+    out_.append(" /Descent ").append(QByteArray::number(font.descent));
+    out_.append(" /CapHeight ").append(QByteArray::number(font.capHeight));
+    out_.append(" /StemV 80 /FontFile2 ").append(QByteArray::number(file)).append(" 0 R >>\n");
+    end();
+    begin(fonts_[index]);
+    out_.append("<< /Type /Font /Subtype /TrueType /BaseFont /").append(font.baseName);
+    out_.append(" /FirstChar 32 /LastChar 255 /Widths ").append(font.widths);
+    out_.append(" /Encoding /WinAnsiEncoding /FontDescriptor ");
+    out_.append(QByteArray::number(descriptor)).append(" 0 R >>\n");
+    end();
+}
+
 QByteArray Writer::build(const QString& title)
 {
     const QSizeF size = doc_.pageSetup.pageSize();
@@ -268,16 +490,8 @@ QByteArray Writer::build(const QString& title)
     out_.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     const int catalog = reserve();
     const int pages = reserve();
-    QByteArray fontResources;
-    for (int i = 0; i < 4; ++i) {
-        fonts_[i] = reserve();
-        begin(fonts_[i]);
-        out_.append("<< /Type /Font /Subtype /Type1 /BaseFont /").append(kFontNames[i]);
-        out_.append(" /Encoding /WinAnsiEncoding >>\n");
-        end();
-        fontResources.append("/F").append(char('1' + i)).append(' ');
-        fontResources.append(QByteArray::number(fonts_[i])).append(" 0 R ");
-    }
+    fontDictionary_ = reserve();
+    const QByteArray fontResources = QByteArray::number(fontDictionary_) + " 0 R";
     const QByteArray mediaBox = "[0 0 " + QByteArray::number(size.width() * kPointsPerMm, 'f', 3) +
                                 ' ' + QByteArray::number(height_, 'f', 3) + ']';
     QByteArray kids;
@@ -290,13 +504,24 @@ QByteArray Writer::build(const QString& title)
         begin(object);
         out_.append("<< /Type /Page /Parent ").append(QByteArray::number(pages));
         out_.append(" 0 R /MediaBox ").append(mediaBox);
-        out_.append(" /Resources << /Font << ").append(fontResources).append(">>");
+        out_.append(" /Resources << /Font ").append(fontResources);
         if (!imageNames.isEmpty())
             out_.append(" /XObject << ").append(imageNames).append(">>");
         out_.append(" >> /Contents ").append(QByteArray::number(contents)).append(" 0 R >>\n");
         end();
         kids.append(QByteArray::number(object)).append(" 0 R ");
     }
+    QByteArray usedFonts;
+    for (int i = 0; i < 4; ++i) {
+        if (!fonts_[i])
+            continue;
+        fontObjects(i);
+        usedFonts.append("/F").append(char('1' + i)).append(' ');
+        usedFonts.append(QByteArray::number(fonts_[i])).append(" 0 R ");
+    }
+    begin(fontDictionary_);
+    out_.append("<< ").append(usedFonts).append(">>\n");
+    end();
     begin(pages);
     out_.append("<< /Type /Pages /Kids [").append(kids).append("] /Count ");
     out_.append(QByteArray::number(doc_.pageCount())).append(" >>\n");

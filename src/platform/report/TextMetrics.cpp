@@ -81,6 +81,7 @@ std::vector<TextLine> TextMetrics::layout(const QString& text, const Font& font,
     {
         qsizetype from, count;
         double width;
+        bool elided = false; // cut short: an ellipsis follows
     };
     std::vector<Span> spans;
 
@@ -111,9 +112,28 @@ std::vector<TextLine> TextMetrics::layout(const QString& text, const Font& font,
             const qsizetype n = visibleEnd - paragraphStart;
             spans.push_back({paragraphStart, n, widthUnits(text, paragraphStart, n, e)});
         } else if (!wordWrap) {
+            const qsizetype length = visibleEnd - paragraphStart;
             double width;
-            const qsizetype n = fitCount(paragraphStart, visibleEnd - paragraphStart, width);
-            spans.push_back({paragraphStart, n, width});
+            qsizetype n = fitCount(paragraphStart, length, width);
+            if (n < length) {
+                // A name cut short says so, and is cut between words when that keeps most
+                // of the room filled.
+                static const QString ellipsis(QChar(0x2026));
+                const double mark = widthUnits(ellipsis, 0, 1, e);
+                while (n > 0 && width + mark > maxWidth)
+                    width -= widthUnits(text, paragraphStart + --n, 1, e);
+                qsizetype cut = n;
+                while (cut > 0 && !text.at(paragraphStart + cut - 1).isSpace())
+                    --cut;
+                if (cut > n * 2 / 3)
+                    n = cut;
+                while (n > 0 && text.at(paragraphStart + n - 1).isSpace())
+                    --n;
+                spans.push_back({paragraphStart, n, widthUnits(text, paragraphStart, n, e) + mark,
+                                 true});
+            } else {
+                spans.push_back({paragraphStart, n, width});
+            }
         } else {
             qsizetype start = paragraphStart;
             while (true) {
@@ -168,7 +188,10 @@ std::vector<TextLine> TextMetrics::layout(const QString& text, const Font& font,
             x = box.right() - w;
         else if (align == Align::Center)
             x = box.left() + (box.width() - w) / 2;
-        lines.push_back({text.mid(spans[i].from, spans[i].count), QPointF(x, top + ascentMm)});
+        QString line = text.mid(spans[i].from, spans[i].count);
+        if (spans[i].elided)
+            line += QChar(0x2026);
+        lines.push_back({line, QPointF(x, top + ascentMm)});
     }
     return lines;
 }
