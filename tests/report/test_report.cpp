@@ -1,3 +1,4 @@
+#include "platform/core/ReplacingFile.h"
 #include "platform/report/Devices.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/Report.h"
@@ -628,7 +629,7 @@ void TestReport::pdfFileHoldsThePages()
     const QString fonts = run(QStringLiteral("pdffonts"), {path});
     QVERIFY2(fonts.contains(QStringLiteral("Helvetica-BoldOblique")), qPrintable(fonts));
     QVERIFY(!fonts.contains(QStringLiteral("Liberation")));
-    QVERIFY_THROWS_EXCEPTION(ReportError, writePdf(doc, dir_.filePath("no/such/dir/x.pdf")));
+    QVERIFY_THROWS_EXCEPTION(finctb::core::FileError, writePdf(doc, dir_.filePath("no/such/dir/x.pdf")));
 
     // A text the standard fonts cannot show sends the document through Qt's PDF engine
     // with the fonts embedded; the pages read the same.
