@@ -76,6 +76,23 @@ void TestHostFunctions::openAmounts_data()
                        "VALUES (1001, '2024-03-11', 10)",
                        "UPDATE talor_fin.recebimento_titulo SET sequencial_titulo_receber = 1003"}
         << receivable.arg("2024-03-31") << "100";
+    // The same figures whatever the order the rows were loaded in.
+    QTest::newRow("a receipt inserted before its title")
+        << QStringList{"INSERT INTO talor_fin.recebimento_titulo (sequencial_titulo_receber, data, "
+                       "valor_bruto) VALUES (1500, '2024-03-11', 40)",
+                       "INSERT INTO talor_fin.titulo_receber (sequencial_titulo_receber, "
+                       "codigo_empresa, codigo_empresa_local, codigo_cliente, "
+                       "sequencial_especie_titulo, data_emissao, valor) "
+                       "VALUES (1500, 1, 2, 100, 1, '2024-03-10', 100)"}
+        << receivable.arg("2024-03-31").replace("1001", "1500") << "60";
+    QTest::newRow("a payment inserted before its title")
+        << QStringList{"INSERT INTO talor_fin.pagamento_fatura (sequencial_titulo_pagar, data, "
+                       "valor_bruto) VALUES (1500, '2024-03-11', 40)",
+                       "INSERT INTO talor_fin.titulo_pagar (sequencial_titulo_pagar, "
+                       "codigo_empresa, codigo_empresa_local, codigo_fornecedor, "
+                       "sequencial_especie_titulo, data_emissao, valor) "
+                       "VALUES (1500, 1, 2, 200, 1, '2024-03-10', 100)"}
+        << payable.arg("2024-03-31").replace("1002", "1500") << "60";
     QTest::newRow("unknown title")
         << QStringList{} << "SELECT pkg_titulo_receber.valor_aberto(9, '2024-03-31') IS NULL"
         << "t";
