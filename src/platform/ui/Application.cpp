@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
+#include <cstdio>
 
 namespace finctb::ui {
 
@@ -46,6 +47,10 @@ void Application::handleException(std::exception_ptr error) noexcept
         } catch (const Abort&) {
             return;
         } catch (...) {
+        }
+        if (headless_) {
+            std::fprintf(stderr, "finctb: %s\n", qPrintable(exceptionText(error)));
+            return;
         }
         if (handler_)
             handler_(error);
