@@ -1,12 +1,15 @@
 #include "dbutil/Routines.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "support/TestDatabase.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTest>
+#include <cmath>
 #include <libpq-fe.h>
 
 using namespace finctb;
@@ -47,6 +50,8 @@ private slots:
     void insereClausulaIn_data();
     void insereClausulaIn();
     void limpaClausulaIn();
+    void insereClausulaInWhateverTheSession_data();
+    void insereClausulaInWhateverTheSession();
     void keySetsArePrivateToEachSession();
     void keySetsResistAnotherSession_data();
     void keySetsResistAnotherSession();
@@ -194,6 +199,57 @@ void TestRoutines::insereClausulaIn()
         dbutil::InsereClausulaIn(4, value, s.connection);
         QCOMPARE(keyRows(s.connection, 4), QList<QStringList>{row});
     }
+}
+
+void TestRoutines::insereClausulaInWhateverTheSession_data()
+{
+    QTest::addColumn<QString>("session"); // run on the host's session first
+    QTest::addColumn<QString>("decimalSeparator");
+    QTest::addColumn<Variant>("value");
+    QTest::addColumn<QString>("outcome"); // the row read back, or the error
+    const QDateTime february(QDate(2025, 2, 1), QTime(0, 0));
+    QTest::newRow("date under month/day/year")
+        << "set datestyle = 'ISO, MDY'" << "." << Variant::dateTime(february)
+        << "|01/02/2025 00:00:00|";
+    QTest::newRow("date and time under a German style")
+        << "set datestyle = 'German, DMY'" << "."
+        << Variant::dateTime(QDateTime(QDate(2025, 12, 3), QTime(9, 8, 7)))
+        << "|03/12/2025 09:08:07|";
+    QTest::newRow("comma as the library's decimal separator")
+        << "" << "," << Variant::real(12.5) << "12.5||";
+    QTest::newRow("not a number") << "" << "." << Variant::real(std::nan(""))
+                                  << QString::fromUtf8("Valor numérico inválido para a lista: NAN.");
+    QTest::newRow("infinity") << "" << "." << Variant::real(HUGE_VAL)
+                              << QString::fromUtf8("Valor numérico inválido para a lista: INF.");
+    QTest::newRow("negative infinity")
+        << "" << "." << Variant::single(-HUGE_VALF)
+        << QString::fromUtf8("Valor numérico inválido para a lista: -INF.");
+}
+
+// What InsereClausulaIn sends is read the same by any session.
+void TestRoutines::insereClausulaInWhateverTheSession()
+{
+    QFETCH(QString, session);
+    QFETCH(QString, decimalSeparator);
+    QFETCH(Variant, value);
+    QFETCH(QString, outcome);
+    TestDatabase database;
+    test::AdoptedSession s(database);
+    if (!session.isEmpty())
+        test::execOrThrow(s.host.get(), session);
+    const QChar separator = formatSettings().decimalSeparator;
+    formatSettings().decimalSeparator = decimalSeparator.at(0);
+    auto restore = qScopeGuard([&] { formatSettings().decimalSeparator = separator; });
+    QString result;
+    try {
+        dbutil::InsereClausulaIn(4, value, s.connection);
+        const QList<QStringList> rows = keyRows(s.connection, 4);
+        result = rows.size() == 1 ? rows[0].join(u'|') : QStringLiteral("%1 rows").arg(rows.size());
+    } catch (const Error& e) {
+        result = e.message();
+        QVERIFY(keyRows(s.connection, 4).isEmpty());
+    }
+    QCOMPARE(result, outcome);
 }
 
 void TestRoutines::limpaClausulaIn()
