@@ -145,10 +145,14 @@ LANGUAGE sql VOLATILE AS $$
 $$;
 
 -- Password-protected role: PostgreSQL enables roles by membership alone, so the host keeps
--- the role's password hash and enables the role only for a caller that knows it.
+-- a salted bcrypt hash of the role's password and enables the role only for a caller that
+-- knows it. Membership, not the password, is what really guards the role (README.md).
+CREATE SCHEMA IF NOT EXISTS pgcrypto;
+CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA pgcrypto;
+
 CREATE TABLE talor.senha_papel (
-    papel        text PRIMARY KEY,
-    senha_sha256 text NOT NULL
+    papel      text PRIMARY KEY,
+    senha_hash text NOT NULL -- pgcrypto.crypt(password, pgcrypto.gen_salt('bf', 10))
 );
 
 CREATE FUNCTION talor.set_role_identified(p_papel text, p_senha text) RETURNS void
@@ -156,9 +160,8 @@ LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
     v_hash text;
 BEGIN
-    SELECT senha_sha256 INTO v_hash FROM talor.senha_papel WHERE papel = lower(p_papel);
-    IF v_hash IS NULL OR p_senha IS NULL
-       OR v_hash <> encode(sha256(convert_to(p_senha, 'UTF8')), 'hex') THEN
+    SELECT senha_hash INTO v_hash FROM talor.senha_papel WHERE papel = lower(p_papel);
+    IF v_hash IS NULL OR p_senha IS NULL OR pgcrypto.crypt(p_senha, v_hash) <> v_hash THEN
         RAISE EXCEPTION 'senha inválida para o papel %', upper(p_papel) USING ERRCODE = '28P01';
     END IF;
     EXECUTE format('SET ROLE %I', lower(p_papel));
