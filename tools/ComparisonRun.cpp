@@ -11,6 +11,29 @@ namespace finctb::tools {
 
 namespace {
 
+QString companyText(const ReportOptions& options)
+{
+    return QString::number(qint64(options.parameters.codigoEmpresa));
+}
+
+// A company that does not exist, or that the session's user may not see, would only give
+// an empty result that looks like a company without movement.
+void checkCompany(db::Connection& connection, const ReportOptions& options)
+{
+    db::Query q(connection);
+    q.setSql({QStringLiteral("SELECT EXISTS (SELECT 1 FROM TALOR_FIS.EMPRESA"),
+              QStringLiteral("                WHERE CODIGO_EMPRESA = :EMPRESA) EXISTE,"),
+              QStringLiteral("       EXISTS (SELECT 1 FROM TALOR.EMPRESAS_PERMITIDAS"),
+              QStringLiteral("                WHERE CODIGO_EMPRESA = :EMPRESA) PERMITIDA")});
+    q.bindFloat(QStringLiteral("EMPRESA"), options.parameters.codigoEmpresa);
+    q.open();
+    if (q.field(QStringLiteral("EXISTE")).asInteger() == 0)
+        throw UsageError(QStringLiteral("company %1 does not exist").arg(companyText(options)));
+    if (q.field(QStringLiteral("PERMITIDA")).asInteger() == 0)
+        throw UsageError(QStringLiteral("company %1 is not permitted to this database user")
+                             .arg(companyText(options)));
+}
+
 void fillBranches(db::Connection& connection, const ReportOptions& options)
 {
     dbutil::LimpaClausulaIn(4, connection);
@@ -23,8 +46,7 @@ void fillBranches(db::Connection& connection, const ReportOptions& options)
         branchId.open();
         if (branchId.isEmpty())
             throw UsageError(QStringLiteral("branch %1 is not an active branch of company %2")
-                                 .arg(code)
-                                 .arg(options.parameters.codigoEmpresa));
+                                 .arg(code, companyText(options)));
         dbutil::InsereClausulaIn(
             4, dbutil::Variant::real(branchId.field(QStringLiteral("id_filial")).asFloat()),
             connection);
@@ -44,6 +66,7 @@ void fillList(db::Connection& connection, int key, const QList<qint64>& members)
 void open(db::Connection& connection, db::Query& query, const ReportOptions& options,
           const QStringList& statement)
 {
+    checkCompany(connection, options);
     fillBranches(connection, options);
     fillList(connection, 1, options.accounts);
     fillList(connection, 3, options.kinds);

@@ -1,5 +1,7 @@
 #include "ConferencePdf.h"
 
+#include "ReportOutput.h"
+
 #include "conference/ConferenceLayouts.h"
 #include "dbutil/Routines.h"
 #include "platform/bridge/QueryDataset.h"
@@ -9,12 +11,7 @@
 #include "platform/report/Devices.h"
 #include "platform/report/Report.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace finctb::tools {
 
@@ -78,19 +75,8 @@ conference::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOp
 
 } // namespace
 
-void checkWritable(const QString& path)
-{
-    const QFileInfo target(path);
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.isDir() || !folder.isWritable())
-        throw UsageError(QStringLiteral("%1: the folder %2 does not exist or is not writable")
-                             .arg(path, folder.absoluteFilePath()));
-    if (target.exists() && (!target.isFile() || !target.isWritable()))
-        throw UsageError(QStringLiteral("%1: not a writable file").arg(path));
-}
-
 void writeConferencePdf(db::Connection& connection, db::Query& rows, const ReportOptions& options,
-                        const QString& path)
+                        OutputFile& output)
 {
     const bool balances = options.parameters.layout == QLatin1String("S");
     report::Report layout;
@@ -105,23 +91,11 @@ void writeConferencePdf(db::Connection& connection, db::Query& rows, const Repor
     bridge::QueryDataset data(rows);
     const report::Document document = layout.generate(data);
 
-    const QFileInfo target(path);
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                             QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
-        throw report::ReportError(
-            QStringLiteral("cannot write %1: %2").arg(path, temporary.errorString()));
-    temporary.close();
-    // A new file gets the usual permissions, a replaced one keeps its own.
-    temporary.setPermissions(target.exists() ? QFile::permissions(path)
-                                             : QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ReadGroup | QFile::ReadOther);
-    report::writePdf(document, temporary.fileName(), target.completeBaseName());
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0)
-        throw report::ReportError(
-            QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    temporary.setAutoRemove(false); // renamed: nothing left to remove
+    const QString title = options.pdfPath == QLatin1String("-")
+                              ? QString()
+                              : QFileInfo(options.pdfPath).completeBaseName();
+    output.writing(
+        [&](core::ReplacingFile& file) { report::writePdf(document, file, title); });
 }
 
 } // namespace finctb::tools

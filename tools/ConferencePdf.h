@@ -9,13 +9,12 @@ class Query;
 
 namespace finctb::tools {
 
-// Refuses (UsageError) a path the PDF could not be written to, before any query runs.
-void checkWritable(const QString& path);
+class OutputFile;
 
 // Prints the conference report of the request (the rows open on `rows`) in the layout the
-// options name, with the header the window would print, to a PDF file: written under a
-// temporary name beside it and renamed, so a failure never leaves a partial file.
+// options name, with the header the window would print, to the PDF output opened before
+// the query ran; throws Error.
 void writeConferencePdf(db::Connection& connection, db::Query& rows, const ReportOptions& options,
-                        const QString& path);
+                        OutputFile& output);
 
 } // namespace finctb::tools

@@ -56,7 +56,13 @@ QString reportUsage()
         "Writes the balance comparison, or with --detail the divergence detail of the client "
         "or supplier CODE, as CSV, as an .xlsx workbook, or both; --pdf prints the conference "
         "report (the detailed layout, or the balances-only one with --layout S) to a PDF file. "
-        "At least one of --csv, --xlsx and --pdf.\n"
+        "At least one of --csv, --xlsx and --pdf; a device or a named pipe is written into, "
+        "\"-\" is standard output.\n"
+        "CONNINFO is a libpq connection string or URI. Keep the password out of it, where "
+        "every user of the machine can read it in the process list: put it in a password "
+        "file (~/.pgpass, or the file PGPASSFILE names) or a service file entry "
+        "(\"service=NAME\", from ~/.pg_service.conf or PGSERVICEFILE).\n"
+        "Exit status: 0 done, 1 database or write error, 2 refused input.\n"
         "       finctb-report --print-statement [--detail CODE]\n"
         "Prints the text of the balance comparison statement (or of the divergence detail "
         "statement) as it is sent to the server, with its named parameters.");
@@ -164,6 +170,10 @@ ReportOptions parseReportOptions(const QStringList& arguments)
             throw UsageError(QStringLiteral("--detail and --entity exclude each other"));
         p.codigoFavorecido = static_cast<double>(*o.detail);
     }
+    if (p.dataFinal < p.dataInicial)
+        throw UsageError(QStringLiteral("--to %1 is before --from %2")
+                             .arg(p.dataFinal.toString(Qt::ISODate),
+                                  p.dataInicial.toString(Qt::ISODate)));
     if (!haveBase)
         p.dataBase = p.dataFinal;
     p.conta = !o.accounts.isEmpty();

@@ -15,10 +15,15 @@
 #include "reconciliation/DetailStatement.h"
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <memory>
 #include <optional>
+#include <poll.h>
 
 using namespace finctb;
 
@@ -28,6 +33,43 @@ struct ConnectionCloser
 {
     void operator()(PGconn* conn) const { PQfinish(conn); }
 };
+
+// Connects the way PQconnectdb does, with the notice receiver in place before the server
+// says anything: the server's notices (a shutdown under way, debug output asked for in the
+// conninfo, a host function's remarks) are not the tool's failures and would be extra lines
+// on stderr.
+PGconn* connectQuietly(const QByteArray& conninfo)
+{
+    PGconn* conn = PQconnectStart(conninfo.constData());
+    if (!conn)
+        return nullptr;
+    PQsetNoticeReceiver(conn, [](void*, const PGresult*) {}, nullptr);
+    int timeoutSeconds = 0;
+    if (PQconninfoOption* options = PQconninfo(conn)) {
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            if (qstrcmp(o->keyword, "connect_timeout") == 0 && o->val)
+                timeoutSeconds = std::max(0, std::atoi(o->val));
+        PQconninfoFree(options);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    while (PQstatus(conn) != CONNECTION_BAD && status != PGRES_POLLING_OK &&
+           status != PGRES_POLLING_FAILED) {
+        pollfd socket{PQsocket(conn), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        int wait = -1;
+        if (timeoutSeconds > 0)
+            wait = int(std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               deadline - std::chrono::steady_clock::now())
+                                               .count()));
+        const int ready = ::poll(&socket, 1, wait);
+        if (ready == 0)
+            break; // timed out: PQstatus is not OK
+        if (ready < 0 && errno != EINTR)
+            break;
+        status = PQconnectPoll(conn);
+    }
+    return conn;
+}
 
 void fail(const QString& message)
 {
@@ -72,24 +114,32 @@ int main(int argc, char** argv)
 
     std::optional<tools::CsvOutput> csvOutput;
     std::optional<tools::XlsxOutput> xlsxOutput;
+    std::optional<tools::OutputFile> pdfOutput;
     try {
         if (!options.csvPath.isEmpty())
             csvOutput.emplace(options.csvPath);
         if (!options.xlsxPath.isEmpty())
             xlsxOutput.emplace(options.xlsxPath);
         if (!options.pdfPath.isEmpty())
-            tools::checkWritable(options.pdfPath);
+            pdfOutput.emplace(options.pdfPath);
     } catch (const tools::UsageError& e) {
         fail(QString::fromUtf8(e.what()));
         return 2;
     }
 
     std::unique_ptr<PGconn, ConnectionCloser> handle(
-        PQconnectdb(options.conninfo.toUtf8().constData()));
+        connectQuietly(options.conninfo.toUtf8()));
     if (PQstatus(handle.get()) != CONNECTION_OK) {
+        const QString reason = QString::fromLocal8Bit(PQerrorMessage(handle.get())).trimmed();
         fail(QStringLiteral("cannot connect to the database: ") +
-             QString::fromUtf8(PQerrorMessage(handle.get())));
-        return 2;
+             (reason.isEmpty() ? QStringLiteral("timeout expired") : reason));
+        return 1;
+    }
+    // The tool owns its connection: texts travel as UTF-8 whatever PGCLIENTENCODING says.
+    if (PQsetClientEncoding(handle.get(), "UTF8") != 0) {
+        fail(QStringLiteral("cannot set the client encoding: ") +
+             QString::fromLocal8Bit(PQerrorMessage(handle.get())));
+        return 1;
     }
 
     db::Connection connection(QStringLiteral("finctb-report"));
@@ -122,8 +172,8 @@ int main(int argc, char** argv)
             xlsxOutput->commit(options.detail ? QStringLiteral("Detalhe %1").arg(*options.detail)
                                               : QStringLiteral("Comparação"),
                                columns, query);
-        if (!options.pdfPath.isEmpty())
-            tools::writeConferencePdf(connection, query, options, options.pdfPath);
+        if (pdfOutput)
+            tools::writeConferencePdf(connection, query, options, *pdfOutput);
     } catch (const Error& e) {
         fail(e.message());
         return 1;

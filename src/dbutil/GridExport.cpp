@@ -78,18 +78,17 @@ void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName)
     else
         throw Notice(QStringLiteral("Extensão de arquivo não suportada!"));
 
+    // Opened first, so that a folder that cannot take the file fails before any work.
     core::ReplacingFile file(FileName);
-    {
-        const std::unique_ptr<sheet::SheetWriter> writer =
-            sheet::SheetWriter::create(format, file.temporaryPath());
-        try {
-            writeGrid(Grid, *writer);
-            writer->close();
-        } catch (const Error& e) {
-            throw Error(core::ReplacingFile::failure(file.targetPath(), e.message()));
-        }
+    const std::unique_ptr<sheet::SheetWriter> writer = sheet::SheetWriter::create(format, file);
+    try {
+        writeGrid(Grid, *writer);
+        writer->close();
+    } catch (const core::FileError&) {
+        throw;
+    } catch (const Error& e) {
+        throw Error(core::ReplacingFile::failure(file.targetPath(), e.message()));
     }
-    file.commit();
     dialogs().message(ui::MessageKind::Information,
                       QStringLiteral("Exportação do grid concluída."), {ui::DialogButton::Ok});
 }

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <cmath>
 
 namespace finctb::dbutil {
 
@@ -118,6 +119,18 @@ Column columnFor(VariantKind kind)
     }
 }
 
+// A number as the database reads it in any session: general format, 15 significant digits,
+// a point for the decimals.
+QString numberText(double value)
+{
+    if (!std::isfinite(value))
+        throw Error(QStringLiteral("Valor numérico inválido para a lista: %1.")
+                        .arg(formatFloatGeneral(value)));
+    return formatFloatGeneral(value, 15, u'.');
+}
+
+// The value as text the database converts to the column's type whatever the session's
+// date style or decimal settings: numbers as above, date-times in ISO form.
 QString textOf(const Variant& value)
 {
     const QVariant& p = value.payload();
@@ -127,13 +140,13 @@ QString textOf(const Variant& value)
     case VariantKind::Byte:
         return QString::number(p.toLongLong());
     case VariantKind::Single:
-        return formatFloatGeneral(static_cast<double>(p.toFloat()));
+        return numberText(static_cast<double>(p.toFloat()));
     case VariantKind::Double:
-        return formatFloatGeneral(p.toDouble());
+        return numberText(p.toDouble());
     case VariantKind::Currency:
-        return formatFloatGeneral(static_cast<double>(p.toLongLong()) / 10000.0);
+        return numberText(static_cast<double>(p.toLongLong()) / 10000.0);
     case VariantKind::DateTime:
-        return formatDateTime(p.toDateTime());
+        return p.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     default:
         return p.toString();
     }

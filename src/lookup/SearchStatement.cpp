@@ -99,7 +99,10 @@ SearchCondition searchCondition(const QString& column, db::FieldType type, Searc
         predicate = QStringLiteral("<>");
         break;
     }
-    return {QStringLiteral("WHERE %1 %2 :%3 ").arg(expression, predicate, kSearchParam), value};
+    // The host database has no escape character in LIKE: only % and _ are special there.
+    const QString escape = like ? QStringLiteral("ESCAPE '' ") : QString();
+    return {QStringLiteral("WHERE %1 %2 :%3 %4").arg(expression, predicate, kSearchParam, escape),
+            value};
 }
 
 QStringList withSearch(const QStringList& lines, const QString& whereLine)

@@ -1,5 +1,6 @@
 // The four functions the host calls. Each runs the library code behind a guard, so no C++
 // exception ever crosses into the host.
+#include "platform/core/Exceptions.h"
 #include "platform/ui/Application.h"
 #include "shell/Library.h"
 
@@ -14,23 +15,58 @@
 
 namespace {
 
-// A host that is not a Qt program gets an application object of the library's own.
+// A host that is not a Qt program gets an application object of the library's own, made at
+// the host's first call rather than at load: loading must not depend on a display, and a
+// host that starts Qt after loading the library keeps its own application object.
 QApplication* ownApplication = nullptr;
-int applicationArgc = 1;
+int applicationArgc = 3;
 char applicationName[] = "finctb";
-char* applicationArgv[] = {applicationName, nullptr};
+char platformOption[] = "-platform";
+// The usual platforms first; without a display to reach, the offscreen one, so that a host
+// that only batch-prints is not aborted by the toolkit.
+char platformsX11[] = "xcb;offscreen";
+char platformsWayland[] = "wayland;xcb;offscreen";
+char* applicationArgv[] = {applicationName, platformOption, platformsX11, nullptr};
 
-__attribute__((constructor)) void libraryLoaded()
+// The library's application and its library-lifetime objects; false when the host's own
+// application object cannot carry windows.
+bool ensureLibrary()
 {
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        const bool hostChosePlatform = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+        if (hostChosePlatform)
+            applicationArgc = 1;
+        else if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+                 !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            applicationArgv[2] = platformsWayland;
         ownApplication = new QApplication(applicationArgc, applicationArgv);
-    finctb::ui::guarded([] { finctb::shell::libraryLoad(); });
+        // Offscreen only because no display was there: windows cannot be shown to anyone.
+        finctb::ui::Application::instance().setHeadless(
+            !hostChosePlatform && QGuiApplication::platformName() == QLatin1String("offscreen"));
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    if (!finctb::shell::isLoaded())
+        finctb::shell::libraryLoad();
+    return true;
+}
+
+// Runs an export's work behind the guard, after the library's objects exist.
+template <class Work> void entry(Work&& work) noexcept
+{
+    finctb::ui::guarded([&] {
+        if (!ensureLibrary())
+            throw finctb::Error(QStringLiteral(
+                "A aplicação hospedeira não é uma aplicação de janelas: a biblioteca não pode "
+                "ser usada."));
+        work();
+    });
 }
 
 __attribute__((destructor)) void libraryUnloaded()
 {
     // A host that skipped LibExit still must not leave windows behind the unloaded code.
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance() && finctb::shell::isLoaded())
         finctb::ui::guarded([] { finctb::shell::libraryExit(); });
     delete ownApplication;
     ownApplication = nullptr;
@@ -40,24 +76,27 @@ __attribute__((destructor)) void libraryUnloaded()
 
 FINCTB_EXPORT void DBSync(std::int32_t, PGconn* handle, std::int32_t)
 {
-    finctb::ui::guarded([handle] { finctb::shell::DBSync(handle); });
+    entry([handle] { finctb::shell::DBSync(handle); });
 }
 
 FINCTB_EXPORT void Ex_F_RConferenciaContabilFinanceiro(std::int32_t, std::uint32_t modal)
 {
-    finctb::ui::guarded([modal] {
+    entry([modal] {
         finctb::shell::openWindow(finctb::shell::WindowKind::Conferencia, (modal & 0xFF) != 0);
     });
 }
 
 FINCTB_EXPORT void Ex_F_DivergenciaContabilFinanceiro(std::int32_t, std::uint32_t modal)
 {
-    finctb::ui::guarded([modal] {
+    entry([modal] {
         finctb::shell::openWindow(finctb::shell::WindowKind::Divergencia, (modal & 0xFF) != 0);
     });
 }
 
 FINCTB_EXPORT void LibExit()
 {
-    finctb::ui::guarded([] { finctb::shell::libraryExit(); });
+    finctb::ui::guarded([] {
+        if (finctb::shell::isLoaded())
+            finctb::shell::libraryExit();
+    });
 }

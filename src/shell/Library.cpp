@@ -111,6 +111,8 @@ void setWindowFactory(WindowKind kind, WindowFactory factory)
 
 void openWindow(WindowKind kind, bool modal)
 {
+    if (ui::Application::instance().isHeadless())
+        throw Error(QStringLiteral("Não há tela disponível: a janela não pode ser aberta."));
     const auto it = state().factories.find(kind);
     if (it == state().factories.end() || !it->second)
         throw Notice(QStringLiteral("Esta janela não está disponível nesta versão da biblioteca."));

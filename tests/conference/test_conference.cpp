@@ -483,7 +483,8 @@ void TestConference::commandLinePrintsTheSameReport()
     // A path it cannot write is refused before any query runs.
     const auto [refused, message] = run({"--pdf", dir.filePath("missing/report.pdf")});
     QCOMPARE(refused, 2);
-    QVERIFY2(message.contains("not writable"), qPrintable(message));
+    QVERIFY2(message.contains("cannot write " + dir.filePath("missing/report.pdf")),
+             qPrintable(message));
 }
 
 QTEST_MAIN(TestConference)

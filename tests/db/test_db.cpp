@@ -27,6 +27,8 @@ private slots:
     void openFromParamsRunsAfterConnect();
     void serverErrorsCarryMessageAndState();
     void preparedStatementIsReusedAndSurvivesDiscard();
+    void textInTheHostsClientEncoding_data();
+    void textInTheHostsClientEncoding();
 };
 
 void TestDb::scanner_data()
@@ -263,6 +265,45 @@ void TestDb::preparedStatementIsReusedAndSurvivesDiscard()
     q.open();
     QCOMPARE(q.fieldAt(0).asString(), QStringLiteral("3"));
     QCOMPARE(preparedCount(), 1);
+}
+
+void TestDb::textInTheHostsClientEncoding_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("UTF8") << "UTF8";
+    QTest::newRow("LATIN1") << "LATIN1";
+    QTest::newRow("WIN1252") << "WIN1252";
+}
+
+// The host chose its connection's client encoding; statements, parameters, results, column
+// names and server messages travel in it, and the setting stays the host's.
+void TestDb::textInTheHostsClientEncoding()
+{
+    QFETCH(QString, encoding);
+    TestDatabase database;
+    database.execute(QString::fromUtf8("insert into talor_fis.empresa (codigo_empresa, "
+                                       "razao_social) values (1, 'COMÉRCIO E AÇÃO LTDA')"));
+    test::AdoptedSession s(database);
+    test::execOrThrow(s.host.get(), QStringLiteral("set client_encoding = '%1'").arg(encoding));
+
+    db::Query q(s.connection);
+    q.setSql({QString::fromUtf8("select razao_social, 'Ação' as \"descrição\""),
+              "  from talor_fis.empresa where razao_social like :busca"});
+    q.bindText("busca", QString::fromUtf8("%COMÉRCIO%"));
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.fieldAt(0).asString(), QString::fromUtf8("COMÉRCIO E AÇÃO LTDA"));
+    QCOMPARE(q.fieldAt(1).asString(), QString::fromUtf8("Ação"));
+    QCOMPARE(q.fieldAt(1).name(), QString::fromUtf8("descrição"));
+
+    q.setSql({QString::fromUtf8("DO $$ BEGIN RAISE EXCEPTION 'Não há empresa'; END $$")});
+    try {
+        q.exec();
+        QFAIL("no error");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.message(), QString::fromUtf8("Não há empresa"));
+    }
+    QCOMPARE(QString::fromLatin1(PQparameterStatus(s.host.get(), "client_encoding")), encoding);
 }
 
 QTEST_GUILESS_MAIN(TestDb)

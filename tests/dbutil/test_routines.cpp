@@ -1,12 +1,15 @@
 #include "dbutil/Routines.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "support/TestDatabase.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTest>
+#include <cmath>
 #include <libpq-fe.h>
 
 using namespace finctb;
@@ -47,7 +50,11 @@ private slots:
     void insereClausulaIn_data();
     void insereClausulaIn();
     void limpaClausulaIn();
+    void insereClausulaInWhateverTheSession_data();
+    void insereClausulaInWhateverTheSession();
     void keySetsArePrivateToEachSession();
+    void keySetsResistAnotherSession_data();
+    void keySetsResistAnotherSession();
     void routinesNeedTheLibrary();
 };
 
@@ -194,6 +201,57 @@ void TestRoutines::insereClausulaIn()
     }
 }
 
+void TestRoutines::insereClausulaInWhateverTheSession_data()
+{
+    QTest::addColumn<QString>("session"); // run on the host's session first
+    QTest::addColumn<QString>("decimalSeparator");
+    QTest::addColumn<Variant>("value");
+    QTest::addColumn<QString>("outcome"); // the row read back, or the error
+    const QDateTime february(QDate(2025, 2, 1), QTime(0, 0));
+    QTest::newRow("date under month/day/year")
+        << "set datestyle = 'ISO, MDY'" << "." << Variant::dateTime(february)
+        << "|01/02/2025 00:00:00|";
+    QTest::newRow("date and time under a German style")
+        << "set datestyle = 'German, DMY'" << "."
+        << Variant::dateTime(QDateTime(QDate(2025, 12, 3), QTime(9, 8, 7)))
+        << "|03/12/2025 09:08:07|";
+    QTest::newRow("comma as the library's decimal separator")
+        << "" << "," << Variant::real(12.5) << "12.5||";
+    QTest::newRow("not a number") << "" << "." << Variant::real(std::nan(""))
+                                  << QString::fromUtf8("Valor numérico inválido para a lista: NAN.");
+    QTest::newRow("infinity") << "" << "." << Variant::real(HUGE_VAL)
+                              << QString::fromUtf8("Valor numérico inválido para a lista: INF.");
+    QTest::newRow("negative infinity")
+        << "" << "." << Variant::single(-HUGE_VALF)
+        << QString::fromUtf8("Valor numérico inválido para a lista: -INF.");
+}
+
+// What InsereClausulaIn sends is read the same by any session.
+void TestRoutines::insereClausulaInWhateverTheSession()
+{
+    QFETCH(QString, session);
+    QFETCH(QString, decimalSeparator);
+    QFETCH(Variant, value);
+    QFETCH(QString, outcome);
+    TestDatabase database;
+    test::AdoptedSession s(database);
+    if (!session.isEmpty())
+        test::execOrThrow(s.host.get(), session);
+    const QChar separator = formatSettings().decimalSeparator;
+    formatSettings().decimalSeparator = decimalSeparator.at(0);
+    auto restore = qScopeGuard([&] { formatSettings().decimalSeparator = separator; });
+    QString result;
+    try {
+        dbutil::InsereClausulaIn(4, value, s.connection);
+        const QList<QStringList> rows = keyRows(s.connection, 4);
+        result = rows.size() == 1 ? rows[0].join(u'|') : QStringLiteral("%1 rows").arg(rows.size());
+    } catch (const Error& e) {
+        result = e.message();
+        QVERIFY(keyRows(s.connection, 4).isEmpty());
+    }
+    QCOMPARE(result, outcome);
+}
+
 void TestRoutines::limpaClausulaIn()
 {
     TestDatabase database;
@@ -228,6 +286,72 @@ void TestRoutines::keySetsArePrivateToEachSession()
     test::execOrThrow(c.host.get(), "rollback");
     dbutil::InsereClausulaIn(4, Variant::integer(44), c.connection);
     QCOMPARE(keyRows(c.connection, 4), (QList<QStringList>{{"44", "", ""}}));
+}
+
+void TestRoutines::keySetsResistAnotherSession_data()
+{
+    QTest::addColumn<QString>("attempt"); // run by the other session as talor_user
+    QTest::newRow("read the storage behind the view")
+        << "select string_agg(numero::text, ',') from talor.clausula_in_sessao";
+    QTest::newRow("read every session's storage")
+        << "select string_agg(query_to_xml(format('select * from %I.%I', n.nspname, c.relname),"
+           " false, false, '')::text, ',') from pg_class c"
+           " join pg_namespace n on n.oid = c.relnamespace where c.relname like 'clausula_in%'";
+    QTest::newRow("adopt its session key")
+        << "select set_config('talor.clausula_sessao', min(sessao), false)"
+           "  from talor.clausula_in_sessao";
+    QTest::newRow("call the functions behind the view")
+        << "select string_agg(numero::text, ',') from talor.clausula_in_linhas()";
+}
+
+// Session B, as the plug-in's role, tries to read or take over session A's key set 4; then
+// it fills its own key 4 the way a window does. A keeps its set, B never sees A's member,
+// and nothing of either set outlives the sessions.
+void TestRoutines::keySetsResistAnotherSession()
+{
+    QFETCH(QString, attempt);
+    TestDatabase database;
+    int pids[2] = {0, 0};
+    {
+        test::AdoptedSession a(database), b(database);
+        pids[0] = PQbackendPID(a.host.get());
+        pids[1] = PQbackendPID(b.host.get());
+        test::execOrThrow(a.host.get(), "set role talor_user");
+        test::execOrThrow(b.host.get(), "set role talor_user");
+        dbutil::LimpaClausulaIn(4, a.connection);
+        dbutil::InsereClausulaIn(4, Variant::integer(4711), a.connection);
+
+        PGresult* r = PQexec(b.host.get(), attempt.toUtf8().constData());
+        const QString seen = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0
+                                 ? QString::fromUtf8(PQgetvalue(r, 0, 0))
+                                 : QString();
+        PQclear(r);
+        QVERIFY2(!seen.contains("4711"), qPrintable(seen));
+
+        QVERIFY(!keyRows(b.connection, 4).contains(QStringList{"4711", "", ""}));
+        dbutil::LimpaClausulaIn(4, b.connection);
+        dbutil::InsereClausulaIn(4, Variant::integer(777), b.connection);
+        QCOMPARE(keyRows(a.connection, 4), (QList<QStringList>{{"4711", "", ""}}));
+        QCOMPARE(keyRows(b.connection, 4), (QList<QStringList>{{"777", "", ""}}));
+    }
+    test::PgConnPtr admin = database.connect();
+    const QString gone = QStringLiteral("select count(*) from pg_stat_activity where pid in (%1, %2)")
+                             .arg(pids[0])
+                             .arg(pids[1]);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            PGresult* r = PQexec(admin.get(), gone.toUtf8().constData());
+            const bool ended = QByteArray(PQgetvalue(r, 0, 0)) == "0";
+            PQclear(r);
+            return ended;
+        }(),
+        20000);
+    // No relation of the key sets survives the sessions, so no row can.
+    PGresult* r = PQexec(admin.get(), "select count(*) from pg_class where relname like "
+                                      "'clausula_in_sessao%' and relkind = 'r'");
+    const QByteArray left = PQgetvalue(r, 0, 0);
+    PQclear(r);
+    QCOMPARE(left, QByteArray("0"));
 }
 
 void TestRoutines::routinesNeedTheLibrary()

@@ -1,7 +1,9 @@
+#include "dbutil/Routines.h"
 #include "lookup/SearchStatement.h"
 #include "lookup/TF_PesquisaGlobal.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "lookup/TF_PesquisaGlobal5Report.h"
+#include "platform/db/Query.h"
 #include "platform/grid/RowSnapshotModel.h"
 #include "platform/ui/SpeedButton.h"
 #include "shell/Library.h"
@@ -120,6 +122,8 @@ private slots:
     void oldestLookupTitleClicks();
     void orderedStatement_data();
     void orderedStatement();
+    void likeTakesOnlyItsWildcards_data();
+    void likeTakesOnlyItsWildcards();
 
 private:
     std::unique_ptr<test::TestDatabase> database;
@@ -233,7 +237,7 @@ void TestLookup::sortThenSearch()
     QCOMPARE(current, 0);
     QCOMPARE(sql.count(templates::kWhereMarker), 1);
     QCOMPARE(sql.last(), QString("ORDER BY \"nome\""));
-    QVERIFY(sql.contains("WHERE Upper(\"nome\") LIKE :pesquisa_valor "));
+    QVERIFY(sql.contains("WHERE Upper(\"nome\") LIKE :pesquisa_valor ESCAPE '' "));
 }
 
 void TestLookup::comparisonsUseTheColumnType()
@@ -614,6 +618,41 @@ void TestLookup::orderedStatement()
     QFETCH(QString, column);
     QFETCH(QString, expected);
     QCOMPARE(lookup::orderedStatement(statement, column), expected);
+}
+
+void TestLookup::likeTakesOnlyItsWildcards_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("backslash is literal") << "Contendo" << "C:\\TEMP" << QStringList{"C:\\TEMP"};
+    QTest::newRow("backslash does not escape a quote") << "Contendo" << "\\'" << QStringList{};
+    QTest::newRow("text ending in a backslash") << "Finalizado" << "\\" << QStringList{"BARRA\\"};
+    QTest::newRow("percent stays a wildcard")
+        << "Iniciado" << "100%" << QStringList{"100%", "1000"};
+    QTest::newRow("underscore stays a wildcard") << "Contendo" << "A_B" << QStringList{"A_B", "AXB"};
+    QTest::newRow("quote") << "Contendo" << "'" << QStringList{"O'BRIEN"};
+}
+
+void TestLookup::likeTakesOnlyItsWildcards()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    const lookup::SearchCondition condition = lookup::searchCondition(
+        "nome", db::FieldType::Text, lookup::operatorFromText(op), lookup::CaseOption::Identical,
+        text);
+    db::Query q(dbutil::Data_Base());
+    q.setSql({"select nome from (values ('C:\\TEMP'), ('CTEMP'), ('O''BRIEN'), ('BARRA\\'),",
+              "  ('100%'), ('1000'), ('A_B'), ('AXB')) t(nome)",
+              condition.whereLine, "order by nome"});
+    q.bindText(lookup::kSearchParam, condition.value);
+    q.open();
+    QStringList names;
+    for (; !q.eof(); q.next())
+        names << q.fieldAt(0).asString();
+    found.sort();
+    QCOMPARE(names, found);
 }
 
 QTEST_MAIN(TestLookup)

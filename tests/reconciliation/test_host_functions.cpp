@@ -31,6 +31,9 @@ private slots:
     void openAmounts();
     void conversion_data();
     void conversion();
+    void pluginRolePrivileges_data();
+    void pluginRolePrivileges();
+    void rolePasswordIsSaltedAndSlow();
 };
 
 void TestHostFunctions::openAmounts_data()
@@ -76,6 +79,23 @@ void TestHostFunctions::openAmounts_data()
                        "VALUES (1001, '2024-03-11', 10)",
                        "UPDATE talor_fin.recebimento_titulo SET sequencial_titulo_receber = 1003"}
         << receivable.arg("2024-03-31") << "100";
+    // The same figures whatever the order the rows were loaded in.
+    QTest::newRow("a receipt inserted before its title")
+        << QStringList{"INSERT INTO talor_fin.recebimento_titulo (sequencial_titulo_receber, data, "
+                       "valor_bruto) VALUES (1500, '2024-03-11', 40)",
+                       "INSERT INTO talor_fin.titulo_receber (sequencial_titulo_receber, "
+                       "codigo_empresa, codigo_empresa_local, codigo_cliente, "
+                       "sequencial_especie_titulo, data_emissao, valor) "
+                       "VALUES (1500, 1, 2, 100, 1, '2024-03-10', 100)"}
+        << receivable.arg("2024-03-31").replace("1001", "1500") << "60";
+    QTest::newRow("a payment inserted before its title")
+        << QStringList{"INSERT INTO talor_fin.pagamento_fatura (sequencial_titulo_pagar, data, "
+                       "valor_bruto) VALUES (1500, '2024-03-11', 40)",
+                       "INSERT INTO talor_fin.titulo_pagar (sequencial_titulo_pagar, "
+                       "codigo_empresa, codigo_empresa_local, codigo_fornecedor, "
+                       "sequencial_especie_titulo, data_emissao, valor) "
+                       "VALUES (1500, 1, 2, 200, 1, '2024-03-10', 100)"}
+        << payable.arg("2024-03-31").replace("1002", "1500") << "60";
     QTest::newRow("unknown title")
         << QStringList{} << "SELECT pkg_titulo_receber.valor_aberto(9, '2024-03-31') IS NULL"
         << "t";
@@ -147,6 +167,66 @@ void TestHostFunctions::conversion()
         {{"codigo_moeda", 2}, {"data", QDate(2024, 3, 25)}, {"taxa_compra", 7}, {"taxa_venda", 8}});
     const QString value = scalar(conn.get(), "SELECT talor_fin." + call);
     QVERIFY2(value.startsWith(expected), qPrintable(value));
+}
+
+void TestHostFunctions::pluginRolePrivileges_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("read titles") << "SELECT count(*) FROM talor_fin.titulo_receber" << true;
+    QTest::newRow("update a title") << "UPDATE talor_fin.titulo_receber SET valor = 0" << false;
+    QTest::newRow("delete a title") << "DELETE FROM talor_fin.titulo_pagar" << false;
+    QTest::newRow("insert a settlement")
+        << "INSERT INTO talor_fin.recebimento_titulo (sequencial_titulo_receber, data, "
+           "valor_bruto) VALUES (1000, '2024-03-11', 1)"
+        << false;
+    QTest::newRow("change ledger balances") << "DELETE FROM talor_fis.saldo_conta" << false;
+    QTest::newRow("delete a company") << "DELETE FROM talor_fis.empresa" << false;
+    QTest::newRow("read the role passwords") << "SELECT * FROM talor.senha_papel" << false;
+    QTest::newRow("write a key set")
+        << "INSERT INTO talor.clausula_in (chave, numero) VALUES (4, 11)" << true;
+    QTest::newRow("clear a key set") << "DELETE FROM talor.clausula_in WHERE chave = 4" << true;
+    QTest::newRow("record inconsistencies through the host")
+        << "SELECT pkg_inconsistencia_contabil.grava_inconsistencia()" << true;
+    QTest::newRow("clear the inconsistency list")
+        << "DELETE FROM talor_fis.inconsistencia_contabilizacao" << true;
+    QTest::newRow("consume the session parameters")
+        << "DELETE FROM talor.talor_session WHERE name LIKE '*BDE*%'" << true;
+}
+
+// The plug-in's role reads the host's data and writes only what the plug-in writes.
+void TestHostFunctions::pluginRolePrivileges()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, allowed);
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    w.receivable();
+    execOrThrow(conn.get(), "BEGIN; SET LOCAL ROLE talor_user");
+    PGresult* r = PQexec(conn.get(), statement.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    const QByteArray state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const QByteArray message = PQresultErrorMessage(r);
+    PQclear(r);
+    execOrThrow(conn.get(), "ROLLBACK");
+    if (allowed)
+        QVERIFY2(status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK, message.constData());
+    else
+        QVERIFY2(state == "42501", message.constData()); // insufficient privilege
+}
+
+void TestHostFunctions::rolePasswordIsSaltedAndSlow()
+{
+    TestDatabase database;
+    database.loadDemo();
+    PgConnPtr conn = database.connect();
+    // bcrypt with a cost of 2^10 rounds, salt included in the stored text.
+    QVERIFY(scalar(conn.get(), "SELECT senha_hash FROM talor.senha_papel").startsWith("$2a$10$"));
+    QCOMPARE(scalar(conn.get(), "SELECT count(*) FROM talor.senha_papel "
+                                "WHERE pgcrypto.crypt('DEMOTALORUSER2026ROLEPASSWD01', senha_hash)"
+                                "    = senha_hash"),
+             QString("1"));
 }
 
 QTEST_GUILESS_MAIN(TestHostFunctions)

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace finctb;
 using namespace finctb::test;
@@ -26,11 +28,26 @@ struct ToolRun
     QByteArray err;
 };
 
-ToolRun runTool(const QStringList& arguments)
+// Runs the tool; with fileLimitKiB > 0 under that limit on the size of the files it writes
+// (writes beyond it fail as on a full disk), and with the environment changes given.
+ToolRun runTool(const QStringList& arguments, int fileLimitKiB = 0,
+                const QStringList& environment = {})
 {
     QProcess p;
-    p.start(qEnvironmentVariable("FINCTB_BINARY_DIR") + QStringLiteral("/tools/finctb-report"),
-            arguments);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& assignment : environment)
+        env.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+    p.setProcessEnvironment(env);
+    const QString tool =
+        qEnvironmentVariable("FINCTB_BINARY_DIR") + QStringLiteral("/tools/finctb-report");
+    if (fileLimitKiB > 0)
+        p.start(QStringLiteral("bash"),
+                QStringList{"-c", QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"")
+                                      .arg(fileLimitKiB),
+                            tool} +
+                    arguments);
+    else
+        p.start(tool, arguments);
     if (!p.waitForFinished(120000))
         p.kill();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -128,7 +145,8 @@ void compareWorkbook(const QString& xlsxPath, const QList<QStringList>& csv,
 
 QStringList filesIn(const QTemporaryDir& dir)
 {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -148,6 +166,11 @@ private slots:
     void refusedInput();
     void printsTheStatement_data();
     void printsTheStatement();
+    void outputTargets_data();
+    void outputTargets();
+    void textInAnyClientEncoding_data();
+    void textInAnyClientEncoding();
+    void helpKeepsPasswordsOutOfTheCommandLine();
 };
 
 void TestReportTool::options_data()
@@ -373,14 +396,32 @@ void TestReportTool::refusedInput_data()
                        "--from",     "2024-03-01",
                        "--to",       "2024-03-31"} +
                csv
-        << 2 << "connect";
+        << 1 << "connect";
     QTest::newRow("database error, both outputs")
         << server + csv + QStringList{"--xlsx", "@DIR@/out.xlsx"} << 1 << "database error";
     QTest::newRow("no output") << ok << 2 << "--csv, --xlsx or --pdf";
     QTest::newRow("PDF of a detail")
         << ok + QStringList{"--detail", "7", "--pdf", "@DIR@/out.pdf"} << 2 << "not a --detail";
     QTest::newRow("PDF in a missing folder, before the statement")
-        << server + QStringList{"--pdf", "@DIR@/missing/out.pdf"} << 2 << "not writable";
+        << server + QStringList{"--pdf", "@DIR@/missing/out.pdf"} << 2
+        << "cannot write @DIR@/missing/out.pdf: No such file or directory";
+    QTest::newRow("period ending before it starts")
+        << QStringList{"--db", db,       "--company",  "1",    "--branches",
+                       "0",    "--from", "2024-03-31", "--to", "2024-03-01"} +
+               csv
+        << 2 << "--to 2024-03-01 is before --from 2024-03-31";
+    QStringList company = ok;
+    company[3] = QStringLiteral("1234567");
+    QTest::newRow("company that does not exist")
+        << company + csv << 2 << "company 1234567 does not exist";
+    company[3] = QStringLiteral("5"); // exists, not permitted to the user (see refusedInput)
+    QTest::newRow("company the user may not see")
+        << company + csv << 2 << "company 5 is not permitted";
+    QTest::newRow("server notices leave one line")
+        << QStringList{"--db", db + " options='-c client_min_messages=debug5'", "--company", "1",
+                       "--branches", "0,99", "--from", "2024-03-01", "--to", "2024-03-31"} +
+               csv
+        << 2 << "branch 99 is not an active branch of company 1";
     QTest::newRow("workbook to standard output")
         << ok + QStringList{"--xlsx", "-"} << 2 << "--xlsx needs a file name";
     QTest::newRow("one file for both outputs")
@@ -408,6 +449,8 @@ void TestReportTool::refusedInput()
     TestDatabase database;
     PgConnPtr conn = database.connect();
     HostWorld w(conn.get());
+    execOrThrow(conn.get(), "INSERT INTO talor_fis.empresa (codigo_empresa, razao_social) "
+                            "VALUES (5, 'EMPRESA DE OUTROS USUARIOS')");
     QTemporaryDir dir;
     for (QString& a : arguments) {
         a.replace("@DB@", database.conninfo());
@@ -422,6 +465,156 @@ void TestReportTool::refusedInput()
     QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
     QCOMPARE(filesIn(dir), QStringList());
     QVERIFY(run.out.isEmpty());
+}
+
+enum class Target
+{
+    OldFile,         // a regular file holding kOldBytes
+    ReadOnlyOldFile, // the same, writable by nobody
+    NamedPipe,       // a FIFO with a reader on the other end
+    NullDevice,      // a character device that takes everything
+    FullDevice       // a character device whose writes fail with ENOSPC
+};
+Q_DECLARE_METATYPE(Target)
+
+namespace {
+
+const QByteArray kOldBytes = "OLD CONTENT\n";
+
+// The first bytes of each kind of output.
+QByteArray magicOf(const QString& option)
+{
+    if (option == QLatin1String("--xlsx"))
+        return "PK";
+    if (option == QLatin1String("--pdf"))
+        return "%PDF";
+    return "CODIGO";
+}
+
+} // namespace
+
+void TestReportTool::outputTargets_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<int>("fileLimitKiB"); // 0: none
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // on stderr when the run fails
+    QTest::newRow("csv replaces an old file") << "--csv" << Target::OldFile << 0 << 0 << "";
+    QTest::newRow("csv, disk full") << "--csv" << Target::OldFile << 1 << 1 << "File too large";
+    QTest::newRow("xlsx, disk full") << "--xlsx" << Target::OldFile << 1 << 1 << "cannot write";
+    QTest::newRow("pdf, disk full") << "--pdf" << Target::OldFile << 1 << 1 << "File too large";
+    QTest::newRow("csv, read-only target")
+        << "--csv" << Target::ReadOnlyOldFile << 0 << 2 << "Permission denied";
+    QTest::newRow("csv into a named pipe") << "--csv" << Target::NamedPipe << 0 << 0 << "";
+    QTest::newRow("pdf into a named pipe") << "--pdf" << Target::NamedPipe << 0 << 0 << "";
+    QTest::newRow("xlsx into a device") << "--xlsx" << Target::NullDevice << 0 << 0 << "";
+    QTest::newRow("csv into a full device")
+        << "--csv" << Target::FullDevice << 0 << 1 << "No space left on device";
+    QTest::newRow("xlsx into a full device")
+        << "--xlsx" << Target::FullDevice << 0 << 1 << "No space left on device";
+}
+
+// A file is replaced only by a complete one, a failure leaves the old bytes and no temporary,
+// and a device or a named pipe is written into, never replaced.
+void TestReportTool::outputTargets()
+{
+    QFETCH(QString, option);
+    QFETCH(Target, target);
+    QFETCH(int, fileLimitKiB);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    for (int code = 1; code <= 12; ++code) { // a CSV of a few KiB
+        w.client(code, QStringLiteral("CLIENTE %1 COM UM NOME BEM COMPRIDO").arg(code));
+        w.receivable({{"codigo_cliente", code}, {"valor", 10 * code}});
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out"));
+    const QByteArray encoded = QFile::encodeName(path);
+    const bool isDevice = target == Target::NullDevice || target == Target::FullDevice;
+    if (target == Target::OldFile || target == Target::ReadOnlyOldFile) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kOldBytes) == kOldBytes.size());
+        old.close();
+        if (target == Target::ReadOnlyOldFile)
+            QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else if (target == Target::NamedPipe) {
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+    } else if (::mknod(encoded.constData(), S_IFCHR | 0600,
+                       target == Target::NullDevice ? makedev(1, 3) : makedev(1, 7)) != 0) {
+        QSKIP("creating a device node needs root");
+    }
+    QProcess reader;
+    if (target == Target::NamedPipe)
+        reader.start(QStringLiteral("cat"), {path});
+
+    const ToolRun run =
+        runTool(baseArguments(database.conninfo()) + QStringList{option, path}, fileLimitKiB);
+    if (target == Target::NamedPipe && !reader.waitForFinished(10000))
+        reader.kill(); // nobody ever wrote into the pipe
+
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+    } else {
+        // One line of the tool's own (libxlsxwriter reports its failures on stderr too).
+        QVERIFY2(run.err.count("finctb-report:") == 1 && run.err.contains(message.toUtf8()),
+                 run.err.constData());
+    }
+    QCOMPARE(filesIn(dir), QStringList{"out"}); // no temporary left beside it
+    struct stat node;
+    QCOMPARE(::lstat(encoded.constData(), &node), 0);
+    if (target == Target::NamedPipe) {
+        QVERIFY(S_ISFIFO(node.st_mode));
+        QVERIFY(reader.readAllStandardOutput().startsWith(magicOf(option)));
+    } else if (isDevice) {
+        QVERIFY(S_ISCHR(node.st_mode));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (exitCode == 0)
+            QVERIFY(bytes.startsWith(magicOf(option)));
+        else
+            QCOMPARE(bytes, kOldBytes);
+    }
+}
+
+void TestReportTool::textInAnyClientEncoding_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("UTF8") << "UTF8";
+    QTest::newRow("LATIN1") << "LATIN1";
+    QTest::newRow("WIN1252") << "WIN1252";
+}
+
+// The CSV is UTF-8 whatever client encoding the environment asks for.
+void TestReportTool::textInAnyClientEncoding()
+{
+    QFETCH(QString, encoding);
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    const QString name = QString::fromUtf8("ALIANÇA COMÉRCIO");
+    w.client(7, name);
+    w.receivable({{"codigo_cliente", 7}});
+    const ToolRun run = runTool(baseArguments(database.conninfo()) + QStringList{"--csv", "-"}, 0,
+                                {QStringLiteral("PGCLIENTENCODING=") + encoding});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QList<QStringList> records = parseCsv(run.out);
+    QVERIFY(records.size() >= 2);
+    QCOMPARE(records[1][1], name);
+}
+
+void TestReportTool::helpKeepsPasswordsOutOfTheCommandLine()
+{
+    const ToolRun run = runTool({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("PGPASSFILE") && run.out.contains("service="), run.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestReportTool)

@@ -1,3 +1,4 @@
+#include "platform/core/ReplacingFile.h"
 #include "platform/report/Devices.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/Report.h"
@@ -654,7 +655,7 @@ void TestReport::pdfFileHoldsThePages()
     const QStringList fonts = embeddedFonts(path);
     QCOMPARE(fonts, embeddedFonts(printed));
     QVERIFY2(fonts.contains(QStringLiteral("LiberationSans-BoldItalic yes")), qPrintable(fonts.join(", ")));
-    QVERIFY_THROWS_EXCEPTION(ReportError, writePdf(doc, dir_.filePath("no/such/dir/x.pdf")));
+    QVERIFY_THROWS_EXCEPTION(finctb::core::FileError, writePdf(doc, dir_.filePath("no/such/dir/x.pdf")));
 
     // A text the standard fonts cannot show sends the document through Qt's PDF engine
     // with the fonts embedded; the pages read the same.

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using namespace finctb;
@@ -301,7 +303,7 @@ void TestSheet::refusals()
     }
 }
 
-// A file that cannot be created reports the writer's own reason, for both formats.
+// A file that cannot be created reports its path and the system's reason, for both formats.
 void TestSheet::libraryErrorsCarryTheirText()
 {
     for (Kind kind : {Kind::Xls, Kind::XlsxStreamed}) {
@@ -312,11 +314,10 @@ void TestSheet::libraryErrorsCarryTheirText()
         try {
             writer->close();
             QFAIL("closing into a missing folder succeeded");
-        } catch (const sheet::SheetError& e) {
+        } catch (const Error& e) {
             QVERIFY2(e.message().contains(path), qPrintable(e.message()));
-            if (kind == Kind::XlsxStreamed) // libxlsxwriter's own error text
-                QVERIFY2(e.message().contains(QStringLiteral("xlsx"), Qt::CaseInsensitive),
-                         qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
+                     qPrintable(e.message()));
         }
     }
 }

@@ -1,6 +1,7 @@
 /* A minimal host: connects, leaves its session parameters, loads the plug-in, hands over
  * its connection, releases the plug-in, and checks what it finds afterwards.
- * Usage: plain_host PLUGIN CONNINFO    (exit 0 when every check holds) */
+ * Usage: plain_host PLUGIN CONNINFO [open]    (exit 0 when every check holds)
+ * With "open" it also asks for the consultation, modally, after DBSync. */
 #include <dlfcn.h>
 #include <libpq-fe.h>
 #include <stdint.h>
@@ -28,8 +29,8 @@ static long count(PGconn* conn, const char* sql)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-        return fail("usage: plain_host PLUGIN CONNINFO", NULL);
+    if (argc != 3 && !(argc == 4 && strcmp(argv[3], "open") == 0))
+        return fail("usage: plain_host PLUGIN CONNINFO [open]", NULL);
     PGconn* conn = PQconnectdb(argv[2]);
     if (PQstatus(conn) != CONNECTION_OK)
         return fail("connect", conn);
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
         return fail("an export is missing", NULL);
 
     dbsync(0, conn, 0);
+    if (argc == 4)
+        divergencia(0, 1);
     libexit();
     libexit(); /* a second call frees nothing */
     dlclose(lib);

@@ -27,19 +27,50 @@ private slots:
         QCOMPARE(symbols, expected);
     }
 
-    // Load, DBSync, LibExit and unload from a host that is not a Qt program; under the
-    // sanitizers a leak makes the host exit non-zero.
+    void plainHostCycle_data()
+    {
+        QTest::addColumn<QStringList>("unset");    // environment variables the host lacks
+        QTest::addColumn<QStringList>("set");      // NAME=value
+        QTest::addColumn<bool>("openWindow");      // ask for the consultation, modally
+        QTest::addColumn<QString>("reported");     // in the host's output
+        QTest::newRow("offscreen chosen by the host") << QStringList{} << QStringList{} << false
+                                                      << QString();
+        const QStringList display{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+        QTest::newRow("no display, batch only") << display << QStringList{} << false << QString();
+        QTest::newRow("no display, a window asked for")
+            << display << QStringList{} << true
+            << QString::fromUtf8("Não há tela disponível");
+        QTest::newRow("a display that does not answer")
+            << display << QStringList{"DISPLAY=:97"} << false << QString();
+    }
+
+    // Load, DBSync, LibExit and unload from a host that is not a Qt program, with or without
+    // a display; under the sanitizers a leak makes the host exit non-zero.
     void plainHostCycle()
     {
+        QFETCH(QStringList, unset);
+        QFETCH(QStringList, set);
+        QFETCH(bool, openWindow);
+        QFETCH(QString, reported);
         TestDatabase database;
         QProcess host;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : unset)
+            environment.remove(name);
+        for (const QString& assignment : set)
+            environment.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+        host.setProcessEnvironment(environment);
         host.setProcessChannelMode(QProcess::MergedChannels);
-        host.start(FINCTB_PLAIN_HOST, {FINCTB_PLUGIN_PATH, database.conninfo()});
+        QStringList arguments{FINCTB_PLUGIN_PATH, database.conninfo()};
+        if (openWindow)
+            arguments << "open";
+        host.start(FINCTB_PLAIN_HOST, arguments);
         QVERIFY(host.waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(host.readAll());
         QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
                  qPrintable(output));
         QVERIFY2(output.contains("plain_host: ok"), qPrintable(output));
+        QVERIFY2(output.contains(reported), qPrintable(output));
     }
 };
 

@@ -24,5 +24,5 @@ INSERT INTO talor.usuario_empresa (usuario, codigo_empresa)
     SELECT current_user, codigo_empresa FROM talor_fis.empresa WHERE codigo_empresa <> 9;
 
 -- The role password of the demo installation (the demo script sets the same value).
-INSERT INTO talor.senha_papel (papel, senha_sha256)
-    VALUES ('talor_user', encode(sha256(convert_to('DEMOTALORUSER2026ROLEPASSWD01', 'UTF8')), 'hex'));
+INSERT INTO talor.senha_papel (papel, senha_hash)
+    VALUES ('talor_user', pgcrypto.crypt('DEMOTALORUSER2026ROLEPASSWD01', pgcrypto.gen_salt('bf', 10)));

@@ -33,27 +33,74 @@ CREATE TABLE talor.talor_session (
     username text DEFAULT current_user
 );
 
--- Key sets: lists of values carried into the large statements. Each database session sees
--- only its own rows: the table behind the view is keyed by a per-session identifier.
-CREATE FUNCTION talor.clausula_sessao() RETURNS text
-LANGUAGE sql STABLE PARALLEL UNSAFE AS $$
-    SELECT coalesce(nullif(current_setting('talor.clausula_sessao', true), ''),
-                    set_config('talor.clausula_sessao', gen_random_uuid()::text, false))
+-- Key sets: lists of values carried into the large statements. Each database session
+-- keeps its rows in a temporary table of its own, which PostgreSQL keeps out of every other
+-- session's reach (superusers included) and drops when the session ends. Statements read
+-- and write them through the view talor.clausula_in; the functions behind it run as their
+-- owner and name the table only as pg_temp.clausula_in_sessao, refusing one the caller
+-- made up. See db/host/README.md.
+CREATE FUNCTION talor.clausula_in_verifica() RETURNS boolean
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    v_tabela regclass := to_regclass('pg_temp.clausula_in_sessao');
+BEGIN
+    IF v_tabela IS NULL THEN
+        RETURN false;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_class
+                    WHERE oid = v_tabela AND relkind = 'r'
+                      AND relowner = (SELECT oid FROM pg_roles WHERE rolname = current_user)) THEN
+        RAISE EXCEPTION 'talor.clausula_in: pg_temp.clausula_in_sessao não foi criada por talor.clausula_in'
+            USING ERRCODE = '42501';
+    END IF;
+    RETURN true;
+END
 $$;
 
-CREATE TABLE talor.clausula_in_sessao (
-    sessao   text NOT NULL DEFAULT talor.clausula_sessao(),
-    chave    numeric NOT NULL,
-    numero   numeric,
-    data     timestamp,
-    caracter text
-);
-CREATE INDEX clausula_in_sessao_chave ON talor.clausula_in_sessao (sessao, chave, numero);
+CREATE FUNCTION talor.clausula_in_linhas()
+RETURNS TABLE (chave numeric, numero numeric, data timestamp, caracter text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp ROWS 20 AS $$
+BEGIN
+    IF talor.clausula_in_verifica() THEN
+        RETURN QUERY SELECT c.chave, c.numero, c.data, c.caracter FROM pg_temp.clausula_in_sessao c;
+    END IF;
+END
+$$;
 
 CREATE VIEW talor.clausula_in AS
-    SELECT chave, numero, data, caracter
-      FROM talor.clausula_in_sessao
-     WHERE sessao = talor.clausula_sessao();
+    SELECT chave, numero, data, caracter FROM talor.clausula_in_linhas();
+
+CREATE FUNCTION talor.clausula_in_grava() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF NOT talor.clausula_in_verifica() THEN
+        CREATE TEMPORARY TABLE clausula_in_sessao (
+            chave    numeric NOT NULL,
+            numero   numeric,
+            data     timestamp,
+            caracter text
+        );
+        CREATE INDEX ON pg_temp.clausula_in_sessao (chave, numero);
+    END IF;
+    IF TG_OP IN ('UPDATE', 'DELETE') THEN
+        -- Rows have no identity beyond their values: equal rows go together.
+        DELETE FROM pg_temp.clausula_in_sessao c
+         WHERE c.chave = OLD.chave AND c.numero IS NOT DISTINCT FROM OLD.numero
+           AND c.data IS NOT DISTINCT FROM OLD.data AND c.caracter IS NOT DISTINCT FROM OLD.caracter;
+    END IF;
+    IF TG_OP IN ('INSERT', 'UPDATE') THEN
+        INSERT INTO pg_temp.clausula_in_sessao (chave, numero, data, caracter)
+        VALUES (NEW.chave, NEW.numero, NEW.data, NEW.caracter);
+        RETURN NEW;
+    END IF;
+    RETURN OLD;
+END
+$$;
+
+CREATE TRIGGER clausula_in_grava INSTEAD OF INSERT OR UPDATE OR DELETE ON talor.clausula_in
+    FOR EACH ROW EXECUTE FUNCTION talor.clausula_in_grava();
+
+REVOKE ALL ON FUNCTION talor.clausula_in_verifica(), talor.clausula_in_grava() FROM PUBLIC;
 
 CREATE TABLE talor_fis.empresa (
     codigo_empresa     numeric PRIMARY KEY,
@@ -98,10 +145,14 @@ LANGUAGE sql VOLATILE AS $$
 $$;
 
 -- Password-protected role: PostgreSQL enables roles by membership alone, so the host keeps
--- the role's password hash and enables the role only for a caller that knows it.
+-- a salted bcrypt hash of the role's password and enables the role only for a caller that
+-- knows it. Membership, not the password, is what really guards the role (README.md).
+CREATE SCHEMA IF NOT EXISTS pgcrypto;
+CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA pgcrypto;
+
 CREATE TABLE talor.senha_papel (
-    papel        text PRIMARY KEY,
-    senha_sha256 text NOT NULL
+    papel      text PRIMARY KEY,
+    senha_hash text NOT NULL -- pgcrypto.crypt(password, pgcrypto.gen_salt('bf', 10))
 );
 
 CREATE FUNCTION talor.set_role_identified(p_papel text, p_senha text) RETURNS void
@@ -109,9 +160,8 @@ LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
     v_hash text;
 BEGIN
-    SELECT senha_sha256 INTO v_hash FROM talor.senha_papel WHERE papel = lower(p_papel);
-    IF v_hash IS NULL OR p_senha IS NULL
-       OR v_hash <> encode(sha256(convert_to(p_senha, 'UTF8')), 'hex') THEN
+    SELECT senha_hash INTO v_hash FROM talor.senha_papel WHERE papel = lower(p_papel);
+    IF v_hash IS NULL OR p_senha IS NULL OR pgcrypto.crypt(p_senha, v_hash) <> v_hash THEN
         RAISE EXCEPTION 'senha inválida para o papel %', upper(p_papel) USING ERRCODE = '28P01';
     END IF;
     EXECUTE format('SET ROLE %I', lower(p_papel));

@@ -25,6 +25,15 @@ QString formatDateTime(const QDateTime& dateTime)
 
 QString formatFloatGeneral(double value, int digits)
 {
+    return formatFloatGeneral(value, digits, formatSettings().decimalSeparator);
+}
+
+QString formatFloatGeneral(double value, int digits, QChar decimalSeparator)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (value == 0.0)
         return QStringLiteral("0");
     const double magnitude = std::floor(std::log10(std::fabs(value)));
@@ -53,7 +62,7 @@ QString formatFloatGeneral(double value, int digits)
         if (text == QLatin1String("-0"))
             text = QStringLiteral("0");
     }
-    text.replace(u'.', formatSettings().decimalSeparator);
+    text.replace(u'.', decimalSeparator);
     return text;
 }
 

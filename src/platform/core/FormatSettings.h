@@ -23,8 +23,11 @@ QString formatShortDate(const QDate& date);
 // Short date, then a blank and the long time when the time of day is not zero.
 QString formatDateTime(const QDateTime& dateTime);
 // General format: at most `digits` significant digits, no exponent for ordinary magnitudes,
-// no trailing zeros.
+// no trailing zeros, the settings' decimal separator; "NAN", "INF" or "-INF" for values
+// that are not finite.
 QString formatFloatGeneral(double value, int digits = 15);
+// The same with the given decimal separator.
+QString formatFloatGeneral(double value, int digits, QChar decimalSeparator);
 // A whole or decimal number written with either separator; ok is false for anything else.
 double parseFloat(const QString& text, bool* ok);
 

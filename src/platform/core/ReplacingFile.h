@@ -1,39 +1,65 @@
 #pragma once
 
+#include "platform/core/Exceptions.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace finctb::core {
 
-// A file written under a temporary name beside its target and renamed over the target
-// only when it is complete, so a failed write never damages or truncates the file that was
-// there. The temporary is created at once (a folder that cannot take it fails here) and
-// removed again unless commit() succeeds.
+// A file that could not be written: the message names the path and the system's reason.
+class FileError : public Error
+{
+public:
+    FileError(const QString& path, const QString& reason);
+    const QString& path() const { return path_; }
+    const QString& reason() const { return reason_; }
+
+private:
+    QString path_;
+    QString reason_;
+};
+
+// The one way the library writes a file. A regular file (or a new one) is written under a
+// temporary name beside it and renamed over it only when every byte is on disk, so a failed
+// write never damages or truncates the file that was there. A target that exists and is not
+// a regular file (a device, a named pipe) and "-" (standard output) are written straight
+// into, since replacing them would remove the node the reader is waiting on. Every write and
+// the final flush are checked; any failure throws FileError and leaves no temporary behind.
 class ReplacingFile
 {
 public:
-    // Throws Error naming the target and the system's reason when the temporary cannot be
-    // created.
+    // Opens the output at once, so a folder or target that cannot take it fails here.
     explicit ReplacingFile(const QString& target);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Where to write: an empty file, readable by the writer that opens it by name.
-    const QString& temporaryPath() const { return temporary_; }
-    // The file that is replaced (a symbolic link's own target).
+    // The file that is replaced (a symbolic link's own target), or the node written into.
     const QString& targetPath() const { return target_; }
+    // False when the target is written straight into.
+    bool replaces() const { return !temporary_.isEmpty(); }
 
-    // Flushes the temporary to disk, gives it the permissions of the file it replaces (or
-    // the defaults for a new file) and renames it over the target; throws Error naming
-    // the target and the system's reason, leaving the target as it was.
+    void write(const char* data, qint64 size);
+    void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
+    // Copies a finished file written by a library that only writes by name.
+    void writeFileContents(const QString& path);
+
+    // Flushes to disk, gives the temporary the permissions of the file it replaces (or the
+    // defaults for a new file) and renames it over the target.
     void commit();
 
     // The user-facing text of a failed write of path.
     static QString failure(const QString& path, const QString& reason);
 
 private:
+    [[noreturn]] void fail(int error);
+    void discard();
+
     QString target_;
-    QString temporary_;
+    QString temporary_; // empty when writing straight into the target
+    int fd_ = -1;
+    bool ownsDescriptor_ = true;
     bool committed_ = false;
 };
 

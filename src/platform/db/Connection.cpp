@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/ClientEncoding.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -172,7 +173,7 @@ void Connection::open()
     const QByteArray conninfo = conninfoFromParams().toUtf8();
     PGconn* conn = PQconnectdb(conninfo.constData());
     if (PQstatus(conn) != CONNECTION_OK) {
-        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const QString message = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);
         throw DbError(message);
     }
@@ -193,6 +194,14 @@ PGconn* Connection::handle()
     if (!isOpen())
         open();
     return handle_;
+}
+
+std::shared_ptr<const ClientEncoding> Connection::encoding()
+{
+    const int id = PQclientEncoding(handle());
+    if (!encoding_ || encoding_->id() != id)
+        encoding_ = std::make_shared<const ClientEncoding>(id);
+    return encoding_;
 }
 
 void Connection::attach(Query* query)

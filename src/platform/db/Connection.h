@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 struct pg_conn;
@@ -12,6 +13,7 @@ typedef struct pg_conn PGconn;
 
 namespace finctb::db {
 
+class ClientEncoding;
 class Query;
 
 // One database connection: either a handle adopted from the host (never closed by us) or
@@ -42,6 +44,10 @@ public:
     // The live handle, opening the connection first when it is closed.
     PGconn* handle();
 
+    // How text travels on the live handle: its client encoding as the server last reported
+    // it. An adopted handle keeps its owner's setting.
+    std::shared_ptr<const ClientEncoding> encoding();
+
     // Lines "NAME=value". Changing them while a handle is in place is refused.
     const QStringList& params() const { return params_; }
     void setParams(const QStringList& lines);
@@ -71,6 +77,7 @@ private:
     bool adopted_ = false;
     std::vector<Query*> queries_;
     std::map<QByteArray, QByteArray> prepared_; // text and types -> statement name
+    std::shared_ptr<const ClientEncoding> encoding_;
 };
 
 } // namespace finctb::db

@@ -1,5 +1,6 @@
 #include "platform/db/Query.h"
 
+#include "platform/db/ClientEncoding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ParamScanner.h"
@@ -81,12 +82,12 @@ QDateTime parseDateTime(const QString& text)
     return QDateTime(date, time.isValid() ? time : QTime(0, 0));
 }
 
-DbError errorOf(PGconn* conn, PGresult* result)
+DbError errorOf(PGconn* conn, PGresult* result, const ClientEncoding& encoding)
 {
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    QString message =
-        primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    QString message = primary ? encoding.decode(primary)
+                              : encoding.decode(PQerrorMessage(conn)).trimmed();
     if (message.isEmpty())
         message = QStringLiteral("A conexão com o banco de dados foi perdida.");
     return DbError(message, state ? QString::fromLatin1(state) : QString());
@@ -124,7 +125,7 @@ QString Field::asString() const
         return {};
     if (type() == FieldType::Boolean)
         return r[0] == 't' ? QStringLiteral("True") : QStringLiteral("False");
-    return QString::fromUtf8(r);
+    return query_->encoding_->decode(r);
 }
 
 double Field::asFloat() const
@@ -272,14 +273,12 @@ QStringList Query::paramNames() const
     return scanNamedParameters(sql_.join(u'\n')).names;
 }
 
-Query::BoundStatement Query::bound() const
+Query::BoundStatement Query::bound(const ClientEncoding& encoding) const
 {
-    if (!connection_)
-        throw DbError(QStringLiteral("A consulta não tem banco de dados."));
     const ScannedStatement statement = scanNamedParameters(sql_.join(u'\n'));
     const int count = static_cast<int>(statement.names.size());
     BoundStatement b;
-    b.text = statement.text.toUtf8();
+    b.text = encoding.encode(statement.text);
     b.texts.resize(count);
     b.values.assign(count, nullptr);
     b.types.assign(count, 0);
@@ -296,7 +295,7 @@ Query::BoundStatement Query::bound() const
             b.texts[i] = QByteArray::number(*n);
             b.types[i] = kInt8;
         } else if (const QString* s = std::get_if<QString>(&v)) {
-            b.texts[i] = s->toUtf8();
+            b.texts[i] = encoding.encode(*s);
         } else if (const QDate* date = std::get_if<QDate>(&v)) {
             b.texts[i] = date->toString(Qt::ISODate).toLatin1();
             b.types[i] = kDate;
@@ -311,11 +310,11 @@ Query::BoundStatement Query::bound() const
     return b;
 }
 
-PGresult* Query::checked(PGconn* conn, PGresult* result)
+PGresult* Query::checked(PGconn* conn, PGresult* result, const ClientEncoding& encoding)
 {
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        DbError error = errorOf(conn, result);
+        DbError error = errorOf(conn, result, encoding);
         PQclear(result);
         throw error;
     }
@@ -331,33 +330,38 @@ bool Query::lostPreparedStatement(const PGresult* result)
 
 PGresult* Query::run()
 {
-    const BoundStatement b = bound();
+    if (!connection_)
+        throw DbError(QStringLiteral("A consulta não tem banco de dados."));
+    const std::shared_ptr<const ClientEncoding> encoding = connection_->encoding();
+    const BoundStatement b = bound(*encoding);
     PGconn* conn = connection_->handle();
     if (!prepared_)
         return checked(conn, PQexecParams(conn, b.text.constData(), int(b.values.size()),
-                                          b.types.data(), b.values.data(), nullptr, nullptr, 0));
+                                          b.types.data(), b.values.data(), nullptr, nullptr, 0),
+                       *encoding);
     for (bool retried = false;; retried = true) {
         const QByteArray name = connection_->preparedStatement(b.text, b.types);
         PGresult* result = PQexecPrepared(conn, name.constData(), int(b.values.size()),
                                           b.values.data(), nullptr, nullptr, 0);
         if (retried || !lostPreparedStatement(result))
-            return checked(conn, result);
+            return checked(conn, result, *encoding);
         PQclear(result);
         connection_->forgetPreparedStatements();
     }
 }
 
-void Query::adoptResult(PGresult* result)
+void Query::adoptResult(PGresult* result, std::shared_ptr<const ClientEncoding> encoding)
 {
     close();
     result_ = result;
+    encoding_ = std::move(encoding);
     rowCount_ = PQntuples(result);
     fieldCount_ = PQnfields(result);
     row_ = 0;
     fieldNames_.clear();
     fieldTypes_.clear();
     for (int c = 0; c < fieldCount_; ++c) {
-        fieldNames_.append(QString::fromUtf8(PQfname(result, c)));
+        fieldNames_.append(encoding_->decode(PQfname(result, c)));
         fieldTypes_.append(fieldTypeOf(PQftype(result, c)));
     }
 }
@@ -365,7 +369,7 @@ void Query::adoptResult(PGresult* result)
 void Query::open()
 {
     close();
-    adoptResult(run());
+    adoptResult(run(), connection_->encoding());
 }
 
 void Query::exec()

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct pg_conn;
 
 namespace finctb::db {
 
+class ClientEncoding;
 class Connection;
 class Query;
 
@@ -143,13 +145,13 @@ private:
         std::vector<const char*> values;
         std::vector<unsigned int> types;
     };
-    BoundStatement bound() const;
+    BoundStatement bound(const ClientEncoding& encoding) const;
     // The result when it succeeded; otherwise frees it and throws the server's error.
-    static PGresult* checked(pg_conn* conn, PGresult* result);
+    static PGresult* checked(pg_conn* conn, PGresult* result, const ClientEncoding& encoding);
     // True when the server no longer knows the prepared statement (the session discarded it).
     static bool lostPreparedStatement(const PGresult* result);
     PGresult* run();
-    void adoptResult(PGresult* result);
+    void adoptResult(PGresult* result, std::shared_ptr<const ClientEncoding> encoding);
     int columnOf(const QString& name) const;
 
     Connection* connection_;
@@ -157,6 +159,7 @@ private:
     bool prepared_ = false;
     QHash<QString, Value> bindings_;
     PGresult* result_ = nullptr;
+    std::shared_ptr<const ClientEncoding> encoding_; // of the connection the result came from
     int rowCount_ = 0;
     int fieldCount_ = 0;
     int row_ = 0;

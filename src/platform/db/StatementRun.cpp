@@ -1,5 +1,6 @@
 #include "platform/db/StatementRun.h"
 
+#include "platform/db/ClientEncoding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -41,12 +42,15 @@ bool StatementRun::open()
     if (running_)
         throw DbError(QStringLiteral("A consulta já está em execução."));
     query_.close();
-    const Query::BoundStatement b = query_.bound();
     Connection* connection = query_.connection();
+    if (!connection)
+        throw DbError(QStringLiteral("A consulta não tem banco de dados."));
+    const std::shared_ptr<const ClientEncoding> encoding = connection->encoding();
+    const Query::BoundStatement b = query_.bound(*encoding);
     PGconn* conn = connection->handle();
     if (!PQsendQueryParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
                            b.values.data(), nullptr, nullptr, 0))
-        throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        throw DbError(encoding->decode(PQerrorMessage(conn)).trimmed());
 
     running_ = true;
     cancelRequested_ = false;
@@ -89,11 +93,11 @@ bool StatementRun::open()
         // The connection broke: collect what libpq still holds so it is not left busy.
         while (PGresult* r = PQgetResult(conn))
             last.reset(r);
-        throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        throw DbError(encoding->decode(PQerrorMessage(conn)).trimmed());
     }
     if (cancelRequested_ && isCancellation(last.get()))
         return false;
-    query_.adoptResult(Query::checked(conn, last.release()));
+    query_.adoptResult(Query::checked(conn, last.release(), *encoding), encoding);
     return true;
 }
 

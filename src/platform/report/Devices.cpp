@@ -1,9 +1,11 @@
 #include "platform/report/Devices.h"
 
+#include "platform/core/ReplacingFile.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/StandardPdf.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -23,27 +25,44 @@ QPageLayout pageLayoutOf(const PageSetup& setup)
 
 void writePdf(const Document& document, const QString& path, const QString& title)
 {
+    core::ReplacingFile output(path);
+    writePdf(document, output, title);
+}
+
+void writePdf(const Document& document, core::ReplacingFile& output, const QString& title)
+{
     if (StandardPdf::canWrite(document)) {
-        StandardPdf::write(document, path, title);
+        output.write(StandardPdf::build(document, title));
+        output.commit();
         return;
     }
-    QPdfWriter writer(path);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("finctb"));
-    writer.setResolution(1200);
-    writer.setPageLayout(pageLayoutOf(document.pageSetup));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\".").arg(path));
-    PagePainter pages;
-    const double pixelsPerMm = writer.resolution() / 25.4;
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        pages.paint(document.pages[i], painter, pixelsPerMm);
+    // QPdfWriter does not report failed writes: it writes to memory, the file is written
+    // by the checked writer.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("finctb"));
+        writer.setResolution(1200);
+        writer.setPageLayout(pageLayoutOf(document.pageSetup));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(
+                QStringLiteral("Cannot write the PDF file \"%1\".").arg(output.targetPath()));
+        PagePainter pages;
+        const double pixelsPerMm = writer.resolution() / 25.4;
+        for (size_t i = 0; i < document.pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            pages.paint(document.pages[i], painter, pixelsPerMm);
+        }
+        if (!painter.end())
+            throw ReportError(
+                QStringLiteral("Cannot finish the PDF file \"%1\".").arg(output.targetPath()));
     }
-    if (!painter.end())
-        throw ReportError(QStringLiteral("Cannot finish the PDF file \"%1\".").arg(path));
+    output.write(buffer.data());
+    output.commit();
 }
 
 int print(const Document& document, QPrinter& printer)

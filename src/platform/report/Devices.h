@@ -7,15 +7,21 @@
 
 class QPrinter;
 
+namespace finctb::core {
+class ReplacingFile;
+}
+
 namespace finctb::report {
 
 // The paper of a page set-up, with no margins: pages are painted from the paper's corner.
 QPageLayout pageLayoutOf(const PageSetup& setup);
 
 // Writes every page to a PDF file: with the standard PDF fonts when every text allows it
-// (StandardPdf), else through QPdfWriter with embedded fonts. Throws ReportError when the
-// file cannot be written.
+// (StandardPdf), else through QPdfWriter with embedded fonts. The file is replaced only when
+// complete; throws core::FileError naming the path and the reason when it cannot be written.
 void writePdf(const Document& document, const QString& path, const QString& title = {});
+// The same into an output opened beforehand, which is committed.
+void writePdf(const Document& document, core::ReplacingFile& output, const QString& title = {});
 
 // Prints on `printer` (a printer, or its PDF output), only the pages of its page range
 // when it has one. Returns the number of pages printed; throws ReportError when printing

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRawFont>
-#include <QSaveFile>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -583,13 +582,9 @@ bool StandardPdf::canWrite(const Document& document)
     return true;
 }
 
-void StandardPdf::write(const Document& document, const QString& path, const QString& title)
+QByteArray StandardPdf::build(const Document& document, const QString& title)
 {
-    const QByteArray bytes = Writer(document).build(title);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ReportError(
-            QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, file.errorString()));
+    return Writer(document).build(title);
 }
 
 } // namespace finctb::report

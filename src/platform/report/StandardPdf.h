@@ -12,8 +12,8 @@ class StandardPdf
 {
 public:
     static bool canWrite(const Document& document);
-    // Throws ReportError when the file cannot be written.
-    static void write(const Document& document, const QString& path, const QString& title);
+    // The whole PDF file.
+    static QByteArray build(const Document& document, const QString& title);
 };
 
 } // namespace finctb::report

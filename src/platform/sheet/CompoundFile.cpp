@@ -1,8 +1,8 @@
 #include "platform/sheet/CompoundFile.h"
 
+#include "platform/core/ReplacingFile.h"
 #include "platform/sheet/SheetError.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <vector>
 
@@ -59,7 +59,7 @@ void writeEntry(Buffer& dir, int index, const QString& name, quint8 type, quint3
 
 } // namespace
 
-void CompoundFile::write(const QString& path, const QString& streamName, QByteArray stream)
+void CompoundFile::write(core::ReplacingFile& output, const QString& streamName, QByteArray stream)
 {
     if (stream.size() < kMiniStreamCutoff)
         stream.append(QByteArray(kMiniStreamCutoff - stream.size(), '\0'));
@@ -141,16 +141,11 @@ void CompoundFile::write(const QString& path, const QString& streamName, QByteAr
     }
 
     stream.append(QByteArray(qsizetype(streamSectors) * kSectorSize - stream.size(), '\0'));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw SheetError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
-    file.write(header.bytes());
-    file.write(stream);
-    file.write(dir.bytes());
-    file.write(fatBytes.bytes());
-    file.write(difat.bytes());
-    if (!file.commit())
-        throw SheetError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    output.write(header.bytes());
+    output.write(stream);
+    output.write(dir.bytes());
+    output.write(fatBytes.bytes());
+    output.write(difat.bytes());
 }
 
 } // namespace finctb::sheet

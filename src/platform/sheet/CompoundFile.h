@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace finctb::core {
+class ReplacingFile;
+}
+
 namespace finctb::sheet {
 
 // Writes a compound file (the OLE2 container of legacy Office documents, version 3,
@@ -12,8 +16,9 @@ namespace finctb::sheet {
 class CompoundFile
 {
 public:
-    // Throws SheetError when the file cannot be written.
-    static void write(const QString& path, const QString& streamName, QByteArray stream);
+    // Writes the file's bytes into output (the caller commits it); throws SheetError for a
+    // stream too large, core::FileError when the file cannot be written.
+    static void write(core::ReplacingFile& output, const QString& streamName, QByteArray stream);
 };
 
 } // namespace finctb::sheet

@@ -1,10 +1,18 @@
 #include "platform/sheet/SheetWriter.h"
 
+#include "platform/core/ReplacingFile.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/XlsWriter.h"
 #include "platform/sheet/XlsxWriter.h"
 
+#include <optional>
+
 namespace finctb::sheet {
+
+SheetWriter::SheetWriter(const QString& path, core::ReplacingFile* output)
+    : path_(path), output_(output)
+{
+}
 
 SheetWriter::~SheetWriter() = default;
 
@@ -13,6 +21,23 @@ std::unique_ptr<SheetWriter> SheetWriter::create(SheetFormat format, const QStri
     if (format == SheetFormat::Xls)
         return std::make_unique<XlsWriter>(path);
     return std::make_unique<XlsxWriter>(path, XlsxWriter::Options{.constantMemory = true});
+}
+
+std::unique_ptr<SheetWriter> SheetWriter::create(SheetFormat format, core::ReplacingFile& output)
+{
+    if (format == SheetFormat::Xls)
+        return std::make_unique<XlsWriter>(output);
+    return std::make_unique<XlsxWriter>(output, XlsxWriter::Options{.constantMemory = true});
+}
+
+void SheetWriter::writeOutput(const std::function<void(core::ReplacingFile&)>& fill)
+{
+    std::optional<core::ReplacingFile> own;
+    core::ReplacingFile* output = output_;
+    if (!output)
+        output = &own.emplace(path_);
+    fill(*output);
+    output->commit();
 }
 
 void SheetWriter::addSheet(const QString& name)

@@ -5,7 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
+
+namespace finctb::core {
+class ReplacingFile;
+}
 
 namespace finctb::sheet {
 
@@ -26,8 +31,11 @@ public:
     SheetWriter(const SheetWriter&) = delete;
     SheetWriter& operator=(const SheetWriter&) = delete;
 
-    // Creates the writer the format names; xlsx streams its rows in constant memory.
+    // Creates the writer the format names; xlsx streams its rows in constant memory. close()
+    // replaces the file only with a complete one (core::ReplacingFile).
     static std::unique_ptr<SheetWriter> create(SheetFormat format, const QString& path);
+    // The same into an output opened beforehand; close() commits it.
+    static std::unique_ptr<SheetWriter> create(SheetFormat format, core::ReplacingFile& output);
 
     // Valid names: 1 to 31 characters, none of []:*?/\ , not starting or ending with '.
     void addSheet(const QString& name);
@@ -53,7 +61,11 @@ public:
     static double serialOf(const QDate& date, const QTime& time);
 
 protected:
-    SheetWriter() = default;
+    // output: where close() writes; null to open `path` then.
+    SheetWriter(const QString& path, core::ReplacingFile* output);
+    const QString& path() const { return path_; }
+    // Runs fill on the output (the one given, or `path` opened now) and commits it.
+    void writeOutput(const std::function<void(core::ReplacingFile&)>& fill);
     virtual void doAddSheet(const QString& name) = 0;
     virtual void doWriteText(int row, int column, const QString& text) = 0;
     virtual void doWriteNumber(int row, int column, double value) = 0;
@@ -64,6 +76,8 @@ protected:
 
 private:
     void checkCell(int row, int column);
+    QString path_;
+    core::ReplacingFile* output_;
     QStringList sheetNames_;
     int sheetCount_ = 0;
     int lastRow_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/sheet/XlsWriter.h"
 
+#include "platform/core/ReplacingFile.h"
 #include "platform/sheet/CompoundFile.h"
 #include "platform/sheet/SheetError.h"
 
@@ -151,7 +152,11 @@ QByteArray xf(bool style, quint16 numberFormat)
 
 } // namespace
 
-XlsWriter::XlsWriter(const QString& path) : path_(path)
+XlsWriter::XlsWriter(const QString& path) : SheetWriter(path, nullptr)
+{
+}
+
+XlsWriter::XlsWriter(core::ReplacingFile& output) : SheetWriter(output.targetPath(), &output)
 {
 }
 
@@ -367,7 +372,10 @@ void XlsWriter::doClose()
 {
     if (sheets_.empty())
         throw SheetError(QStringLiteral("A workbook needs at least one sheet."));
-    CompoundFile::write(path_, QStringLiteral("Workbook"), workbookStream());
+    const QByteArray stream = workbookStream();
+    writeOutput([&](core::ReplacingFile& output) {
+        CompoundFile::write(output, QStringLiteral("Workbook"), stream);
+    });
 }
 
 } // namespace finctb::sheet

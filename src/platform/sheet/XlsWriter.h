@@ -15,6 +15,7 @@ class XlsWriter final : public SheetWriter
 {
 public:
     explicit XlsWriter(const QString& path);
+    explicit XlsWriter(core::ReplacingFile& output);
     ~XlsWriter() override;
 
     int maxRows() const override { return 65536; }
@@ -42,7 +43,6 @@ private:
     void number(int row, int column, quint16 xf, double value);
     QByteArray sharedStringTable(qsizetype streamOffset) const;
 
-    QString path_;
     std::vector<Sheet> sheets_;
     QHash<QString, quint32> stringIndex_;
     std::vector<QString> strings_;

@@ -1,23 +1,74 @@
 #include "platform/sheet/XlsxWriter.h"
 
+#include "platform/core/ReplacingFile.h"
 #include "platform/sheet/SheetError.h"
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <xlsxwriter.h>
 
 namespace finctb::sheet {
 
-XlsxWriter::XlsxWriter(const QString& path, Options options) : path_(path)
+namespace {
+
+// A zip whose end-of-central-directory record sits at the end of the file and whose central
+// directory ends where that record begins: nothing was lost on the way to the disk.
+bool isCompleteZip(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    constexpr qint64 kRecord = 22;
+    const qint64 tail = std::min<qint64>(size, kRecord + 0xFFFF);
+    if (tail < kRecord || !file.seek(size - tail))
+        return false;
+    const QByteArray bytes = file.read(tail);
+    if (bytes.size() != tail)
+        return false;
+    const auto u16 = [&](qsizetype at) {
+        return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8;
+    };
+    const auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    for (qsizetype at = bytes.size() - kRecord; at >= 0; --at) {
+        if (u32(at) != 0x06054b50)
+            continue;
+        const qint64 record = size - tail + at;
+        return record + kRecord + u16(at + 20) == size &&
+               qint64(u32(at + 16)) + qint64(u32(at + 12)) == record;
+    }
+    return false;
+}
+
+} // namespace
+
+XlsxWriter::XlsxWriter(const QString& path, Options options) : SheetWriter(path, nullptr)
+{
+    start(options);
+}
+
+XlsxWriter::XlsxWriter(core::ReplacingFile& output, Options options)
+    : SheetWriter(output.targetPath(), &output)
+{
+    start(options);
+}
+
+void XlsxWriter::start(Options options)
 {
     tempDir_ = QFile::encodeName(QDir::tempPath());
+    scratch_.setFileTemplate(QDir(QDir::tempPath()).filePath(QStringLiteral("finctb-XXXXXX.xlsx")));
+    if (!scratch_.open())
+        throw SheetError(QStringLiteral("Cannot start the workbook \"%1\": %2")
+                             .arg(path(), scratch_.errorString()));
+    scratch_.close();
     lxw_workbook_options lxwOptions{};
     lxwOptions.constant_memory = options.constantMemory ? LXW_TRUE : LXW_FALSE;
     lxwOptions.tmpdir = tempDir_.data();
     lxwOptions.use_zip64 = LXW_FALSE;
-    workbook_ = workbook_new_opt(QFile::encodeName(path).constData(), &lxwOptions);
+    workbook_ = workbook_new_opt(QFile::encodeName(scratch_.fileName()).constData(), &lxwOptions);
     if (!workbook_)
-        throw SheetError(QStringLiteral("Cannot start the workbook \"%1\".").arg(path));
+        throw SheetError(QStringLiteral("Cannot start the workbook \"%1\".").arg(path()));
     dateFormat_ = workbook_add_format(workbook_);
     format_set_num_format(dateFormat_, "dd/mm/yyyy");
     dateTimeFormat_ = workbook_add_format(workbook_);
@@ -27,10 +78,9 @@ XlsxWriter::XlsxWriter(const QString& path, Options options) : path_(path)
 XlsxWriter::~XlsxWriter()
 {
     if (workbook_) {
-        // Not closed: the library has no way to discard a workbook, so it is written and
-        // then removed.
+        // Not closed: the library has no way to discard a workbook, so it is written to the
+        // scratch file, which goes with the writer.
         workbook_close(workbook_);
-        QFile::remove(path_);
     }
 }
 
@@ -38,7 +88,7 @@ void XlsxWriter::check(int error, const char* what) const
 {
     if (error != LXW_NO_ERROR)
         throw SheetError(QStringLiteral("%1 in \"%2\": %3")
-                             .arg(QLatin1String(what), path_,
+                             .arg(QLatin1String(what), path(),
                                   QString::fromUtf8(lxw_strerror(lxw_error(error)))));
 }
 
@@ -48,7 +98,7 @@ void XlsxWriter::doAddSheet(const QString& name)
     check(workbook_validate_sheet_name(workbook_, utf8.constData()), "Cannot add a sheet");
     sheet_ = workbook_add_worksheet(workbook_, utf8.constData());
     if (!sheet_)
-        throw SheetError(QStringLiteral("Cannot add the sheet \"%1\" to \"%2\".").arg(name, path_));
+        throw SheetError(QStringLiteral("Cannot add the sheet \"%1\" to \"%2\".").arg(name, path()));
 }
 
 void XlsxWriter::doWriteText(int row, int column, const QString& text)
@@ -81,6 +131,11 @@ void XlsxWriter::doClose()
     lxw_workbook* workbook = workbook_;
     workbook_ = nullptr;
     check(workbook_close(workbook), "Cannot save the workbook");
+    if (!isCompleteZip(scratch_.fileName()))
+        throw SheetError(
+            QStringLiteral("Cannot save the workbook \"%1\": it was not written completely.")
+                .arg(path()));
+    writeOutput([&](core::ReplacingFile& output) { output.writeFileContents(scratch_.fileName()); });
 }
 
 } // namespace finctb::sheet

@@ -3,6 +3,7 @@
 #include "platform/sheet/SheetWriter.h"
 
 #include <QByteArray>
+#include <QTemporaryFile>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -10,7 +11,9 @@ struct lxw_format;
 
 namespace finctb::sheet {
 
-// An Office Open XML workbook through libxlsxwriter. The file is written by close().
+// An Office Open XML workbook through libxlsxwriter. The file is written by close():
+// libxlsxwriter writes a scratch file, which is checked to be a complete zip and then copied
+// through the checked file writer.
 class XlsxWriter final : public SheetWriter
 {
 public:
@@ -21,6 +24,7 @@ public:
     };
 
     XlsxWriter(const QString& path, Options options);
+    XlsxWriter(core::ReplacingFile& output, Options options);
     ~XlsxWriter() override;
 
     int maxRows() const override { return 1048576; }
@@ -37,7 +41,9 @@ protected:
 private:
     void check(int error, const char* what) const;
 
-    QString path_;
+    void start(Options options);
+
+    QTemporaryFile scratch_;
     QByteArray tempDir_;
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTranslator>
 #include <QWidget>
+#include <cstdio>
 
 namespace finctb::ui {
 
@@ -73,6 +74,10 @@ void Application::handleException(std::exception_ptr error) noexcept
             dialogs_->message(MessageKind::Information, notice.message(), {DialogButton::Ok});
             return;
         } catch (...) {
+        }
+        if (headless_) {
+            std::fprintf(stderr, "finctb: %s\n", qPrintable(exceptionText(error)));
+            return;
         }
         if (handler_)
             handler_(error);

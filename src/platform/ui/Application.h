@@ -31,6 +31,12 @@ public:
     // installed. Never throws.
     void handleException(std::exception_ptr error) noexcept;
 
+    // No screen anyone can see (the offscreen platform taken for want of a display): windows
+    // are refused and exceptions are reported on stderr instead of in a dialog nobody could
+    // answer.
+    void setHeadless(bool headless) { headless_ = headless; }
+    bool isHeadless() const { return headless_; }
+
     // Captions of the standard message dialogs ("Warning", "Yes", ...) in the active language;
     // the library's translation table sets them.
     void setDialogCaptions(QHash<QString, QString> captions) { captions_ = std::move(captions); }
@@ -51,6 +57,7 @@ private:
     std::unique_ptr<QTranslator> qtTranslator_;
     ExceptionHandler handler_;
     QHash<QString, QString> captions_;
+    bool headless_ = false;
 };
 
 // The readable text of an exception, for plain message boxes.
