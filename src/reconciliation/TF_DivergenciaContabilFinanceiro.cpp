@@ -16,6 +16,7 @@
 #include "reconciliation/BranchIdStatement.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
+#include <QScreen>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -279,6 +280,10 @@ void TF_DivergenciaContabilFinanceiro::FormCreate(QObject* Sender)
 void TF_DivergenciaContabilFinanceiro::FormShow(QObject* Sender)
 {
     TF_Consult_Form5::FormShow(Sender);
+    // The screen's room also as the normal size: a desktop without a window manager (a
+    // kiosk, a virtual display) does not act on the maximised state.
+    if (const QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     filter_->openCompanies();
     filter_->selectCompany(dbutil::EmpresaAtual().toDouble());

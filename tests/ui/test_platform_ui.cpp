@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPrinter>
+#include <QHBoxLayout>
 #include <QTest>
 
 using namespace finctb;
@@ -54,6 +55,19 @@ void TestPlatformUi::dateEditHasARealEmptyState()
     QVERIFY(edit.date().isNull());
     edit.setDate(QDate(2025, 1, 5));
     QCOMPARE(edit.text(), QString("05/01/2025"));
+
+    // A window squeezed by its layout still shows the whole date.
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    auto* squeezed = new ui::DateEdit;
+    layout->addWidget(squeezed);
+    layout->addWidget(new QLineEdit);
+    squeezed->setDate(QDate(2026, 12, 15));
+    row.resize(40, 30);
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    QVERIFY2(squeezed->width() >= squeezed->fontMetrics().horizontalAdvance(squeezed->text()),
+             qPrintable(QString::number(squeezed->width())));
 }
 
 void TestPlatformUi::cursorsAreRestoredOnEveryPath()

@@ -22,6 +22,9 @@ public:
     // Empty, or a complete valid date.
     bool isAcceptable() const { return isEmpty() || date().isValid(); }
 
+    // Never narrower than a whole date, however a layout squeezes the window.
+    QSize minimumSizeHint() const override;
+
 signals:
     void dateChanged(const QDate& date);
 };
