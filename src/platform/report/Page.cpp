@@ -89,18 +89,26 @@ void Page::add(const Primitive& item)
         StoredText stored{text->box, 0, 0, intern(names_, lastName_, text->name),
                           intern(styles_, lastStyle_, Style{text->font, text->color, text->align})};
         storeLines(stored, text->lines);
-        order_.push_back({0, quint32(texts_.size())});
+        order_.push_back({kText, quint32(texts_.size())});
         texts_.push_back(stored);
         return;
     }
-    order_.push_back({1, quint32(others_.size())});
+    if (const auto* line = std::get_if<LineItem>(&item);
+        line && line->color.isValid() && line->color.spec() == QColor::Rgb &&
+        line->color == QColor::fromRgba(line->color.rgba())) {
+        order_.push_back({kRule, quint32(rules_.size())});
+        rules_.push_back({line->from, line->to, line->weight, line->color.rgba(),
+                          intern(names_, lastName_, line->name)});
+        return;
+    }
+    order_.push_back({kOther, quint32(others_.size())});
     others_.push_back(item);
 }
 
 void Page::setLines(size_t index, const std::vector<TextLine>& lines)
 {
     const Entry entry = order_.at(index);
-    if (entry.other)
+    if (entry.kind != kText)
         throw std::logic_error("Only a text has lines.");
     expanded_.reset();
     // The old lines stay unused in the store: this is done once per page-count text.
@@ -115,7 +123,15 @@ void Page::reserveLike(const Page& other)
     chars_.reserve(other.chars_.size() + other.chars_.size() / 8);
     names_.reserve(other.names_.size());
     styles_.reserve(other.styles_.size());
+    rules_.reserve(other.rules_.size());
     others_.reserve(other.others_.size());
+}
+
+LineItem Page::ruleAt(size_t index) const
+{
+    const StoredRule& rule = rules_[index];
+    return LineItem{names_[rule.name], rule.from, rule.to, rule.weight,
+                    QColor::fromRgba(rule.color)};
 }
 
 namespace {
@@ -140,6 +156,7 @@ void Page::squeeze()
     fit(chars_, 64);
     fit(names_, 0);
     fit(styles_, 0);
+    fit(rules_, 0);
     fit(others_, 0);
 }
 
@@ -150,8 +167,12 @@ const std::vector<Primitive>& Page::expanded() const
     auto all = std::make_shared<std::vector<Primitive>>();
     all->reserve(order_.size());
     for (const Entry entry : order_) {
-        if (entry.other) {
+        if (entry.kind == kOther) {
             all->push_back(others_[entry.index]);
+            continue;
+        }
+        if (entry.kind == kRule) {
+            all->push_back(ruleAt(entry.index));
             continue;
         }
         const StoredText& stored = texts_[entry.index];

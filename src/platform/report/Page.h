@@ -126,8 +126,12 @@ public:
     template <class Visitor> void draw(Visitor&& visitor) const
     {
         for (const Entry entry : order_) {
-            if (!entry.other) {
+            if (entry.kind == kText) {
                 visitor(TextRun(*this, entry.index));
+                continue;
+            }
+            if (entry.kind == kRule) {
+                visitor(ruleAt(entry.index));
                 continue;
             }
             const Primitive& p = others_[entry.index];
@@ -156,11 +160,22 @@ public:
 
 private:
     friend class TextRun;
+    enum Kind : quint32 { kText, kOther, kRule };
     struct Entry
     {
-        quint32 other : 1;  // 0: a text
-        quint32 index : 31; // into texts_ or others_
+        quint32 kind : 2;
+        quint32 index : 30; // into texts_, others_ or rules_
     };
+    // A rule of one colour: a long report draws one per column and row.
+    struct StoredRule
+    {
+        QPointF from;
+        QPointF to;
+        double weight;
+        QRgb color;
+        quint16 name; // into names_
+    };
+    LineItem ruleAt(size_t index) const;
     struct Style
     {
         Font font;
@@ -194,7 +209,8 @@ private:
     std::vector<char16_t> chars_;
     std::vector<QString> names_;
     std::vector<Style> styles_;
-    std::vector<Primitive> others_; // rules, boxes, images, check boxes: few to a page
+    std::vector<StoredRule> rules_;
+    std::vector<Primitive> others_; // boxes, images, check boxes: few to a page
     quint16 lastName_ = 0;
     quint16 lastStyle_ = 0;
     mutable std::shared_ptr<const std::vector<Primitive>> expanded_;
