@@ -93,9 +93,9 @@ void Page::add(const Primitive& item)
         texts_.push_back(stored);
         return;
     }
+    // Only a colour that survives the trip through 32-bit RGBA (an invalid one does not).
     if (const auto* line = std::get_if<LineItem>(&item);
-        line && line->color.isValid() && line->color.spec() == QColor::Rgb &&
-        line->color == QColor::fromRgba(line->color.rgba())) {
+        line && line->color == QColor::fromRgba(line->color.rgba())) {
         order_.push_back({kRule, quint32(rules_.size())});
         rules_.push_back({line->from, line->to, line->weight, line->color.rgba(),
                           intern(names_, lastName_, line->name)});
