@@ -1,9 +1,10 @@
 // finctb-host: a small stand-in for the ERP that loads the plug-in.
 //   finctb-host [--plugin PATH] [--language N] [--company N] [--open WINDOW]
-//               [--screenshot FILE] [CONNINFO]
+//               [--screenshot FILE] [--tour DIR] [CONNINFO]
 // CONNINFO defaults to FINCTB_DEMO_CONNINFO, then to libpq's environment (PGHOST, ...).
 #include "HostWindow.h"
 #include "Plugin.h"
+#include "ScreenTour.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -74,6 +75,10 @@ int main(int argc, char** argv)
                       "Save a picture of the whole screen to FILE (PNG) once the window has "
                       "opened, then quit.",
                       "file"});
+    parser.addOption({"tour",
+                      "Walk through every window and dialog of the plug-in on the demo data, "
+                      "save a picture of the screen at each stop into DIR, then quit.",
+                      "dir"});
     parser.addPositionalArgument("conninfo", "libpq connection string.");
     parser.process(app);
 
@@ -109,7 +114,7 @@ int main(int argc, char** argv)
                                            QString::fromUtf8(PQuser(conn.get()))));
         window.show();
         // The consultation is where a user of the demo starts; the menu opens both windows.
-        const QString start = parser.value("open");
+        const QString start = parser.isSet("tour") ? QStringLiteral("none") : parser.value("open");
         if (start == QLatin1String("divergencia"))
             QTimer::singleShot(0, &window, [&plugin] { plugin.openDivergencia(false); });
         else if (start == QLatin1String("conferencia"))
@@ -126,7 +131,18 @@ int main(int argc, char** argv)
                 app.quit();
             });
         }
+        std::unique_ptr<ScreenTour> tour;
+        if (parser.isSet("tour")) {
+            tour = std::make_unique<ScreenTour>(plugin, conn.get(), parser.value("tour"));
+            tour->start();
+        }
         const int status = app.exec();
+        if (tour) {
+            for (const QString& problem : tour->problems())
+                fprintf(stderr, "finctb-host: tour: %s\n", qPrintable(problem));
+            if (!tour->problems().isEmpty())
+                result = 1;
+        }
         result = result ? result : status;
     }
     plugin.unload(); // LibExit before the library goes

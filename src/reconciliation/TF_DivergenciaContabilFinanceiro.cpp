@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CancellableOpen.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/WidgetEvents.h"
 #include "reconciliation/BalanceParameters.h"
@@ -16,7 +17,6 @@
 #include "reconciliation/BranchIdStatement.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
-#include <QScreen>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -280,11 +280,7 @@ void TF_DivergenciaContabilFinanceiro::FormCreate(QObject* Sender)
 void TF_DivergenciaContabilFinanceiro::FormShow(QObject* Sender)
 {
     TF_Consult_Form5::FormShow(Sender);
-    // The screen's room also as the normal size: a desktop without a window manager (a
-    // kiosk, a virtual display) does not act on the maximised state.
-    if (const QScreen* screen = this->screen())
-        setGeometry(screen->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    ui::maximise(this);
     filter_->openCompanies();
     filter_->selectCompany(dbutil::EmpresaAtual().toDouble());
     const QDate today = QDate::currentDate();

@@ -3,6 +3,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/SpeedButton.h"
 #include "templates/ReportPrinting.h"
 #include "templates/TF_Global_Form5.h"
@@ -255,7 +256,7 @@ TF_Preview::~TF_Preview()
 void TF_Preview::Execute(const report::ReportSource& Report)
 {
     attach(Report);
-    setWindowState(windowState() | Qt::WindowMaximized);
+    ui::maximise(this);
     ui::showModal(this);
 }
 

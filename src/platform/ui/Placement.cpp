@@ -12,6 +12,18 @@ namespace {
 
 const char* const kPlaced = "finctbPlaced";
 
+QScreen* screenOf(const QWidget* owner)
+{
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::screenAt(QCursor::pos());
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+const QWidget* visibleOwner(const QWidget* window)
+{
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return owner && owner->isVisible() ? owner : nullptr;
+}
+
 } // namespace
 
 void centreOnFirstShow(QWidget* window)
@@ -21,12 +33,8 @@ void centreOnFirstShow(QWidget* window)
     window->setProperty(kPlaced, true);
     if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (owner && !owner->isVisible())
-        owner = nullptr;
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    const QWidget* owner = visibleOwner(window);
+    QScreen* screen = screenOf(owner);
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
@@ -37,6 +45,13 @@ void centreOnFirstShow(QWidget* window)
     frame.moveLeft(std::max(available.left(), std::min(frame.left(), available.right() - frame.width())));
     frame.moveTop(std::max(available.top(), std::min(frame.top(), available.bottom() - frame.height())));
     window->move(frame.topLeft());
+}
+
+void maximise(QWidget* window)
+{
+    if (const QScreen* screen = screenOf(visibleOwner(window)))
+        window->setGeometry(screen->availableGeometry());
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
 } // namespace finctb::ui
