@@ -12,6 +12,7 @@
 #include "platform/report/Report.h"
 
 #include <QFileInfo>
+#include <QImage>
 
 namespace finctb::tools {
 
@@ -73,6 +74,17 @@ conference::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOp
     return e;
 }
 
+// The logo the window prints is its session company's. The tool's session is its own, so the
+// company it prints becomes that session's company before the logo is read.
+QImage companyLogo(db::Connection& connection, const ReportOptions& options)
+{
+    db::Query company(connection);
+    company.setSql({QStringLiteral("SELECT PKG_TALOR.SET_EMPRESA(:EMPRESA)")});
+    company.bindFloat(QStringLiteral("EMPRESA"), options.parameters.codigoEmpresa);
+    company.open();
+    return dbutil::LogotipoEmpresa(connection);
+}
+
 } // namespace
 
 void writeConferencePdf(db::Connection& connection, db::Query& rows, const ReportOptions& options,
@@ -86,7 +98,7 @@ void writeConferencePdf(db::Connection& connection, db::Query& rows, const Repor
         conference::buildRelatorio(layout);
     conference::applyEchoes(layout, balances, echoesOf(connection, options));
     layout.element<report::ImageElement>(conference::logoElement(balances))
-        .setImage(dbutil::LogotipoEmpresa(connection));
+        .setImage(companyLogo(connection, options));
 
     bridge::QueryDataset data(rows);
     const report::Document document = layout.generate(data);

@@ -479,6 +479,19 @@ void TestConference::commandLinePrintsTheSameReport()
     const QString windowText = text(fromWindow);
     QVERIFY(windowText.contains("Considerada(s): 1"));
     QCOMPARE(text(fromTool), windowText);
+    // And the same pictures: the company's logo on both routes.
+    auto pictures = [](const QString& pdf) {
+        QStringList sizes;
+        const QStringList lines =
+            test::runTool("pdfimages", {"-list", pdf}).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines.mid(2)) { // after the header and its rule
+            const QStringList f = line.simplified().split(u' ');
+            sizes << f.value(3) + "x" + f.value(4);
+        }
+        return sizes;
+    };
+    QVERIFY(!pictures(fromWindow).isEmpty());
+    QCOMPARE(pictures(fromTool), pictures(fromWindow));
 
     // A path it cannot write is refused before any query runs.
     const auto [refused, message] = run({"--pdf", dir.filePath("missing/report.pdf")});
