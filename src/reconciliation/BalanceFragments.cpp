@@ -583,33 +583,45 @@ QList<Branch> payableBranches()
                   QStringLiteral("\nAND T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR") +
                   inPeriod.arg(QStringLiteral("P.DATA"))});
     // P6: the abatement's date is its occurrence's, or the title's issue date when it has
-    // no dated occurrence; one branch for each, so that either date can use its index.
+    // no dated occurrence; one branch for each, so that either date can use its index. The
+    // issue-date rows come from titles without any occurrence (the title's own abatement)
+    // and from undated occurrences: written apart, the first is an anti-join the planner
+    // counts right, where a null-extended row tested for a null date looked like no row.
     const QString abatementLead = QStringLiteral("'S' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR");
     const QString abatementAmount =
         QStringLiteral("ROUND(COALESCE(CAST(H.COMPLEMENTO AS NUMERIC), T.ABATIMENTO) * %1, 2)")
             .arg(kShare) +
         converted;
+    const QString titleAbatementAmount =
+        QStringLiteral("ROUND(T.ABATIMENTO * %1, 2)").arg(kShare) + converted;
     const QString occurrenceKind =
         QStringLiteral("\n  LEFT JOIN TALOR_FIN.OCORRENCIA_PAGAR O ON O.ID_OCORRENCIA_PAGAR = "
                        "H.ID_OCORRENCIA_PAGAR");
     const QString occurrenceRules = QStringLiteral("\nAND COALESCE(O.TIPO_COMPLEMENTO, 'N') = 'N'"
                                                    "\nAND COALESCE(O.CAMPO_MODIFICACAO, 'A') = 'A'");
+    const QString occurrences = QStringLiteral("\n  JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON "
+                                               "H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR");
+    b.append({QStringLiteral("P6"), false, abatementLead,
+              trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
+                        titleAbatementAmount),
+              titleSources,
+              ordinary +
+                  QStringLiteral("\nAND NOT EXISTS (SELECT 1 FROM TALOR_FIN.HISTORICO_OCORRENCIA H"
+                                 "\n                 WHERE H.SEQUENCIAL_TITULO_PAGAR = "
+                                 "T.SEQUENCIAL_TITULO_PAGAR)") +
+                  inPeriod.arg(QStringLiteral("T.DATA_EMISSAO"))});
     b.append({QStringLiteral("P6"), false, abatementLead,
               trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
                         abatementAmount),
-              title + costOf.arg(QStringLiteral("T")) +
-                  QStringLiteral("\n  LEFT JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON "
-                                 "H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR") +
-                  occurrenceKind + kindAndScope,
+              title + costOf.arg(QStringLiteral("T")) + occurrences + occurrenceKind +
+                  kindAndScope,
               ordinary + occurrenceRules + QStringLiteral("\nAND H.DATA IS NULL") +
                   inPeriod.arg(QStringLiteral("T.DATA_EMISSAO"))});
     b.append({QStringLiteral("P6"), false, abatementLead,
               trail.arg(QStringLiteral("H.DATA"), QStringLiteral("T.DATA_EMISSAO"),
                         abatementAmount),
-              title + costOf.arg(QStringLiteral("T")) +
-                  QStringLiteral("\n  JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON "
-                                 "H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR") +
-                  occurrenceKind + kindAndScope,
+              title + costOf.arg(QStringLiteral("T")) + occurrences + occurrenceKind +
+                  kindAndScope,
               ordinary + occurrenceRules + inPeriod.arg(QStringLiteral("H.DATA"))});
     b.append({QStringLiteral("P7"), false,
               QStringLiteral("'N' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),

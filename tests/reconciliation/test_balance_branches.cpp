@@ -338,6 +338,18 @@ void TestBalanceBranches::payables_data()
                                                           {"complemento", "999"}});
            })
         << Expectations{{200, kDebit, 15}};
+    QTest::newRow("P6 undated occurrences count on the issue date, each of them")
+        << Setup([](Scenario& s) {
+               const qint64 t = s.w.payable({{"abatimento", 10}});
+               s.w.add("talor_fin.ocorrencia_pagar", {{"id_ocorrencia_pagar", 1},
+                                                      {"tipo_complemento", "N"},
+                                                      {"campo_modificacao", "A"}});
+               for (const char* complement : {"12", "3"})
+                   s.w.add("talor_fin.historico_ocorrencia", {{"sequencial_titulo_pagar", t},
+                                                              {"id_ocorrencia_pagar", 1},
+                                                              {"complemento", complement}});
+           })
+        << Expectations{{200, kDebit, 15}, {200, kCredit, 100}};
     QTest::newRow("P7 and P8 count an advance settled by an entry note twice")
         << Setup([](Scenario& s) { advanceSettledByNote(s.w); })
         << Expectations{{200, kDebit, 100}, {200, kCredit, 100}, {200, kClosing, 0}};
