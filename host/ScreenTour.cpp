@@ -53,9 +53,7 @@ void ScreenTour::addStops()
     });
     step({}, [this] { closeModal(); });
     stop("conciliacao-resultado", kSearch, [this] {
-        type(kConsultation, "edtDataInicial", kFrom);
-        type(kConsultation, "edtDataFinal", kTo);
-        type(kConsultation, "edtDataBase", kTo);
+        period(kConsultation, kFrom, kTo);
         click(kConsultation, "B_Localiza");
     });
     stop("conciliacao-detalhe", kSearch, [this] { click(kConsultation, "b_detalhe"); });
@@ -93,16 +91,12 @@ void ScreenTour::addStops()
     stop("fin051-especies", kShort, [this] { click(kConference, "btnEspecies"); });
     step({}, [this] { closeModal(); });
     stop("fin051-sem-dados", kSearch, [this] {
-        type(kConference, "edtDataInicial", kEmptyFrom);
-        type(kConference, "edtDataFinal", kEmptyTo);
-        type(kConference, "edtDataBase", kEmptyTo);
+        period(kConference, kEmptyFrom, kEmptyTo);
         click(kConference, "B_Visualiza");
     });
     step({}, [this] { closeModal(); });
     stop("fin051-visualiza", kSearch, [this] {
-        type(kConference, "edtDataInicial", kFrom);
-        type(kConference, "edtDataFinal", kTo);
-        type(kConference, "edtDataBase", kTo);
+        period(kConference, kFrom, kTo);
         click(kConference, "B_Visualiza");
     });
     stop("fin051-visualiza-imprime", kShort, [this] { clickInModal("B_Imprime"); });
@@ -210,6 +204,13 @@ void ScreenTour::type(const char* windowName, const char* editName, const QStrin
 {
     if (auto* edit = qobject_cast<QLineEdit*>(child(windowName, editName)))
         edit->setText(text);
+}
+
+void ScreenTour::period(const char* windowName, const QString& from, const QString& to)
+{
+    type(windowName, "edtDataInicial", from);
+    type(windowName, "edtDataFinal", to);
+    type(windowName, "edtDataBase", to);
 }
 
 void ScreenTour::leave(const char* windowName, const char* widgetName)

@@ -45,6 +45,8 @@ private:
     void click(const char* windowName, const char* buttonName);
     void clickInModal(const char* buttonName);
     void type(const char* windowName, const char* editName, const QString& text);
+    // The period and the base date (its end) as a user types them.
+    void period(const char* windowName, const QString& from, const QString& to);
     void leave(const char* windowName, const char* widgetName);
     void closeModal();
     void closeWindow(const char* objectName);
