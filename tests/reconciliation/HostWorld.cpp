@@ -221,6 +221,18 @@ int BalanceResult::countOf(qint64 code) const
     return n;
 }
 
+void writeKeySets(db::Connection& connection, const KeySets& keys)
+{
+    const auto fill = [&](int key, const QList<double>& members) {
+        dbutil::LimpaClausulaIn(key, connection);
+        for (double m : members)
+            dbutil::InsereClausulaIn(key, dbutil::Variant::real(m), connection);
+    };
+    fill(4, keys.branches);
+    fill(1, keys.accounts);
+    fill(3, keys.kinds);
+}
+
 namespace {
 
 QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
@@ -230,14 +242,7 @@ QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
 {
     db::Connection connection(QStringLiteral("scenario"));
     connection.adopt(conn);
-    const auto fill = [&](int key, const QList<double>& members) {
-        dbutil::LimpaClausulaIn(key, connection);
-        for (double m : members)
-            dbutil::InsereClausulaIn(key, dbutil::Variant::real(m), connection);
-    };
-    fill(4, keys.branches);
-    fill(1, keys.accounts);
-    fill(3, keys.kinds);
+    writeKeySets(connection, keys);
 
     db::Query query(connection);
     query.setSql(statement);

@@ -10,6 +10,10 @@
 #include <initializer_list>
 #include <utility>
 
+namespace finctb::db {
+class Connection;
+}
+
 namespace finctb::test {
 
 using Columns = std::initializer_list<std::pair<const char*, QVariant>>;
@@ -87,6 +91,9 @@ struct KeySets
     QList<double> accounts;
     QList<double> kinds;
 };
+
+// Replaces the session's key sets (4 branches, 1 accounts, 3 kinds) with these.
+void writeKeySets(db::Connection& connection, const KeySets& keys);
 
 // Writes the key sets and runs the balance statement on the world's own session.
 BalanceResult runBalance(PGconn* conn, const reconciliation::BalanceParameters& parameters,

@@ -5,7 +5,6 @@
 #include "HostWorld.h"
 #include "ReferenceStatements.h"
 
-#include "dbutil/Routines.h"
 #include "platform/db/Connection.h"
 #include "reconciliation/BalanceStatement.h"
 #include "reconciliation/DetailStatement.h"
@@ -282,14 +281,7 @@ private:
 
         db::Connection connection(QStringLiteral("equivalence"));
         connection.adopt(w.conn.get());
-        const auto fill = [&](int key, const QList<double>& members) {
-            dbutil::LimpaClausulaIn(key, connection);
-            for (double m : members)
-                dbutil::InsereClausulaIn(key, dbutil::Variant::real(m), connection);
-        };
-        fill(4, k.branches);
-        fill(1, k.accounts);
-        fill(3, k.kinds);
+        writeKeySets(connection, k);
         const Comparison result = compareWithReference(connection, current, reference, p,
                                                        detail ? Order::Unordered : Order::Same);
         connection.releaseHandle();
