@@ -43,17 +43,22 @@ QString receivableConditions()
         QStringLiteral("AND T.ORIGEM NOT IN ('T','P')"),
         QStringLiteral("AND ") + kAdvanceRule,
         QStringLiteral("AND ") + kindRule(),
-        QStringLiteral("AND NOT EXISTS (SELECT 1"),
-        QStringLiteral(
-            "      FROM TALOR_FIN.RELACIONAMENTO_TITULO_RECEBER RT, TALOR_MAT.NOTA_SAIDA NS,"),
-        QStringLiteral("           TALOR_NFE.NOTA_FISCAL NF"),
-        QStringLiteral("     WHERE RT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
-        QStringLiteral("       AND RT.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"),
-        QStringLiteral("       AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"),
-        QStringLiteral("       AND NF.SITUACAO IN ('C','G'))"),
+        QStringLiteral("AND NOT EXISTS (SELECT 1 FROM TITULO_RECEBER_CANCELADO X"),
+        QStringLiteral("     WHERE X.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)"),
     }
         .join(u'\n');
 }
+
+// The titles every receivable branch leaves out, read once per statement instead of once
+// per branch: those tied to a cancelled or denied sales invoice.
+const QString kCancelledReceivables = QStringLiteral(
+    "WITH TITULO_RECEBER_CANCELADO AS MATERIALIZED (\n"
+    "    SELECT RT.SEQUENCIAL_TITULO_RECEBER\n"
+    "      FROM TALOR_FIN.RELACIONAMENTO_TITULO_RECEBER RT, TALOR_MAT.NOTA_SAIDA NS,\n"
+    "           TALOR_NFE.NOTA_FISCAL NF\n"
+    "     WHERE RT.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"
+    "       AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL\n"
+    "       AND NF.SITUACAO IN ('C','G'))\n");
 
 QString payableConditions(bool reversedAdvance)
 {
@@ -74,21 +79,26 @@ QString payableConditions(bool reversedAdvance)
         QStringLiteral("AND ") + kindRule(),
         // No cancelled entry invoice, through the due dates or named by the title: the two
         // halves of one test, as two anti-joins PostgreSQL can hash.
-        QStringLiteral("AND NOT EXISTS (SELECT 1"),
-        QStringLiteral("      FROM TALOR_MAT.VENCIMENTOS_NOTA VN, TALOR_MAT.NOTA_ENTRADA NE,"),
-        QStringLiteral("           TALOR_NFE.NOTA_FISCAL NF"),
-        QStringLiteral("     WHERE VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"),
-        QStringLiteral("       AND VN.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"),
-        QStringLiteral("       AND NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL"),
-        QStringLiteral("       AND NF.SITUACAO IN ('C','G'))"),
-        QStringLiteral("AND NOT EXISTS (SELECT 1"),
-        QStringLiteral("      FROM TALOR_MAT.NOTA_ENTRADA NE, TALOR_NFE.NOTA_FISCAL NF"),
-        QStringLiteral("     WHERE T.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"),
-        QStringLiteral("       AND NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL"),
-        QStringLiteral("       AND NF.SITUACAO IN ('C','G'))"),
+        QStringLiteral("AND NOT EXISTS (SELECT 1 FROM TITULO_PAGAR_CANCELADO X"),
+        QStringLiteral("     WHERE X.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)"),
+        QStringLiteral("AND NOT EXISTS (SELECT 1 FROM NOTA_ENTRADA_CANCELADA X"),
+        QStringLiteral("     WHERE X.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA)"),
     }
         .join(u'\n');
 }
+
+// What every payable branch leaves out, read once per statement instead of once per
+// branch: the entry invoices cancelled or denied, and the titles their due dates name.
+const QString kCancelledPayables = QStringLiteral(
+    "WITH NOTA_ENTRADA_CANCELADA AS MATERIALIZED (\n"
+    "    SELECT NE.SEQUENCIAL_NOTA_ENTRADA\n"
+    "      FROM TALOR_MAT.NOTA_ENTRADA NE, TALOR_NFE.NOTA_FISCAL NF\n"
+    "     WHERE NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL\n"
+    "       AND NF.SITUACAO IN ('C','G')),\n"
+    "TITULO_PAGAR_CANCELADO AS MATERIALIZED (\n"
+    "    SELECT VN.SEQUENCIAL_TITULO_PAGAR\n"
+    "      FROM TALOR_MAT.VENCIMENTOS_NOTA VN, NOTA_ENTRADA_CANCELADA X\n"
+    "     WHERE VN.SEQUENCIAL_NOTA_ENTRADA = X.SEQUENCIAL_NOTA_ENTRADA)\n");
 
 // Share of one cost line in its title. A title of amount 0 shares nothing (instead of
 // failing the whole statement with a division by zero).
@@ -262,10 +272,14 @@ QString sign(const QString& expression)
         .arg(expression);
 }
 
-QString conversion(const QString& currency, char side)
+QString conversionFactor(const QString& currency, char side)
 {
-    return QStringLiteral("TALOR_FIN.CONVERSAO_MOEDAS(%1, (SELECT MOEDA_NACIONAL FROM "
-                          "TALOR.CONFIG_TALOR), :DATA_BASE, '%2')")
+    // A fenced lateral subquery rather than the call in the amount: PostgreSQL then caches
+    // the factor per currency (a memoized nested loop) and calls the host function once
+    // per distinct currency instead of once per movement row and again in pushed-down
+    // filters.
+    return QStringLiteral("LATERAL (SELECT TALOR_FIN.CONVERSAO_MOEDAS(%1, (SELECT MOEDA_NACIONAL "
+                          "FROM TALOR.CONFIG_TALOR), :DATA_BASE, '%2') FATOR OFFSET 0) CV")
         .arg(currency)
         .arg(QLatin1Char(side));
 }
@@ -354,9 +368,15 @@ QList<Branch> receivableBranches()
         "%2 DATA, T.DATA_EMISSAO,\n       %3 VALOR");
     const QString inPeriod =
         QStringLiteral("\nAND %1 ") + kInPeriod + QStringLiteral("\nAND %1 <= :DATA_BASE");
+    const QString titleFactor =
+        QStringLiteral(", ") + conversionFactor(QStringLiteral("T.CODIGO_INDICE"), 'R');
+    const QString receiptFactor =
+        QStringLiteral(", ") + conversionFactor(QStringLiteral("R.MOEDA_RECEBIMENTO"), 'R');
     const QString instructionSources =
-        sources + QStringLiteral(", TALOR_FIN.PARAMETROS P, TALOR_FIN.INSTRUCAO_COBRANCA IC, "
-                                 "TALOR_FIN.INSTRUCAO_TITULO I");
+        sources +
+        QStringLiteral(", TALOR_FIN.PARAMETROS P, TALOR_FIN.INSTRUCAO_COBRANCA IC, "
+                       "TALOR_FIN.INSTRUCAO_TITULO I") +
+        titleFactor;
     const QString instructionJoins =
         QStringLiteral("\nAND P.CODIGO_EMPRESA = T.CODIGO_EMPRESA"
                        "\nAND IC.CODIGO_INSTRUCAO_COBRANCA = I.CODIGO_INSTRUCAO_COBRANCA"
@@ -364,8 +384,7 @@ QList<Branch> receivableBranches()
                        "\nAND IC.ATUALIZA_TITULO = 1");
     const QString instructionTrail =
         titleTrail.arg(QStringLiteral("I.ID_INTEGRACAO_CONTABIL"), QStringLiteral("I.DATA"),
-                       QStringLiteral("CAST(I.COMPLEMENTO AS NUMERIC) * ") +
-                           conversion(QStringLiteral("T.CODIGO_INDICE"), 'R'));
+                       QStringLiteral("CAST(I.COMPLEMENTO AS NUMERIC) * CV.FATOR"));
     // A full-settlement instruction counts unless a receipt of the period carries the
     // same amount as its discounts.
     QString noDiscountReceipt = QStringLiteral("\nAND NOT EXISTS (");
@@ -398,15 +417,14 @@ QList<Branch> receivableBranches()
          QStringLiteral("'P' TIPO, 'PE' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
          titleTrail.arg(
              QStringLiteral("T.ID_INTEGRACAO_CONTABIL"), QStringLiteral("T.DATA_EMISSAO"),
-             QStringLiteral("T.VALOR * ") + conversion(QStringLiteral("T.CODIGO_INDICE"), 'R')),
-         sources, common + inPeriod.arg(QStringLiteral("T.DATA_EMISSAO"))});
+             QStringLiteral("T.VALOR * CV.FATOR")),
+         sources + titleFactor, common + inPeriod.arg(QStringLiteral("T.DATA_EMISSAO"))});
     b.append(
         {QStringLiteral("R3"), false,
          QStringLiteral("'L' TIPO, 'RT' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
          titleTrail.arg(QStringLiteral("R.ID_INTEGRACAO_CONTABIL"), QStringLiteral("R.DATA"),
-                        QStringLiteral("R.VALOR_BRUTO * ") +
-                            conversion(QStringLiteral("R.MOEDA_RECEBIMENTO"), 'R')),
-         sources + QStringLiteral(", TALOR_FIN.RECEBIMENTO_TITULO R"),
+                        QStringLiteral("R.VALOR_BRUTO * CV.FATOR")),
+         sources + QStringLiteral(", TALOR_FIN.RECEBIMENTO_TITULO R") + receiptFactor,
          common +
              QStringLiteral("\nAND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER") +
              inPeriod.arg(QStringLiteral("R.DATA"))});
@@ -414,10 +432,11 @@ QList<Branch> receivableBranches()
         {QStringLiteral("R4"), false,
          QStringLiteral("'L' TIPO, 'RC' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
          titleTrail.arg(QStringLiteral("LR.ID_INTEGRACAO_CONTABIL"), QStringLiteral("R.DATA"),
-                        QStringLiteral("R.VALOR_BRUTO * ") +
-                            conversion(QStringLiteral("R.MOEDA_RECEBIMENTO"), 'R')),
-         sources + QStringLiteral(", TALOR_FIN.RECEBIMENTO_TITULO_CHEQUE R, "
-                                  "TALOR_FIN.LINK_RECEBIMENTO_CHEQUE LR"),
+                        QStringLiteral("R.VALOR_BRUTO * CV.FATOR")),
+         sources +
+             QStringLiteral(", TALOR_FIN.RECEBIMENTO_TITULO_CHEQUE R, "
+                            "TALOR_FIN.LINK_RECEBIMENTO_CHEQUE LR") +
+             receiptFactor,
          common +
              QStringLiteral("\nAND R.ID_RECEBIMENTO_TITULO_CHEQUE = LR.ID_RECEBIMENTO_TITULO_CHEQUE"
                             "\nAND R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER") +
@@ -425,9 +444,9 @@ QList<Branch> receivableBranches()
     b.append({QStringLiteral("R5"), false,
               QStringLiteral("'L' TIPO, 'RF' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
               titleTrail.arg(QStringLiteral("R.ID_INTEGRACAO_CONTABIL"), QStringLiteral("R.DATA"),
-                             QStringLiteral("R.VALOR_BRUTO * ") +
-                                 conversion(QStringLiteral("T.CODIGO_INDICE"), 'R')),
-              sources + QStringLiteral(", TALOR_FIN.TIPO_BAIXA B, TALOR_FIN.RECEBIMENTO_FATURA R"),
+                             QStringLiteral("R.VALOR_BRUTO * CV.FATOR")),
+              sources + QStringLiteral(", TALOR_FIN.TIPO_BAIXA B, TALOR_FIN.RECEBIMENTO_FATURA R") +
+                  titleFactor,
               common +
                   QStringLiteral("\nAND B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA"
                                  "\nAND R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
@@ -486,13 +505,16 @@ QList<Branch> payableBranches()
                           QStringLiteral(",\n       %1 DATA, %2 DATA_EMISSAO, %3 VALOR");
     const QString inPeriod =
         QStringLiteral("\nAND %1 ") + kInPeriod + QStringLiteral("\nAND %1 <= :DATA_BASE");
-    const QString converted =
-        QStringLiteral(" * ") + conversion(QStringLiteral("T.CODIGO_INDICE"), 'P');
+    // Amounts in the title's currency are multiplied by CV.FATOR, from this FROM item.
+    const QString converted = QStringLiteral(" * CV.FATOR");
+    const QString titleFactor =
+        QStringLiteral(", ") + conversionFactor(QStringLiteral("T.CODIGO_INDICE"), 'P');
     const QString notePaid =
         QStringLiteral("ROUND(C.VALOR * (CASE WHEN VN.VALOR_PAGO IS NULL THEN 1 ELSE "
                        "(((VN.VALOR_PAGO * 100) / NULLIF(C.VALOR, 0)) / 100) END), 2)");
     const QString noteSources =
-        titleSources + QStringLiteral(", TALOR_MAT.NOTA_ENTRADA N, TALOR_MAT.VENCIMENTOS_NOTA VN");
+        titleSources + QStringLiteral(", TALOR_MAT.NOTA_ENTRADA N, TALOR_MAT.VENCIMENTOS_NOTA VN") +
+        titleFactor;
     const QString noteConditions =
         advances +
         QStringLiteral("\nAND N.SEQUENCIAL_NOTA_ENTRADA = VN.SEQUENCIAL_NOTA_ENTRADA"
@@ -560,16 +582,16 @@ QList<Branch> payableBranches()
               QStringLiteral("'N' ABATIMENTO, 'P' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
               trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
                         QStringLiteral("ROUND(T.VALOR * %1, 2)").arg(kShare) + converted),
-              titleSources,
+              titleSources + titleFactor,
               ordinary + u'\n' + zeroShareRule() + inPeriod.arg(QStringLiteral("T.DATA_EMISSAO")) +
                   u'\n' + kFreightLink + u'\n' + kExcludedKind});
     b.append({QStringLiteral("P4"), false,
               QStringLiteral("'N' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
               trail.arg(QStringLiteral("P.DATA"), QStringLiteral("T.DATA_EMISSAO"),
-                        QStringLiteral("ROUND(P.VALOR_BRUTO * %1, 2) * ").arg(kShare) +
-                            conversion(QStringLiteral("P.MOEDA_PAGAMENTO"), 'P')),
+                        QStringLiteral("ROUND(P.VALOR_BRUTO * %1, 2) * CV.FATOR").arg(kShare)),
               title + QStringLiteral(", TALOR_FIN.PAGAMENTO_TITULO P") +
-                  costOf.arg(QStringLiteral("P")) + kindAndScope,
+                  costOf.arg(QStringLiteral("P")) + kindAndScope + QStringLiteral(", ") +
+                  conversionFactor(QStringLiteral("P.MOEDA_PAGAMENTO"), 'P'),
               ordinary +
                   QStringLiteral("\nAND T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR") +
                   inPeriod.arg(QStringLiteral("P.DATA"))});
@@ -578,7 +600,7 @@ QList<Branch> payableBranches()
               trail.arg(QStringLiteral("P.DATA"), QStringLiteral("T.DATA_EMISSAO"),
                         QStringLiteral("ROUND(P.VALOR_BRUTO * %1, 2)").arg(kShare) + converted),
               title + QStringLiteral(", TALOR_FIN.PAGAMENTO_FATURA P") +
-                  costOf.arg(QStringLiteral("P")) + kindAndScope,
+                  costOf.arg(QStringLiteral("P")) + kindAndScope + titleFactor,
               ordinary +
                   QStringLiteral("\nAND T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR") +
                   inPeriod.arg(QStringLiteral("P.DATA"))});
@@ -604,7 +626,7 @@ QList<Branch> payableBranches()
     b.append({QStringLiteral("P6"), false, abatementLead,
               trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
                         titleAbatementAmount),
-              titleSources,
+              titleSources + titleFactor,
               ordinary +
                   QStringLiteral("\nAND NOT EXISTS (SELECT 1 FROM TALOR_FIN.HISTORICO_OCORRENCIA H"
                                  "\n                 WHERE H.SEQUENCIAL_TITULO_PAGAR = "
@@ -614,14 +636,14 @@ QList<Branch> payableBranches()
               trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
                         abatementAmount),
               title + costOf.arg(QStringLiteral("T")) + occurrences + occurrenceKind +
-                  kindAndScope,
+                  kindAndScope + titleFactor,
               ordinary + occurrenceRules + QStringLiteral("\nAND H.DATA IS NULL") +
                   inPeriod.arg(QStringLiteral("T.DATA_EMISSAO"))});
     b.append({QStringLiteral("P6"), false, abatementLead,
               trail.arg(QStringLiteral("H.DATA"), QStringLiteral("T.DATA_EMISSAO"),
                         abatementAmount),
               title + costOf.arg(QStringLiteral("T")) + occurrences + occurrenceKind +
-                  kindAndScope,
+                  kindAndScope + titleFactor,
               ordinary + occurrenceRules + inPeriod.arg(QStringLiteral("H.DATA"))});
     b.append({QStringLiteral("P7"), false,
               QStringLiteral("'N' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
@@ -665,7 +687,7 @@ QString receivableMovements(Purpose purpose)
     QStringList selects;
     for (const Branch& branch : receivableBranches())
         selects << branch.select(purpose);
-    return unionAll(selects);
+    return kCancelledReceivables + unionAll(selects);
 }
 
 QString payableMovements(Purpose purpose)
@@ -685,7 +707,7 @@ QString payableMovements(Purpose purpose)
     QStringList selects{openBalances};
     for (qsizetype i = 2; i < branches.size(); ++i)
         selects << branches[i].select(purpose);
-    return unionAll(selects);
+    return kCancelledPayables + unionAll(selects);
 }
 
 namespace {

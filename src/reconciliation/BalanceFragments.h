@@ -15,9 +15,10 @@ QString keySet(int key);
 // sign(x): 'C' for a positive amount, 'D' for a negative one, a blank otherwise.
 QString sign(const QString& expression);
 
-// conv(x, s): factor from currency x to the national currency at :DATA_BASE, side 'R'
-// (receivables) or 'P' (payables).
-QString conversion(const QString& currency, char side);
+// A lateral FROM item CV whose column FATOR is the factor from currency x to the national
+// currency at :DATA_BASE, side 'R' (receivables) or 'P' (payables). Append it to a FROM
+// list after the table that holds x.
+QString conversionFactor(const QString& currency, char side);
 
 // The company scope: a derived table with id_filial, codigo_empresa,
 // codigo_empresa_filial, codigo_filial, one row per company of :CODIGO_EMPRESA and the
@@ -69,10 +70,12 @@ QList<Branch> receivableBranches();
 // a tenth column (DATA_BAIXA) and are only used through payableMovements().
 QList<Branch> payableBranches();
 
-// The receivable movement rows: R1 UNION ALL ... R7. For the detail each row has
-// DOCUMENTO and ORIGEM_FINANCEIRO after the title sequence number.
+// The receivable movement rows: R1 UNION ALL ... R7, after a WITH clause naming the titles
+// the branches leave out. For the detail each row has DOCUMENTO and ORIGEM_FINANCEIRO
+// after the title sequence number.
 QString receivableMovements(Purpose purpose = Purpose::Comparison);
-// The payable movement rows: (P1 UNION ALL P2 with a positive amount) UNION ALL P3 ... P10.
+// The payable movement rows: (P1 UNION ALL P2 with a positive amount) UNION ALL P3 ... P10,
+// after a WITH clause naming the titles and entry invoices the branches leave out.
 QString payableMovements(Purpose purpose = Purpose::Comparison);
 
 // Projections of the movement rows with their row filters, the account rule and (payables)
