@@ -398,22 +398,24 @@ void TestBalanceBranches::titleRules_data()
         s.w.payable({{"sequencial_especie_titulo", 3}});
         s.w.payable({{"valor", 50}});
     }) << Expectations{{200, kCredit, 50}, {200, kClosing, 50}};
-    QTest::newRow("cancelled sales invoice removes its receivable") << Setup([](Scenario& s) {
-        receivableAnchor(s.w, 50);
-        const qint64 t = s.w.receivable({{"data_baixa", d(3, 10)}});
-        cancelledInvoice(s.w, 1, "C");
-        s.w.add("talor_mat.nota_saida", {{"sequencial_nota_saida", 1}, {"id_nota_fiscal", 1}});
-        s.w.add("talor_fin.relacionamento_titulo_receber",
-                {{"sequencial_titulo_receber", t}, {"sequencial_nota_saida", 1}});
-    }) << Expectations{{100, kDebit, 50}};
-    QTest::newRow("authorised sales invoice keeps it") << Setup([](Scenario& s) {
-        receivableAnchor(s.w, 50);
-        const qint64 t = s.w.receivable({{"data_baixa", d(3, 10)}});
-        cancelledInvoice(s.w, 1, "A");
-        s.w.add("talor_mat.nota_saida", {{"sequencial_nota_saida", 1}, {"id_nota_fiscal", 1}});
-        s.w.add("talor_fin.relacionamento_titulo_receber",
-                {{"sequencial_titulo_receber", t}, {"sequencial_nota_saida", 1}});
-    }) << Expectations{{100, kDebit, 150}};
+    // A receivable of 100 tied to a sales invoice in `state`, beside an anchor of 50.
+    const auto invoicedReceivable = [](const char* state) {
+        return Setup([state](Scenario& s) {
+            receivableAnchor(s.w, 50);
+            const qint64 t = s.w.receivable({{"data_baixa", d(3, 10)}});
+            cancelledInvoice(s.w, 1, state);
+            s.w.add("talor_mat.nota_saida",
+                    {{"sequencial_nota_saida", 1}, {"id_nota_fiscal", 1}});
+            s.w.add("talor_fin.relacionamento_titulo_receber",
+                    {{"sequencial_titulo_receber", t}, {"sequencial_nota_saida", 1}});
+        });
+    };
+    QTest::newRow("cancelled sales invoice removes its receivable")
+        << invoicedReceivable("C") << Expectations{{100, kDebit, 50}};
+    QTest::newRow("denied sales invoice removes its receivable")
+        << invoicedReceivable("G") << Expectations{{100, kDebit, 50}};
+    QTest::newRow("authorised sales invoice keeps it")
+        << invoicedReceivable("A") << Expectations{{100, kDebit, 150}};
     QTest::newRow("cancelled entry invoice through its due dates removes its payable")
         << Setup([](Scenario& s) {
                payableAnchor(s.w, 50);
