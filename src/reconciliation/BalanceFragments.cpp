@@ -553,7 +553,20 @@ QList<Branch> payableBranches()
          QStringLiteral(
              "TALOR_VEN.SALDO_ENTIDADE S, TALOR_MAT.FORNECEDOR F, TALOR_VEN.CALCULO_FRETE CF,\n"
              "       TALOR_VEN.TRANSPORTADORA_FRETE_VENDA TFV, TALOR_FRO.TIPO_DESPESA TD, ") +
-             scope + QStringLiteral(" EMP"),
+             scope + QStringLiteral(" EMP,\n") +
+             // Each carrier's latest balance date among the companies of the scope, read in
+             // one grouped pass rather than once per balance row.
+             QStringList{
+                 QStringLiteral("       (SELECT SE.ID_ENTIDADE, MAX(SE.DATA) DATA"),
+                 QStringLiteral("          FROM TALOR_VEN.SALDO_ENTIDADE SE"),
+                 QStringLiteral("         WHERE SE.CODIGO_EMPRESA IN (SELECT SS.CODIGO_EMPRESA "
+                                "FROM %1 SS)")
+                     .arg(scope),
+                 QStringLiteral("           AND COALESCE(SE.TIPO, 'FV') = 'FV'"),
+                 QStringLiteral("           AND SE.DATA <= :DATA_FINAL"),
+                 QStringLiteral("         GROUP BY SE.ID_ENTIDADE) ULT"),
+             }
+                 .join(u'\n'),
          QStringList{
              QStringLiteral("F.ID_ENTIDADE = S.ID_ENTIDADE"),
              QStringLiteral(
@@ -570,12 +583,8 @@ QList<Branch> payableBranches()
              QStringLiteral("AND TD.CONTABILIZAR = 1"),
              QStringLiteral("AND S.SALDO_ATUAL > 0"),
              // The carrier's latest balance among the companies of the scope.
-             QStringLiteral("AND S.DATA = (SELECT MAX(SE.DATA) FROM TALOR_VEN.SALDO_ENTIDADE SE"),
-             QStringLiteral("     WHERE SE.ID_ENTIDADE = F.ID_ENTIDADE"),
-             QStringLiteral("       AND SE.CODIGO_EMPRESA IN (SELECT SS.CODIGO_EMPRESA FROM %1 SS)")
-                 .arg(scope),
-             QStringLiteral("       AND COALESCE(SE.TIPO, 'FV') = 'FV'"),
-             QStringLiteral("       AND SE.DATA <= :DATA_FINAL)"),
+             QStringLiteral("AND ULT.ID_ENTIDADE = F.ID_ENTIDADE"),
+             QStringLiteral("AND S.DATA = ULT.DATA"),
          }
              .join(u'\n')});
     b.append({QStringLiteral("P3"), false,
