@@ -181,19 +181,22 @@ QString carrierItems(const QString& operation, const QString& accountName, const
         .join(u'\n');
 }
 
-// Conditions on an analytic balance row S of account CC, common to every accounting read.
-QString balanceConditions(const QString& s, const QString& cc)
+// Conditions on an analytic balance row of the company's accounts, common to every
+// accounting read. The accounts and the branches are arrays rather than joins: the scan
+// then keeps the balance key's index order, which the opening balances read in one pass.
+QString balanceConditions(const QString& s)
 {
     return QStringList{
-        QStringLiteral("%1.CODIGO_CONTA_CONTABIL = %2.CODIGO_CONTA_CONTABIL").arg(s, cc),
-        QStringLiteral("AND %1.CODIGO_EMPRESA = :CODIGO_EMPRESA").arg(cc),
-        QStringLiteral("AND COALESCE(%1.ID_FILIAL, 0) IN %2").arg(s, keySet(4)),
+        QStringLiteral("%1.CODIGO_CONTA_CONTABIL = ANY (ARRAY(SELECT CC.CODIGO_CONTA_CONTABIL").arg(s),
+        QStringLiteral("      FROM TALOR_FIS.CONTA_CONTABIL CC"),
+        QStringLiteral("     WHERE CC.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+        QStringLiteral("       AND ((:CONTA = 0) OR ((:CONTA = 1) AND (CC.CONTA IN %1)))))")
+            .arg(keySet(1)),
+        QStringLiteral("AND COALESCE(%1.ID_FILIAL, 0) = ANY (ARRAY%2)").arg(s, keySet(4)),
         QStringLiteral(
             "AND ((:CLIENTE = 1 AND %1.ORIGEM_ANALITICA = 'DAC') OR (:FORNECEDOR = 1 AND "
             "%1.ORIGEM_ANALITICA = 'DAF'))")
             .arg(s),
-        QStringLiteral("AND ((:CONTA = 0) OR ((:CONTA = 1) AND (%1.CONTA IN %2)))")
-            .arg(cc, keySet(1)),
         QStringLiteral("AND ") + counterpartFilter(s + QStringLiteral(".CODIGO_ANALITICO")),
     }
         .join(u'\n');
@@ -851,15 +854,13 @@ QString financialFigures()
 
 QString accountingFigures()
 {
-    const QString groupKeys =
-        QStringLiteral("S2.CODIGO_CONTA_CONTABIL, COALESCE(S2.ID_FILIAL, -1), "
-                       "COALESCE(S2.CODIGO_OBJETO_CUSTO, -1), "
-                       "COALESCE(S2.ORIGEM_ANALITICA, '.'), COALESCE(S2.CODIGO_ANALITICO, -1)");
-    const QString groupColumns = QStringLiteral(
-        "S2.CODIGO_CONTA_CONTABIL, COALESCE(S2.ID_FILIAL, -1) ID_FILIAL,\n"
-        "                               COALESCE(S2.CODIGO_OBJETO_CUSTO, -1) CODIGO_OBJETO_CUSTO,\n"
-        "                               COALESCE(S2.ORIGEM_ANALITICA, '.') ORIGEM_ANALITICA,\n"
-        "                               COALESCE(S2.CODIGO_ANALITICO, -1) CODIGO_ANALITICO");
+    // The opening balance of a key (account, branch, cost object, origin, counterpart) is
+    // its balance rows on the latest date before the period. Read in the key's index order,
+    // the latest date is a window over each key's rows: one pass, no sort, no second read.
+    const QString balanceKey = QStringLiteral(
+        "S.CODIGO_CONTA_CONTABIL, COALESCE(S.ID_FILIAL, -1), COALESCE(S.CODIGO_OBJETO_CUSTO, -1),\n"
+        "                                    COALESCE(S.ORIGEM_ANALITICA, '.'), "
+        "COALESCE(S.CODIGO_ANALITICO, -1)");
     return QStringList{
         QStringLiteral("SELECT B.CODIGO_ANALITICO,"),
         QStringLiteral("       SUM(B.VALOR_ANTERIOR_CONTABIL) VALOR_ANTERIOR_CONTABIL,"),
@@ -876,36 +877,20 @@ QString accountingFigures()
         QStringLiteral("                       0 VALOR_ANTERIOR_CONTABIL, S.TOTAL_CREDITO "
                        "VALOR_CREDITO_CONTABIL,"),
         QStringLiteral("                       S.TOTAL_DEBITO VALOR_DEBITO_CONTABIL"),
-        QStringLiteral(
-            "                  FROM TALOR_FIS.SALDO_CONTA S, TALOR_FIS.CONTA_CONTABIL CC"),
-        QStringLiteral("                 WHERE ") +
-            balanceConditions(QStringLiteral("S"), QStringLiteral("CC")),
+        QStringLiteral("                  FROM TALOR_FIS.SALDO_CONTA S"),
+        QStringLiteral("                 WHERE ") + balanceConditions(QStringLiteral("S")),
         QStringLiteral("                   AND S.DATA ") + kInPeriod,
         QStringLiteral("                UNION ALL"),
-        QStringLiteral(
-            "                SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL,"),
-        QStringLiteral("                       S.SALDO_ATUAL * (-1), 0, 0"),
-        QStringLiteral(
-            "                  FROM TALOR_FIS.SALDO_CONTA S, TALOR_FIS.CONTA_CONTABIL CC,"),
-        QStringLiteral("                       (SELECT ") + groupColumns +
-            QStringLiteral(", MAX(S2.DATA) DATA"),
-        QStringLiteral("                          FROM TALOR_FIS.SALDO_CONTA S2, "
-                       "TALOR_FIS.CONTA_CONTABIL CC2"),
-        QStringLiteral("                         WHERE ") +
-            balanceConditions(QStringLiteral("S2"), QStringLiteral("CC2")),
-        QStringLiteral("                           AND S2.DATA < :DATA_INICIAL"),
-        QStringLiteral("                         GROUP BY ") + groupKeys + QStringLiteral(") M"),
-        QStringLiteral("                 WHERE ") +
-            balanceConditions(QStringLiteral("S"), QStringLiteral("CC")),
-        QStringLiteral("                   AND S.CODIGO_CONTA_CONTABIL = M.CODIGO_CONTA_CONTABIL"),
-        QStringLiteral("                   AND COALESCE(S.ID_FILIAL, -1) = M.ID_FILIAL"),
-        QStringLiteral(
-            "                   AND COALESCE(S.CODIGO_OBJETO_CUSTO, -1) = M.CODIGO_OBJETO_CUSTO"),
-        QStringLiteral(
-            "                   AND COALESCE(S.ORIGEM_ANALITICA, '.') = M.ORIGEM_ANALITICA"),
-        QStringLiteral(
-            "                   AND COALESCE(S.CODIGO_ANALITICO, -1) = M.CODIGO_ANALITICO"),
-        QStringLiteral("                   AND S.DATA = M.DATA) A"),
+        QStringLiteral("                SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, "
+                       "S.ID_FILIAL, S.SALDO_ATUAL * (-1), 0, 0"),
+        QStringLiteral("                  FROM (SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, "
+                       "S.ID_FILIAL, S.SALDO_ATUAL, S.DATA,"),
+        QStringLiteral("                               MAX(S.DATA) OVER (PARTITION BY ") +
+            balanceKey + QStringLiteral(") ULTIMA"),
+        QStringLiteral("                          FROM TALOR_FIS.SALDO_CONTA S"),
+        QStringLiteral("                         WHERE ") + balanceConditions(QStringLiteral("S")),
+        QStringLiteral("                           AND S.DATA < :DATA_INICIAL) S"),
+        QStringLiteral("                 WHERE S.DATA = S.ULTIMA) A"),
         QStringLiteral(
             "         GROUP BY A.CODIGO_ANALITICO, A.CODIGO_CONTA_CONTABIL, A.ID_FILIAL) B"),
         QStringLiteral(" GROUP BY B.CODIGO_ANALITICO"),
