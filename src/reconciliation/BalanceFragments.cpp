@@ -105,8 +105,11 @@ const QString kCancelledPayables = QStringLiteral(
 const QString kShare = QStringLiteral("(CASE WHEN C.VALOR IS NULL THEN 1 WHEN T.VALOR = 0 THEN 0 "
                                       "ELSE (((C.VALOR * 100) / T.VALOR) / 100) END)");
 
+// The host switch is read once per statement (a scalar subquery), not once per title with
+// a favoured party: the function reads a table and is never inlined.
 const QString kSupplier = QStringLiteral(
-    "CASE WHEN (T.CODIGO_FAVORECIDO IS NOT NULL) AND (TALOR.VISUALIZA_FORNECEDOR_FAVORECID() = 1)"
+    "CASE WHEN (T.CODIGO_FAVORECIDO IS NOT NULL)"
+    " AND ((SELECT TALOR.VISUALIZA_FORNECEDOR_FAVORECID()) = 1)"
     " THEN T.CODIGO_FAVORECIDO ELSE T.CODIGO_FORNECEDOR END CODIGO_FORNECEDOR");
 
 // Freight link (X1): titles tied to a freight-carrier current-account item.
