@@ -18,11 +18,22 @@ QString counterpartFilter(const QString& column)
         .arg(column);
 }
 
-// Key sets and the kind rule, shared by both sides.
+// The title filters on small host tables (the user's permitted companies, the kinds that
+// are posted) are arrays read once per statement rather than joins: the same rows, and
+// each branch leaves the planner three relations fewer to order.
+QString permittedCompany(const QString& column)
+{
+    return QStringLiteral("%1 = ANY (ARRAY%2)").arg(column, kPermitted);
+}
+
+// The posted kinds, narrowed to the listed ones when kinds are listed.
 QString kindRule()
 {
-    return QStringLiteral("(((:ESPECIE_TITULO = 1) AND (E.SEQUENCIAL_ESPECIE_TITULO IN %1)) "
-                          "OR (:ESPECIE_TITULO = 0))")
+    return QStringLiteral("T.SEQUENCIAL_ESPECIE_TITULO = ANY (ARRAY(SELECT E.SEQUENCIAL_ESPECIE_TITULO"
+                          "\n      FROM TALOR_FIN.ESPECIE_TITULO E"
+                          "\n     WHERE E.CONTABILIZAR = 1"
+                          "\n       AND (((:ESPECIE_TITULO = 1) AND (E.SEQUENCIAL_ESPECIE_TITULO IN %1))"
+                          " OR (:ESPECIE_TITULO = 0))))")
         .arg(keySet(3));
 }
 
@@ -33,16 +44,14 @@ const QString kReversedAdvanceRule = QStringLiteral("((:ADIANTAMENTO = 'N') AND 
 QString receivableConditions()
 {
     return QStringList{
-        QStringLiteral("E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO"),
+        kindRule(),
         QStringLiteral("AND :CLIENTE = 1"),
-        QStringLiteral("AND T.CODIGO_EMPRESA IN %1").arg(kPermitted),
-        QStringLiteral("AND T.CODIGO_EMPRESA_LOCAL IN %1").arg(kPermitted),
+        QStringLiteral("AND ") + permittedCompany(QStringLiteral("T.CODIGO_EMPRESA")),
+        QStringLiteral("AND ") + permittedCompany(QStringLiteral("T.CODIGO_EMPRESA_LOCAL")),
         QStringLiteral("AND T.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA"),
         QStringLiteral("AND ") + counterpartFilter(QStringLiteral("T.CODIGO_CLIENTE")),
-        QStringLiteral("AND E.CONTABILIZAR = 1"),
         QStringLiteral("AND T.ORIGEM NOT IN ('T','P')"),
         QStringLiteral("AND ") + kAdvanceRule,
-        QStringLiteral("AND ") + kindRule(),
         QStringLiteral("AND NOT EXISTS (SELECT 1 FROM TITULO_RECEBER_CANCELADO X"),
         QStringLiteral("     WHERE X.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)"),
     }
@@ -63,20 +72,18 @@ const QString kCancelledReceivables = QStringLiteral(
 QString payableConditions(bool reversedAdvance)
 {
     return QStringList{
-        QStringLiteral("E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO"),
+        kindRule(),
         QStringLiteral("AND :FORNECEDOR = 1"),
         QStringLiteral("AND T.SITUACAO_APROVACAO <> 'R'"),
-        QStringLiteral("AND T.CODIGO_EMPRESA IN %1").arg(kPermitted),
-        QStringLiteral("AND T.CODIGO_EMPRESA_LOCAL IN %1").arg(kPermitted),
+        QStringLiteral("AND ") + permittedCompany(QStringLiteral("T.CODIGO_EMPRESA")),
+        QStringLiteral("AND ") + permittedCompany(QStringLiteral("T.CODIGO_EMPRESA_LOCAL")),
         QStringLiteral("AND T.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA"),
-        QStringLiteral("AND E.CONTABILIZAR = 1"),
         QStringLiteral("AND T.ORIGEM NOT IN ('T','P')"),
         // The counterpart is the supplier or the favoured party (CODIGO_FORNECEDOR below); the
         // projection keeps only the one asked for. Naming both here lets their indexes apply.
         QStringLiteral("AND (:CODIGO_FAVORECIDO = 0 OR T.CODIGO_FORNECEDOR = :CODIGO_FAVORECIDO"
                        " OR T.CODIGO_FAVORECIDO = :CODIGO_FAVORECIDO)"),
         QStringLiteral("AND ") + (reversedAdvance ? kReversedAdvanceRule : kAdvanceRule),
-        QStringLiteral("AND ") + kindRule(),
         // No cancelled entry invoice, through the due dates or named by the title: the two
         // halves of one test, as two anti-joins PostgreSQL can hash.
         QStringLiteral("AND NOT EXISTS (SELECT 1 FROM TITULO_PAGAR_CANCELADO X"),
@@ -150,7 +157,7 @@ QString supplierAccount(const QString& company)
 
 QString receivableSources(const QString& scope)
 {
-    return QStringLiteral("TALOR_FIN.TITULO_RECEBER T, TALOR_FIN.ESPECIE_TITULO E, %1 EMP")
+    return QStringLiteral("TALOR_FIN.TITULO_RECEBER T, %1 EMP")
         .arg(scope);
 }
 
@@ -167,7 +174,7 @@ QString carrierItems(const QString& operation, const QString& accountName, const
         QStringLiteral("        TALOR_VEN.CONTA_CORRENTE_ENTIDADE E, TALOR_MAT.FORNECEDOR F, %1 FI")
             .arg(scope),
         QStringLiteral("  WHERE E.CODIGO_EMPRESA = FI.CODIGO_EMPRESA"),
-        QStringLiteral("    AND E.CODIGO_EMPRESA IN %1").arg(kPermitted),
+        QStringLiteral("    AND ") + permittedCompany(QStringLiteral("E.CODIGO_EMPRESA")),
         QStringLiteral("    AND E.TIPO = 'FV'"),
         QStringLiteral("    AND E.SEQUENCIAL_TIPO_DESPESA = TD.SEQUENCIAL_TIPO_DESPESA"),
         QStringLiteral("    AND ES.SEQUENCIAL_ESPECIE_COMISSAO = E.SEQUENCIAL_ESPECIE_COMISSAO"),
@@ -504,8 +511,8 @@ QList<Branch> payableBranches()
     const QString title = QStringLiteral("TALOR_FIN.TITULO_PAGAR T");
     const QString costOf = QStringLiteral(" LEFT JOIN TALOR_FIN.CUSTO_TITULO_PAGAR C ON "
                                           "C.SEQUENCIAL_TITULO_PAGAR = %1.SEQUENCIAL_TITULO_PAGAR");
-    const QString kindAndScope = QStringLiteral(", TALOR_FIN.ESPECIE_TITULO E, %1 EMP").arg(scope);
-    const QString titleSources = title + costOf.arg(QStringLiteral("T")) + kindAndScope;
+    const QString scopeSource = QStringLiteral(", %1 EMP").arg(scope);
+    const QString titleSources = title + costOf.arg(QStringLiteral("T")) + scopeSource;
     const QString trail = QStringLiteral("C.CODIGO_EMPENHO CONTA_CONTABIL, T.ORIGEM, ") +
                           kSupplier +
                           QStringLiteral(",\n       %1 DATA, %2 DATA_EMISSAO, %3 VALOR");
@@ -545,7 +552,7 @@ QList<Branch> payableBranches()
          QStringLiteral("(SELECT T.*, PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, "
                         ":DATA_FINAL) VALOR_ABERTO_TITULO\n"
                         "   FROM TALOR_FIN.TITULO_PAGAR T") +
-             kindAndScope + QStringLiteral("\n  WHERE ") + ordinary +
+             scopeSource + QStringLiteral("\n  WHERE ") + ordinary +
              QStringLiteral("\nAND T.DATA_EMISSAO <= :DATA_FINAL"
                             "\nAND (T.DATA_BAIXA > :DATA_FINAL OR T.DATA_BAIXA IS NULL)\n") +
              kExcludedKind + QStringLiteral("\n OFFSET 0) T") + costOf.arg(QStringLiteral("T")),
@@ -579,7 +586,7 @@ QList<Branch> payableBranches()
                  "AND F.CODIGO_FORNECEDOR = CASE WHEN COALESCE(:CODIGO_FAVORECIDO, 0) = 0 "
                  "THEN F.CODIGO_FORNECEDOR ELSE :CODIGO_FAVORECIDO END"),
              QStringLiteral("AND S.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA"),
-             QStringLiteral("AND S.CODIGO_EMPRESA IN %1").arg(kPermitted),
+             QStringLiteral("AND ") + permittedCompany(QStringLiteral("S.CODIGO_EMPRESA")),
              QStringLiteral("AND COALESCE(S.TIPO, 'FV') = 'FV'"),
              QStringLiteral("AND COALESCE(:CONTA_CORRENTE_ENTIDADE, 0) = 1"),
              QStringLiteral("AND S.ID_ENTIDADE = TFV.SEQUENCIAL_TRANSPORTADORA"),
@@ -605,7 +612,7 @@ QList<Branch> payableBranches()
               trail.arg(QStringLiteral("P.DATA"), QStringLiteral("T.DATA_EMISSAO"),
                         QStringLiteral("ROUND(P.VALOR_BRUTO * %1, 2) * CV.FATOR").arg(kShare)),
               title + QStringLiteral(", TALOR_FIN.PAGAMENTO_TITULO P") +
-                  costOf.arg(QStringLiteral("P")) + kindAndScope + QStringLiteral(", ") +
+                  costOf.arg(QStringLiteral("P")) + scopeSource + QStringLiteral(", ") +
                   conversionFactor(QStringLiteral("P.MOEDA_PAGAMENTO"), 'P'),
               ordinary +
                   QStringLiteral("\nAND T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR") +
@@ -615,7 +622,7 @@ QList<Branch> payableBranches()
               trail.arg(QStringLiteral("P.DATA"), QStringLiteral("T.DATA_EMISSAO"),
                         QStringLiteral("ROUND(P.VALOR_BRUTO * %1, 2)").arg(kShare) + converted),
               title + QStringLiteral(", TALOR_FIN.PAGAMENTO_FATURA P") +
-                  costOf.arg(QStringLiteral("P")) + kindAndScope + titleFactor,
+                  costOf.arg(QStringLiteral("P")) + scopeSource + titleFactor,
               ordinary +
                   QStringLiteral("\nAND T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR") +
                   inPeriod.arg(QStringLiteral("P.DATA"))});
@@ -651,14 +658,14 @@ QList<Branch> payableBranches()
               trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
                         abatementAmount),
               title + costOf.arg(QStringLiteral("T")) + occurrences + occurrenceKind +
-                  kindAndScope + titleFactor,
+                  scopeSource + titleFactor,
               ordinary + occurrenceRules + QStringLiteral("\nAND H.DATA IS NULL") +
                   inPeriod.arg(QStringLiteral("T.DATA_EMISSAO"))});
     b.append({QStringLiteral("P6"), false, abatementLead,
               trail.arg(QStringLiteral("H.DATA"), QStringLiteral("T.DATA_EMISSAO"),
                         abatementAmount),
               title + costOf.arg(QStringLiteral("T")) + occurrences + occurrenceKind +
-                  kindAndScope + titleFactor,
+                  scopeSource + titleFactor,
               ordinary + occurrenceRules + inPeriod.arg(QStringLiteral("H.DATA"))});
     b.append({QStringLiteral("P7"), false,
               QStringLiteral("'N' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
