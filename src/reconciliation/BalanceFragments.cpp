@@ -61,7 +61,7 @@ QString receivableConditions()
 // The titles every receivable branch leaves out, read once per statement instead of once
 // per branch: those tied to a cancelled or denied sales invoice.
 const QString kCancelledReceivables = QStringLiteral(
-    "WITH TITULO_RECEBER_CANCELADO AS MATERIALIZED (\n"
+    "TITULO_RECEBER_CANCELADO AS MATERIALIZED (\n"
     "    SELECT RT.SEQUENCIAL_TITULO_RECEBER\n"
     "      FROM TALOR_FIN.RELACIONAMENTO_TITULO_RECEBER RT, TALOR_MAT.NOTA_SAIDA NS,\n"
     "           TALOR_NFE.NOTA_FISCAL NF\n"
@@ -97,7 +97,7 @@ QString payableConditions(bool reversedAdvance)
 // What every payable branch leaves out, read once per statement instead of once per
 // branch: the entry invoices cancelled or denied, and the titles their due dates name.
 const QString kCancelledPayables = QStringLiteral(
-    "WITH NOTA_ENTRADA_CANCELADA AS MATERIALIZED (\n"
+    "NOTA_ENTRADA_CANCELADA AS MATERIALIZED (\n"
     "    SELECT NE.SEQUENCIAL_NOTA_ENTRADA\n"
     "      FROM TALOR_MAT.NOTA_ENTRADA NE, TALOR_NFE.NOTA_FISCAL NF\n"
     "     WHERE NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL\n"
@@ -106,6 +106,16 @@ const QString kCancelledPayables = QStringLiteral(
     "    SELECT VN.SEQUENCIAL_TITULO_PAGAR\n"
     "      FROM TALOR_MAT.VENCIMENTOS_NOTA VN, NOTA_ENTRADA_CANCELADA X\n"
     "     WHERE VN.SEQUENCIAL_NOTA_ENTRADA = X.SEQUENCIAL_NOTA_ENTRADA)\n");
+
+// The companies of the scope, planned and read once per side instead of once per branch.
+const QString kScopeName = QStringLiteral("EMPRESA_ESCOPO");
+
+// A side's WITH list: the scope, then what its branches leave out.
+QString sideDefinitions(const QString& leftOut)
+{
+    return QStringLiteral("WITH %1 AS MATERIALIZED %2,\n").arg(kScopeName, companyScope()) +
+           leftOut;
+}
 
 // Share of one cost line in its title. A title of amount 0 shares nothing (instead of
 // failing the whole statement with a division by zero).
@@ -373,7 +383,7 @@ QString Branch::select(Purpose purpose) const
 
 QList<Branch> receivableBranches()
 {
-    const QString scope = companyScope();
+    const QString scope = kScopeName;
     const QString common = receivableConditions();
     const QString sources = receivableSources(scope);
     const QString titleTrail = QStringLiteral(
@@ -505,7 +515,7 @@ QList<Branch> receivableBranches()
 
 QList<Branch> payableBranches()
 {
-    const QString scope = companyScope();
+    const QString scope = kScopeName;
     const QString ordinary = payableConditions(false);
     const QString advances = payableConditions(true);
     const QString title = QStringLiteral("TALOR_FIN.TITULO_PAGAR T");
@@ -709,7 +719,7 @@ QString receivableMovements(Purpose purpose)
     QStringList selects;
     for (const Branch& branch : receivableBranches())
         selects << branch.select(purpose);
-    return kCancelledReceivables + unionAll(selects);
+    return sideDefinitions(kCancelledReceivables) + unionAll(selects);
 }
 
 QString payableMovements(Purpose purpose)
@@ -729,7 +739,7 @@ QString payableMovements(Purpose purpose)
     QStringList selects{openBalances};
     for (qsizetype i = 2; i < branches.size(); ++i)
         selects << branches[i].select(purpose);
-    return kCancelledPayables + unionAll(selects);
+    return sideDefinitions(kCancelledPayables) + unionAll(selects);
 }
 
 namespace {

@@ -22,7 +22,7 @@ QString conversionFactor(const QString& currency, char side);
 
 // The company scope: a derived table with id_filial, codigo_empresa,
 // codigo_empresa_filial, codigo_filial, one row per company of :CODIGO_EMPRESA and the
-// branches of key set 4. Use as "<companyScope()> EMP".
+// branches of key set 4. Each side of the statement defines it once, as EMPRESA_ESCOPO.
 QString companyScope();
 
 // The account rule for analytic origin ('DAC' or 'DAF') and the counterpart expression;
