@@ -120,12 +120,16 @@ void TestBalanceFigures::comparison_data()
                s.w.balance(1001, QStringLiteral("DAC"), 100, d(3, 15), 0, 10, 60);
                // Another account's group of the same counterpart adds its own latest row.
                s.w.balance(1002, QStringLiteral("DAC"), 100, d(1, 20), 5, 0, -5);
+               // So does a cost object's group of the first account, with an earlier date.
+               s.w.balance(1001, QStringLiteral("DAC"), 100, d(1, 5), 0, 7, 7);
+               test::execOrThrow(s.w.connection(), "UPDATE talor_fis.saldo_conta "
+                                                   "SET codigo_objeto_custo = 70 WHERE saldo_atual = 7");
            })
         << Expectations{
-               {100, "VALOR_ANTERIOR_CONTABIL", -45},  {100, "VALOR_DEBITO_CONTABIL", 10},
-               {100, "VALOR_ATUAL_CONTABIL", -55},     {100, "SINAL_ANTERIOR_CONTABIL", "D"},
+               {100, "VALOR_ANTERIOR_CONTABIL", -52},  {100, "VALOR_DEBITO_CONTABIL", 10},
+               {100, "VALOR_ATUAL_CONTABIL", -62},     {100, "SINAL_ANTERIOR_CONTABIL", "D"},
                {100, "VALOR_ANTERIOR_FINANCEIRO", 10}, {100, "SINAL_ANTERIOR_FINANCEIRO", "C"},
-               {100, "DIFF_VALOR_INICIO", 55},         {100, "SINAL_DIFF_VALOR_INICIO", "C"}};
+               {100, "DIFF_VALOR_INICIO", 62},         {100, "SINAL_DIFF_VALOR_INICIO", "C"}};
     const auto branchBalances = [](Scenario& s) {
         s.w.receivable({{"valor", 10}, {"data_baixa", d(3, 10)}});
         s.w.balance(1001, QStringLiteral("DAC"), 100, d(3, 15), 0, 10, 10);
