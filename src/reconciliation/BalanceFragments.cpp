@@ -29,11 +29,12 @@ QString permittedCompany(const QString& column)
 // The posted kinds, narrowed to the listed ones when kinds are listed.
 QString kindRule()
 {
-    return QStringLiteral("T.SEQUENCIAL_ESPECIE_TITULO = ANY (ARRAY(SELECT E.SEQUENCIAL_ESPECIE_TITULO"
-                          "\n      FROM TALOR_FIN.ESPECIE_TITULO E"
-                          "\n     WHERE E.CONTABILIZAR = 1"
-                          "\n       AND (((:ESPECIE_TITULO = 1) AND (E.SEQUENCIAL_ESPECIE_TITULO IN %1))"
-                          " OR (:ESPECIE_TITULO = 0))))")
+    return QStringLiteral(
+               "T.SEQUENCIAL_ESPECIE_TITULO = ANY (ARRAY(SELECT E.SEQUENCIAL_ESPECIE_TITULO"
+               "\n      FROM TALOR_FIN.ESPECIE_TITULO E"
+               "\n     WHERE E.CONTABILIZAR = 1"
+               "\n       AND (((:ESPECIE_TITULO = 1) AND (E.SEQUENCIAL_ESPECIE_TITULO IN %1))"
+               " OR (:ESPECIE_TITULO = 0))))")
         .arg(keySet(3));
 }
 
@@ -96,16 +97,16 @@ QString payableConditions(bool reversedAdvance)
 
 // What every payable branch leaves out, read once per statement instead of once per
 // branch: the entry invoices cancelled or denied, and the titles their due dates name.
-const QString kCancelledPayables = QStringLiteral(
-    "NOTA_ENTRADA_CANCELADA AS MATERIALIZED (\n"
-    "    SELECT NE.SEQUENCIAL_NOTA_ENTRADA\n"
-    "      FROM TALOR_MAT.NOTA_ENTRADA NE, TALOR_NFE.NOTA_FISCAL NF\n"
-    "     WHERE NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL\n"
-    "       AND NF.SITUACAO IN ('C','G')),\n"
-    "TITULO_PAGAR_CANCELADO AS MATERIALIZED (\n"
-    "    SELECT VN.SEQUENCIAL_TITULO_PAGAR\n"
-    "      FROM TALOR_MAT.VENCIMENTOS_NOTA VN, NOTA_ENTRADA_CANCELADA X\n"
-    "     WHERE VN.SEQUENCIAL_NOTA_ENTRADA = X.SEQUENCIAL_NOTA_ENTRADA)\n");
+const QString kCancelledPayables =
+    QStringLiteral("NOTA_ENTRADA_CANCELADA AS MATERIALIZED (\n"
+                   "    SELECT NE.SEQUENCIAL_NOTA_ENTRADA\n"
+                   "      FROM TALOR_MAT.NOTA_ENTRADA NE, TALOR_NFE.NOTA_FISCAL NF\n"
+                   "     WHERE NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL\n"
+                   "       AND NF.SITUACAO IN ('C','G')),\n"
+                   "TITULO_PAGAR_CANCELADO AS MATERIALIZED (\n"
+                   "    SELECT VN.SEQUENCIAL_TITULO_PAGAR\n"
+                   "      FROM TALOR_MAT.VENCIMENTOS_NOTA VN, NOTA_ENTRADA_CANCELADA X\n"
+                   "     WHERE VN.SEQUENCIAL_NOTA_ENTRADA = X.SEQUENCIAL_NOTA_ENTRADA)\n");
 
 // The companies of the scope, planned and read once per side instead of once per branch.
 const QString kScopeName = QStringLiteral("EMPRESA_ESCOPO");
@@ -124,10 +125,10 @@ const QString kShare = QStringLiteral("(CASE WHEN C.VALOR IS NULL THEN 1 WHEN T.
 
 // The host switch is read once per statement (a scalar subquery), not once per title with
 // a favoured party: the function reads a table and is never inlined.
-const QString kSupplier = QStringLiteral(
-    "CASE WHEN (T.CODIGO_FAVORECIDO IS NOT NULL)"
-    " AND ((SELECT TALOR.VISUALIZA_FORNECEDOR_FAVORECID()) = 1)"
-    " THEN T.CODIGO_FAVORECIDO ELSE T.CODIGO_FORNECEDOR END CODIGO_FORNECEDOR");
+const QString kSupplier =
+    QStringLiteral("CASE WHEN (T.CODIGO_FAVORECIDO IS NOT NULL)"
+                   " AND ((SELECT TALOR.VISUALIZA_FORNECEDOR_FAVORECID()) = 1)"
+                   " THEN T.CODIGO_FAVORECIDO ELSE T.CODIGO_FORNECEDOR END CODIGO_FORNECEDOR");
 
 // Freight link (X1): titles tied to a freight-carrier current-account item.
 const QString kFreightLink =
@@ -165,16 +166,10 @@ QString supplierAccount(const QString& company)
         .arg(company);
 }
 
-QString receivableSources(const QString& scope)
-{
-    return QStringLiteral("TALOR_FIN.TITULO_RECEBER T, %1 EMP")
-        .arg(scope);
-}
-
 const QString kInPeriod = QStringLiteral("BETWEEN :DATA_INICIAL AND :DATA_FINAL");
 
 // Carrier current-account items of one operation ('D' debits, 'C' credits).
-QString carrierItems(const QString& operation, const QString& accountName, const QString& scope)
+QString carrierItems(const QString& operation, const QString& accountName)
 {
     return QStringList{
         QStringLiteral("(SELECT E.DATA, E.VALOR, %1 %2, F.CODIGO_FORNECEDOR")
@@ -182,7 +177,7 @@ QString carrierItems(const QString& operation, const QString& accountName, const
         QStringLiteral("   FROM TALOR_FRO.TIPO_DESPESA TD, TALOR_VEN.ENTIDADE ENT, "
                        "TALOR_FIN.ESPECIE_COMISSAO ES,"),
         QStringLiteral("        TALOR_VEN.CONTA_CORRENTE_ENTIDADE E, TALOR_MAT.FORNECEDOR F, %1 FI")
-            .arg(scope),
+            .arg(kScopeName),
         QStringLiteral("  WHERE E.CODIGO_EMPRESA = FI.CODIGO_EMPRESA"),
         QStringLiteral("    AND ") + permittedCompany(QStringLiteral("E.CODIGO_EMPRESA")),
         QStringLiteral("    AND E.TIPO = 'FV'"),
@@ -207,7 +202,8 @@ QString carrierItems(const QString& operation, const QString& accountName, const
 QString balanceConditions(const QString& s)
 {
     return QStringList{
-        QStringLiteral("%1.CODIGO_CONTA_CONTABIL = ANY (ARRAY(SELECT CC.CODIGO_CONTA_CONTABIL").arg(s),
+        QStringLiteral("%1.CODIGO_CONTA_CONTABIL = ANY (ARRAY(SELECT CC.CODIGO_CONTA_CONTABIL")
+            .arg(s),
         QStringLiteral("      FROM TALOR_FIS.CONTA_CONTABIL CC"),
         QStringLiteral("     WHERE CC.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
         QStringLiteral("       AND ((:CONTA = 0) OR ((:CONTA = 1) AND (CC.CONTA IN %1)))))")
@@ -383,9 +379,8 @@ QString Branch::select(Purpose purpose) const
 
 QList<Branch> receivableBranches()
 {
-    const QString scope = kScopeName;
     const QString common = receivableConditions();
-    const QString sources = receivableSources(scope);
+    const QString sources = QStringLiteral("TALOR_FIN.TITULO_RECEBER T, %1 EMP").arg(kScopeName);
     const QString titleTrail = QStringLiteral(
         "T.CODIGO_EMPENHO CONTA_CONTABIL, T.ORIGEM, %1 ID_INTEGRACAO_CONTABIL, T.CODIGO_CLIENTE, "
         "%2 DATA, T.DATA_EMISSAO,\n       %3 VALOR");
@@ -438,9 +433,8 @@ QList<Branch> receivableBranches()
     b.append(
         {QStringLiteral("R2"), false,
          QStringLiteral("'P' TIPO, 'PE' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER"),
-         titleTrail.arg(
-             QStringLiteral("T.ID_INTEGRACAO_CONTABIL"), QStringLiteral("T.DATA_EMISSAO"),
-             QStringLiteral("T.VALOR * CV.FATOR")),
+         titleTrail.arg(QStringLiteral("T.ID_INTEGRACAO_CONTABIL"),
+                        QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.VALOR * CV.FATOR")),
          sources + titleFactor, common + inPeriod.arg(QStringLiteral("T.DATA_EMISSAO"))});
     b.append(
         {QStringLiteral("R3"), false,
@@ -515,13 +509,12 @@ QList<Branch> receivableBranches()
 
 QList<Branch> payableBranches()
 {
-    const QString scope = kScopeName;
     const QString ordinary = payableConditions(false);
     const QString advances = payableConditions(true);
     const QString title = QStringLiteral("TALOR_FIN.TITULO_PAGAR T");
     const QString costOf = QStringLiteral(" LEFT JOIN TALOR_FIN.CUSTO_TITULO_PAGAR C ON "
                                           "C.SEQUENCIAL_TITULO_PAGAR = %1.SEQUENCIAL_TITULO_PAGAR");
-    const QString scopeSource = QStringLiteral(", %1 EMP").arg(scope);
+    const QString scopeSource = QStringLiteral(", %1 EMP").arg(kScopeName);
     const QString titleSources = title + costOf.arg(QStringLiteral("T")) + scopeSource;
     const QString trail = QStringLiteral("C.CODIGO_EMPENHO CONTA_CONTABIL, T.ORIGEM, ") +
                           kSupplier +
@@ -576,7 +569,7 @@ QList<Branch> payableBranches()
          QStringLiteral(
              "TALOR_VEN.SALDO_ENTIDADE S, TALOR_MAT.FORNECEDOR F, TALOR_VEN.CALCULO_FRETE CF,\n"
              "       TALOR_VEN.TRANSPORTADORA_FRETE_VENDA TFV, TALOR_FRO.TIPO_DESPESA TD, ") +
-             scope + QStringLiteral(" EMP,\n") +
+             kScopeName + QStringLiteral(" EMP,\n") +
              // Each carrier's latest balance date among the companies of the scope, read in
              // one grouped pass rather than once per balance row.
              QStringList{
@@ -584,7 +577,7 @@ QList<Branch> payableBranches()
                  QStringLiteral("          FROM TALOR_VEN.SALDO_ENTIDADE SE"),
                  QStringLiteral("         WHERE SE.CODIGO_EMPRESA IN (SELECT SS.CODIGO_EMPRESA "
                                 "FROM %1 SS)")
-                     .arg(scope),
+                     .arg(kScopeName),
                  QStringLiteral("           AND COALESCE(SE.TIPO, 'FV') = 'FV'"),
                  QStringLiteral("           AND SE.DATA <= :DATA_FINAL"),
                  QStringLiteral("         GROUP BY SE.ID_ENTIDADE) ULT"),
@@ -667,16 +660,16 @@ QList<Branch> payableBranches()
     b.append({QStringLiteral("P6"), false, abatementLead,
               trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
                         abatementAmount),
-              title + costOf.arg(QStringLiteral("T")) + occurrences + occurrenceKind +
-                  scopeSource + titleFactor,
+              title + costOf.arg(QStringLiteral("T")) + occurrences + occurrenceKind + scopeSource +
+                  titleFactor,
               ordinary + occurrenceRules + QStringLiteral("\nAND H.DATA IS NULL") +
                   inPeriod.arg(QStringLiteral("T.DATA_EMISSAO"))});
-    b.append({QStringLiteral("P6"), false, abatementLead,
-              trail.arg(QStringLiteral("H.DATA"), QStringLiteral("T.DATA_EMISSAO"),
-                        abatementAmount),
-              title + costOf.arg(QStringLiteral("T")) + occurrences + occurrenceKind +
-                  scopeSource + titleFactor,
-              ordinary + occurrenceRules + inPeriod.arg(QStringLiteral("H.DATA"))});
+    b.append(
+        {QStringLiteral("P6"), false, abatementLead,
+         trail.arg(QStringLiteral("H.DATA"), QStringLiteral("T.DATA_EMISSAO"), abatementAmount),
+         title + costOf.arg(QStringLiteral("T")) + occurrences + occurrenceKind + scopeSource +
+             titleFactor,
+         ordinary + occurrenceRules + inPeriod.arg(QStringLiteral("H.DATA"))});
     b.append({QStringLiteral("P7"), false,
               QStringLiteral("'N' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR"),
               trail.arg(QStringLiteral("N.DATA_ENTRADA"), QStringLiteral("N.DATA_ENTRADA"),
@@ -689,11 +682,11 @@ QList<Branch> payableBranches()
               noteSources, noteConditions + u'\n' + kFreightLink});
     b.append({QStringLiteral("P9"), false, carrierLead.arg(QLatin1Char('L')),
               carrierTrail.arg(QStringLiteral("CONTA_DEBITO")),
-              carrierItems(QStringLiteral("D"), QStringLiteral("CONTA_DEBITO"), scope),
+              carrierItems(QStringLiteral("D"), QStringLiteral("CONTA_DEBITO")),
               QStringLiteral("TRUE")});
     b.append({QStringLiteral("P10"), false, carrierLead.arg(QLatin1Char('P')),
               carrierTrail.arg(QStringLiteral("CONTA_CREDITO")),
-              carrierItems(QStringLiteral("C"), QStringLiteral("CONTA_CREDITO"), scope),
+              carrierItems(QStringLiteral("C"), QStringLiteral("CONTA_CREDITO")),
               QStringLiteral("TRUE")});
 
     const QString titleNumber = QStringLiteral("T.NUMERO_TITULO");
@@ -903,8 +896,9 @@ QString accountingFigures()
         QStringLiteral("                UNION ALL"),
         QStringLiteral("                SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, "
                        "S.ID_FILIAL, S.SALDO_ATUAL * (-1), 0, 0"),
-        QStringLiteral("                  FROM (SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, "
-                       "S.ID_FILIAL, S.SALDO_ATUAL, S.DATA,"),
+        QStringLiteral(
+            "                  FROM (SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, "
+            "S.ID_FILIAL, S.SALDO_ATUAL, S.DATA,"),
         QStringLiteral("                               MAX(S.DATA) OVER (PARTITION BY ") +
             balanceKey + QStringLiteral(") ULTIMA"),
         QStringLiteral("                          FROM TALOR_FIS.SALDO_CONTA S"),

@@ -404,8 +404,7 @@ void TestBalanceBranches::titleRules_data()
             receivableAnchor(s.w, 50);
             const qint64 t = s.w.receivable({{"data_baixa", d(3, 10)}});
             cancelledInvoice(s.w, 1, state);
-            s.w.add("talor_mat.nota_saida",
-                    {{"sequencial_nota_saida", 1}, {"id_nota_fiscal", 1}});
+            s.w.add("talor_mat.nota_saida", {{"sequencial_nota_saida", 1}, {"id_nota_fiscal", 1}});
             s.w.add("talor_fin.relacionamento_titulo_receber",
                     {{"sequencial_titulo_receber", t}, {"sequencial_nota_saida", 1}});
         });

@@ -122,8 +122,9 @@ void TestBalanceFigures::comparison_data()
                s.w.balance(1002, QStringLiteral("DAC"), 100, d(1, 20), 5, 0, -5);
                // So does a cost object's group of the first account, with an earlier date.
                s.w.balance(1001, QStringLiteral("DAC"), 100, d(1, 5), 0, 7, 7);
-               test::execOrThrow(s.w.connection(), "UPDATE talor_fis.saldo_conta "
-                                                   "SET codigo_objeto_custo = 70 WHERE saldo_atual = 7");
+               test::execOrThrow(s.w.connection(),
+                                 "UPDATE talor_fis.saldo_conta "
+                                 "SET codigo_objeto_custo = 70 WHERE saldo_atual = 7");
            })
         << Expectations{
                {100, "VALOR_ANTERIOR_CONTABIL", -52},  {100, "VALOR_DEBITO_CONTABIL", 10},
