@@ -1,11 +1,10 @@
 #include "ComparisonRun.h"
 
-#include "dbutil/Routines.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "reconciliation/BalanceStatement.h"
-#include "reconciliation/BranchIdStatement.h"
-#include "reconciliation/DetailStatement.h"
+#include "balance/BalanceStatement.h"
+#include "balance/BalanceSearch.h"
+#include "balance/DetailStatement.h"
 
 namespace finctb::tools {
 
@@ -16,63 +15,48 @@ QString companyText(const ReportOptions& options)
     return QString::number(qint64(options.parameters.codigoEmpresa));
 }
 
-// A company that does not exist, or that the session's user may not see, would only give
-// an empty result that looks like a company without movement.
-void checkCompany(db::Connection& connection, const ReportOptions& options)
+// The tool's line for each refusal. A company that does not exist, or that the session's
+// user may not see, would only give an empty result that looks like a company without
+// movement.
+QString refusalLine(const balance::SearchRefused& refused, const ReportOptions& options)
 {
-    db::Query q(connection);
-    q.setSql({QStringLiteral("SELECT EXISTS (SELECT 1 FROM TALOR_FIS.EMPRESA"),
-              QStringLiteral("                WHERE CODIGO_EMPRESA = :EMPRESA) EXISTE,"),
-              QStringLiteral("       EXISTS (SELECT 1 FROM TALOR.EMPRESAS_PERMITIDAS"),
-              QStringLiteral("                WHERE CODIGO_EMPRESA = :EMPRESA) PERMITIDA")});
-    q.bindFloat(QStringLiteral("EMPRESA"), options.parameters.codigoEmpresa);
-    q.open();
-    if (q.field(QStringLiteral("EXISTE")).asInteger() == 0)
-        throw UsageError(QStringLiteral("company %1 does not exist").arg(companyText(options)));
-    if (q.field(QStringLiteral("PERMITIDA")).asInteger() == 0)
-        throw UsageError(QStringLiteral("company %1 is not permitted to this database user")
-                             .arg(companyText(options)));
-}
-
-void fillBranches(db::Connection& connection, const ReportOptions& options)
-{
-    dbutil::LimpaClausulaIn(4, connection);
-    db::Query branchId(connection);
-    branchId.setSql(reconciliation::branchIdStatement());
-    for (const QString& code : options.branchCodes) {
-        branchId.close();
-        branchId.bindText(QStringLiteral("codigo_filial"), code);
-        branchId.bindFloat(QStringLiteral("codigo_empresa"), options.parameters.codigoEmpresa);
-        branchId.open();
-        if (branchId.isEmpty())
-            throw UsageError(QStringLiteral("branch %1 is not an active branch of company %2")
-                                 .arg(code, companyText(options)));
-        dbutil::InsereClausulaIn(
-            4, dbutil::Variant::real(branchId.field(QStringLiteral("id_filial")).asFloat()),
-            connection);
+    switch (refused.reason()) {
+    case balance::Refusal::UnknownCompany:
+        return QStringLiteral("company %1 does not exist").arg(companyText(options));
+    case balance::Refusal::CompanyNotPermitted:
+        return QStringLiteral("company %1 is not permitted to this database user")
+            .arg(companyText(options));
+    case balance::Refusal::UnknownBranch:
+        return QStringLiteral("branch %1 is not an active branch of company %2")
+            .arg(refused.subject(), companyText(options));
+    case balance::Refusal::NoBranch:
+        return QStringLiteral("--branches is required");
+    case balance::Refusal::NoStartDate:
+    case balance::Refusal::NoEndDate:
+    case balance::Refusal::NoBaseDate:
+        break;
     }
-}
-
-void fillList(db::Connection& connection, int key, const QList<qint64>& members)
-{
-    if (members.isEmpty())
-        return;
-    dbutil::LimpaClausulaIn(key, connection);
-    for (qint64 member : members)
-        dbutil::InsereClausulaIn(key, dbutil::Variant::real(static_cast<double>(member)),
-                                 connection);
+    return QStringLiteral("invalid dates");
 }
 
 void open(db::Connection& connection, db::Query& query, const ReportOptions& options,
           const QStringList& statement)
 {
-    checkCompany(connection, options);
-    fillBranches(connection, options);
-    fillList(connection, 1, options.accounts);
-    fillList(connection, 3, options.kinds);
+    const double company = options.parameters.codigoEmpresa;
+    try {
+        balance::checkDates(options.parameters);
+        balance::checkCompany(connection, company);
+        balance::fillBranchKeySet(connection, company, options.branchCodes);
+    } catch (const balance::SearchRefused& refused) {
+        throw UsageError(refusalLine(refused, options));
+    }
+    if (!options.accounts.isEmpty())
+        balance::fillKeySet(connection, 1, options.accounts);
+    if (!options.kinds.isEmpty())
+        balance::fillKeySet(connection, 3, options.kinds);
     query.close();
     query.setSql(statement);
-    reconciliation::bindBalanceParameters(query, options.parameters);
+    balance::bindBalanceParameters(query, options.parameters);
     query.open();
 }
 
@@ -80,12 +64,12 @@ void open(db::Connection& connection, db::Query& query, const ReportOptions& opt
 
 void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options)
 {
-    open(connection, query, options, reconciliation::balanceStatement());
+    open(connection, query, options, balance::balanceStatement());
 }
 
 void runDetail(db::Connection& connection, db::Query& query, const ReportOptions& options)
 {
-    open(connection, query, options, reconciliation::detailStatement());
+    open(connection, query, options, balance::detailStatement());
 }
 
 } // namespace finctb::tools

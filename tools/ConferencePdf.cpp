@@ -39,7 +39,7 @@ QString lookupText(db::Connection& connection, const QStringList& sql, const QSt
 
 conference::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOptions& o)
 {
-    const reconciliation::BalanceParameters& p = o.parameters;
+    const balance::BalanceParameters& p = o.parameters;
     conference::ConferenceEchoes e;
     e.empresa = lookupText(connection,
                            {QStringLiteral("SELECT TO_CHAR(CODIGO_EMPRESA, 'FM00') || ' - ' || "

@@ -71,7 +71,7 @@ QString reportUsage()
 ReportOptions parseReportOptions(const QStringList& arguments)
 {
     ReportOptions o;
-    reconciliation::BalanceParameters& p = o.parameters;
+    balance::BalanceParameters& p = o.parameters;
     bool haveCompany = false, haveBranches = false, haveBase = false, haveEntity = false;
 
     using Setter = std::function<void(const QString& option, const QString& value)>;

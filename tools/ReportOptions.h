@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reconciliation/BalanceParameters.h"
+#include "balance/BalanceParameters.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +23,7 @@ struct ReportOptions
     QStringList branchCodes; // as typed, each a whole number
     QList<qint64> accounts;  // key set 1 when not empty
     QList<qint64> kinds;     // key set 3 when not empty
-    reconciliation::BalanceParameters parameters;
+    balance::BalanceParameters parameters;
     // The divergence detail of this counterpart instead of the comparison (its code is
     // then also parameters.codigoFavorecido).
     std::optional<qint64> detail;

@@ -11,8 +11,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "reconciliation/BalanceStatement.h"
-#include "reconciliation/DetailStatement.h"
+#include "balance/BalanceStatement.h"
+#include "balance/DetailStatement.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -106,8 +106,8 @@ int main(int argc, char** argv)
     }
 
     if (options.printStatement) {
-        const QStringList& lines = options.detail ? reconciliation::detailStatement()
-                                                  : reconciliation::balanceStatement();
+        const QStringList& lines = options.detail ? balance::detailStatement()
+                                                  : balance::balanceStatement();
         std::printf("%s;\n", lines.join(u'\n').toUtf8().constData());
         return 0;
     }
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     }
 
     const QStringList& columns =
-        options.detail ? reconciliation::detailColumns() : reconciliation::balanceColumns();
+        options.detail ? balance::detailColumns() : balance::balanceColumns();
     try {
         if (csvOutput) {
             tools::CsvWriter csv;

@@ -15,7 +15,7 @@
 #include "platform/report/ReportSource.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/Application.h"
-#include "reconciliation/BalanceStatement.h"
+#include "balance/BalanceStatement.h"
 #include "templates/TF_Preview.h"
 
 #include <QApplication>
@@ -78,7 +78,7 @@ double seconds(const QElapsedTimer& timer)
 QStringList statement()
 {
     QStringList columns;
-    for (const QString& name : reconciliation::balanceColumns())
+    for (const QString& name : balance::balanceColumns())
         columns << QStringLiteral("\"%1\"").arg(name);
     return {QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")),
             QStringLiteral("  FROM conference_rows"), QStringLiteral(" WHERE linha <= :LINHAS"),

@@ -13,9 +13,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "reconciliation/BalanceParameters.h"
-#include "reconciliation/BalanceStatement.h"
-#include "reconciliation/DetailStatement.h"
+#include "balance/BalanceParameters.h"
+#include "balance/BalanceStatement.h"
+#include "balance/DetailStatement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -96,13 +96,13 @@ QStringList referenceStatement(const QString& dir, const char* file)
 
 // " reference X s (Y x)" when a reference was timed.
 void printReference(db::Connection& connection, const QStringList& reference,
-                    const reconciliation::BalanceParameters& p, int runs, int rows)
+                    const balance::BalanceParameters& p, int runs, int rows)
 {
     if (reference.isEmpty())
         return;
     db::Query old(connection);
     old.setSql(reference);
-    reconciliation::bindBalanceParameters(old, p);
+    balance::bindBalanceParameters(old, p);
     const double seconds = bestOf(old, runs);
     std::printf("  reference %8.3f s%s", seconds,
                 old.recordCount() == rows ? "" : "  (ROW COUNT DIFFERS)");
@@ -116,11 +116,11 @@ long peakResidentKb()
 }
 
 void printPlan(db::Connection& connection, const QStringList& statement,
-               const reconciliation::BalanceParameters& p)
+               const balance::BalanceParameters& p)
 {
     db::Query plan(connection);
     plan.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} + statement);
-    reconciliation::bindBalanceParameters(plan, p);
+    balance::bindBalanceParameters(plan, p);
     plan.open();
     for (; !plan.eof(); plan.next())
         std::printf("%s\n", qPrintable(plan.fieldAt(0).asString()));
@@ -141,7 +141,7 @@ double busiest(db::Connection& connection, const QString& title, const QString& 
 void benchBalance(db::Connection& connection, const Period& period, const QString& scale, int runs,
                   bool explain, const QStringList& reference, bool prepared)
 {
-    reconciliation::BalanceParameters p;
+    balance::BalanceParameters p;
     p.codigoEmpresa = 1;
     p.dataInicial = period.from;
     p.dataFinal = p.dataBase = period.to;
@@ -156,8 +156,8 @@ void benchBalance(db::Connection& connection, const Period& period, const QStrin
     const double lowerSeconds = bestOf(lowerBound, runs);
 
     db::Query statement(connection);
-    statement.setSql(reconciliation::balanceStatement());
-    reconciliation::bindBalanceParameters(statement, p);
+    statement.setSql(balance::balanceStatement());
+    balance::bindBalanceParameters(statement, p);
     const PreparedTimes t = preparedTimes(statement, runs, prepared);
     std::printf("scale %-4s %-5s rows %7d  statement %8.3f s (first call %8.3f s)  lower bound "
                 "%8.3f s  ratio %5.2f",
@@ -167,7 +167,7 @@ void benchBalance(db::Connection& connection, const Period& period, const QStrin
     std::printf("  client peak RSS %ld MB\n", peakResidentKb() / 1024);
     std::fflush(stdout);
     if (explain)
-        printPlan(connection, reconciliation::balanceStatement(), p);
+        printPlan(connection, balance::balanceStatement(), p);
 }
 
 // The detail as its window binds it: one counterpart, advances as ordinary titles.
@@ -175,7 +175,7 @@ void benchDetail(db::Connection& connection, const Period& period, const QString
                  bool explain, const char* kind, double code, const QStringList& reference,
                  bool prepared)
 {
-    reconciliation::BalanceParameters p;
+    balance::BalanceParameters p;
     p.codigoEmpresa = 1;
     p.dataInicial = period.from;
     p.dataFinal = p.dataBase = period.to;
@@ -183,8 +183,8 @@ void benchDetail(db::Connection& connection, const Period& period, const QString
     p.adiantamento = true;
 
     db::Query statement(connection);
-    statement.setSql(reconciliation::detailStatement());
-    reconciliation::bindBalanceParameters(statement, p);
+    statement.setSql(balance::detailStatement());
+    balance::bindBalanceParameters(statement, p);
     const PreparedTimes t = preparedTimes(statement, runs, prepared);
     std::printf("scale %-4s %-5s detail of %-8s %7.0f  rows %5d  statement %8.3f s (first call "
                 "%8.3f s)",
@@ -194,7 +194,7 @@ void benchDetail(db::Connection& connection, const Period& period, const QString
     std::printf("  client peak RSS %ld MB\n", peakResidentKb() / 1024);
     std::fflush(stdout);
     if (explain)
-        printPlan(connection, reconciliation::detailStatement(), p);
+        printPlan(connection, balance::detailStatement(), p);
 }
 
 } // namespace

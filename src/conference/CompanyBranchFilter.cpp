@@ -1,6 +1,7 @@
 #include "conference/CompanyBranchFilter.h"
 
-#include "dbutil/Routines.h"
+#include "balance/BalanceSearch.h"
+#include "balance/CompanyBranches.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 
 #include <QAbstractButton>
@@ -39,57 +40,13 @@ const QString kBranchLookup = QStringLiteral(
 
 } // namespace
 
-const QStringList& CompanyBranchFilter::companyListStatement()
-{
-    static const QStringList lines{
-        QStringLiteral("SELECT *"),
-        QStringLiteral("  FROM (SELECT E.CODIGO_EMPRESA \"Código\","),
-        QStringLiteral("               TO_CHAR(E.CODIGO_EMPRESA, 'FM00') || ' - ' || E.RAZAO_SOCIAL EMPRESA,"),
-        QStringLiteral("               E.RAZAO_SOCIAL \"RAZAO SOCIAL\", E.CGC, E.INSCRICAO_ESTADUAL,"),
-        QStringLiteral("               E.CODIGO_EMPRESA"),
-        QStringLiteral("          FROM TALOR_FIS.EMPRESA E"),
-        QStringLiteral("         WHERE NOT EXISTS (SELECT 1 FROM TALOR_FIS.FILIAL F"),
-        QStringLiteral("                            WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA"),
-        QStringLiteral("                              AND F.CODIGO_EMPRESA <> F.CODIGO_EMPRESA_FILIAL"),
-        QStringLiteral("                              AND F.COLIGADA = 0)) X"),
-        QStringLiteral(" WHERE X.\"Código\" IN (SELECT CODIGO_EMPRESA FROM TALOR.EMPRESAS_PERMITIDAS)"),
-        QStringLiteral(" ORDER BY X.\"RAZAO SOCIAL\""),
-    };
-    return lines;
-}
-
-const QStringList& CompanyBranchFilter::branchListStatement()
-{
-    static const QStringList lines{
-        QStringLiteral("SELECT F.ID_FILIAL + 1 ID_FILIAL, F.CODIGO_EMPRESA, F.CODIGO_EMPRESA_FILIAL,"),
-        QStringLiteral("       F.CODIGO_FILIAL,"),
-        QStringLiteral("       '(' || TO_CHAR(F.CODIGO_FILIAL, '09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL"),
-        QStringLiteral("  FROM TALOR_FIS.FILIAL F"),
-        QStringLiteral("  JOIN TALOR_FIS.EMPRESA E ON F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA"),
-        QStringLiteral(" WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA"),
-        QStringLiteral("   AND F.PADRAO = 1 AND F.ATIVO = 1 AND F.COLIGADA = 1"),
-        QStringLiteral("UNION"),
-        QStringLiteral("SELECT F.ID_FILIAL + 1, F.CODIGO_EMPRESA, F.CODIGO_EMPRESA_FILIAL,"),
-        QStringLiteral("       F.CODIGO_FILIAL,"),
-        QStringLiteral("       '(' || TO_CHAR(F.CODIGO_FILIAL, '09') || ') ' || E.RAZAO_SOCIAL"),
-        QStringLiteral("  FROM TALOR_FIS.FILIAL F"),
-        QStringLiteral("  JOIN TALOR_FIS.EMPRESA E ON F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA"),
-        QStringLiteral(" WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-        QStringLiteral("   AND F.PADRAO = 1 AND F.ATIVO = 1 AND F.COLIGADA = 0"),
-        QStringLiteral("UNION"),
-        QStringLiteral("SELECT 1, 1, 1, 0, '<Matriz>'"),
-        QStringLiteral(" ORDER BY CODIGO_FILIAL"),
-    };
-    return lines;
-}
-
 CompanyBranchFilter::CompanyBranchFilter(db::Connection& database, QComboBox& cmbEmpresa,
                                          QPlainTextEdit& mmoFilial, QAbstractButton& b_filial)
     : Q_Empresa(database), Q_Filial(database), database_(database), cmbEmpresa_(cmbEmpresa),
       mmoFilial_(mmoFilial), b_filial_(b_filial)
 {
-    Q_Empresa.setSql(companyListStatement());
-    Q_Filial.setSql(branchListStatement());
+    Q_Empresa.setSql(balance::companyListStatement());
+    Q_Filial.setSql(balance::branchListStatement());
 }
 
 void CompanyBranchFilter::openCompanies()
@@ -145,16 +102,7 @@ void CompanyBranchFilter::buscaFiliais()
     Q_Filial.bindFloat(QStringLiteral("CODIGO_EMPRESA"), code);
     Q_Filial.open();
 
-    bool affiliate = false;
-    {
-        db::Query probe(database_);
-        probe.setSql({QStringLiteral("SELECT 1 FROM TALOR_FIS.FILIAL"),
-                      QStringLiteral(" WHERE CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA"),
-                      QStringLiteral("   AND COLIGADA = 1")});
-        probe.bindFloat(QStringLiteral("CODIGO_EMPRESA"), code);
-        probe.open();
-        affiliate = !probe.isEmpty();
-    }
+    const bool affiliate = balance::isAffiliate(database_, code);
 
     QStringList lines;
     for (Q_Filial.first(); !Q_Filial.eof(); Q_Filial.next()) {
@@ -182,36 +130,9 @@ void CompanyBranchFilter::b_filialClick()
     mmoFilial_.appendPlainText(QString::number(chosen.toLongLong()));
 }
 
-bool CompanyBranchFilter::insereFilial(db::Query& Q_Id, const QString& line)
-{
-    Q_Id.close();
-    Q_Id.bindText(QStringLiteral("codigo_filial"), line);
-    Q_Id.bindFloat(QStringLiteral("codigo_empresa"), selectedCode());
-    Q_Id.open();
-    if (Q_Id.isEmpty())
-        return false;
-    dbutil::InsereClausulaIn(
-        4, dbutil::Variant::real(Q_Id.field(QStringLiteral("id_filial")).asFloat()), database_);
-    return true;
-}
-
-qint32 integerOrZero(const QString& text)
-{
-    bool ok = false;
-    const qint32 value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
-
 QStringList memoLines(const QPlainTextEdit& memo)
 {
-    const QString text = memo.toPlainText();
-    if (text.isEmpty())
-        return {};
-    QStringList lines = text.split(u'\n');
-    // A final line break ends the last line; it does not start an empty one.
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return balance::typedLines(memo.toPlainText());
 }
 
 } // namespace finctb::conference

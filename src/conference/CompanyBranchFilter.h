@@ -42,17 +42,10 @@ public:
     // its code to the memo.
     void b_filialClick();
 
-    // Resolves one branch line (as typed) of the selected company to its branch id through
-    // Q_Id and adds it to key set 4; false when the company has no such active branch.
-    bool insereFilial(db::Query& Q_Id, const QString& line);
-
     // The company whose branches the memo last received; 0 before the first load.
     double empresa = 0;
     db::Query Q_Empresa;
     db::Query Q_Filial;
-
-    static const QStringList& companyListStatement();
-    static const QStringList& branchListStatement();
 
 private:
     db::Connection& database_;
@@ -60,10 +53,6 @@ private:
     QPlainTextEdit& mmoFilial_;
     QAbstractButton& b_filial_;
 };
-
-// A whole number (32 bits) typed in a memo line, as the key-set table takes it; 0 when the
-// text is not one.
-qint32 integerOrZero(const QString& text);
 
 // The lines of a memo, as typed.
 QStringList memoLines(const QPlainTextEdit& memo);

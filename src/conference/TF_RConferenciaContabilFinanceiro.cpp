@@ -9,9 +9,10 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/WidgetEvents.h"
-#include "reconciliation/BalanceParameters.h"
-#include "reconciliation/BalanceStatement.h"
-#include "reconciliation/BranchIdStatement.h"
+#include "balance/BalanceParameters.h"
+#include "balance/BalanceStatement.h"
+#include "balance/BalanceSearch.h"
+#include "conference/SearchFilters.h"
 #include "templates/HintButton.h"
 #include "templates/TNumEdit.h"
 
@@ -112,7 +113,7 @@ QString dateText(const ui::DateEdit* edit)
 } // namespace
 
 TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* parent)
-    : TF_Print_Form5(parent), Q_Id(dbutil::Data_Base()), Q_Relatorio(dbutil::Data_Base()),
+    : TF_Print_Form5(parent), Q_Relatorio(dbutil::Data_Base()),
       BDERelatorio(Q_Relatorio)
 {
     setObjectName(QStringLiteral("F_RConferenciaContabilFinanceiro"));
@@ -120,8 +121,16 @@ TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* pa
     buildPanel();
     filter_ = std::make_unique<CompanyBranchFilter>(dbutil::Data_Base(), *cmbEmpresa, *mmoFilial,
                                                     *b_filial);
-    Q_Id.setSql(reconciliation::branchIdStatement());
-    Q_Relatorio.setSql(reconciliation::balanceStatement());
+    search_ = std::make_unique<SearchFilters>(
+        *filter_, *mmoFilial, *edtDataInicial, *edtDataFinal, *edtDataBase, *ckbClientes,
+        *ckbFornecedores, *chkSomenteDif,
+        SearchFilters::DateMessages{
+            QString::fromUtf8("ATENÇÃO: É necessário informar a Data de Vencimento Inicial. "
+                              "Por favor verifique!"),
+            QString::fromUtf8("ATENÇÃO: É necessário informar a Data de Vencimento Final. "
+                              "Por favor verifique!"),
+            QString::fromUtf8("ATENÇÃO: É necessário informar a Data Base. Por favor verifique!")});
+    Q_Relatorio.setSql(balance::balanceStatement());
     buildRelatorio(ppRelatorio);
     buildReportSaldo(ppReportSaldo);
     ppRelatorio.setBeforePrint([this] { ppRelatorioBeforePrint(); });
@@ -282,40 +291,31 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
 void TF_RConferenciaContabilFinanceiro::bindEvents()
 {
     auto* combo = static_cast<ui::ComboBox*>(cmbEmpresa);
-    connect(combo, &QComboBox::activated, this,
-            [this](int index) { ui::guarded([this, index] { filter_->companyChosen(index); }); });
-    connect(combo, &ui::ComboBox::closedUp, this,
-            [this] { ui::guarded([this] { cmbEmpresaCloseUp(cmbEmpresa); }); });
+    ui::connectGuarded(combo, &QComboBox::activated, this, [this](int index) { filter_->companyChosen(index); });
+    ui::connectGuarded(combo, &ui::ComboBox::closedUp, this, [this] { cmbEmpresaCloseUp(cmbEmpresa); });
     ui::onExit(cmbEmpresa, [this] { cmbEmpresaExit(cmbEmpresa); });
-    connect(b_filial, &QToolButton::clicked, this,
-            [this] { ui::guarded([this] { b_filialClick(b_filial); }); });
+    ui::connectGuarded(b_filial, &QToolButton::clicked, this, [this] { b_filialClick(b_filial); });
     ui::onKeyDown(mmoFilial, [this](int key) {
         if (key == Qt::Key_F3)
             b_filial->click();
     });
-    connect(btnConta, &QToolButton::clicked, this,
-            [this] { ui::guarded([this] { btnContaClick(btnConta); }); });
+    ui::connectGuarded(btnConta, &QToolButton::clicked, this, [this] { btnContaClick(btnConta); });
     ui::onExit(mmConta, [this] { mmContaExit(mmConta); });
-    connect(btnEntidade, &QToolButton::clicked, this,
-            [this] { ui::guarded([this] { btnEntidadeClick(btnEntidade); }); });
-    connect(edtEntidade, &templates::TNumEdit::OnExit, this,
-            [this] { ui::guarded([this] { edtEntidadeExit(edtEntidade); }); });
+    ui::connectGuarded(btnEntidade, &QToolButton::clicked, this, [this] { btnEntidadeClick(btnEntidade); });
+    ui::connectGuarded(edtEntidade, &templates::TNumEdit::OnExit, this, [this] { edtEntidadeExit(edtEntidade); });
     ui::onKeyDown(edtEntidade, [this](int key) {
         if (key == Qt::Key_F3)
             btnEntidade->click();
     });
-    connect(btnEspecies, &QToolButton::clicked, this,
-            [this] { ui::guarded([this] { btnEspeciesClick(btnEspecies); }); });
+    ui::connectGuarded(btnEspecies, &QToolButton::clicked, this, [this] { btnEspeciesClick(btnEspecies); });
     ui::onExit(mmEspecies, [this] { mmEspeciesExit(mmEspecies); });
     ui::onKeyDown(mmEspecies, [this](int key) {
         if (key == Qt::Key_F3)
             btnEspecies->click();
     });
     ui::onExit(edtDataFinal, [this] { edtDataFinalExit(edtDataFinal); });
-    connect(ckbClientes, &QCheckBox::toggled, this,
-            [this] { ui::guarded([this] { ckbClientesPropertiesChange(ckbClientes); }); });
-    connect(ckbFornecedores, &QCheckBox::toggled, this,
-            [this] { ui::guarded([this] { ckbFornecedoresPropertiesChange(ckbFornecedores); }); });
+    ui::connectGuarded(ckbClientes, &QCheckBox::toggled, this, [this] { ckbClientesPropertiesChange(ckbClientes); });
+    ui::connectGuarded(ckbFornecedores, &QCheckBox::toggled, this, [this] { ckbFornecedoresPropertiesChange(ckbFornecedores); });
 }
 
 void TF_RConferenciaContabilFinanceiro::FormCreate(QObject* Sender)
@@ -440,10 +440,7 @@ void TF_RConferenciaContabilFinanceiro::edtEntidadeExit(QObject*)
 
 void TF_RConferenciaContabilFinanceiro::btnEspeciesClick(QObject*)
 {
-    dbutil::LimpaClausulaIn(3);
-    for (const QString& line : memoLines(*mmEspecies))
-        if (!line.trimmed().isEmpty())
-            dbutil::InsereClausulaIn(3, dbutil::Variant::integer(integerOrZero(line)));
+    balance::fillKeySet(dbutil::Data_Base(), 3, kinds());
     mmEspecies->setFocus();
     const QVariant chosen =
         F_PesquisaGlobal5->Open(kKindLookup, 1, 2, 3, lookup::pgStyle::pgWordSearch);
@@ -459,9 +456,7 @@ void TF_RConferenciaContabilFinanceiro::mmEspeciesExit(QObject*)
 
 void TF_RConferenciaContabilFinanceiro::edtDataFinalExit(QObject*)
 {
-    edtDataBase->setDate(edtDataFinal->date());
-    if (!edtDataFinal->date().isValid())
-        edtDataBase->clear();
+    search_->endDateExited();
 }
 
 void TF_RConferenciaContabilFinanceiro::ckbClientesPropertiesChange(QObject*)
@@ -476,18 +471,18 @@ void TF_RConferenciaContabilFinanceiro::ckbFornecedoresPropertiesChange(QObject*
         ckbClientes->setChecked(true);
 }
 
+QList<qint64> TF_RConferenciaContabilFinanceiro::kinds() const
+{
+    QList<qint64> members;
+    for (const QString& line : memoLines(*mmEspecies))
+        if (!line.trimmed().isEmpty())
+            members << balance::integerOrZero(line);
+    return members;
+}
+
 bool TF_RConferenciaContabilFinanceiro::layoutSaldos() const
 {
     return rdgLayoutSaldos->isChecked();
-}
-
-void TF_RConferenciaContabilFinanceiro::refuse(int kind, const QString& text, QWidget* focus)
-{
-    ui::Application::instance().dialogs().message(ui::MessageKind(kind), text,
-                                                  {ui::DialogButton::Ok});
-    if (focus && focus->isEnabled() && focus->isVisible())
-        focus->setFocus();
-    throw Abort();
 }
 
 void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
@@ -496,37 +491,12 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     // The entity the exit handler just refused: its warning was the answer.
     if (entidadeRecusada_)
         throw Abort();
-    const int warning = int(ui::MessageKind::Warning);
-    const int error = int(ui::MessageKind::Error);
-    if (!edtDataInicial->date().isValid())
-        refuse(warning,
-               QString::fromUtf8("ATENÇÃO: É necessário informar a Data de Vencimento Inicial. "
-                                 "Por favor verifique!"),
-               edtDataInicial);
-    if (!edtDataFinal->date().isValid())
-        refuse(warning,
-               QString::fromUtf8("ATENÇÃO: É necessário informar a Data de Vencimento Final. "
-                                 "Por favor verifique!"),
-               edtDataFinal);
-    if (!edtDataBase->date().isValid())
-        refuse(warning,
-               QString::fromUtf8("ATENÇÃO: É necessário informar a Data Base. Por favor verifique!"),
-               edtDataBase);
-
     db::Connection& database = dbutil::Data_Base();
-    dbutil::LimpaClausulaIn(4, database);
+    search_->prepare(database);
     filialEcho_.clear();
-    if (mmoFilial->toPlainText().isEmpty())
-        refuse(error, QString::fromUtf8("É necessário informar a filial!"), mmoFilial);
-    for (const QString& line : memoLines(*mmoFilial)) {
-        if (line.trimmed().isEmpty())
-            continue;
-        filialEcho_ += (filialEcho_.isEmpty() ? QString() : QStringLiteral(", ")) + line;
-        if (!filter_->insereFilial(Q_Id, line))
-            refuse(error,
-                   QString::fromUtf8("Filial (%1) não cadastrada para empresa informada!").arg(line),
-                   mmoFilial);
-    }
+    for (const QString& line : memoLines(*mmoFilial))
+        if (!line.trimmed().isEmpty())
+            filialEcho_ += (filialEcho_.isEmpty() ? QString() : QStringLiteral(", ")) + line;
 
     const bool conta = !mmConta->toPlainText().trimmed().isEmpty();
     if (conta)
@@ -545,27 +515,17 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
                              line.trimmed();
 
     Q_Relatorio.close();
-    dbutil::LimpaClausulaIn(3, database);
-    for (const QString& line : memoLines(*mmEspecies))
-        if (!line.trimmed().isEmpty())
-            dbutil::InsereClausulaIn(3, dbutil::Variant::integer(integerOrZero(line)), database);
+    balance::fillKeySet(database, 3, kinds());
 
-    reconciliation::BalanceParameters p;
+    balance::BalanceParameters p = search_->parameters();
     p.especieTitulo = especies;
-    p.codigoEmpresa = filter_->selectedCode();
-    p.dataInicial = edtDataInicial->date();
-    p.dataFinal = edtDataFinal->date();
-    p.dataBase = edtDataBase->date();
-    p.cliente = ckbClientes->isChecked();
-    p.fornecedor = ckbFornecedores->isChecked();
     p.conta = conta;
     p.codigoFavorecido = edtEntidade->value();
     p.adiantamento = chkAdiantamento->isChecked();
-    p.statusDif = chkSomenteDif->isChecked();
     p.favorecidoSemSaldo = chkFavorecidoSemSaldo->isChecked();
     p.layout = layoutSaldos() ? QStringLiteral("S") : QStringLiteral("D");
     p.contaCorrenteEntidade = ckbFreteVenda->isChecked();
-    reconciliation::bindBalanceParameters(Q_Relatorio, p);
+    balance::bindBalanceParameters(Q_Relatorio, p);
 
     // A cancelled statement ends the request silently, the filters as they were.
     if (!ui::openCancellable(Q_Relatorio, this,

@@ -27,6 +27,8 @@ class TNumEdit;
 
 namespace finctb::conference {
 
+class SearchFilters;
+
 // FIN051: the conference of the financial module's figures with the analytic ledger, per
 // client and supplier, printed in a detailed or a balances-only layout. The public fields
 // are the preset interface another window fills before showing it.
@@ -51,6 +53,8 @@ public:
     void btnContaClick(QObject* Sender);
     void mmContaExit(QObject* Sender);
     void carregaContas();
+    // The title kinds typed in their memo, as key set 3 takes them.
+    QList<qint64> kinds() const;
     void btnEntidadeClick(QObject* Sender);
     void edtEntidadeExit(QObject* Sender);
     void btnEspeciesClick(QObject* Sender);
@@ -101,7 +105,6 @@ public:
 
     db::Query& Q_Empresa() { return filter_->Q_Empresa; }
     db::Query& Q_Filial() { return filter_->Q_Filial; }
-    db::Query Q_Id;
     db::Query Q_Relatorio;
     report::Report ppRelatorio;
     report::Report ppReportSaldo;
@@ -118,11 +121,11 @@ private:
     void buildPanel();
     void bindEvents();
     // Shows a refusal, gives the focus to the field and ends the action silently.
-    [[noreturn]] void refuse(int kind, const QString& text, QWidget* focus);
     ConferenceEchoes echoes(bool balances) const;
     void beforePrint(bool balances);
 
     std::unique_ptr<CompanyBranchFilter> filter_;
+    std::unique_ptr<SearchFilters> search_;
     QString Contas;
     // Echo texts the request prepares for the layouts.
     QString filialEcho_;

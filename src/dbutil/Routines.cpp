@@ -4,21 +4,12 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "shell/DataModule_Library.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <cmath>
 
 namespace finctb::dbutil {
-
-db::Connection& Data_Base()
-{
-    if (!DataModule_Library)
-        throw Error(QStringLiteral(
-            "A biblioteca não está carregada: não há conexão com o banco de dados."));
-    return DataModule_Library->Database1;
-}
 
 QString upperAscii(const QString& text)
 {

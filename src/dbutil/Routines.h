@@ -13,7 +13,9 @@ class Connection;
 
 namespace finctb::dbutil {
 
-// The shared connection of the data module; throws when the library holds none.
+// The shared connection of the plug-in's data module; throws when the library holds none.
+// Defined with the data module, above the engine: engine code (the command-line tool) names
+// its connection, and a default argument left to this one fails to link there.
 db::Connection& Data_Base();
 
 // Company name with a-z in capitals; "<Todas>" for codes <= 0 without a query.

@@ -156,24 +156,16 @@ LookupDialog::LookupDialog(const QString& objectName, QSize clientSize,
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
 
-    auto guardedSlot = [this](auto handler) {
-        return [this, handler] { ui::guarded([this, handler] { handler(this); }); };
-    };
-    connect(B_Ok, &QToolButton::clicked, this,
-            guardedSlot([](LookupDialog* d) { d->Confirmar(); }));
-    connect(OK1, &QAction::triggered, this, guardedSlot([](LookupDialog* d) { d->Confirmar(); }));
+    ui::connectGuarded(B_Ok, &QToolButton::clicked, this, [this] { Confirmar(); });
+    ui::connectGuarded(OK1, &QAction::triggered, this, [this] { Confirmar(); });
     connect(B_Cancela, &QToolButton::clicked, this, &QDialog::reject);
     connect(Cancela1, &QAction::triggered, this, &QDialog::reject);
-    connect(B_Localiza, &QToolButton::clicked, this,
-            guardedSlot([](LookupDialog* d) { d->Localizar(false); }));
-    connect(Localizar1, &QAction::triggered, this,
-            guardedSlot([](LookupDialog* d) { d->Localizar(false); }));
-    connect(Localizar2, &QAction::triggered, this,
-            guardedSlot([](LookupDialog* d) { d->Localizar(true); }));
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            guardedSlot([](LookupDialog* d) { d->DBGrid1DblClick(); }));
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { ui::guarded([this, column] { TitleClick(column); }); });
+    ui::connectGuarded(B_Localiza, &QToolButton::clicked, this, [this] { Localizar(false); });
+    ui::connectGuarded(Localizar1, &QAction::triggered, this, [this] { Localizar(false); });
+    ui::connectGuarded(Localizar2, &QAction::triggered, this, [this] { Localizar(true); });
+    ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this,
+                       [this] { DBGrid1DblClick(); });
+    ui::connectGuarded(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { TitleClick(column); });
 }
 
 LookupDialog::~LookupDialog() = default;

@@ -154,8 +154,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     situations->addWidget(ckbInativos);
     qobject_cast<QBoxLayout*>(Panel_Pesquisa->layout())->addWidget(pnlAtivo);
     for (QCheckBox* box : {ckbAtivos, ckbInativos})
-        connect(box, &QCheckBox::toggled, this,
-                [this] { ui::guarded([this] { Localizar(false); }); });
+        ui::connectGuarded(box, &QCheckBox::toggled, this, [this] { Localizar(false); });
 
     pnlMultiplasSelecao = new QWidget(this);
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
@@ -178,8 +177,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
         {btnDesmarcarTodos, Selection::None},
         {btnInverterSelecao, Selection::Invert}};
     for (const auto& [button, selection] : actions)
-        connect(button, &QToolButton::clicked, this,
-                [this, s = selection] { ui::guarded([this, s] { MarcarLinhas(s); }); });
+        ui::connectGuarded(button, &QToolButton::clicked, this,
+                           [this, s = selection] { MarcarLinhas(s); });
 
     resetParameters();
 }

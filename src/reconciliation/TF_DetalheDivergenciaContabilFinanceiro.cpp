@@ -4,7 +4,7 @@
 #include "platform/grid/BandedGrid.h"
 #include "platform/ui/CancellableOpen.h"
 #include "platform/ui/SpeedButton.h"
-#include "reconciliation/DetailStatement.h"
+#include "balance/DetailStatement.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -113,7 +113,7 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     setUpDetailGrid(*grdDebitos);
     clientLayout()->addWidget(grdDebitos, 1);
 
-    Q_Consulta.setSql(detailStatement());
+    Q_Consulta.setSql(balance::detailStatement());
     resize(1107, 501 + 37);
 }
 
@@ -134,13 +134,13 @@ void TF_DetalheDivergenciaContabilFinanceiro::Q_ConsultaAfterOpen()
         Q_Consulta.setDisplayFormat(QString::fromLatin1(field), QStringLiteral(",0.00"));
 }
 
-void TF_DetalheDivergenciaContabilFinanceiro::abre(const BalanceParameters& parameters,
+void TF_DetalheDivergenciaContabilFinanceiro::abre(const balance::BalanceParameters& parameters,
                                                    const QString& codigo,
                                                    const QString& razaoSocial)
 {
     grdDebitos->setSource(nullptr);
     Q_Consulta.close();
-    bindBalanceParameters(Q_Consulta, parameters);
+    balance::bindBalanceParameters(Q_Consulta, parameters);
     Q_Consulta.open();
     Q_ConsultaAfterOpen();
     grdDebitos->setSource(std::make_unique<grid::QuerySource>(Q_Consulta));

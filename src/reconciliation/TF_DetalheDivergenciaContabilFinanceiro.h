@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/Query.h"
-#include "reconciliation/BalanceParameters.h"
+#include "balance/BalanceParameters.h"
 #include "templates/TF_Consult_Form5.h"
 
 class QFrame;
@@ -27,7 +27,7 @@ public:
     void Q_ConsultaAfterOpen();
     // Binds the detail of one counterpart (its code in codigoFavorecido), opens it and shows
     // the counterpart's code and name in the header.
-    void abre(const BalanceParameters& parameters, const QString& codigo,
+    void abre(const balance::BalanceParameters& parameters, const QString& codigo,
               const QString& razaoSocial);
 
     QFrame* pnlFavorecido;

@@ -1,6 +1,7 @@
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 
 #include "conference/CompanyBranchFilter.h"
+#include "conference/SearchFilters.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "dbutil/GridExport.h"
 #include "dbutil/Routines.h"
@@ -12,9 +13,8 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/WidgetEvents.h"
-#include "reconciliation/BalanceParameters.h"
-#include "reconciliation/BalanceStatement.h"
-#include "reconciliation/BranchIdStatement.h"
+#include "balance/BalanceParameters.h"
+#include "balance/BalanceStatement.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
 #include <QCheckBox>
@@ -102,7 +102,7 @@ void setUpConsultationGrid(grid::BandedGrid& g)
 }
 
 TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* parent)
-    : TF_Consult_Form5(parent), Q_Id(dbutil::Data_Base()),
+    : TF_Consult_Form5(parent),
       Q_Consulta_(std::make_unique<db::Query>(dbutil::Data_Base()))
 {
     setObjectName(QStringLiteral("F_DivergenciaContabilFinanceiro"));
@@ -111,8 +111,13 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
     buildGrid();
     filter_ = std::make_unique<conference::CompanyBranchFilter>(dbutil::Data_Base(), *cmbEmpresa,
                                                                 *mmoFilial, *b_filial);
-    Q_Id.setSql(branchIdStatement());
-    Q_Consulta_->setSql(balanceStatement());
+    search_ = std::make_unique<conference::SearchFilters>(
+        *filter_, *mmoFilial, *edtDataInicial, *edtDataFinal, *edtDataBase, *ckbClientes,
+        *ckbFornecedores, *chkSomenteDif,
+        conference::SearchFilters::DateMessages{QStringLiteral("Favor informar a Data Inicio."),
+                                                QStringLiteral("Favor informar a Data Fim."),
+                                                QStringLiteral("Favor informar a Data Base.")});
+    Q_Consulta_->setSql(balance::balanceStatement());
 
     b_grafico->hide();
     b_grafico->setEnabled(false);
@@ -120,27 +125,19 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
     b_imprime->setEnabled(false);
 
     auto* combo = static_cast<ui::ComboBox*>(cmbEmpresa);
-    connect(combo, &QComboBox::activated, this, [this](int index) {
-        ui::guarded([this, index] { filter_->companyChosen(index); });
-    });
-    connect(combo, &ui::ComboBox::closedUp, this,
-            [this] { ui::guarded([this] { cmbEmpresaCloseUp(cmbEmpresa); }); });
+    ui::connectGuarded(combo, &QComboBox::activated, this, [this](int index) { filter_->companyChosen(index); });
+    ui::connectGuarded(combo, &ui::ComboBox::closedUp, this, [this] { cmbEmpresaCloseUp(cmbEmpresa); });
     ui::onExit(cmbEmpresa, [this] { cmbEmpresaExit(cmbEmpresa); });
     ui::onKeyDown(mmoFilial, [this](int key) {
         if (key == Qt::Key_F3)
             b_filial->click();
     });
-    connect(b_filial, &QToolButton::clicked, this,
-            [this] { ui::guarded([this] { b_filialClick(b_filial); }); });
+    ui::connectGuarded(b_filial, &QToolButton::clicked, this, [this] { b_filialClick(b_filial); });
     ui::onExit(edtDataFinal, [this] { edtDataFinalExit(edtDataFinal); });
-    connect(b_detalhe, &QToolButton::clicked, this,
-            [this] { ui::guarded([this] { b_detalheClick(b_detalhe); }); });
-    connect(b_imprime, &QToolButton::clicked, this,
-            [this] { ui::guarded([this] { b_imprimeClick(b_imprime); }); });
-    connect(btnExportaExcel, &QToolButton::clicked, this,
-            [this] { ui::guarded([this] { btnExportaExcelClick(btnExportaExcel); }); });
-    connect(grdDebitos, &grid::BandedGrid::doubleClicked, this,
-            [this] { ui::guarded([this] { DBTVConsultaDblClick(grdDebitos); }); });
+    ui::connectGuarded(b_detalhe, &QToolButton::clicked, this, [this] { b_detalheClick(b_detalhe); });
+    ui::connectGuarded(b_imprime, &QToolButton::clicked, this, [this] { b_imprimeClick(b_imprime); });
+    ui::connectGuarded(btnExportaExcel, &QToolButton::clicked, this, [this] { btnExportaExcelClick(btnExportaExcel); });
+    ui::connectGuarded(grdDebitos, &grid::BandedGrid::doubleClicked, this, [this] { DBTVConsultaDblClick(grdDebitos); });
 }
 
 TF_DivergenciaContabilFinanceiro::~TF_DivergenciaContabilFinanceiro()
@@ -313,64 +310,23 @@ void TF_DivergenciaContabilFinanceiro::b_filialClick(QObject*)
 
 void TF_DivergenciaContabilFinanceiro::edtDataFinalExit(QObject*)
 {
-    edtDataBase->setDate(edtDataFinal->date());
-    if (!edtDataFinal->date().isValid())
-        edtDataBase->clear();
-}
-
-void TF_DivergenciaContabilFinanceiro::refuse(bool error, const QString& text, QWidget* focus)
-{
-    ui::Application::instance().dialogs().message(
-        error ? ui::MessageKind::Error : ui::MessageKind::Warning, text, {ui::DialogButton::Ok});
-    if (focus && focus->isEnabled() && focus->isVisible())
-        focus->setFocus();
-    throw Abort();
+    search_->endDateExited();
 }
 
 void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
 {
     TF_Consult_Form5::B_LocalizaClick(Sender);
-    if (!edtDataInicial->date().isValid())
-        refuse(false, QStringLiteral("Favor informar a Data Inicio."), edtDataInicial);
-    if (!edtDataFinal->date().isValid())
-        refuse(false, QStringLiteral("Favor informar a Data Fim."), edtDataFinal);
-    if (!edtDataBase->date().isValid())
-        refuse(false, QStringLiteral("Favor informar a Data Base."), edtDataBase);
-
     db::Connection& database = dbutil::Data_Base();
-    dbutil::LimpaClausulaIn(4, database);
-    if (mmoFilial->toPlainText().isEmpty())
-        refuse(true, QString::fromUtf8("É necessário informar a filial!"), mmoFilial);
-    for (const QString& line : conference::memoLines(*mmoFilial)) {
-        if (line.trimmed().isEmpty())
-            continue;
-        if (!filter_->insereFilial(Q_Id, line))
-            refuse(true,
-                   QString::fromUtf8("Filial (%1) não cadastrada para empresa informada!").arg(line),
-                   mmoFilial);
-    }
+    search_->prepare(database);
 
-    BalanceParameters p;
-    p.especieTitulo = false;
-    p.codigoEmpresa = filter_->selectedCode();
-    p.dataInicial = edtDataInicial->date();
-    p.dataFinal = edtDataFinal->date();
-    p.dataBase = edtDataBase->date();
-    p.cliente = ckbClientes->isChecked();
-    p.fornecedor = ckbFornecedores->isChecked();
-    p.codigoFavorecido = 0;
-    p.conta = false;
+    balance::BalanceParameters p = search_->parameters();
     p.adiantamento = true;
-    p.favorecidoSemSaldo = false;
-    p.layout = QStringLiteral("D");
-    p.contaCorrenteEntidade = true;
-    p.statusDif = chkSomenteDif->isChecked();
 
     // The search runs on a query of its own; the grid keeps the previous result until the
     // new one has all its rows, so a cancelled or failed search leaves it as it was.
     auto pending = std::make_unique<db::Query>(database);
-    pending->setSql(balanceStatement());
-    bindBalanceParameters(*pending, p);
+    pending->setSql(balance::balanceStatement());
+    balance::bindBalanceParameters(*pending, p);
     if (!ui::openCancellable(*pending, this,
                              {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza, b_detalhe,
                               b_imprime},
@@ -439,18 +395,10 @@ void TF_DivergenciaContabilFinanceiro::b_detalheClick(QObject*)
     F_DetalheDivergenciaContabilFinanceiro = detail.get();
     auto release = qScopeGuard([] { F_DetalheDivergenciaContabilFinanceiro = nullptr; });
 
-    BalanceParameters p;
-    p.especieTitulo = false;
-    p.codigoEmpresa = filter_->selectedCode();
-    p.dataInicial = edtDataInicial->date();
-    p.dataFinal = edtDataFinal->date();
-    p.dataBase = edtDataBase->date();
-    p.cliente = ckbClientes->isChecked();
-    p.fornecedor = ckbFornecedores->isChecked();
-    p.codigoFavorecido = grdDebitos->focusedValue(QStringLiteral("CODIGO")).toDouble();
-    p.conta = false;
+    balance::BalanceParameters p = search_->parameters();
+    p.statusDif = false;
     p.adiantamento = true;
-    p.contaCorrenteEntidade = true;
+    p.codigoFavorecido = grdDebitos->focusedValue(QStringLiteral("CODIGO")).toDouble();
     detail->abre(p, grdDebitos->focusedValue(QStringLiteral("CODIGO")).toString(),
                  grdDebitos->focusedValue(QStringLiteral("RAZAO_SOCIAL")).toString());
     ui::showModal(detail.get());

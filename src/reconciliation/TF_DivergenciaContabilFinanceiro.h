@@ -13,6 +13,7 @@ class QToolButton;
 
 namespace finctb::conference {
 class CompanyBranchFilter;
+class SearchFilters;
 }
 namespace finctb::grid {
 class BandedGrid;
@@ -66,7 +67,6 @@ public:
 
     db::Query& Q_Empresa();
     db::Query& Q_Filial();
-    db::Query Q_Id;
     // The result the grid shows; a new search replaces it only once it has its rows.
     db::Query& Q_Consulta() { return *Q_Consulta_; }
     double empresa() const;
@@ -74,9 +74,9 @@ public:
 private:
     void buildPanel();
     void buildGrid();
-    [[noreturn]] void refuse(bool error, const QString& text, QWidget* focus);
 
     std::unique_ptr<conference::CompanyBranchFilter> filter_;
+    std::unique_ptr<conference::SearchFilters> search_;
     std::unique_ptr<db::Query> Q_Consulta_;
 };
 

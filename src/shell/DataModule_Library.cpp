@@ -1,5 +1,6 @@
 #include "shell/DataModule_Library.h"
 
+#include "dbutil/Routines.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/db/Query.h"
@@ -134,5 +135,17 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa)
     q.bindFloat(QStringLiteral("empresa"), codigo_empresa);
     q.exec();
 }
+
+namespace dbutil {
+
+db::Connection& Data_Base()
+{
+    if (!DataModule_Library)
+        throw Error(QStringLiteral(
+            "A biblioteca não está carregada: não há conexão com o banco de dados."));
+    return DataModule_Library->Database1;
+}
+
+} // namespace dbutil
 
 } // namespace finctb

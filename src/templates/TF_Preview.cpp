@@ -220,8 +220,8 @@ TF_Preview::TF_Preview(QWidget* parent)
 
     auto bind = [this](auto* source, auto signal, void (TF_Preview::*handler)(QObject*)) {
         QObject* sender = source;
-        connect(source, signal, this,
-                [this, sender, handler] { ui::guarded([&] { (this->*handler)(sender); }); });
+        ui::connectGuarded(source, signal, this,
+                           [this, sender, handler] { (this->*handler)(sender); });
     };
     bind(B_Sair, &QToolButton::clicked, &TF_Preview::B_SairClick);
     bind(B_Imprime, &QToolButton::clicked, &TF_Preview::B_ImprimeClick);
@@ -243,8 +243,7 @@ TF_Preview::TF_Preview(QWidget* parent)
     generationTimer_ = new QTimer(this);
     generationTimer_->setSingleShot(true);
     generationTimer_->setInterval(0);
-    connect(generationTimer_, &QTimer::timeout, this,
-            [this] { ui::guarded([this] { generateMore(); }); });
+    ui::connectGuarded(generationTimer_, &QTimer::timeout, this, [this] { generateMore(); });
 }
 
 TF_Preview::~TF_Preview()

@@ -242,20 +242,11 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
 
     B_VisualizaOnClick = [this](QObject* sender) { B_VisualizaClick(sender); };
     B_ImprimeOnClick = [this](QObject* sender) { B_ImprimeClick(sender); };
-    connect(B_Visualiza, &QToolButton::clicked, this, [this] {
-        ui::guarded([this] {
-            if (B_VisualizaOnClick)
-                B_VisualizaOnClick(B_Visualiza);
-        });
-    });
-    connect(B_Imprime, &QToolButton::clicked, this, [this] {
-        ui::guarded([this] {
-            if (B_ImprimeOnClick)
-                B_ImprimeOnClick(B_Imprime);
-        });
-    });
-    connect(B_Sair, &QToolButton::clicked, this,
-            [this] { ui::guarded([this] { B_SairClick(B_Sair); }); });
+    ui::connectGuarded(B_Visualiza, &QToolButton::clicked, this, [this] { if (B_VisualizaOnClick)
+                B_VisualizaOnClick(B_Visualiza); });
+    ui::connectGuarded(B_Imprime, &QToolButton::clicked, this, [this] { if (B_ImprimeOnClick)
+                B_ImprimeOnClick(B_Imprime); });
+    ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(B_Sair); });
 
     siLang_F_Print_Form5 = new i18n::Translator(this);
     siLang_F_Print_Form5->setObjectName(QStringLiteral("siLang_F_Print_Form5"));

@@ -30,8 +30,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
                                  QStringLiteral("Fechar a tela"), ToolBar1);
     B_Sair->setShowHint(true);
     addToToolBar(B_Sair);
-    connect(B_Sair, &QToolButton::clicked, this,
-            [this] { ui::guarded([this] { B_SairClick(B_Sair); }); });
+    ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(B_Sair); });
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
@@ -41,8 +40,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
     Sair1->setShortcutContext(Qt::WindowShortcut);
     PopupMenu3->addAction(Sair1);
     addAction(Sair1); // the shortcut works without the menu open
-    connect(Sair1, &QAction::triggered, this,
-            [this] { ui::guarded([this] { Sair1Click(Sair1); }); });
+    ui::connectGuarded(Sair1, &QAction::triggered, this, [this] { Sair1Click(Sair1); });
 
     // Key preview: the window sees keys before the focused control.
     qApp->installEventFilter(this);

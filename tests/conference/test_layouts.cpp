@@ -1,6 +1,6 @@
 #include "conference/ConferenceLayouts.h"
 #include "platform/report/Report.h"
-#include "reconciliation/BalanceStatement.h"
+#include "balance/BalanceStatement.h"
 
 #include <QTest>
 
@@ -12,10 +12,10 @@ namespace {
 // Rows of the balance comparison with the values the layouts print; unnamed columns null.
 TableDataset rowsOf(const QList<QVariantMap>& rows)
 {
-    TableDataset data(reconciliation::balanceColumns());
+    TableDataset data(balance::balanceColumns());
     for (const QVariantMap& row : rows) {
         QVariantList values;
-        for (const QString& field : reconciliation::balanceColumns())
+        for (const QString& field : balance::balanceColumns())
             values << row.value(field.toUpper());
         data.addRow(values);
     }

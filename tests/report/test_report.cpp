@@ -1,5 +1,6 @@
 #include "platform/core/ReplacingFile.h"
 #include "platform/report/Devices.h"
+#include "platform/report/Printing.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportSource.h"

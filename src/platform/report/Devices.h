@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QPageLayout>
 
-class QPrinter;
-
 namespace finctb::core {
 class ReplacingFile;
 }
@@ -22,11 +20,6 @@ QPageLayout pageLayoutOf(const PageSetup& setup);
 void writePdf(const Document& document, const QString& path, const QString& title = {});
 // The same into an output opened beforehand, which is committed.
 void writePdf(const Document& document, core::ReplacingFile& output, const QString& title = {});
-
-// Prints on `printer` (a printer, or its PDF output), only the pages of its page range
-// when it has one. Returns the number of pages printed; throws ReportError when printing
-// cannot start.
-int print(const Document& document, QPrinter& printer);
 
 // Page `index` (0-based) as an image at `pixelsPerMm`, on white paper, for a viewer.
 QImage renderPage(const Document& document, int index, double pixelsPerMm);

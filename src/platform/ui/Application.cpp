@@ -110,6 +110,14 @@ private:
 
 } // namespace
 
+void refuse(MessageKind kind, const QString& text, QWidget* focus)
+{
+    Application::instance().dialogs().message(kind, text, {DialogButton::Ok});
+    if (focus && focus->isEnabled() && focus->isVisible())
+        focus->setFocus();
+    throw Abort();
+}
+
 void showModal(QWidget* window)
 {
     if (auto* dialog = qobject_cast<QDialog*>(window)) {

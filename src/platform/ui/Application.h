@@ -3,10 +3,12 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class QTranslator;
 class QWidget;
@@ -73,6 +75,27 @@ template <class Handler> void guarded(Handler&& handler) noexcept
         Application::instance().handleException(std::current_exception());
     }
 }
+
+// Connects a signal to an event handler that runs through the guard above, so that no
+// handler can be wired without it. The handler takes the signal's arguments or none; the
+// connection ends with `context`.
+template <class Sender, class Signal, class Handler>
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, const QObject* context,
+                                       Handler handler)
+{
+    return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto... args) {
+        guarded([&] {
+            if constexpr (std::is_invocable_v<Handler&, decltype(args)...>)
+                handler(args...);
+            else
+                handler();
+        });
+    });
+}
+
+// A refused input: the message, the focus back on the control it concerns (when it can
+// take it), then a silent Abort.
+[[noreturn]] void refuse(MessageKind kind, const QString& text, QWidget* focus);
 
 // Shows a window modally and returns when it is closed or hidden.
 void showModal(QWidget* window);

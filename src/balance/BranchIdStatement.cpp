@@ -1,6 +1,6 @@
-#include "reconciliation/BranchIdStatement.h"
+#include "balance/BranchIdStatement.h"
 
-namespace finctb::reconciliation {
+namespace finctb::balance {
 
 const QStringList& branchIdStatement()
 {
@@ -18,4 +18,4 @@ const QStringList& branchIdStatement()
     return lines;
 }
 
-} // namespace finctb::reconciliation
+} // namespace finctb::balance

@@ -16,7 +16,7 @@ namespace {
 QStringList readStatement(const char* name)
 {
     const QString path = qEnvironmentVariable("FINCTB_SOURCE_DIR") +
-                         QStringLiteral("/tests/reconciliation/reference/") + QLatin1String(name);
+                         QStringLiteral("/tests/balance/reference/") + QLatin1String(name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
@@ -31,12 +31,12 @@ QStringList readStatement(const char* name)
 
 // Every row as the server's text of its cells, nulls marked.
 QStringList rowsOf(db::Connection& connection, const QStringList& statement,
-                   const reconciliation::BalanceParameters& parameters, bool prepared)
+                   const balance::BalanceParameters& parameters, bool prepared)
 {
     db::Query query(connection);
     query.setSql(statement);
     query.setPrepared(prepared);
-    reconciliation::bindBalanceParameters(query, parameters);
+    balance::bindBalanceParameters(query, parameters);
     query.open();
     QStringList rows;
     for (; !query.eof(); query.next()) {
@@ -52,7 +52,7 @@ QStringList rowsOf(db::Connection& connection, const QStringList& statement,
 
 QString exceptAllCounts(db::Connection& connection, const QStringList& current,
                         const QStringList& reference,
-                        const reconciliation::BalanceParameters& parameters)
+                        const balance::BalanceParameters& parameters)
 {
     db::Query query(connection);
     query.setSql(QStringList{QStringLiteral("WITH REF AS MATERIALIZED (")} + reference +
@@ -62,7 +62,7 @@ QString exceptAllCounts(db::Connection& connection, const QStringList& current,
                                             "EXCEPT ALL SELECT * FROM CUR) A) ONLY_REFERENCE,"),
                              QStringLiteral("       (SELECT COUNT(*) FROM (SELECT * FROM CUR "
                                             "EXCEPT ALL SELECT * FROM REF) B) ONLY_CURRENT")});
-    reconciliation::bindBalanceParameters(query, parameters);
+    balance::bindBalanceParameters(query, parameters);
     query.open();
     const qint64 onlyReference = query.fieldAt(0).asInteger();
     const qint64 onlyCurrent = query.fieldAt(1).asInteger();
@@ -89,7 +89,7 @@ QStringList referenceDetailStatement()
 
 Comparison compareWithReference(db::Connection& connection, const QStringList& current,
                                 const QStringList& reference,
-                                const reconciliation::BalanceParameters& parameters, Order order)
+                                const balance::BalanceParameters& parameters, Order order)
 {
     try {
         if (QString counts = exceptAllCounts(connection, current, reference, parameters);

@@ -1,8 +1,8 @@
-#include "reconciliation/DetailStatement.h"
+#include "balance/DetailStatement.h"
 
-#include "reconciliation/BalanceFragments.h"
+#include "balance/BalanceFragments.h"
 
-namespace finctb::reconciliation {
+namespace finctb::balance {
 
 namespace {
 
@@ -154,4 +154,4 @@ const QStringList& detailStatement()
     return lines;
 }
 
-} // namespace finctb::reconciliation
+} // namespace finctb::balance

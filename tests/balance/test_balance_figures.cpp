@@ -4,7 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "reconciliation/BalanceStatement.h"
+#include "balance/BalanceStatement.h"
 
 #include <QTest>
 #include <libpq-fe.h>
@@ -222,7 +222,7 @@ void TestBalanceFigures::totalsBeforeAndAfterTheFinalFilter()
     beta(w);
     gama(w);
     delta(w);
-    reconciliation::BalanceParameters p = marchParameters();
+    balance::BalanceParameters p = marchParameters();
 
     const BalanceResult all = runBalance(conn.get(), p);
     QCOMPARE(all.rows.size(), 4);
@@ -342,8 +342,8 @@ void TestBalanceFigures::clientAndSupplierSharingACode()
 
 void TestBalanceFigures::statementTextAndParameters()
 {
-    const QStringList& first = reconciliation::balanceStatement();
-    QVERIFY(&first == &reconciliation::balanceStatement());
+    const QStringList& first = balance::balanceStatement();
+    QVERIFY(&first == &balance::balanceStatement());
 
     TestDatabase database;
     PgConnPtr conn = database.connect();
@@ -357,12 +357,12 @@ void TestBalanceFigures::statementTextAndParameters()
                                  "CONTA", "CONTA_CORRENTE_ENTIDADE", "DATA_BASE", "DATA_FINAL",
                                  "DATA_INICIAL", "ESPECIE_TITULO", "FAVORECIDO_SEM_SALDO",
                                  "FORNECEDOR", "LAYOUT", "STATUS_DIF"}));
-    reconciliation::bindBalanceParameters(q, marchParameters());
+    balance::bindBalanceParameters(q, marchParameters());
     q.open();
     QStringList columns;
     for (int c = 0; c < q.fieldCount(); ++c)
         columns << q.fieldAt(c).name();
-    QCOMPARE(columns, reconciliation::balanceColumns());
+    QCOMPARE(columns, balance::balanceColumns());
     QCOMPARE(columns.size(), 36);
     connection.releaseHandle();
 }
@@ -372,7 +372,7 @@ void TestBalanceFigures::demoDivergences()
     TestDatabase database;
     database.loadDemo();
     PgConnPtr conn = database.connect();
-    reconciliation::BalanceParameters p;
+    balance::BalanceParameters p;
     p.codigoEmpresa = 1;
     p.dataInicial = QDate(2025, 3, 1);
     p.dataFinal = p.dataBase = QDate(2025, 3, 31);

@@ -1,8 +1,8 @@
-#include "reconciliation/BalanceParameters.h"
+#include "balance/BalanceParameters.h"
 
 #include "platform/db/Query.h"
 
-namespace finctb::reconciliation {
+namespace finctb::balance {
 
 namespace {
 
@@ -35,4 +35,4 @@ void bindBalanceParameters(db::Query& query, const BalanceParameters& p)
     query.bindText(QStringLiteral("LAYOUT"), p.layout);
 }
 
-} // namespace finctb::reconciliation
+} // namespace finctb::balance

@@ -11,7 +11,7 @@ namespace finctb::test {
 struct Scenario
 {
     HostWorld& w;
-    reconciliation::BalanceParameters& p;
+    balance::BalanceParameters& p;
     KeySets& k;
 };
 using Setup = std::function<void(Scenario&)>;

@@ -5,7 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "reconciliation/DetailStatement.h"
+#include "balance/DetailStatement.h"
 
 #include <QTest>
 
@@ -33,9 +33,9 @@ void analyticAccounts(HostWorld& w)
 
 // What the detail window binds: one counterpart, advances as ordinary titles, every kind
 // and account, the freight current account on.
-reconciliation::BalanceParameters detailParameters(qint64 code)
+balance::BalanceParameters detailParameters(qint64 code)
 {
-    reconciliation::BalanceParameters p = marchParameters();
+    balance::BalanceParameters p = marchParameters();
     p.codigoFavorecido = static_cast<double>(code);
     p.adiantamento = true;
     return p;
@@ -199,13 +199,13 @@ struct PreparedWorld
     TestDatabase database;
     PgConnPtr conn;
     HostWorld world;
-    reconciliation::BalanceParameters parameters;
+    balance::BalanceParameters parameters;
     KeySets keys;
 };
 
-reconciliation::BalanceParameters demoParameters(bool advancesAsOrdinary)
+balance::BalanceParameters demoParameters(bool advancesAsOrdinary)
 {
-    reconciliation::BalanceParameters p;
+    balance::BalanceParameters p;
     p.codigoEmpresa = 1;
     p.dataInicial = QDate(2025, 3, 1);
     p.dataFinal = p.dataBase = QDate(2025, 3, 31);
@@ -251,8 +251,8 @@ private:
 
 void TestDetailStatement::statementTextAndParameters()
 {
-    const QStringList& first = reconciliation::detailStatement();
-    QVERIFY(&first == &reconciliation::detailStatement());
+    const QStringList& first = balance::detailStatement();
+    QVERIFY(&first == &balance::detailStatement());
 
     TestDatabase database;
     PgConnPtr conn = database.connect();
@@ -266,12 +266,12 @@ void TestDetailStatement::statementTextAndParameters()
                                  "CONTA", "CONTA_CORRENTE_ENTIDADE", "DATA_BASE", "DATA_FINAL",
                                  "DATA_INICIAL", "ESPECIE_TITULO", "FORNECEDOR"}));
     // The one binder of both statements serves the detail too.
-    reconciliation::bindBalanceParameters(q, detailParameters(100));
+    balance::bindBalanceParameters(q, detailParameters(100));
     q.open();
     QStringList columns;
     for (int c = 0; c < q.fieldCount(); ++c)
         columns << q.fieldAt(c).name();
-    QCOMPARE(columns, reconciliation::detailColumns());
+    QCOMPARE(columns, balance::detailColumns());
     QCOMPARE(columns.size(), 15);
     connection.releaseHandle();
 }
@@ -551,7 +551,7 @@ void TestDetailStatement::sumsMatchTheComparison()
     TestDatabase database;
     database.loadDemo();
     PgConnPtr conn = database.connect();
-    reconciliation::BalanceParameters p = demoParameters(advancesAsOrdinary);
+    balance::BalanceParameters p = demoParameters(advancesAsOrdinary);
     const BalanceResult comparison = runBalance(conn.get(), p);
     QMap<qint64, QList<ResultRow>> byCode;
     for (const ResultRow& row : comparison.rows)
@@ -582,7 +582,7 @@ void TestDetailStatement::demoDivergences()
     TestDatabase database;
     database.loadDemo();
     PgConnPtr conn = database.connect();
-    reconciliation::BalanceParameters p = demoParameters(true);
+    balance::BalanceParameters p = demoParameters(true);
     const QMap<qint64, QStringList> expected{
         {101, {"NP-5003 2025-03-12 10/10"}},
         {102, {}},

@@ -7,7 +7,7 @@
 // detail statement, which reuses its movement branches) is composed once per process.
 // Every piece is fixed text: values reach it only as the statement's named parameters,
 // lists only through the key-set table.
-namespace finctb::reconciliation::fragments {
+namespace finctb::balance::fragments {
 
 // "(SELECT NUMERO FROM TALOR.CLAUSULA_IN WHERE CHAVE = n)"
 QString keySet(int key);
@@ -92,4 +92,4 @@ QString payableProjection(Purpose purpose = Purpose::Comparison);
 QString financialFigures();
 QString accountingFigures();
 
-} // namespace finctb::reconciliation::fragments
+} // namespace finctb::balance::fragments

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reconciliation/BalanceParameters.h"
+#include "balance/BalanceParameters.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +37,6 @@ struct Comparison
 // the first differing row.
 Comparison compareWithReference(db::Connection& connection, const QStringList& current,
                                 const QStringList& reference,
-                                const reconciliation::BalanceParameters& parameters, Order order);
+                                const balance::BalanceParameters& parameters, Order order);
 
 } // namespace finctb::test

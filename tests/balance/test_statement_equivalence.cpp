@@ -6,8 +6,8 @@
 #include "ReferenceStatements.h"
 
 #include "platform/db/Connection.h"
-#include "reconciliation/BalanceStatement.h"
-#include "reconciliation/DetailStatement.h"
+#include "balance/BalanceStatement.h"
+#include "balance/DetailStatement.h"
 
 #include <QProcess>
 #include <QTest>
@@ -17,7 +17,7 @@
 
 using namespace finctb;
 using namespace finctb::test;
-using reconciliation::BalanceParameters;
+using balance::BalanceParameters;
 
 namespace {
 
@@ -244,9 +244,9 @@ class TestStatementEquivalence : public QObject
 private slots:
     void initTestCase();
     void balance_data() { matrix(balanceCases()); }
-    void balance() { run(reconciliation::balanceStatement(), referenceBalanceStatement(), false); }
+    void balance() { run(balance::balanceStatement(), referenceBalanceStatement(), false); }
     void detail_data() { matrix(detailCases()); }
-    void detail() { run(reconciliation::detailStatement(), referenceDetailStatement(), true); }
+    void detail() { run(balance::detailStatement(), referenceDetailStatement(), true); }
     void cleanupTestCase() { worlds_.clear(); }
 
 private:

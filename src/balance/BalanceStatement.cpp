@@ -1,8 +1,8 @@
-#include "reconciliation/BalanceStatement.h"
+#include "balance/BalanceStatement.h"
 
-#include "reconciliation/BalanceFragments.h"
+#include "balance/BalanceFragments.h"
 
-namespace finctb::reconciliation {
+namespace finctb::balance {
 
 namespace {
 
@@ -183,4 +183,4 @@ const QStringList& balanceStatement()
     return lines;
 }
 
-} // namespace finctb::reconciliation
+} // namespace finctb::balance

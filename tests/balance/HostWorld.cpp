@@ -4,8 +4,8 @@
 #include "dbutil/Routines.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "reconciliation/BalanceStatement.h"
-#include "reconciliation/DetailStatement.h"
+#include "balance/BalanceStatement.h"
+#include "balance/DetailStatement.h"
 
 #include <QStringList>
 #include <QTest>
@@ -195,9 +195,9 @@ void HostWorld::carrier(qint64 entity, qint64 supplierCode, const QString& name)
                                                  {"id_calculo_frete", entity}});
 }
 
-reconciliation::BalanceParameters marchParameters()
+balance::BalanceParameters marchParameters()
 {
-    reconciliation::BalanceParameters p;
+    balance::BalanceParameters p;
     p.codigoEmpresa = 1;
     p.dataInicial = HostWorld::kFrom;
     p.dataFinal = HostWorld::kTo;
@@ -237,7 +237,7 @@ namespace {
 
 QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
                               const QStringList& reference, Order order,
-                              const reconciliation::BalanceParameters& parameters,
+                              const balance::BalanceParameters& parameters,
                               const KeySets& keys)
 {
     db::Connection connection(QStringLiteral("scenario"));
@@ -246,7 +246,7 @@ QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
 
     db::Query query(connection);
     query.setSql(statement);
-    reconciliation::bindBalanceParameters(query, parameters);
+    balance::bindBalanceParameters(query, parameters);
     query.open();
     QList<ResultRow> rows;
     for (; !query.eof(); query.next()) {
@@ -269,17 +269,17 @@ QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
 
 } // namespace
 
-BalanceResult runBalance(PGconn* conn, const reconciliation::BalanceParameters& parameters,
+BalanceResult runBalance(PGconn* conn, const balance::BalanceParameters& parameters,
                          const KeySets& keys)
 {
-    return {runStatement(conn, reconciliation::balanceStatement(), referenceBalanceStatement(),
+    return {runStatement(conn, balance::balanceStatement(), referenceBalanceStatement(),
                          Order::Same, parameters, keys)};
 }
 
-QList<ResultRow> runDetail(PGconn* conn, const reconciliation::BalanceParameters& parameters,
+QList<ResultRow> runDetail(PGconn* conn, const balance::BalanceParameters& parameters,
                            const KeySets& keys)
 {
-    return runStatement(conn, reconciliation::detailStatement(), referenceDetailStatement(),
+    return runStatement(conn, balance::detailStatement(), referenceDetailStatement(),
                         Order::Unordered, parameters, keys);
 }
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace finctb::reconciliation {
+namespace finctb::balance {
 
 // The divergence detail statement: for one counterpart (:CODIGO_FAVORECIDO) and the
 // company, branches (key set 4) and period of the comparison, its financial movements and
@@ -16,4 +16,4 @@ const QStringList& detailStatement();
 // The 15 result column names, in order, as the statement returns them.
 const QStringList& detailColumns();
 
-} // namespace finctb::reconciliation
+} // namespace finctb::balance

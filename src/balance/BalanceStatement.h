@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace finctb::reconciliation {
+namespace finctb::balance {
 
 // The balance comparison statement: fourteen named parameters, the key sets 1, 3 and 4,
 // and 36 result columns per counterpart, ordered by RAZAO_SOCIAL, CODIGO. Composed once;
@@ -12,4 +12,4 @@ const QStringList& balanceStatement();
 // The 36 result column names, in order, as the statement returns them.
 const QStringList& balanceColumns();
 
-} // namespace finctb::reconciliation
+} // namespace finctb::balance

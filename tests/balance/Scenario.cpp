@@ -9,7 +9,7 @@ void runScenario(const Setup& setup, const Expectations& expectations)
     TestDatabase database;
     PgConnPtr conn = database.connect();
     HostWorld world(conn.get());
-    reconciliation::BalanceParameters parameters = marchParameters();
+    balance::BalanceParameters parameters = marchParameters();
     KeySets keys;
     Scenario scenario{world, parameters, keys};
     setup(scenario);

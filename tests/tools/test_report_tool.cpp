@@ -3,8 +3,8 @@
 #include "HostWorld.h"
 #include "ReportOptions.h"
 
-#include "reconciliation/BalanceStatement.h"
-#include "reconciliation/DetailStatement.h"
+#include "balance/BalanceStatement.h"
+#include "balance/DetailStatement.h"
 #include "sheet/SheetReaders.h"
 
 #include <QDir>
@@ -218,7 +218,7 @@ void TestReportTool::options()
     QFETCH(QVariant, value);
     const ReportOptions o =
         tools::parseReportOptions(baseArguments("dbname=x") + extra + QStringList{"--csv", "-"});
-    const reconciliation::BalanceParameters& p = o.parameters;
+    const balance::BalanceParameters& p = o.parameters;
     const QVariantMap actual{{"dataBase", p.dataBase},
                              {"cliente", p.cliente},
                              {"fornecedor", p.fornecedor},
@@ -281,7 +281,7 @@ void TestReportTool::writesTheComparison()
     QVERIFY(text.endsWith("\r\n"));
     const QList<QStringList> records = parseCsv(text);
     QCOMPARE(records.size(), 3);
-    QCOMPARE(records[0], reconciliation::balanceColumns());
+    QCOMPARE(records[0], balance::balanceColumns());
     QCOMPARE(records[0].size(), 36);
     for (const QString& name : records[0])
         QCOMPARE(name, name.toUpper());
@@ -325,7 +325,7 @@ void TestReportTool::writesTheDetail()
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QList<QStringList> records = readCsv(csv);
     QCOMPARE(records.size(), 3);
-    QCOMPARE(records[0], reconciliation::detailColumns());
+    QCOMPARE(records[0], balance::detailColumns());
     compareWorkbook(xlsx, records, QStringLiteral("Detalhe 100"));
 
     std::sort(records.begin() + 1, records.end());
@@ -623,9 +623,9 @@ void TestReportTool::printsTheStatement_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("statement");
     QTest::newRow("comparison") << QStringList{"--print-statement"}
-                                << reconciliation::balanceStatement();
+                                << balance::balanceStatement();
     QTest::newRow("detail") << QStringList{"--print-statement", "--detail", "7"}
-                            << reconciliation::detailStatement();
+                            << balance::detailStatement();
 }
 
 void TestReportTool::printsTheStatement()

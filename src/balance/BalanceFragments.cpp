@@ -1,10 +1,10 @@
-#include "reconciliation/BalanceFragments.h"
+#include "balance/BalanceFragments.h"
 
 #include <QStringList>
 #include <map>
 #include <utility>
 
-namespace finctb::reconciliation::fragments {
+namespace finctb::balance::fragments {
 
 namespace {
 
@@ -912,4 +912,4 @@ QString accountingFigures()
         .join(u'\n');
 }
 
-} // namespace finctb::reconciliation::fragments
+} // namespace finctb::balance::fragments

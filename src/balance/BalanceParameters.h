@@ -7,7 +7,7 @@ namespace finctb::db {
 class Query;
 }
 
-namespace finctb::reconciliation {
+namespace finctb::balance {
 
 // The values of the balance comparison statement's parameters. Defaults are those of the
 // conference window: every title kind and account, all counterparts, advances left to the
@@ -35,4 +35,4 @@ struct BalanceParameters
 // statement, which reads a subset of the names.
 void bindBalanceParameters(db::Query& query, const BalanceParameters& p);
 
-} // namespace finctb::reconciliation
+} // namespace finctb::balance

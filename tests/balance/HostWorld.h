@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reconciliation/BalanceParameters.h"
+#include "balance/BalanceParameters.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -72,7 +72,7 @@ private:
 };
 
 // The parameters of a search over the whole of March 2024, clients and suppliers.
-reconciliation::BalanceParameters marchParameters();
+balance::BalanceParameters marchParameters();
 
 // One result row, column name (upper case) -> value.
 using ResultRow = QVariantMap;
@@ -96,12 +96,12 @@ struct KeySets
 void writeKeySets(db::Connection& connection, const KeySets& keys);
 
 // Writes the key sets and runs the balance statement on the world's own session.
-BalanceResult runBalance(PGconn* conn, const reconciliation::BalanceParameters& parameters,
+BalanceResult runBalance(PGconn* conn, const balance::BalanceParameters& parameters,
                          const KeySets& keys = {});
 
 // Writes the key sets and runs the divergence detail statement; its rows in the order the
 // server returns them.
-QList<ResultRow> runDetail(PGconn* conn, const reconciliation::BalanceParameters& parameters,
+QList<ResultRow> runDetail(PGconn* conn, const balance::BalanceParameters& parameters,
                            const KeySets& keys = {});
 
 } // namespace finctb::test

@@ -1,0 +1,78 @@
+#include "conference/SearchFilters.h"
+
+#include "balance/BalanceSearch.h"
+#include "conference/CompanyBranchFilter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DateEdit.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+
+namespace finctb::conference {
+
+SearchFilters::SearchFilters(CompanyBranchFilter& companies, QPlainTextEdit& branches,
+                             ui::DateEdit& start, ui::DateEdit& end, ui::DateEdit& base,
+                             QCheckBox& clients, QCheckBox& suppliers, QCheckBox& onlyDifferences,
+                             DateMessages dateMessages)
+    : companies_(companies), branches_(branches), start_(start), end_(end), base_(base),
+      clients_(clients), suppliers_(suppliers), onlyDifferences_(onlyDifferences),
+      dateMessages_(std::move(dateMessages))
+{
+}
+
+balance::BalanceParameters SearchFilters::parameters() const
+{
+    balance::BalanceParameters p;
+    p.codigoEmpresa = companies_.selectedCode();
+    p.dataInicial = start_.date();
+    p.dataFinal = end_.date();
+    p.dataBase = base_.date();
+    p.cliente = clients_.isChecked();
+    p.fornecedor = suppliers_.isChecked();
+    p.statusDif = onlyDifferences_.isChecked();
+    return p;
+}
+
+void SearchFilters::prepare(db::Connection& connection) const
+{
+    try {
+        balance::checkDates(parameters());
+        balance::fillBranchKeySet(connection, companies_.selectedCode(), memoLines(branches_));
+    } catch (const balance::SearchRefused& refused) {
+        refuse(refused);
+    }
+}
+
+void SearchFilters::refuse(const balance::SearchRefused& refused) const
+{
+    using balance::Refusal;
+    switch (refused.reason()) {
+    case Refusal::NoStartDate:
+        ui::refuse(ui::MessageKind::Warning, dateMessages_.start, &start_);
+    case Refusal::NoEndDate:
+        ui::refuse(ui::MessageKind::Warning, dateMessages_.end, &end_);
+    case Refusal::NoBaseDate:
+        ui::refuse(ui::MessageKind::Warning, dateMessages_.base, &base_);
+    case Refusal::NoBranch:
+        ui::refuse(ui::MessageKind::Error, QString::fromUtf8("É necessário informar a filial!"),
+                   &branches_);
+    case Refusal::UnknownBranch:
+        ui::refuse(
+            ui::MessageKind::Error,
+            QString::fromUtf8("Filial (%1) não cadastrada para empresa informada!").arg(refused.subject()),
+            &branches_);
+    case Refusal::UnknownCompany:
+    case Refusal::CompanyNotPermitted:
+        break;
+    }
+    throw refused;
+}
+
+void SearchFilters::endDateExited()
+{
+    base_.setDate(end_.date());
+    if (!end_.date().isValid())
+        base_.clear();
+}
+
+} // namespace finctb::conference
