@@ -42,18 +42,18 @@ QString refusalLine(const balance::SearchRefused& refused, const ReportOptions& 
 void open(db::Connection& connection, db::Query& query, const ReportOptions& options,
           const QStringList& statement)
 {
-    const double company = options.parameters.codigoEmpresa;
+    balance::BalanceSearch search;
+    search.parameters = options.parameters;
+    search.accounts = options.accounts;
+    search.kinds = options.kinds;
     try {
-        balance::checkDates(options.parameters);
-        balance::checkCompany(connection, company);
-        balance::fillBranchKeySet(connection, company, options.branchCodes);
+        balance::checkDates(search.parameters);
+        balance::checkCompany(connection, search.parameters.codigoEmpresa);
+        balance::resolveBranches(connection, search, options.branchCodes);
     } catch (const balance::SearchRefused& refused) {
         throw UsageError(refusalLine(refused, options));
     }
-    if (!options.accounts.isEmpty())
-        balance::fillKeySet(connection, 1, options.accounts);
-    if (!options.kinds.isEmpty())
-        balance::fillKeySet(connection, 3, options.kinds);
+    balance::writeKeySets(connection, search);
     query.close();
     query.setSql(statement);
     balance::bindBalanceParameters(query, options.parameters);

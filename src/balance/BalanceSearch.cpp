@@ -73,9 +73,11 @@ void checkCompany(db::Connection& connection, double company)
         throw SearchRefused(Refusal::CompanyNotPermitted);
 }
 
-void fillBranchKeySet(db::Connection& connection, double company, const QStringList& branchLines)
+void resolveBranches(db::Connection& connection, BalanceSearch& search,
+                     const QStringList& branchLines)
 {
-    dbutil::LimpaClausulaIn(4, connection);
+    search.branchCodes.clear();
+    search.branchIds.clear();
     if (branchLines.isEmpty())
         throw SearchRefused(Refusal::NoBranch);
     db::Query branchId(connection);
@@ -85,14 +87,24 @@ void fillBranchKeySet(db::Connection& connection, double company, const QStringL
             continue;
         branchId.close();
         branchId.bindText(QStringLiteral("codigo_filial"), line);
-        branchId.bindFloat(QStringLiteral("codigo_empresa"), company);
+        branchId.bindFloat(QStringLiteral("codigo_empresa"), search.parameters.codigoEmpresa);
         branchId.open();
         if (branchId.isEmpty())
             throw SearchRefused(Refusal::UnknownBranch, line);
-        dbutil::InsereClausulaIn(
-            4, dbutil::Variant::real(branchId.field(QStringLiteral("id_filial")).asFloat()),
-            connection);
+        search.branchCodes << line;
+        search.branchIds << branchId.field(QStringLiteral("id_filial")).asFloat();
     }
+}
+
+void writeKeySets(db::Connection& connection, const BalanceSearch& search)
+{
+    dbutil::LimpaClausulaIn(4, connection);
+    for (double id : search.branchIds)
+        dbutil::InsereClausulaIn(4, dbutil::Variant::real(id), connection);
+    if (!search.accounts.isEmpty())
+        fillKeySet(connection, 1, search.accounts);
+    if (!search.kinds.isEmpty())
+        fillKeySet(connection, 3, search.kinds);
 }
 
 void fillKeySet(db::Connection& connection, int key, const QList<qint64>& members)

@@ -47,10 +47,27 @@ void checkDates(const BalanceParameters& parameters);
 // The company exists and the session's user may see it.
 void checkCompany(db::Connection& connection, double company);
 
-// Key set 4: the id of each branch line of the company (lines as typed; blank lines are
-// skipped). Refuses an empty list, and the first line that is no active branch of the
-// company; the key set then holds the branches before it.
-void fillBranchKeySet(db::Connection& connection, double company, const QStringList& branchLines);
+// One search as it runs: the statement's parameters and the members of its key sets. A
+// result keeps the search that produced it, and whatever is derived from the result (its
+// detail, its export, the hand-over to the printed report) runs on exactly that search.
+struct BalanceSearch
+{
+    BalanceParameters parameters;
+    QStringList branchCodes; // the branch lines as typed, blank ones left out
+    QList<double> branchIds; // key set 4
+    QList<qint64> accounts;  // key set 1, read when parameters.conta
+    QList<qint64> kinds;     // key set 3, read when parameters.especieTitulo
+};
+
+// The branch lines of the company (as typed; blank lines are skipped) and their ids, or a
+// refusal: an empty list, or the first line that is no active branch of the company.
+// Writes nothing, so a refused search leaves the key sets as they were.
+void resolveBranches(db::Connection& connection, BalanceSearch& search,
+                     const QStringList& branchLines);
+
+// Writes the search's key sets on `connection` (4 always, 1 and 3 when listed), right before
+// one of its statements runs there.
+void writeKeySets(db::Connection& connection, const BalanceSearch& search);
 
 // Key set `key` holds exactly `members`.
 void fillKeySet(db::Connection& connection, int key, const QList<qint64>& members);

@@ -18,8 +18,19 @@ constexpr double kSignWidth = 1.6;
 constexpr double kSignGap = 0.6;
 constexpr double kSignShift = 0.3;
 
-// The C/D letter of a running sum printed beside it: "C" for a credit, "D" for a debit,
-// a blank for zero (to the cent).
+// "C" for a credit (positive), "D" for a debit, a blank for zero (to the cent).
+QString signLetter(double amount)
+{
+    const double cents = std::round(amount * 100.0);
+    if (cents > 0)
+        return QStringLiteral("C");
+    if (cents < 0)
+        return QStringLiteral("D");
+    return {};
+}
+
+// The C/D letter of a running sum printed beside it: a total's letter follows from the
+// rows printed above it, whatever the statement computed before its filters.
 class CalcSign : public TextElement
 {
 public:
@@ -27,18 +38,31 @@ public:
         : TextElement(std::move(name), box, style), source_(source)
     {
     }
-    QString text(RenderContext&) const override
-    {
-        const double cents = std::round(source_.value() * 100.0);
-        if (cents > 0)
-            return QStringLiteral("C");
-        if (cents < 0)
-            return QStringLiteral("D");
-        return {};
-    }
+    QString text(RenderContext&) const override { return signLetter(source_.value()); }
 
 private:
     const CalcField& source_;
+};
+
+// The C/D letter of the amount printed beside it in the row: read from the amount itself,
+// so every row reads the same in both layouts and adds up to its total's letter.
+class FieldSign : public TextElement
+{
+public:
+    FieldSign(QString name, const QRectF& box, QString field, const TextStyle& style)
+        : TextElement(std::move(name), box, style), field_(std::move(field))
+    {
+    }
+    void prepare(RenderContext& ctx) override { index_ = ctx.fieldIndex(field_); }
+    QString text(RenderContext& ctx) const override
+    {
+        const QVariant v = ctx.value(index_);
+        return v.isNull() ? QString() : signLetter(v.toDouble());
+    }
+
+private:
+    QString field_;
+    int index_ = -1;
 };
 
 struct Geometry
@@ -153,12 +177,10 @@ struct AmountColumn
 {
     const char* name;
     const char* field;
-    const char* signField; // null: no C/D column
+    bool signed_; // with its C/D letter, in the row and in the total
     double left;
     double width;
-    const char* totalSign; // the summary's sign field; null: the sign of the sum itself
 };
-
 } // namespace
 
 void buildRelatorio(Report& r)
@@ -179,23 +201,21 @@ void buildRelatorio(Report& r)
                QStringLiteral("ppckbFacorecidoSemSaldo")},
               QStringLiteral("ppckbCliente"), QStringLiteral("ppCkbFornecedor"));
 
+    // Debits and credits are amounts without sign; balances and every difference carry their
+    // C/D letter, so a printed total always equals the signed sum of the rows above it.
     static const AmountColumn columns[] = {
-        {"ppDBAnteriorFinanceiro", "VALOR_ANTERIOR_FINANCEIRO", "SINAL_ANTERIOR_FINANCEIRO", 43.1,
-         15.9, "SINAL_TOTAL_ANT_FINANCEIRO"},
-        {"ppDBDebitoFinanceiro", "VALOR_DEBITO_FINANCEIRO", nullptr, 61.1, 17.5, nullptr},
-        {"ppDBCreditoFinanceiro", "VALOR_CREDITO_FINANCEIRO", nullptr, 79.4, 19.7, nullptr},
-        {"ppDBAtualFinanceiro", "VALOR_ATUAL_FINANCEIRO", "SINAL_ATUAL_FINANCEIRO", 99.3, 18.7,
-         "SINAL_TOTAL_AT_FINANCEIRO"},
-        {"ppDBAnteriorContabil", "VALOR_ANTERIOR_CONTABIL", "SINAL_ANTERIOR_CONTABIL", 119.7, 17.5,
-         "SINAL_TOTAL_ANT_CONTABIL"},
-        {"ppDBDebitoContabil", "VALOR_DEBITO_CONTABIL", nullptr, 139.8, 22.0, nullptr},
-        {"ppDBCreditoContabil", "VALOR_CREDITO_CONTABIL", nullptr, 162.4, 18.1, nullptr},
-        {"ppDBAtualContabil", "VALOR_ATUAL_CONTABIL", "SINAL_ATUAL_CONTABIL", 181.1, 17.9,
-         "SINAL_TOTAL_AT_CONTABIL"},
-        {"ppDBDiffInicio", "diff_valor_inicio", "sinal_diff_valor_inicio", 201.9, 16.0, ""},
-        {"ppDBDiffDebito", "diff_debito", nullptr, 220.8, 20.4, nullptr},
-        {"ppDBDiffCredito", "diff_credito", nullptr, 241.2, 15.9, nullptr},
-        {"ppDBDiffFinal", "diff_valor_final", "sinal_diff_valor_final", 258.3, 15.5, ""},
+        {"ppDBAnteriorFinanceiro", "VALOR_ANTERIOR_FINANCEIRO", true, 43.1, 15.9},
+        {"ppDBDebitoFinanceiro", "VALOR_DEBITO_FINANCEIRO", false, 61.1, 17.5},
+        {"ppDBCreditoFinanceiro", "VALOR_CREDITO_FINANCEIRO", false, 79.4, 19.7},
+        {"ppDBAtualFinanceiro", "VALOR_ATUAL_FINANCEIRO", true, 99.3, 18.7},
+        {"ppDBAnteriorContabil", "VALOR_ANTERIOR_CONTABIL", true, 119.7, 17.5},
+        {"ppDBDebitoContabil", "VALOR_DEBITO_CONTABIL", false, 139.8, 22.0},
+        {"ppDBCreditoContabil", "VALOR_CREDITO_CONTABIL", false, 162.4, 18.1},
+        {"ppDBAtualContabil", "VALOR_ATUAL_CONTABIL", true, 181.1, 17.9},
+        {"ppDBDiffInicio", "diff_valor_inicio", true, 201.9, 16.0},
+        {"ppDBDiffDebito", "diff_debito", true, 220.8, 18.8},
+        {"ppDBDiffCredito", "diff_credito", true, 241.2, 15.5},
+        {"ppDBDiffFinal", "diff_valor_final", true, 258.3, 15.5},
     };
 
     // Group captions over their columns, then the column captions between two rules.
@@ -241,7 +261,7 @@ void buildRelatorio(Report& r)
         if (i % 4 != 0) {
             const AmountColumn& before = columns[i - 1];
             const double end =
-                before.left + before.width + (before.signField ? kSignWidth - kSignShift : 0);
+                before.left + before.width + (before.signed_ ? kSignWidth - kSignShift : 0);
             verticalRule(header, QStringLiteral("ppLineColuna%1").arg(i + 1), (end + c.left) / 2,
                          48.7, 52.7);
             rulesX.push_back((end + c.left) / 2);
@@ -262,13 +282,13 @@ void buildRelatorio(Report& r)
     for (const AmountColumn& c : columns) {
         detail.add<DataText>(QString::fromLatin1(c.name),
                              QRectF(c.left, 0.2,
-                                    c.width - (c.signField ? kSignShift + kSignGap : kSignShift),
+                                    c.width - (c.signed_ ? kSignShift + kSignGap : kSignShift),
                                     2.6),
                              QString::fromLatin1(c.field), kAmount, right6);
-        if (c.signField)
-            detail.add<DataText>(QString::fromLatin1(c.name) + QStringLiteral("Sinal"),
-                                 QRectF(c.left + c.width - kSignShift, 0.2, kSignWidth, 2.6),
-                                 QString::fromLatin1(c.signField), QString(), text6);
+        if (c.signed_)
+            detail.add<FieldSign>(QString::fromLatin1(c.name) + QStringLiteral("Sinal"),
+                                  QRectF(c.left + c.width - kSignShift, 0.2, kSignWidth, 2.6),
+                                  QString::fromLatin1(c.field), text6);
     }
     detail.add<DataText>(QStringLiteral("ppTxtStatus"), QRectF(277.0, 0.2, 6.1, 2.6),
                          QStringLiteral("STATUS"), QString(),
@@ -289,20 +309,15 @@ void buildRelatorio(Report& r)
         auto& sum = summary.add<CalcField>(QString::fromLatin1(c.name) + QStringLiteral("Total"),
                                            QRectF(c.left - 4, 1.0,
                                                   c.width + 4 -
-                                                      (c.totalSign ? kSignShift + kSignGap
-                                                                   : kSignShift),
+                                                      (c.signed_ ? kSignShift + kSignGap
+                                                                 : kSignShift),
                                                   2.8),
                                            CalcField::Kind::Sum, QString::fromLatin1(c.field),
                                            kAmount, bold6);
-        const QRectF signBox(c.left + c.width - kSignShift, 1.0, kSignWidth, 2.8);
-        if (!c.totalSign)
-            continue;
-        const QString signName = QString::fromLatin1(c.name) + QStringLiteral("TotalSinal");
-        if (*c.totalSign)
-            summary.add<DataText>(signName, signBox, QString::fromLatin1(c.totalSign), QString(),
-                                  boldSign);
-        else
-            summary.add<CalcSign>(signName, signBox, sum, boldSign);
+        if (c.signed_)
+            summary.add<CalcSign>(QString::fromLatin1(c.name) + QStringLiteral("TotalSinal"),
+                                  QRectF(c.left + c.width - kSignShift, 1.0, kSignWidth, 2.8),
+                                  sum, boldSign);
     }
 
     footer(r.footer(), g.width, 100, 190);
@@ -357,21 +372,20 @@ void buildReportSaldo(Report& r)
     {
         const char* name;
         const char* field;
-        const char* sign;
         double left;
         double width;
     } amounts[] = {
-        {"ppDBSaldoFinanceiro", "VALOR_ATUAL_FINANCEIRO", "SINAL_ATUAL_FINANCEIRO", 112.7, 22.2},
-        {"ppDBSaldoContabil", "VALOR_ATUAL_CONTABIL", "SINAL_ATUAL_CONTABIL", 137.1, 23.3},
-        {"ppDBDiferenca", "DIFERENCA_SALDO", "SINAL_DIFERENCA_SALDO", 162.5, 20.9},
+        {"ppDBSaldoFinanceiro", "VALOR_ATUAL_FINANCEIRO", 112.7, 22.2},
+        {"ppDBSaldoContabil", "VALOR_ATUAL_CONTABIL", 137.1, 23.3},
+        {"ppDBDiferenca", "DIFERENCA_SALDO", 162.5, 20.9},
     };
     for (const auto& a : amounts) {
         detail.add<DataText>(QString::fromLatin1(a.name),
                              QRectF(a.left, 0.15, a.width - kSignGap, 2.6),
                              QString::fromLatin1(a.field), kAmount, right6);
-        detail.add<DataText>(QString::fromLatin1(a.name) + QStringLiteral("Sinal"),
-                             QRectF(a.left + a.width, 0.15, kSignWidth, 2.6),
-                             QString::fromLatin1(a.sign), QString(), text6);
+        detail.add<FieldSign>(QString::fromLatin1(a.name) + QStringLiteral("Sinal"),
+                              QRectF(a.left + a.width, 0.15, kSignWidth, 2.6),
+                              QString::fromLatin1(a.field), text6);
     }
     detail.add<DataText>(QStringLiteral("ppDBText29"), QRectF(186.3, 0.15, 11.0, 2.6),
                          QStringLiteral("STATUS_SALDO"), QString(), text6);
@@ -385,23 +399,26 @@ void buildReportSaldo(Report& r)
                        QStringLiteral("TOTAL"), TextStyle(Font::arial(7).withBold()));
     const TextStyle bold6(Font::arial(6).withBold(), Align::Right);
     const TextStyle boldSign(Font::arial(6).withBold());
-    summary.add<CalcField>(QStringLiteral("ppDBSaldoFinanceiroTotal"), QRectF(108.7, 0.7, 26.2 - kSignGap, 2.8),
-                           CalcField::Kind::Sum, QStringLiteral("VALOR_ATUAL_FINANCEIRO"), kAmount,
-                           bold6);
-    summary.add<DataText>(QStringLiteral("ppDBSaldoFinanceiroTotalSinal"),
-                          QRectF(134.9, 0.7, kSignWidth, 2.8),
-                          QStringLiteral("SINAL_DIF_FINANCEIRO_TOTAL"), QString(), boldSign);
-    summary.add<CalcField>(QStringLiteral("ppDBSaldoContabilTotal"), QRectF(133.1, 0.7, 27.3 - kSignGap, 2.8),
-                           CalcField::Kind::Sum, QStringLiteral("VALOR_ATUAL_CONTABIL"), kAmount,
-                           bold6);
-    summary.add<DataText>(QStringLiteral("ppDBSaldoContabilTotalSinal"),
-                          QRectF(160.4, 0.7, kSignWidth, 2.8),
-                          QStringLiteral("SINAL_DIF_CONTABIL_TOTAL"), QString(), boldSign);
-    summary.add<DataText>(QStringLiteral("ppDBDiferencaTotal"), QRectF(158.5, 0.7, 24.9 - kSignGap, 2.8),
-                          QStringLiteral("DIFERENCA_SALDO_TOTAL"), kAmount, bold6);
-    summary.add<DataText>(QStringLiteral("ppDBDiferencaTotalSinal"),
-                          QRectF(183.4, 0.7, kSignWidth, 2.8),
-                          QStringLiteral("SINAL_DIFERENCA_SALDO_TOTAL"), QString(), boldSign);
+    // Each total is the sum of the rows printed above it, with the letter of that sum.
+    const struct
+    {
+        const char* name;
+        const char* field;
+        double left;
+        double width;
+    } totals[] = {
+        {"ppDBSaldoFinanceiroTotal", "VALOR_ATUAL_FINANCEIRO", 108.7, 26.2},
+        {"ppDBSaldoContabilTotal", "VALOR_ATUAL_CONTABIL", 133.1, 27.3},
+        {"ppDBDiferencaTotal", "DIFERENCA_SALDO", 158.5, 24.9},
+    };
+    for (const auto& t : totals) {
+        auto& sum = summary.add<CalcField>(QString::fromLatin1(t.name),
+                                           QRectF(t.left, 0.7, t.width - kSignGap, 2.8),
+                                           CalcField::Kind::Sum, QString::fromLatin1(t.field),
+                                           kAmount, bold6);
+        summary.add<CalcSign>(QString::fromLatin1(t.name) + QStringLiteral("Sinal"),
+                              QRectF(t.left + t.width, 0.7, kSignWidth, 2.8), sum, boldSign);
+    }
 
     footer(r.footer(), g.width, 62, 118);
     colourStatus(r, QStringLiteral("ppDBText29"), QStringLiteral("STATUS_SALDO"));

@@ -33,14 +33,17 @@ balance::BalanceParameters SearchFilters::parameters() const
     return p;
 }
 
-void SearchFilters::prepare(db::Connection& connection) const
+balance::BalanceSearch SearchFilters::search(db::Connection& connection) const
 {
+    balance::BalanceSearch search;
+    search.parameters = parameters();
     try {
-        balance::checkDates(parameters());
-        balance::fillBranchKeySet(connection, companies_.selectedCode(), memoLines(branches_));
+        balance::checkDates(search.parameters);
+        balance::resolveBranches(connection, search, memoLines(branches_));
     } catch (const balance::SearchRefused& refused) {
         refuse(refused);
     }
+    return search;
 }
 
 void SearchFilters::refuse(const balance::SearchRefused& refused) const

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "balance/BalanceParameters.h"
+#include "balance/BalanceSearch.h"
 
 #include <QString>
 
 class QCheckBox;
 class QPlainTextEdit;
 
-namespace finctb::balance {
-class SearchRefused;
-}
 namespace finctb::db {
 class Connection;
 }
@@ -43,9 +40,10 @@ public:
     // The statement's parameters the shared controls hold; the rest keep their defaults.
     balance::BalanceParameters parameters() const;
 
-    // Checks the dates and writes the branches' ids as key set 4. A refusal shows its
-    // message, puts the focus on its control and ends the action silently.
-    void prepare(db::Connection& connection) const;
+    // The search the controls ask for: the dates checked, the branches resolved to their
+    // ids (nothing is written yet). A refusal shows its message, puts the focus on its
+    // control and ends the action silently.
+    balance::BalanceSearch search(db::Connection& connection) const;
 
     // The base date follows the end date.
     void endDateExited();

@@ -121,7 +121,7 @@ TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* pa
     buildPanel();
     filter_ = std::make_unique<CompanyBranchFilter>(dbutil::Data_Base(), *cmbEmpresa, *mmoFilial,
                                                     *b_filial);
-    search_ = std::make_unique<SearchFilters>(
+    filters_ = std::make_unique<SearchFilters>(
         *filter_, *mmoFilial, *edtDataInicial, *edtDataFinal, *edtDataBase, *ckbClientes,
         *ckbFornecedores, *chkSomenteDif,
         SearchFilters::DateMessages{
@@ -327,6 +327,8 @@ void TF_RConferenciaContabilFinanceiro::FormCreate(QObject* Sender)
     vFornecedor = true;
     vStatusDif = false;
     vConsulta = false;
+    vFiliais.clear();
+    vAdiantamento = false;
 }
 
 void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
@@ -341,6 +343,13 @@ void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
     ckbFornecedores->setChecked(vFornecedor);
     chkSomenteDif->setChecked(vStatusDif);
     cmbEmpresaExit(cmbEmpresa);
+    // The consultation hands over the branches and the advance-title choice of its result,
+    // so the printout shows the rows of the grid.
+    if (vConsulta) {
+        chkAdiantamento->setChecked(vAdiantamento);
+        if (!vFiliais.isEmpty())
+            mmoFilial->setPlainText(vFiliais.join(u'\n'));
+    }
     for (QWidget* w : {static_cast<QWidget*>(cmbEmpresa), static_cast<QWidget*>(mmoFilial),
                        static_cast<QWidget*>(edtDataInicial), static_cast<QWidget*>(edtDataFinal),
                        static_cast<QWidget*>(edtDataBase), static_cast<QWidget*>(ckbClientes),
@@ -369,10 +378,10 @@ void TF_RConferenciaContabilFinanceiro::b_filialClick(QObject*)
     filter_->b_filialClick();
 }
 
-void TF_RConferenciaContabilFinanceiro::carregaContas()
+QList<qint64> TF_RConferenciaContabilFinanceiro::contasDigitadas()
 {
-    dbutil::LimpaClausulaIn(1);
     Contas.clear();
+    QList<qint64> accounts;
     for (const QString& line : memoLines(*mmConta)) {
         if (line.isEmpty())
             continue;
@@ -380,9 +389,15 @@ void TF_RConferenciaContabilFinanceiro::carregaContas()
         const qint32 account = line.trimmed().toInt(&ok);
         if (!ok)
             throw Error(QStringLiteral("'%1' is not a valid integer value").arg(line));
-        dbutil::InsereClausulaIn(1, dbutil::Variant::integer(account));
+        accounts << account;
         Contas += (Contas.isEmpty() ? QString() : QStringLiteral(", ")) + line;
     }
+    return accounts;
+}
+
+void TF_RConferenciaContabilFinanceiro::carregaContas()
+{
+    balance::fillKeySet(dbutil::Data_Base(), 1, contasDigitadas());
 }
 
 void TF_RConferenciaContabilFinanceiro::btnContaClick(QObject*)
@@ -456,7 +471,7 @@ void TF_RConferenciaContabilFinanceiro::mmEspeciesExit(QObject*)
 
 void TF_RConferenciaContabilFinanceiro::edtDataFinalExit(QObject*)
 {
-    search_->endDateExited();
+    filters_->endDateExited();
 }
 
 void TF_RConferenciaContabilFinanceiro::ckbClientesPropertiesChange(QObject*)
@@ -492,15 +507,12 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     if (entidadeRecusada_)
         throw Abort();
     db::Connection& database = dbutil::Data_Base();
-    search_->prepare(database);
-    filialEcho_.clear();
-    for (const QString& line : memoLines(*mmoFilial))
-        if (!line.trimmed().isEmpty())
-            filialEcho_ += (filialEcho_.isEmpty() ? QString() : QStringLiteral(", ")) + line;
+    balance::BalanceSearch search = filters_->search(database);
+    filialEcho_ = search.branchCodes.join(QStringLiteral(", "));
 
     const bool conta = !mmConta->toPlainText().trimmed().isEmpty();
     if (conta)
-        carregaContas();
+        search.accounts = contasDigitadas();
     else
         Contas.clear();
 
@@ -515,9 +527,8 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
                              line.trimmed();
 
     Q_Relatorio.close();
-    balance::fillKeySet(database, 3, kinds());
-
-    balance::BalanceParameters p = search_->parameters();
+    search.kinds = kinds();
+    balance::BalanceParameters& p = search.parameters;
     p.especieTitulo = especies;
     p.conta = conta;
     p.codigoFavorecido = edtEntidade->value();
@@ -525,6 +536,7 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     p.favorecidoSemSaldo = chkFavorecidoSemSaldo->isChecked();
     p.layout = layoutSaldos() ? QStringLiteral("S") : QStringLiteral("D");
     p.contaCorrenteEntidade = ckbFreteVenda->isChecked();
+    balance::writeKeySets(database, search);
     balance::bindBalanceParameters(Q_Relatorio, p);
 
     // A cancelled statement ends the request silently, the filters as they were.

@@ -52,6 +52,10 @@ public:
     void b_filialClick(QObject* Sender);
     void btnContaClick(QObject* Sender);
     void mmContaExit(QObject* Sender);
+    // The accounts typed in their memo (and their echo); a line that is no whole number
+    // is an error.
+    QList<qint64> contasDigitadas();
+    // Writes the typed accounts as key set 1, which the account lookup reads.
     void carregaContas();
     // The title kinds typed in their memo, as key set 3 takes them.
     QList<qint64> kinds() const;
@@ -74,6 +78,9 @@ public:
     bool vFornecedor = true;
     bool vStatusDif = false;
     bool vConsulta = false;
+    // The branch codes to search (empty: the company's defaults).
+    QStringList vFiliais;
+    bool vAdiantamento = false;
 
     QComboBox* cmbEmpresa;
     QPlainTextEdit* mmoFilial;
@@ -125,7 +132,7 @@ private:
     void beforePrint(bool balances);
 
     std::unique_ptr<CompanyBranchFilter> filter_;
-    std::unique_ptr<SearchFilters> search_;
+    std::unique_ptr<SearchFilters> filters_;
     QString Contas;
     // Echo texts the request prepares for the layouts.
     QString filialEcho_;

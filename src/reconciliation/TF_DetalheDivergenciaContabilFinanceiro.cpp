@@ -134,13 +134,15 @@ void TF_DetalheDivergenciaContabilFinanceiro::Q_ConsultaAfterOpen()
         Q_Consulta.setDisplayFormat(QString::fromLatin1(field), QStringLiteral(",0.00"));
 }
 
-void TF_DetalheDivergenciaContabilFinanceiro::abre(const balance::BalanceParameters& parameters,
+void TF_DetalheDivergenciaContabilFinanceiro::abre(const balance::BalanceSearch& search,
                                                    const QString& codigo,
                                                    const QString& razaoSocial)
 {
     grdDebitos->setSource(nullptr);
     Q_Consulta.close();
-    balance::bindBalanceParameters(Q_Consulta, parameters);
+    if (Q_Consulta.connection())
+        balance::writeKeySets(*Q_Consulta.connection(), search);
+    balance::bindBalanceParameters(Q_Consulta, search.parameters);
     Q_Consulta.open();
     Q_ConsultaAfterOpen();
     grdDebitos->setSource(std::make_unique<grid::QuerySource>(Q_Consulta));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/Query.h"
-#include "balance/BalanceParameters.h"
+#include "balance/BalanceSearch.h"
 #include "templates/TF_Consult_Form5.h"
 
 class QFrame;
@@ -25,9 +25,9 @@ public:
 
     void FormCreate(QObject* Sender) override;
     void Q_ConsultaAfterOpen();
-    // Binds the detail of one counterpart (its code in codigoFavorecido), opens it and shows
-    // the counterpart's code and name in the header.
-    void abre(const balance::BalanceParameters& parameters, const QString& codigo,
+    // Writes the search's key sets, binds the detail of one counterpart (its code in
+    // codigoFavorecido), opens it and shows the counterpart's code and name in the header.
+    void abre(const balance::BalanceSearch& search, const QString& codigo,
               const QString& razaoSocial);
 
     QFrame* pnlFavorecido;

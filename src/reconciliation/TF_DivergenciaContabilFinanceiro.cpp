@@ -111,7 +111,7 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
     buildGrid();
     filter_ = std::make_unique<conference::CompanyBranchFilter>(dbutil::Data_Base(), *cmbEmpresa,
                                                                 *mmoFilial, *b_filial);
-    search_ = std::make_unique<conference::SearchFilters>(
+    filters_ = std::make_unique<conference::SearchFilters>(
         *filter_, *mmoFilial, *edtDataInicial, *edtDataFinal, *edtDataBase, *ckbClientes,
         *ckbFornecedores, *chkSomenteDif,
         conference::SearchFilters::DateMessages{QStringLiteral("Favor informar a Data Inicio."),
@@ -310,23 +310,23 @@ void TF_DivergenciaContabilFinanceiro::b_filialClick(QObject*)
 
 void TF_DivergenciaContabilFinanceiro::edtDataFinalExit(QObject*)
 {
-    search_->endDateExited();
+    filters_->endDateExited();
 }
 
 void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
 {
     TF_Consult_Form5::B_LocalizaClick(Sender);
     db::Connection& database = dbutil::Data_Base();
-    search_->prepare(database);
+    balance::BalanceSearch search = filters_->search(database);
+    search.parameters.adiantamento = true;
 
-    balance::BalanceParameters p = search_->parameters();
-    p.adiantamento = true;
-
-    // The search runs on a query of its own; the grid keeps the previous result until the
-    // new one has all its rows, so a cancelled or failed search leaves it as it was.
+    // The search runs on a query of its own; the grid keeps the previous result, and the
+    // window the search behind it, until the new one has all its rows, so a refused,
+    // cancelled or failed search leaves both as they were.
+    balance::writeKeySets(database, search);
     auto pending = std::make_unique<db::Query>(database);
     pending->setSql(balance::balanceStatement());
-    balance::bindBalanceParameters(*pending, p);
+    balance::bindBalanceParameters(*pending, search.parameters);
     if (!ui::openCancellable(*pending, this,
                              {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza, b_detalhe,
                               b_imprime},
@@ -334,6 +334,7 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
         throw Abort();
     grdDebitos->setSource(nullptr);
     Q_Consulta_ = std::move(pending);
+    shownSearch_ = search;
     Q_ConsultaAfterOpen();
     grdDebitos->setSource(std::make_unique<grid::QuerySource>(*Q_Consulta_));
 
@@ -373,15 +374,19 @@ void TF_DivergenciaContabilFinanceiro::btnExportaExcelClick(QObject*)
 
 void TF_DivergenciaContabilFinanceiro::b_imprimeClick(QObject*)
 {
+    // The printout is of the result on screen: its search, not the filters as edited since.
+    const balance::BalanceParameters& p = shownSearch_.parameters;
     std::unique_ptr<conference::TF_RConferenciaContabilFinanceiro> report(
         templates::createPrintForm<conference::TF_RConferenciaContabilFinanceiro>(this));
-    report->vCodigoEmpresa = filter_->selectedCode();
-    report->vDataInicial = edtDataInicial->date();
-    report->vDataFinal = edtDataFinal->date();
-    report->vDataBase = edtDataBase->date();
-    report->vClientes = ckbClientes->isChecked();
-    report->vFornecedor = ckbFornecedores->isChecked();
-    report->vStatusDif = chkSomenteDif->isChecked();
+    report->vCodigoEmpresa = p.codigoEmpresa;
+    report->vFiliais = shownSearch_.branchCodes;
+    report->vDataInicial = p.dataInicial;
+    report->vDataFinal = p.dataFinal;
+    report->vDataBase = p.dataBase;
+    report->vClientes = p.cliente;
+    report->vFornecedor = p.fornecedor;
+    report->vStatusDif = p.statusDif;
+    report->vAdiantamento = p.adiantamento;
     report->vConsulta = true;
     ui::showModal(report.get());
 }
@@ -395,11 +400,12 @@ void TF_DivergenciaContabilFinanceiro::b_detalheClick(QObject*)
     F_DetalheDivergenciaContabilFinanceiro = detail.get();
     auto release = qScopeGuard([] { F_DetalheDivergenciaContabilFinanceiro = nullptr; });
 
-    balance::BalanceParameters p = search_->parameters();
-    p.statusDif = false;
-    p.adiantamento = true;
-    p.codigoFavorecido = grdDebitos->focusedValue(QStringLiteral("CODIGO")).toDouble();
-    detail->abre(p, grdDebitos->focusedValue(QStringLiteral("CODIGO")).toString(),
+    // The detail of the row on screen: the search that produced it, for its counterpart.
+    balance::BalanceSearch search = shownSearch_;
+    search.parameters.statusDif = false;
+    search.parameters.codigoFavorecido =
+        grdDebitos->focusedValue(QStringLiteral("CODIGO")).toDouble();
+    detail->abre(search, grdDebitos->focusedValue(QStringLiteral("CODIGO")).toString(),
                  grdDebitos->focusedValue(QStringLiteral("RAZAO_SOCIAL")).toString());
     ui::showModal(detail.get());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "balance/BalanceSearch.h"
 #include "platform/db/Query.h"
 #include "templates/TF_Consult_Form5.h"
 
@@ -76,8 +77,10 @@ private:
     void buildGrid();
 
     std::unique_ptr<conference::CompanyBranchFilter> filter_;
-    std::unique_ptr<conference::SearchFilters> search_;
+    std::unique_ptr<conference::SearchFilters> filters_;
     std::unique_ptr<db::Query> Q_Consulta_;
+    // The search behind the result on screen.
+    balance::BalanceSearch shownSearch_;
 };
 
 // The grid's bands and columns, as the consultation shows them.

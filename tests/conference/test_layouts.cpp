@@ -79,6 +79,63 @@ const TextItem& only(const Page& page, const QString& name, int index = 0)
     return *items[size_t(index)];
 }
 
+// An amount as printed ("1.234,50") with its C/D letter, in cents: "D" is negative, and an
+// amount printed without a letter column counts as it stands.
+qint64 signedCents(const QString& amount, const QString& letter)
+{
+    QString digits = amount;
+    digits.remove(u'.').remove(u',');
+    const qint64 cents = digits.toLongLong();
+    return letter == QLatin1String("D") ? -cents : cents;
+}
+
+// The printed rows of one amount column: each amount with the letter printed on its line.
+qint64 printedRowsSum(const Document& doc, const QString& name)
+{
+    qint64 sum = 0;
+    for (const Page& page : doc.pages) {
+        const auto signs = page.texts(name + QStringLiteral("Sinal"));
+        for (const TextItem* amount : page.texts(name)) {
+            QString letter;
+            for (const TextItem* sign : signs)
+                if (qAbs(sign->box.top() - amount->box.top()) < 0.01)
+                    letter = sign->text();
+            sum += signedCents(amount->text(), letter);
+        }
+    }
+    return sum;
+}
+
+// Rows whose amounts change sign from row to row in every column, and whose statement
+// letters (the totals' among them) say otherwise: the layouts must not print those.
+TableDataset mixedSigns()
+{
+    QList<QVariantMap> rows;
+    const double values[][4] = {{-1234.5, 300.0, -1500.0, -700.0},
+                                {50.0, 0.0, 60.0, 60.0},
+                                {0.0, 0.0, 0.0, 800.0},
+                                {-10.0, 450.0, 900.0, 925.25},
+                                {75.0, 10.0, -5.0, 0.0}};
+    int code = 200;
+    for (const auto& v : values) {
+        QVariantMap r = row(++code, "Misto", v[0], v[2], v[3], "DIF");
+        r["VALOR_ANTERIOR_CONTABIL"] = v[0] / 2;
+        r["VALOR_DEBITO_FINANCEIRO"] = v[1];
+        r["VALOR_CREDITO_CONTABIL"] = v[1] / 4;
+        r["DIFF_VALOR_INICIO"] = v[0] / 2;
+        r["DIFF_DEBITO"] = v[1] - 10.0;
+        r["DIFF_CREDITO"] = -v[1] / 4;
+        for (const char* field : {"SINAL_ANTERIOR_FINANCEIRO", "SINAL_ATUAL_FINANCEIRO",
+                                  "SINAL_ATUAL_CONTABIL", "SINAL_DIFF_VALOR_FINAL",
+                                  "SINAL_DIFERENCA_SALDO", "SINAL_TOTAL_ANT_FINANCEIRO",
+                                  "SINAL_TOTAL_AT_FINANCEIRO", "SINAL_DIF_FINANCEIRO_TOTAL",
+                                  "SINAL_DIF_CONTABIL_TOTAL", "SINAL_DIFERENCA_SALDO_TOTAL"})
+            r[field] = "C";
+        rows << r;
+    }
+    return rowsOf(rows);
+}
+
 } // namespace
 
 class TestLayouts : public QObject
@@ -88,6 +145,8 @@ class TestLayouts : public QObject
 private slots:
     void detailedLayout();
     void balancesLayout();
+    void printedTotalsEqualTheirRows_data();
+    void printedTotalsEqualTheirRows();
 };
 
 void TestLayouts::detailedLayout()
@@ -133,7 +192,7 @@ void TestLayouts::detailedLayout()
     QCOMPARE(only(page, "ppTxtStatus", 1).text(), QString("OK"));
     QCOMPARE(only(page, "ppTxtStatus", 1).color, QColor(Qt::black));
 
-    // Summary: sums over the printed rows, the statement's signs, the differences' own sign.
+    // Summary: sums over the printed rows, each with the letter of its own sum.
     QCOMPARE(only(page, "ppLabelTotalGeral").text(), QString("Total Geral"));
     QCOMPARE(only(page, "ppDBAnteriorFinanceiroTotal").text(), QString("1.184,50"));
     QCOMPARE(only(page, "ppDBAnteriorFinanceiroTotalSinal").text(), QString("D"));
@@ -172,11 +231,59 @@ void TestLayouts::balancesLayout()
     QCOMPARE(only(first, "ppDBText29", 2).color, QColor(Qt::black));
     QCOMPARE(only(first, "ppSystemPagina").text(),
              QString::fromUtf8("Página 1 de %1").arg(doc.pageCount()));
-    // Sums over the printed rows; the difference total is the statement's.
+    // Sums over the printed rows, each with the letter of its own sum (not the statement's).
     QCOMPARE(only(last, "ppDBSaldoFinanceiroTotal").text(), QString("750,00"));
+    QCOMPARE(only(last, "ppDBSaldoFinanceiroTotalSinal").text(), QString("C"));
     QCOMPARE(only(last, "ppDBSaldoContabilTotal").text(), QString("750,00"));
-    QCOMPARE(only(last, "ppDBDiferencaTotal").text(), QString("777,00"));
-    QCOMPARE(only(last, "ppDBDiferencaTotalSinal").text(), QString("D"));
+    QCOMPARE(only(last, "ppDBDiferencaTotal").text(), QString("0,00"));
+}
+
+void TestLayouts::printedTotalsEqualTheirRows_data()
+{
+    QTest::addColumn<bool>("balances");
+    QTest::addColumn<QStringList>("columns");
+    QTest::newRow("detailed") << false
+                              << QStringList{"ppDBAnteriorFinanceiro", "ppDBDebitoFinanceiro",
+                                             "ppDBCreditoFinanceiro",  "ppDBAtualFinanceiro",
+                                             "ppDBAnteriorContabil",   "ppDBDebitoContabil",
+                                             "ppDBCreditoContabil",    "ppDBAtualContabil",
+                                             "ppDBDiffInicio",         "ppDBDiffDebito",
+                                             "ppDBDiffCredito",        "ppDBDiffFinal"};
+    QTest::newRow("balances") << true
+                              << QStringList{"ppDBSaldoFinanceiro", "ppDBSaldoContabil",
+                                             "ppDBDiferenca"};
+}
+
+void TestLayouts::printedTotalsEqualTheirRows()
+{
+    QFETCH(bool, balances);
+    QFETCH(QStringList, columns);
+    Report r;
+    if (balances)
+        conference::buildReportSaldo(r);
+    else
+        conference::buildRelatorio(r);
+    TableDataset data = mixedSigns();
+    const Document doc = r.generate(data, {QDateTime(QDate(2025, 4, 2), QTime(9, 5))});
+    const Page& last = doc.pages.back();
+    for (const QString& column : columns) {
+        const QString total = column + QStringLiteral("Total");
+        const auto sign = last.texts(total + QStringLiteral("Sinal"));
+        const qint64 printedTotal =
+            signedCents(only(last, total).text(), sign.empty() ? QString() : sign[0]->text());
+        QVERIFY2(printedRowsSum(doc, column) == printedTotal, qPrintable(column));
+    }
+    // Each difference shows its letter; a zero shows none.
+    if (!balances) {
+        QCOMPARE(only(doc.pages[0], "ppDBDiffDebitoSinal", 0).text(), QString("C"));
+        QCOMPARE(only(doc.pages[0], "ppDBDiffCreditoSinal", 0).text(), QString("D"));
+    } else {
+        // Financial 0, ledger 800 C: the difference is 800 D, as the detailed layout says.
+        const auto differences = doc.pages[0].texts("ppDBDiferenca");
+        const auto letters = doc.pages[0].texts("ppDBDiferencaSinal");
+        QCOMPARE(differences[2]->text(), QString("800,00"));
+        QCOMPARE(letters[2]->text(), QString("D"));
+    }
 }
 
 QTEST_MAIN(TestLayouts)

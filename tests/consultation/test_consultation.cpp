@@ -7,6 +7,8 @@
 #include "platform/ui/SpeedButton.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
+#include "platform/report/ReportViewer.h"
+#include "templates/TF_Preview.h"
 #include "shell/Library.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -89,6 +92,82 @@ template <class T> bool whenShown(const std::function<void(T*)>& act)
     return true;
 }
 
+// The detail window of the grid's row with this code, as the sums of its amount columns.
+QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, const QString& code)
+{
+    int viewRow = -1;
+    for (int r = 0; r < w.grdDebitos->rowCount(); ++r)
+        if (w.grdDebitos->cellText(r, "DBTVConsultaCodigo") == code)
+            viewRow = r;
+    if (viewRow < 0)
+        return {};
+    QTableView* view = w.grdDebitos->view();
+    view->setCurrentIndex(view->model()->index(viewRow, 1));
+    QStringList sums;
+    whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>([&](auto* detail) {
+        const db::Query& q = detail->Q_Consulta;
+        for (const char* field : {"VALOR_CREDITO_FIN", "VALOR_DEBITO_FIN", "VALOR_CTB_CREDITO",
+                                  "VALOR_CTB_DEBITO"}) {
+            core::DecimalSum sum;
+            for (int r = 0; r < q.recordCount(); ++r)
+                for (int c = 0; c < q.fieldCount(); ++c)
+                    if (q.fieldAt(c).name() == QLatin1String(field))
+                        sum.add(q.cell(r, c).asString());
+            sums << sum.total().toString();
+        }
+    });
+    w.b_detalheClick(w.b_detalhe);
+    return sums;
+}
+
+// The printed rows of a preview: per code, its status and closing balances as printed.
+QMap<QString, QString> printedRows(const report::Document& doc)
+{
+    QMap<QString, QString> rows;
+    for (const report::Page& page : doc.pages) {
+        const auto codes = page.texts("ppDBCodigo");
+        auto onLine = [&](const char* name, const report::TextItem* code) {
+            for (const report::TextItem* t : page.texts(QString::fromLatin1(name)))
+                if (qAbs(t->box.top() - code->box.top()) < 0.01)
+                    return t->text();
+            return QString();
+        };
+        for (const report::TextItem* code : codes)
+            rows[code->text()] = QStringList{onLine("ppTxtStatus", code),
+                                             onLine("ppDBAtualFinanceiro", code),
+                                             onLine("ppDBAtualFinanceiroSinal", code),
+                                             onLine("ppDBAtualContabil", code),
+                                             onLine("ppDBAtualContabilSinal", code)}
+                                     .join(u'|');
+    }
+    return rows;
+}
+
+// The same for the grid's result, as the detailed layout prints it.
+QMap<QString, QString> gridRows(const db::Query& q)
+{
+    auto printed = [](const QString& value) {
+        const double v = value.toDouble();
+        const QString letter = v > 0.004 ? "C" : v < -0.004 ? "D" : "";
+        return report::formatNumber("#,0.00;#,0.00", *core::Decimal::parse(value),
+                                    report::FormatSettings::brazilian()) +
+               u'|' + letter;
+    };
+    QMap<QString, QString> rows;
+    auto column = [&](const char* name) {
+        for (int c = 0; c < q.fieldCount(); ++c)
+            if (q.fieldAt(c).name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    for (int r = 0; r < q.recordCount(); ++r)
+        rows[q.cell(r, column("CODIGO")).asString()] =
+            q.cell(r, column("STATUS")).asString() + u'|' +
+            printed(q.cell(r, column("VALOR_ATUAL_FINANCEIRO")).asString()) + u'|' +
+            printed(q.cell(r, column("VALOR_ATUAL_CONTABIL")).asString());
+    return rows;
+}
+
 } // namespace
 
 class TestConsultation : public QObject
@@ -105,6 +184,9 @@ private slots:
     void xlsRowLimit();
     void printHandsTheFiltersToTheConference();
     void detailShowsTheDocumentBehindTheDifference();
+    void busyConnectionRefusesAnotherWindow();
+    void derivedActionsUseTheShownSearch();
+    void printoutShowsTheGridsRows();
 };
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
@@ -342,8 +424,10 @@ void TestConsultation::printHandsTheFiltersToTheConference()
         QVERIFY(!report->cmbEmpresa->isEnabled() && !report->mmoFilial->isEnabled());
         QVERIFY(!report->edtDataInicial->isEnabled() && !report->ckbFornecedores->isEnabled());
         QVERIFY(report->mmConta->isEnabled() && report->chkAdiantamento->isEnabled());
-        // Its own defaults for what the consultation fixes.
-        QVERIFY(!report->chkAdiantamento->isChecked());
+        // The branches and the advance-title choice of the result, so the printout has the
+        // grid's rows; the rest keeps the report's own defaults.
+        QCOMPARE(report->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+        QVERIFY(report->chkAdiantamento->isChecked());
         QVERIFY(report->ckbFreteVenda->isChecked());
     });
     QTest::mouseClick(w->b_imprime, Qt::LeftButton);
@@ -395,6 +479,94 @@ void TestConsultation::detailShowsTheDocumentBehindTheDifference()
         w->resize(1500, 800);
         w->grab().save(shots + "/consultation.png");
     }
+}
+
+void TestConsultation::busyConnectionRefusesAnotherWindow()
+{
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    const QMap<QString, QString> expected = gridRows(w->Q_Consulta());
+    // A second window on the same connection, asked while the first waits on a lock.
+    Window second = openWindow();
+    second->cmbEmpresaExit(second->cmbEmpresa);
+    second->edtDataInicial->setDate(kFrom);
+    second->edtDataFinal->setDate(kTo);
+    second->edtDataBase->setDate(kTo);
+    test::PgConnPtr other = s.database.connect();
+    execOrThrow(other.get(), "begin; lock table talor_fin.titulo_pagar in access exclusive mode");
+    bool asked = false;
+    QTimer meanwhile;
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        if (!w->B_Cancelar->isVisible())
+            return;
+        meanwhile.stop();
+        asked = true;
+        second->B_LocalizaClick(second->B_Localiza);
+        execOrThrow(other.get(), "rollback");
+    });
+    meanwhile.start(50);
+    search(*w);
+    QVERIFY(asked);
+    // The second window was told to wait; nothing reads as an error or a lost connection.
+    QCOMPARE(dialogs->shown.size(), 1);
+    QCOMPARE(dialogs->shown[0].kind, QString("information"));
+    QVERIFY2(dialogs->shown[0].text.contains(QString::fromUtf8("consulta em andamento")),
+             qPrintable(dialogs->shown[0].text));
+    // The first window's result is its own, complete.
+    QCOMPARE(gridRows(w->Q_Consulta()), expected);
+    QCOMPARE(second->grdDebitos->rowCount(), 0);
+    // Once the connection is free the second window searches as usual.
+    search(*second);
+    QCOMPARE(gridRows(second->Q_Consulta()), expected);
+}
+
+void TestConsultation::derivedActionsUseTheShownSearch()
+{
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    const QStringList sums = detailSums(*w, "103");
+    QCOMPARE(sums.size(), 4);
+    QVERIFY(sums[0].toDouble() != 0 || sums[1].toDouble() != 0); // it has financial movements
+    // A refused search (after it had looked at the branches) and a date changed since.
+    w->mmoFilial->setPlainText("7");
+    QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+    QCOMPARE(dialogs->shown.last().kind, QString("error"));
+    w->edtDataInicial->setDate(QDate(2025, 3, 25));
+    // The detail still explains the row on screen.
+    QCOMPARE(detailSums(*w, "103"), sums);
+}
+
+void TestConsultation::printoutShowsTheGridsRows()
+{
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    const QMap<QString, QString> grid = gridRows(w->Q_Consulta());
+    // Edited after the search: the printout is still of the result on screen.
+    w->ckbClientes->setChecked(false);
+    report::Document pages;
+    whenShown<conference::TF_RConferenciaContabilFinanceiro>([&](auto* report) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            templates::TF_Preview* preview = templates::F_Preview;
+            if (!preview || !preview->isVisible() || !preview->executed())
+                return;
+            timer.stop();
+            preview->ppViewer1->finishGeneration();
+            pages = preview->ppViewer1->document();
+            preview->close();
+        });
+        timer.start(10);
+        QTest::mouseClick(report->B_Visualiza, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->b_imprime, Qt::LeftButton);
+    QVERIFY(pages.pageCount() > 0);
+    QCOMPARE(printedRows(pages), grid);
 }
 
 QTEST_MAIN(TestConsultation)

@@ -196,6 +196,20 @@ PGconn* Connection::handle()
     return handle_;
 }
 
+PGconn* Connection::idleHandle()
+{
+    PGconn* conn = handle();
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        throw ConnectionBusy();
+    return conn;
+}
+
+ConnectionBusy::ConnectionBusy()
+    : Notice(QString::fromUtf8("Há uma consulta em andamento nesta conexão. Aguarde o seu "
+                               "término, ou cancele-a, e tente novamente."))
+{
+}
+
 std::shared_ptr<const ClientEncoding> Connection::encoding()
 {
     const int id = PQclientEncoding(handle());

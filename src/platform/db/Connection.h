@@ -43,6 +43,9 @@ public:
     void open();
     // The live handle, opening the connection first when it is closed.
     PGconn* handle();
+    // The live handle for a new statement; throws ConnectionBusy while the reply to another
+    // statement is still pending on it.
+    PGconn* idleHandle();
 
     // How text travels on the live handle: its client encoding as the server last reported
     // it. An adopted handle keeps its owner's setting.

@@ -19,4 +19,13 @@ private:
     QString sqlState_;
 };
 
+// A statement asked for while the connection still waits on another one (a window's search
+// keeps the event loop running): libpq would mix the two replies. Nothing was sent; the user
+// is told to wait, which is no database fault.
+class ConnectionBusy : public Notice
+{
+public:
+    ConnectionBusy();
+};
+
 } // namespace finctb::db

@@ -332,9 +332,9 @@ PGresult* Query::run()
 {
     if (!connection_)
         throw DbError(QStringLiteral("A consulta não tem banco de dados."));
+    PGconn* conn = connection_->idleHandle();
     const std::shared_ptr<const ClientEncoding> encoding = connection_->encoding();
     const BoundStatement b = bound(*encoding);
-    PGconn* conn = connection_->handle();
     if (!prepared_)
         return checked(conn, PQexecParams(conn, b.text.constData(), int(b.values.size()),
                                           b.types.data(), b.values.data(), nullptr, nullptr, 0),

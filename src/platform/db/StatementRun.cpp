@@ -45,9 +45,9 @@ bool StatementRun::open()
     Connection* connection = query_.connection();
     if (!connection)
         throw DbError(QStringLiteral("A consulta não tem banco de dados."));
+    PGconn* conn = connection->idleHandle();
     const std::shared_ptr<const ClientEncoding> encoding = connection->encoding();
     const Query::BoundStatement b = query_.bound(*encoding);
-    PGconn* conn = connection->handle();
     if (!PQsendQueryParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
                            b.values.data(), nullptr, nullptr, 0))
         throw DbError(encoding->decode(PQerrorMessage(conn)).trimmed());
