@@ -351,8 +351,8 @@ void TestLookup::multipleSelection()
             result = report->Open();
             return QVariant();
         },
-        [&](QDialog* dialog) {
-            settle(dialog);
+        [&](QDialog* open) {
+            settle(open);
             for (int i = 0; i < report->ComboBox1->count(); ++i)
                 searchItems << report->ComboBox1->itemText(i);
             shown = reportColumn(report, 2 - !multiple);
@@ -421,8 +421,8 @@ void TestLookup::bothSituationsUnticked()
             result = report->Open();
             return QVariant();
         },
-        [&](QDialog* dialog) {
-            settle(dialog);
+        [&](QDialog* open) {
+            settle(open);
             before = reportColumn(report, 2);
             QTest::mouseClick(report->ckbAtivos, Qt::LeftButton, {},
                               QPoint(4, report->ckbAtivos->height() / 2));
@@ -466,11 +466,11 @@ void TestLookup::activeFilterNeedsTheColumn()
             result = report->Open();
             return QVariant();
         },
-        [&](QDialog* dialog) {
-            Q_UNUSED(dialog);
+        [&](QDialog* open) {
+            Q_UNUSED(open);
             panelShown = report->pnlAtivo->isVisible();
             QCOMPARE(report->Word_Search->selectedText(), QString("MA")); // kept, selected
-            settle(dialog);
+            settle(open);
             QCOMPARE(reportColumn(report, 1), (QStringList{"MARGARINA", "MANTEIGA"}));
             report->cxGrid1->setFocus();
             QTest::keyClick(report->cxGrid1, Qt::Key_Down);
