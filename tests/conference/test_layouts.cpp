@@ -1,6 +1,6 @@
+#include "balance/BalanceStatement.h"
 #include "conference/ConferenceLayouts.h"
 #include "platform/report/Report.h"
-#include "balance/BalanceStatement.h"
 
 #include <QTest>
 

@@ -177,19 +177,23 @@ void TestConsultation::refusals_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("focus");
     QTest::newRow("start") << Setup([](auto& w) { w.edtDataInicial->clear(); }) << "warning"
-                           << "Favor informar a Data Inicio." << "edtDataInicial";
+                           << "Favor informar a Data Inicio."
+                           << "edtDataInicial";
     QTest::newRow("end") << Setup([](auto& w) { w.edtDataFinal->setText("99/99/2025"); })
-                         << "warning" << "Favor informar a Data Fim." << "edtDataFinal";
+                         << "warning"
+                         << "Favor informar a Data Fim."
+                         << "edtDataFinal";
     QTest::newRow("base") << Setup([](auto& w) { w.edtDataBase->clear(); }) << "warning"
-                          << "Favor informar a Data Base." << "edtDataBase";
+                          << "Favor informar a Data Base."
+                          << "edtDataBase";
     QTest::newRow("no branch") << Setup([](auto& w) { w.mmoFilial->clear(); }) << "error"
                                << QString::fromUtf8("É necessário informar a filial!")
                                << "mmoFilial";
-    QTest::newRow("unknown branch") << Setup([](auto& w) { w.mmoFilial->setPlainText("1\n 7"); })
-                                    << "error"
-                                    << QString::fromUtf8("Filial ( 7) não cadastrada para "
-                                                         "empresa informada!")
-                                    << "mmoFilial";
+    QTest::newRow("unknown branch")
+        << Setup([](auto& w) { w.mmoFilial->setPlainText("1\n 7"); }) << "error"
+        << QString::fromUtf8("Filial ( 7) não cadastrada para "
+                             "empresa informada!")
+        << "mmoFilial";
 }
 
 void TestConsultation::refusals()

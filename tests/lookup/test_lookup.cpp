@@ -397,8 +397,8 @@ void TestLookup::multipleSelection()
     QCOMPARE(checkColumnShown, multiple);
     QVERIFY(activeColumnHidden);
     // The active flag colours the rows and is not shown as a column of its own.
-    QCOMPARE(titlesShown, multiple ? QStringList({"", "codigo", "nome"})
-                                   : QStringList({"codigo", "nome"}));
+    QCOMPARE(titlesShown,
+             multiple ? QStringList({"", "codigo", "nome"}) : QStringList({"codigo", "nome"}));
     QVERIFY(!report->query().isOpen());
     QVERIFY(report->parametrosPesquisa.Sql.isEmpty()); // reset for the next caller
     QVERIFY(!report->parametrosPesquisa.utilizaMultiplasSelecao);
@@ -625,13 +625,18 @@ void TestLookup::likeTakesOnlyItsWildcards_data()
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("backslash is literal") << "Contendo" << "C:\\TEMP" << QStringList{"C:\\TEMP"};
-    QTest::newRow("backslash does not escape a quote") << "Contendo" << "\\'" << QStringList{};
-    QTest::newRow("text ending in a backslash") << "Finalizado" << "\\" << QStringList{"BARRA\\"};
-    QTest::newRow("percent stays a wildcard")
-        << "Iniciado" << "100%" << QStringList{"100%", "1000"};
-    QTest::newRow("underscore stays a wildcard") << "Contendo" << "A_B" << QStringList{"A_B", "AXB"};
-    QTest::newRow("quote") << "Contendo" << "'" << QStringList{"O'BRIEN"};
+    QTest::newRow("backslash is literal") << "Contendo"
+                                          << "C:\\TEMP" << QStringList{"C:\\TEMP"};
+    QTest::newRow("backslash does not escape a quote") << "Contendo"
+                                                       << "\\'" << QStringList{};
+    QTest::newRow("text ending in a backslash") << "Finalizado"
+                                                << "\\" << QStringList{"BARRA\\"};
+    QTest::newRow("percent stays a wildcard") << "Iniciado"
+                                              << "100%" << QStringList{"100%", "1000"};
+    QTest::newRow("underscore stays a wildcard") << "Contendo"
+                                                 << "A_B" << QStringList{"A_B", "AXB"};
+    QTest::newRow("quote") << "Contendo"
+                           << "'" << QStringList{"O'BRIEN"};
 }
 
 void TestLookup::likeTakesOnlyItsWildcards()
@@ -639,13 +644,13 @@ void TestLookup::likeTakesOnlyItsWildcards()
     QFETCH(QString, op);
     QFETCH(QString, text);
     QFETCH(QStringList, found);
-    const lookup::SearchCondition condition = lookup::searchCondition(
-        "nome", db::FieldType::Text, lookup::operatorFromText(op), lookup::CaseOption::Identical,
-        text);
+    const lookup::SearchCondition condition =
+        lookup::searchCondition("nome", db::FieldType::Text, lookup::operatorFromText(op),
+                                lookup::CaseOption::Identical, text);
     db::Query q(dbutil::Data_Base());
     q.setSql({"select nome from (values ('C:\\TEMP'), ('CTEMP'), ('O''BRIEN'), ('BARRA\\'),",
-              "  ('100%'), ('1000'), ('A_B'), ('AXB')) t(nome)",
-              condition.whereLine, "order by nome"});
+              "  ('100%'), ('1000'), ('A_B'), ('AXB')) t(nome)", condition.whereLine,
+              "order by nome"});
     q.bindText(lookup::kSearchParam, condition.value);
     q.open();
     QStringList names;
