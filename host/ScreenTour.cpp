@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <libpq-fe.h>
 #include <cstdio>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -24,8 +24,8 @@ const QString kTo = QStringLiteral("31/03/2025");
 const QString kEmptyFrom = QStringLiteral("01/01/1990");
 const QString kEmptyTo = QStringLiteral("31/01/1990");
 
-constexpr int kShort = 700;     // a dialog opening
-constexpr int kSearch = 2500;   // a statement on the demo data and the window it fills
+constexpr int kShort = 700;   // a dialog opening
+constexpr int kSearch = 2500; // a statement on the demo data and the window it fills
 
 constexpr char kConsultation[] = "F_DivergenciaContabilFinanceiro";
 constexpr char kConference[] = "F_RConferenciaContabilFinanceiro";
@@ -71,7 +71,8 @@ void ScreenTour::addStops()
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
         QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
         if (!name || !save) {
-            problems_ << QStringLiteral("the export's file dialog has no name field or save button");
+            problems_ << QStringLiteral(
+                "the export's file dialog has no name field or save button");
             return;
         }
         name->setText(QStringLiteral("conciliacao.xlsx"));
@@ -152,8 +153,10 @@ void ScreenTour::runNext()
 
 void ScreenTour::save(const QString& picture)
 {
-    const QString file = QDir(directory_).filePath(
-        QStringLiteral("%1-%2.png").arg(++pictures_, 2, 10, QLatin1Char('0')).arg(picture));
+    const QString file =
+        QDir(directory_)
+            .filePath(
+                QStringLiteral("%1-%2.png").arg(++pictures_, 2, 10, QLatin1Char('0')).arg(picture));
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen || !screen->grabWindow(0).save(file, "PNG"))
         problems_ << QStringLiteral("could not save %1").arg(file);
@@ -176,8 +179,8 @@ QWidget* ScreenTour::child(const char* windowName, const char* childName)
     QWidget* w = window(windowName);
     QWidget* c = w ? w->findChild<QWidget*>(QLatin1String(childName)) : nullptr;
     if (w && !c)
-        problems_ << QStringLiteral("%1 has no %2").arg(QLatin1String(windowName),
-                                                         QLatin1String(childName));
+        problems_ << QStringLiteral("%1 has no %2")
+                         .arg(QLatin1String(windowName), QLatin1String(childName));
     return c;
 }
 
@@ -191,8 +194,7 @@ void ScreenTour::click(const char* windowName, const char* buttonName)
 void ScreenTour::clickInModal(const char* buttonName)
 {
     QWidget* modal = QApplication::activeModalWidget();
-    auto* button =
-        modal ? modal->findChild<QAbstractButton*>(QLatin1String(buttonName)) : nullptr;
+    auto* button = modal ? modal->findChild<QAbstractButton*>(QLatin1String(buttonName)) : nullptr;
     if (!button) {
         problems_ << QStringLiteral("no %1 in the modal window").arg(QLatin1String(buttonName));
         return;

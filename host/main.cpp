@@ -14,8 +14,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-#include <libpq-fe.h>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <memory>
 
 namespace {

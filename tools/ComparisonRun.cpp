@@ -1,10 +1,10 @@
 #include "ComparisonRun.h"
 
+#include "balance/BalanceSearch.h"
+#include "balance/BalanceStatement.h"
+#include "balance/DetailStatement.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "balance/BalanceStatement.h"
-#include "balance/BalanceSearch.h"
-#include "balance/DetailStatement.h"
 
 namespace finctb::tools {
 

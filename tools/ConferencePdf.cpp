@@ -47,8 +47,8 @@ conference::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOp
                             QStringLiteral("  FROM TALOR_FIS.EMPRESA WHERE CODIGO_EMPRESA = :C")},
                            QStringLiteral("C"), p.codigoEmpresa);
     e.filiais = o.branchCodes.join(QStringLiteral(", "));
-    e.periodo = formatShortDate(p.dataInicial) + QString::fromUtf8(" à ") +
-                formatShortDate(p.dataFinal);
+    e.periodo =
+        formatShortDate(p.dataInicial) + QString::fromUtf8(" à ") + formatShortDate(p.dataFinal);
     e.dataBase = formatShortDate(p.dataBase);
     e.contas = o.accounts.isEmpty() ? QStringLiteral("<Todas>") : joined(o.accounts);
     if (p.codigoFavorecido != 0) {
@@ -106,8 +106,7 @@ void writeConferencePdf(db::Connection& connection, db::Query& rows, const Repor
     const QString title = options.pdfPath == QLatin1String("-")
                               ? QString()
                               : QFileInfo(options.pdfPath).completeBaseName();
-    output.writing(
-        [&](core::ReplacingFile& file) { report::writePdf(document, file, title); });
+    output.writing([&](core::ReplacingFile& file) { report::writePdf(document, file, title); });
 }
 
 } // namespace finctb::tools

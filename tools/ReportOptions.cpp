@@ -171,9 +171,9 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         p.codigoFavorecido = static_cast<double>(*o.detail);
     }
     if (p.dataFinal < p.dataInicial)
-        throw UsageError(QStringLiteral("--to %1 is before --from %2")
-                             .arg(p.dataFinal.toString(Qt::ISODate),
-                                  p.dataInicial.toString(Qt::ISODate)));
+        throw UsageError(
+            QStringLiteral("--to %1 is before --from %2")
+                .arg(p.dataFinal.toString(Qt::ISODate), p.dataInicial.toString(Qt::ISODate)));
     if (!haveBase)
         p.dataBase = p.dataFinal;
     p.conta = !o.accounts.isEmpty();

@@ -8,11 +8,11 @@
 #include "ReportOptions.h"
 #include "ReportOutput.h"
 
+#include "balance/BalanceStatement.h"
+#include "balance/DetailStatement.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "balance/BalanceStatement.h"
-#include "balance/DetailStatement.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -43,7 +43,8 @@ PGconn* connectQuietly(const QByteArray& conninfo)
     PGconn* conn = PQconnectStart(conninfo.constData());
     if (!conn)
         return nullptr;
-    PQsetNoticeReceiver(conn, [](void*, const PGresult*) {}, nullptr);
+    PQsetNoticeReceiver(
+        conn, [](void*, const PGresult*) {}, nullptr);
     int timeoutSeconds = 0;
     if (PQconninfoOption* options = PQconninfo(conn)) {
         for (PQconninfoOption* o = options; o->keyword; ++o)
@@ -106,8 +107,8 @@ int main(int argc, char** argv)
     }
 
     if (options.printStatement) {
-        const QStringList& lines = options.detail ? balance::detailStatement()
-                                                  : balance::balanceStatement();
+        const QStringList& lines =
+            options.detail ? balance::detailStatement() : balance::balanceStatement();
         std::printf("%s;\n", lines.join(u'\n').toUtf8().constData());
         return 0;
     }
@@ -127,8 +128,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::unique_ptr<PGconn, ConnectionCloser> handle(
-        connectQuietly(options.conninfo.toUtf8()));
+    std::unique_ptr<PGconn, ConnectionCloser> handle(connectQuietly(options.conninfo.toUtf8()));
     if (PQstatus(handle.get()) != CONNECTION_OK) {
         const QString reason = QString::fromLocal8Bit(PQerrorMessage(handle.get())).trimmed();
         fail(QStringLiteral("cannot connect to the database: ") +

@@ -634,7 +634,8 @@ QList<Branch> payableBranches()
     // issue-date rows come from titles without any occurrence (the title's own abatement)
     // and from undated occurrences: written apart, the first is an anti-join the planner
     // counts right, where a null-extended row tested for a null date looked like no row.
-    const QString abatementLead = QStringLiteral("'S' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR");
+    const QString abatementLead =
+        QStringLiteral("'S' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR");
     const QString abatementAmount =
         QStringLiteral("ROUND(COALESCE(CAST(H.COMPLEMENTO AS NUMERIC), T.ABATIMENTO) * %1, 2)")
             .arg(kShare) +
@@ -644,10 +645,12 @@ QList<Branch> payableBranches()
     const QString occurrenceKind =
         QStringLiteral("\n  LEFT JOIN TALOR_FIN.OCORRENCIA_PAGAR O ON O.ID_OCORRENCIA_PAGAR = "
                        "H.ID_OCORRENCIA_PAGAR");
-    const QString occurrenceRules = QStringLiteral("\nAND COALESCE(O.TIPO_COMPLEMENTO, 'N') = 'N'"
-                                                   "\nAND COALESCE(O.CAMPO_MODIFICACAO, 'A') = 'A'");
-    const QString occurrences = QStringLiteral("\n  JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON "
-                                               "H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR");
+    const QString occurrenceRules =
+        QStringLiteral("\nAND COALESCE(O.TIPO_COMPLEMENTO, 'N') = 'N'"
+                       "\nAND COALESCE(O.CAMPO_MODIFICACAO, 'A') = 'A'");
+    const QString occurrences =
+        QStringLiteral("\n  JOIN TALOR_FIN.HISTORICO_OCORRENCIA H ON "
+                       "H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR");
     b.append({QStringLiteral("P6"), false, abatementLead,
               trail.arg(QStringLiteral("T.DATA_EMISSAO"), QStringLiteral("T.DATA_EMISSAO"),
                         titleAbatementAmount),
@@ -813,7 +816,8 @@ QString payableProjection(Purpose purpose)
 {
     const QString filters =
         QStringList{
-            QStringLiteral("((MOV.ABATIMENTO = 'N') AND (MOV.VALOR > 0) OR (MOV.ABATIMENTO = 'S'))"),
+            QStringLiteral(
+                "((MOV.ABATIMENTO = 'N') AND (MOV.VALOR > 0) OR (MOV.ABATIMENTO = 'S'))"),
             QStringLiteral("   AND ") + counterpartFilter(QStringLiteral("MOV.CODIGO_FORNECEDOR")),
             QStringLiteral("   AND ") +
                 accountRule(QStringLiteral("DAF"), QStringLiteral("MOV.CODIGO_FORNECEDOR")),

@@ -26,17 +26,17 @@ void paintBase(QWidget& widget, const QColor& colour)
     widget.setPalette(p);
 }
 
-const QString kBranchLookup = QStringLiteral(
-    "SELECT F.CODIGO_FILIAL \"Código\", E.RAZAO_SOCIAL \"Filial\"\n"
-    "  FROM TALOR_FIS.FILIAL F, TALOR_FIS.EMPRESA E\n"
-    " WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA\n"
-    "   AND F.CODIGO_EMPRESA = CASE WHEN :CODIGO_EMPRESA = 0 THEN F.CODIGO_EMPRESA\n"
-    "                               ELSE :CODIGO_EMPRESA END\n"
-    "   AND F.ATIVO = 1\n"
-    "   AND F.COLIGADA = 0\n"
-    "UNION\n"
-    "SELECT 0, '<Matriz>'\n"
-    " ORDER BY 1");
+const QString kBranchLookup =
+    QStringLiteral("SELECT F.CODIGO_FILIAL \"Código\", E.RAZAO_SOCIAL \"Filial\"\n"
+                   "  FROM TALOR_FIS.FILIAL F, TALOR_FIS.EMPRESA E\n"
+                   " WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA\n"
+                   "   AND F.CODIGO_EMPRESA = CASE WHEN :CODIGO_EMPRESA = 0 THEN F.CODIGO_EMPRESA\n"
+                   "                               ELSE :CODIGO_EMPRESA END\n"
+                   "   AND F.ATIVO = 1\n"
+                   "   AND F.COLIGADA = 0\n"
+                   "UNION\n"
+                   "SELECT 0, '<Matriz>'\n"
+                   " ORDER BY 1");
 
 } // namespace
 
@@ -122,9 +122,9 @@ void CompanyBranchFilter::b_filialClick()
 {
     if (mmoFilial_.isEnabled() && mmoFilial_.isVisible())
         mmoFilial_.setFocus();
-    const QVariant chosen = F_PesquisaGlobal5->Open(
-        kBranchLookup, 1, 2, 3, lookup::pgStyle::pgWordSearch, QString(),
-        {{QStringLiteral("CODIGO_EMPRESA"), selectedCode()}});
+    const QVariant chosen =
+        F_PesquisaGlobal5->Open(kBranchLookup, 1, 2, 3, lookup::pgStyle::pgWordSearch, QString(),
+                                {{QStringLiteral("CODIGO_EMPRESA"), selectedCode()}});
     if (chosen.isNull())
         return;
     mmoFilial_.appendPlainText(QString::number(chosen.toLongLong()));

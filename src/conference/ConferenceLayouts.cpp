@@ -105,7 +105,7 @@ void headerTop(Band& header, const Geometry& g, const char* image, const char* t
                       TextStyle(Font::arial(14).withBold().withItalic(), Align::Right));
     rule(header, QStringLiteral("ppLineTitulo"), 16.9, 0, g.width);
 
-    static const char* const captions[] = {"Empresa:",       "Filial:",    "Período:", "Data Base:",
+    static const char* const captions[] = {"Empresa:",        "Filial:",   "Período:", "Data Base:",
                                            "Conta Contábil:", "Entidade:", "Espécies:"};
     static const double rows[] = {18.0, 21.7, 25.1, 28.6, 32.3, 35.7, 39.2};
     const double valueWidth = g.optionBox - 19.3 - 1.0;
@@ -121,7 +121,8 @@ void headerTop(Band& header, const Geometry& g, const char* image, const char* t
     static const double optionRows[] = {17.5, 21.4, 25.1};
     const double labelGap = 5.3;
     for (int i = 0; i < 3; ++i) {
-        header.add<CheckBoxElement>(optionNames[i], QRectF(g.optionBox, optionRows[i] + 0.3, 2.6, 2.6));
+        header.add<CheckBoxElement>(optionNames[i],
+                                    QRectF(g.optionBox, optionRows[i] + 0.3, 2.6, 2.6));
         header.add<Label>(optionNames[i] + QStringLiteral("Label"),
                           QRectF(g.optionBox + labelGap, optionRows[i], 55, 3.2),
                           QString::fromUtf8(options[i]), value);
@@ -135,10 +136,11 @@ void headerTop(Band& header, const Geometry& g, const char* image, const char* t
                       QRectF(g.supplierBox + 3.5, 17.5, g.width - g.supplierBox - 3.5, 3.2),
                       QStringLiteral("Fornecedores"), value);
 
-    header.add<ShapeElement>(QStringLiteral("ppShapeFIN051"), QRectF(g.tagLeft, g.tagTop, 15.9, 5.0),
-                             QColor(0xEE, 0xEE, 0xEE));
+    header.add<ShapeElement>(QStringLiteral("ppShapeFIN051"),
+                             QRectF(g.tagLeft, g.tagTop, 15.9, 5.0), QColor(0xEE, 0xEE, 0xEE));
     header.add<Label>(QStringLiteral("ppLabelFIN051"), QRectF(g.tagLeft, g.tagTop + 0.6, 15.2, 3.9),
-                      QStringLiteral("FIN051"), TextStyle(Font::arial(10).withBold(), Align::Right));
+                      QStringLiteral("FIN051"),
+                      TextStyle(Font::arial(10).withBold(), Align::Right));
 }
 
 void footer(Band& band, double width, double userAt, double printAt)
@@ -154,9 +156,9 @@ void footer(Band& band, double width, double userAt, double printAt)
                        QStringLiteral("USUARIO"), QString(), plain);
     band.add<Label>(QStringLiteral("ppLabelEmissao"), QRectF(printAt, 1.3, 13, 3.6),
                     QString::fromUtf8("Emissão:"), plain);
-    auto& when = band.add<SystemText>(QStringLiteral("ppSystemEmissao"),
-                                      QRectF(printAt + 13, 1.3, 26, 3.6),
-                                      SystemValue::PrintDateTime, plain);
+    auto& when =
+        band.add<SystemText>(QStringLiteral("ppSystemEmissao"), QRectF(printAt + 13, 1.3, 26, 3.6),
+                             SystemValue::PrintDateTime, plain);
     when.setFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
     band.add<SystemText>(QStringLiteral("ppSystemPagina"), QRectF(width - 40, 1.3, 40, 3.6),
                          SystemValue::PageNofM, TextStyle(Font::arial(8), Align::Right));
@@ -226,15 +228,15 @@ void buildRelatorio(Report& r)
         const char* text;
         double from;
         double to;
-    } groups[] = {{"Financeiro", 43.1, 118.0}, {"Contabilidade", 119.7, 199.0},
-                  {"Diferenças", 201.9, 275.4}};
+    } groups[] = {
+        {"Financeiro", 43.1, 118.0}, {"Contabilidade", 119.7, 199.0}, {"Diferenças", 201.9, 275.4}};
     int n = 0;
     std::vector<double> rulesX; // the vertical rules, repeated down every row
     double previousEnd = 0;     // where the previous group's last amount ends
     for (const auto& grp : groups) {
         header.add<Label>(QStringLiteral("ppLabelGrupo%1").arg(++n),
-                          QRectF(grp.from, 45.2, grp.to - grp.from, 3.2), QString::fromUtf8(grp.text),
-                          group);
+                          QRectF(grp.from, 45.2, grp.to - grp.from, 3.2),
+                          QString::fromUtf8(grp.text), group);
         // Between groups, midway between the last C/D letter and the next amount.
         const double x =
             n == 1 ? grp.from - 0.5 : (previousEnd - kSignShift + kSignWidth + grp.from) / 2;
@@ -256,8 +258,8 @@ void buildRelatorio(Report& r)
         const AmountColumn& c = columns[i];
         // Captions stop short of the C/D column, so the rules between columns stay clear.
         header.add<Label>(QStringLiteral("ppTitulo%1").arg(i + 1),
-                          QRectF(c.left, 49.2, c.width - 0.6, 3.2), QString::fromUtf8(titles[i % 4]),
-                          title);
+                          QRectF(c.left, 49.2, c.width - 0.6, 3.2),
+                          QString::fromUtf8(titles[i % 4]), title);
         if (i % 4 != 0) {
             const AmountColumn& before = columns[i - 1];
             const double end =
@@ -280,11 +282,10 @@ void buildRelatorio(Report& r)
     detail.add<DataText>(QStringLiteral("ppDBRazaoSocial"), QRectF(11.6, 0.2, 31.3, 2.6),
                          QStringLiteral("RAZAO_SOCIAL"), QString(), text6);
     for (const AmountColumn& c : columns) {
-        detail.add<DataText>(QString::fromLatin1(c.name),
-                             QRectF(c.left, 0.2,
-                                    c.width - (c.signed_ ? kSignShift + kSignGap : kSignShift),
-                                    2.6),
-                             QString::fromLatin1(c.field), kAmount, right6);
+        detail.add<DataText>(
+            QString::fromLatin1(c.name),
+            QRectF(c.left, 0.2, c.width - (c.signed_ ? kSignShift + kSignGap : kSignShift), 2.6),
+            QString::fromLatin1(c.field), kAmount, right6);
         if (c.signed_)
             detail.add<FieldSign>(QString::fromLatin1(c.name) + QStringLiteral("Sinal"),
                                   QRectF(c.left + c.width - kSignShift, 0.2, kSignWidth, 2.6),
@@ -306,18 +307,15 @@ void buildRelatorio(Report& r)
     const TextStyle bold6(Font::arial(6).withBold(), Align::Right);
     const TextStyle boldSign(Font::arial(6).withBold());
     for (const AmountColumn& c : columns) {
-        auto& sum = summary.add<CalcField>(QString::fromLatin1(c.name) + QStringLiteral("Total"),
-                                           QRectF(c.left - 4, 1.0,
-                                                  c.width + 4 -
-                                                      (c.signed_ ? kSignShift + kSignGap
-                                                                 : kSignShift),
-                                                  2.8),
-                                           CalcField::Kind::Sum, QString::fromLatin1(c.field),
-                                           kAmount, bold6);
+        auto& sum = summary.add<CalcField>(
+            QString::fromLatin1(c.name) + QStringLiteral("Total"),
+            QRectF(c.left - 4, 1.0, c.width + 4 - (c.signed_ ? kSignShift + kSignGap : kSignShift),
+                   2.8),
+            CalcField::Kind::Sum, QString::fromLatin1(c.field), kAmount, bold6);
         if (c.signed_)
             summary.add<CalcSign>(QString::fromLatin1(c.name) + QStringLiteral("TotalSinal"),
-                                  QRectF(c.left + c.width - kSignShift, 1.0, kSignWidth, 2.8),
-                                  sum, boldSign);
+                                  QRectF(c.left + c.width - kSignShift, 1.0, kSignWidth, 2.8), sum,
+                                  boldSign);
     }
 
     footer(r.footer(), g.width, 100, 190);
@@ -412,10 +410,9 @@ void buildReportSaldo(Report& r)
         {"ppDBDiferencaTotal", "DIFERENCA_SALDO", 158.5, 24.9},
     };
     for (const auto& t : totals) {
-        auto& sum = summary.add<CalcField>(QString::fromLatin1(t.name),
-                                           QRectF(t.left, 0.7, t.width - kSignGap, 2.8),
-                                           CalcField::Kind::Sum, QString::fromLatin1(t.field),
-                                           kAmount, bold6);
+        auto& sum = summary.add<CalcField>(
+            QString::fromLatin1(t.name), QRectF(t.left, 0.7, t.width - kSignGap, 2.8),
+            CalcField::Kind::Sum, QString::fromLatin1(t.field), kAmount, bold6);
         summary.add<CalcSign>(QString::fromLatin1(t.name) + QStringLiteral("Sinal"),
                               QRectF(t.left + t.width, 0.7, kSignWidth, 2.8), sum, boldSign);
     }

@@ -60,10 +60,10 @@ void SearchFilters::refuse(const balance::SearchRefused& refused) const
         ui::refuse(ui::MessageKind::Error, QString::fromUtf8("É necessário informar a filial!"),
                    &branches_);
     case Refusal::UnknownBranch:
-        ui::refuse(
-            ui::MessageKind::Error,
-            QString::fromUtf8("Filial (%1) não cadastrada para empresa informada!").arg(refused.subject()),
-            &branches_);
+        ui::refuse(ui::MessageKind::Error,
+                   QString::fromUtf8("Filial (%1) não cadastrada para empresa informada!")
+                       .arg(refused.subject()),
+                   &branches_);
     case Refusal::UnknownCompany:
     case Refusal::CompanyNotPermitted:
         break;

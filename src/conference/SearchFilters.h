@@ -32,10 +32,9 @@ public:
         QString base;
     };
 
-    SearchFilters(CompanyBranchFilter& companies, QPlainTextEdit& branches,
-                  ui::DateEdit& start, ui::DateEdit& end, ui::DateEdit& base,
-                  QCheckBox& clients, QCheckBox& suppliers, QCheckBox& onlyDifferences,
-                  DateMessages dateMessages);
+    SearchFilters(CompanyBranchFilter& companies, QPlainTextEdit& branches, ui::DateEdit& start,
+                  ui::DateEdit& end, ui::DateEdit& base, QCheckBox& clients, QCheckBox& suppliers,
+                  QCheckBox& onlyDifferences, DateMessages dateMessages);
 
     // The statement's parameters the shared controls hold; the rest keep their defaults.
     balance::BalanceParameters parameters() const;

@@ -1,5 +1,9 @@
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 
+#include "balance/BalanceParameters.h"
+#include "balance/BalanceSearch.h"
+#include "balance/BalanceStatement.h"
+#include "conference/SearchFilters.h"
 #include "dbutil/Routines.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
@@ -9,10 +13,6 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/WidgetEvents.h"
-#include "balance/BalanceParameters.h"
-#include "balance/BalanceStatement.h"
-#include "balance/BalanceSearch.h"
-#include "conference/SearchFilters.h"
 #include "templates/HintButton.h"
 #include "templates/TNumEdit.h"
 
@@ -54,7 +54,8 @@ const QString kEntityLookup = QStringLiteral(
 const QString kKindLookup = QStringLiteral(
     "SELECT DISTINCT E.SEQUENCIAL_ESPECIE_TITULO \"Espécie\", E.DESCRICAO \"Descrição\"\n"
     "  FROM TALOR_FIN.ESPECIE_TITULO E\n"
-    " WHERE SEQUENCIAL_ESPECIE_TITULO NOT IN (SELECT NUMERO FROM TALOR.CLAUSULA_IN WHERE CHAVE = 3)\n"
+    " WHERE SEQUENCIAL_ESPECIE_TITULO NOT IN (SELECT NUMERO FROM TALOR.CLAUSULA_IN WHERE CHAVE = "
+    "3)\n"
     " ORDER BY E.SEQUENCIAL_ESPECIE_TITULO");
 
 const QStringList kEntityName{
@@ -113,8 +114,7 @@ QString dateText(const ui::DateEdit* edit)
 } // namespace
 
 TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* parent)
-    : TF_Print_Form5(parent), Q_Relatorio(dbutil::Data_Base()),
-      BDERelatorio(Q_Relatorio)
+    : TF_Print_Form5(parent), Q_Relatorio(dbutil::Data_Base()), BDERelatorio(Q_Relatorio)
 {
     setObjectName(QStringLiteral("F_RConferenciaContabilFinanceiro"));
     setWindowTitle(QString::fromUtf8("FIN051 - Conferência Financeiro X Contábil"));
@@ -143,8 +143,8 @@ TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* pa
 TF_RConferenciaContabilFinanceiro::~TF_RConferenciaContabilFinanceiro()
 {
     ui::detachHandlers(this);
-    for (QObject* source : std::initializer_list<QObject*>{cmbEmpresa, ckbClientes, ckbFornecedores,
-                                                           edtEntidade})
+    for (QObject* source :
+         std::initializer_list<QObject*>{cmbEmpresa, ckbClientes, ckbFornecedores, edtEntidade})
         source->disconnect(this);
 }
 
@@ -258,7 +258,8 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     grpOpcoes->setFont(bold);
     auto* options = new QVBoxLayout(grpOpcoes);
     options->setContentsMargins(10, 6, 10, 6);
-    chkAdiantamento = checkBox("chkAdiantamento", "Incluir Títulos de Origem Adiantamento", grpOpcoes);
+    chkAdiantamento =
+        checkBox("chkAdiantamento", "Incluir Títulos de Origem Adiantamento", grpOpcoes);
     chkSomenteDif = checkBox("chkSomenteDif", "Somente com Status DIF (Com diferença)", grpOpcoes);
     chkFavorecidoSemSaldo = checkBox("chkFavorecidoSemSaldo",
                                      "Incluir Entidade sem Movimentação no Período", grpOpcoes);
@@ -278,10 +279,10 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     clientLayout()->addWidget(panel);
 
     // Tab order as the panel lists it; the toolbar comes after.
-    QWidget* order[] = {cmbEmpresa,  mmoFilial,          edtDataInicial,  edtDataFinal,
-                        edtDataBase, mmConta,            edtEntidade,     mmEspecies,
-                        rdgLayoutDetalhado, rdgLayoutSaldos, ckbClientes, ckbFornecedores,
-                        chkAdiantamento, chkSomenteDif,   chkFavorecidoSemSaldo, ckbFreteVenda};
+    QWidget* order[] = {cmbEmpresa,         mmoFilial,       edtDataInicial,        edtDataFinal,
+                        edtDataBase,        mmConta,         edtEntidade,           mmEspecies,
+                        rdgLayoutDetalhado, rdgLayoutSaldos, ckbClientes,           ckbFornecedores,
+                        chkAdiantamento,    chkSomenteDif,   chkFavorecidoSemSaldo, ckbFreteVenda};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -291,8 +292,10 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
 void TF_RConferenciaContabilFinanceiro::bindEvents()
 {
     auto* combo = static_cast<ui::ComboBox*>(cmbEmpresa);
-    ui::connectGuarded(combo, &QComboBox::activated, this, [this](int index) { filter_->companyChosen(index); });
-    ui::connectGuarded(combo, &ui::ComboBox::closedUp, this, [this] { cmbEmpresaCloseUp(cmbEmpresa); });
+    ui::connectGuarded(combo, &QComboBox::activated, this,
+                       [this](int index) { filter_->companyChosen(index); });
+    ui::connectGuarded(combo, &ui::ComboBox::closedUp, this,
+                       [this] { cmbEmpresaCloseUp(cmbEmpresa); });
     ui::onExit(cmbEmpresa, [this] { cmbEmpresaExit(cmbEmpresa); });
     ui::connectGuarded(b_filial, &QToolButton::clicked, this, [this] { b_filialClick(b_filial); });
     ui::onKeyDown(mmoFilial, [this](int key) {
@@ -301,21 +304,26 @@ void TF_RConferenciaContabilFinanceiro::bindEvents()
     });
     ui::connectGuarded(btnConta, &QToolButton::clicked, this, [this] { btnContaClick(btnConta); });
     ui::onExit(mmConta, [this] { mmContaExit(mmConta); });
-    ui::connectGuarded(btnEntidade, &QToolButton::clicked, this, [this] { btnEntidadeClick(btnEntidade); });
-    ui::connectGuarded(edtEntidade, &templates::TNumEdit::OnExit, this, [this] { edtEntidadeExit(edtEntidade); });
+    ui::connectGuarded(btnEntidade, &QToolButton::clicked, this,
+                       [this] { btnEntidadeClick(btnEntidade); });
+    ui::connectGuarded(edtEntidade, &templates::TNumEdit::OnExit, this,
+                       [this] { edtEntidadeExit(edtEntidade); });
     ui::onKeyDown(edtEntidade, [this](int key) {
         if (key == Qt::Key_F3)
             btnEntidade->click();
     });
-    ui::connectGuarded(btnEspecies, &QToolButton::clicked, this, [this] { btnEspeciesClick(btnEspecies); });
+    ui::connectGuarded(btnEspecies, &QToolButton::clicked, this,
+                       [this] { btnEspeciesClick(btnEspecies); });
     ui::onExit(mmEspecies, [this] { mmEspeciesExit(mmEspecies); });
     ui::onKeyDown(mmEspecies, [this](int key) {
         if (key == Qt::Key_F3)
             btnEspecies->click();
     });
     ui::onExit(edtDataFinal, [this] { edtDataFinalExit(edtDataFinal); });
-    ui::connectGuarded(ckbClientes, &QCheckBox::toggled, this, [this] { ckbClientesPropertiesChange(ckbClientes); });
-    ui::connectGuarded(ckbFornecedores, &QCheckBox::toggled, this, [this] { ckbFornecedoresPropertiesChange(ckbFornecedores); });
+    ui::connectGuarded(ckbClientes, &QCheckBox::toggled, this,
+                       [this] { ckbClientesPropertiesChange(ckbClientes); });
+    ui::connectGuarded(ckbFornecedores, &QCheckBox::toggled, this,
+                       [this] { ckbFornecedoresPropertiesChange(ckbFornecedores); });
 }
 
 void TF_RConferenciaContabilFinanceiro::FormCreate(QObject* Sender)
@@ -567,9 +575,9 @@ ConferenceEchoes TF_RConferenciaContabilFinanceiro::echoes(bool balances) const
     e.filiais = balances == layoutSaldos() ? filialEcho_ : QString();
     e.periodo = dateText(edtDataInicial) + QString::fromUtf8(" à ") + dateText(edtDataFinal);
     e.contas = Contas.isEmpty() ? kTodas : Contas;
-    e.entidade = edtEntidade->value() != 0 ? edtEntidade->text() + QStringLiteral(" - ") +
-                                                 txtEntidade->text()
-                                           : kTodos;
+    e.entidade = edtEntidade->value() != 0
+                     ? edtEntidade->text() + QStringLiteral(" - ") + txtEntidade->text()
+                     : kTodos;
     e.dataBase = formatShortDate(edtDataBase->date());
     e.especies = especiesEcho_;
     e.clientes = ckbClientes->isChecked();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/bridge/QueryDataset.h"
 #include "conference/CompanyBranchFilter.h"
 #include "conference/ConferenceLayouts.h"
+#include "platform/bridge/QueryDataset.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "templates/TF_Print_Form5.h"

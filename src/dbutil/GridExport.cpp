@@ -89,8 +89,8 @@ void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName)
     } catch (const Error& e) {
         throw Error(core::ReplacingFile::failure(file.targetPath(), e.message()));
     }
-    dialogs().message(ui::MessageKind::Information,
-                      QStringLiteral("Exportação do grid concluída."), {ui::DialogButton::Ok});
+    dialogs().message(ui::MessageKind::Information, QStringLiteral("Exportação do grid concluída."),
+                      {ui::DialogButton::Ok});
 }
 
 } // namespace finctb::dbutil

@@ -121,7 +121,8 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     QPalette buttonPalette = SpeedButton1->palette();
     buttonPalette.setColor(QPalette::ButtonText, kNavy);
     SpeedButton1->setPalette(buttonPalette);
-    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this,
+                       [this] { SpeedButton1Click(SpeedButton1); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -129,7 +130,8 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
     Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar\tEnter"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
-    ui::connectGuarded(Copiarinformaestcnicas1, &QAction::triggered, this, [this] { Copiarinformaestcnicas1Click(Copiarinformaestcnicas1); });
+    ui::connectGuarded(Copiarinformaestcnicas1, &QAction::triggered, this,
+                       [this] { Copiarinformaestcnicas1Click(Copiarinformaestcnicas1); });
     ui::connectGuarded(Fechar1, &QAction::triggered, this, [this] { SpeedButton1Click(Fechar1); });
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(Memo1->mapToGlobal(at)); });

@@ -94,7 +94,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                                     QString::fromUtf8("Imprimir o relatório"), ToolBar1);
     B_Imprime->setShowHint(true);
     addToToolBar(B_Imprime);
-    ui::connectGuarded(B_Imprime, &QToolButton::clicked, this, [this] { B_ImprimeClick(B_Imprime); });
+    ui::connectGuarded(B_Imprime, &QToolButton::clicked, this,
+                       [this] { B_ImprimeClick(B_Imprime); });
     buildRelatorioInconsistencias(Relatorio);
     Relatorio.setBeforePrint([this] { RelatorioBeforePrint(this); });
 

@@ -165,7 +165,8 @@ LookupDialog::LookupDialog(const QString& objectName, QSize clientSize,
     ui::connectGuarded(Localizar2, &QAction::triggered, this, [this] { Localizar(true); });
     ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this,
                        [this] { DBGrid1DblClick(); });
-    ui::connectGuarded(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { TitleClick(column); });
+    ui::connectGuarded(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                       [this](int column) { TitleClick(column); });
 }
 
 LookupDialog::~LookupDialog() = default;

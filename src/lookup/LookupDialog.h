@@ -4,8 +4,8 @@
 #include "platform/db/Query.h"
 
 #include <QDialog>
-#include <QVariantMap>
 #include <QVariant>
+#include <QVariantMap>
 #include <memory>
 
 class QAction;

@@ -1,10 +1,10 @@
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
+#include "balance/DetailStatement.h"
 #include "dbutil/Routines.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/ui/CancellableOpen.h"
 #include "platform/ui/SpeedButton.h"
-#include "balance/DetailStatement.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -50,8 +50,14 @@ void setUpDetailGrid(grid::BandedGrid& g)
     const Qt::Alignment centred = Qt::AlignCenter;
     auto column = [&](const char* name, const char* caption, const char* field, int band,
                       int position, int width) {
-        return GridColumn{QString::fromLatin1(name), QString::fromUtf8(caption),
-                          QString::fromLatin1(field), band, position, width, centred, band > 0};
+        return GridColumn{QString::fromLatin1(name),
+                          QString::fromUtf8(caption),
+                          QString::fromLatin1(field),
+                          band,
+                          position,
+                          width,
+                          centred,
+                          band > 0};
     };
     g.setColumns({
         // Wide enough for a whole date; the origin gives up the difference.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/db/Query.h"
 #include "balance/BalanceSearch.h"
+#include "platform/db/Query.h"
 #include "templates/TF_Consult_Form5.h"
 
 class QFrame;

@@ -1,5 +1,7 @@
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 
+#include "balance/BalanceParameters.h"
+#include "balance/BalanceStatement.h"
 #include "conference/CompanyBranchFilter.h"
 #include "conference/SearchFilters.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
@@ -13,8 +15,6 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/WidgetEvents.h"
-#include "balance/BalanceParameters.h"
-#include "balance/BalanceStatement.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
 #include <QCheckBox>
@@ -38,11 +38,18 @@ const QColor kContabil(148, 201, 254);
 const QColor kDiferenca(231, 116, 113);
 constexpr int kXlsRowLimit = 65530;
 
-const char* const kAmountFields[] = {
-    "diff_credito",          "diff_debito",           "diff_valor_inicio",
-    "diff_valor_final",      "valor_credito_financeiro", "valor_credito_contabil",
-    "valor_debito_financeiro", "valor_debito_contabil", "VALOR_ANTERIOR_FINANCEIRO",
-    "valor_anterior_contabil", "valor_atual_financeiro", "valor_atual_contabil"};
+const char* const kAmountFields[] = {"diff_credito",
+                                     "diff_debito",
+                                     "diff_valor_inicio",
+                                     "diff_valor_final",
+                                     "valor_credito_financeiro",
+                                     "valor_credito_contabil",
+                                     "valor_debito_financeiro",
+                                     "valor_debito_contabil",
+                                     "VALOR_ANTERIOR_FINANCEIRO",
+                                     "valor_anterior_contabil",
+                                     "valor_atual_financeiro",
+                                     "valor_atual_contabil"};
 
 QCheckBox* checkBox(const char* name, const char* caption, bool checked, QWidget* parent)
 {
@@ -74,17 +81,26 @@ void setUpConsultationGrid(grid::BandedGrid& g)
     const Qt::Alignment centred = Qt::AlignCenter;
     auto value = [&](const char* name, const char* caption, const char* field, int band,
                      int position, int width) {
-        return GridColumn{QString::fromLatin1(name), QString::fromUtf8(caption),
-                          QString::fromLatin1(field), band, position, width, centred, true};
+        return GridColumn{QString::fromLatin1(name),
+                          QString::fromUtf8(caption),
+                          QString::fromLatin1(field),
+                          band,
+                          position,
+                          width,
+                          centred,
+                          true};
     };
     g.setColumns({
         GridColumn{QStringLiteral("DBTVConsultaCodigo"), QString::fromUtf8("Código"),
                    QStringLiteral("CODIGO"), 0, 0, 55},
         GridColumn{QStringLiteral("DBTVConsultaRAZAO_SOCIAL"), QString::fromUtf8("Razão Social"),
                    QStringLiteral("RAZAO_SOCIAL"), 0, 1, 146},
-        value("DBTVConsultaVALOR_ANTERIOR_FINANCEIRO", "Inicio", "VALOR_ANTERIOR_FINANCEIRO", 1, 0, 110),
-        value("DBTVConsultaColumnVALOR_DEBITO_FINANCEIRO", "Débito", "VALOR_DEBITO_FINANCEIRO", 1, 1, 120),
-        value("DBTVConsultaColumnVALOR_CREDITO_FINANCEIRO", "Crédito", "VALOR_CREDITO_FINANCEIRO", 1, 2, 87),
+        value("DBTVConsultaVALOR_ANTERIOR_FINANCEIRO", "Inicio", "VALOR_ANTERIOR_FINANCEIRO", 1, 0,
+              110),
+        value("DBTVConsultaColumnVALOR_DEBITO_FINANCEIRO", "Débito", "VALOR_DEBITO_FINANCEIRO", 1,
+              1, 120),
+        value("DBTVConsultaColumnVALOR_CREDITO_FINANCEIRO", "Crédito", "VALOR_CREDITO_FINANCEIRO",
+              1, 2, 87),
         value("DBTVConsultaVALOR_ATUAL_FINANCEIRO", "Final", "VALOR_ATUAL_FINANCEIRO", 1, 3, 79),
         value("DBTVConsultaVALOR_ANTERIOR_CONTABIL", "Inicio", "VALOR_ANTERIOR_CONTABIL", 2, 0, 93),
         value("DBTVConsultaDEBITO_CONTABIL", "Débito", "VALOR_DEBITO_CONTABIL", 2, 1, 96),
@@ -102,8 +118,7 @@ void setUpConsultationGrid(grid::BandedGrid& g)
 }
 
 TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* parent)
-    : TF_Consult_Form5(parent),
-      Q_Consulta_(std::make_unique<db::Query>(dbutil::Data_Base()))
+    : TF_Consult_Form5(parent), Q_Consulta_(std::make_unique<db::Query>(dbutil::Data_Base()))
 {
     setObjectName(QStringLiteral("F_DivergenciaContabilFinanceiro"));
     setWindowTitle(QStringLiteral("Conciliação Financeiro X Contabil"));
@@ -125,8 +140,10 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
     b_imprime->setEnabled(false);
 
     auto* combo = static_cast<ui::ComboBox*>(cmbEmpresa);
-    ui::connectGuarded(combo, &QComboBox::activated, this, [this](int index) { filter_->companyChosen(index); });
-    ui::connectGuarded(combo, &ui::ComboBox::closedUp, this, [this] { cmbEmpresaCloseUp(cmbEmpresa); });
+    ui::connectGuarded(combo, &QComboBox::activated, this,
+                       [this](int index) { filter_->companyChosen(index); });
+    ui::connectGuarded(combo, &ui::ComboBox::closedUp, this,
+                       [this] { cmbEmpresaCloseUp(cmbEmpresa); });
     ui::onExit(cmbEmpresa, [this] { cmbEmpresaExit(cmbEmpresa); });
     ui::onKeyDown(mmoFilial, [this](int key) {
         if (key == Qt::Key_F3)
@@ -134,10 +151,14 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
     });
     ui::connectGuarded(b_filial, &QToolButton::clicked, this, [this] { b_filialClick(b_filial); });
     ui::onExit(edtDataFinal, [this] { edtDataFinalExit(edtDataFinal); });
-    ui::connectGuarded(b_detalhe, &QToolButton::clicked, this, [this] { b_detalheClick(b_detalhe); });
-    ui::connectGuarded(b_imprime, &QToolButton::clicked, this, [this] { b_imprimeClick(b_imprime); });
-    ui::connectGuarded(btnExportaExcel, &QToolButton::clicked, this, [this] { btnExportaExcelClick(btnExportaExcel); });
-    ui::connectGuarded(grdDebitos, &grid::BandedGrid::doubleClicked, this, [this] { DBTVConsultaDblClick(grdDebitos); });
+    ui::connectGuarded(b_detalhe, &QToolButton::clicked, this,
+                       [this] { b_detalheClick(b_detalhe); });
+    ui::connectGuarded(b_imprime, &QToolButton::clicked, this,
+                       [this] { b_imprimeClick(b_imprime); });
+    ui::connectGuarded(btnExportaExcel, &QToolButton::clicked, this,
+                       [this] { btnExportaExcelClick(btnExportaExcel); });
+    ui::connectGuarded(grdDebitos, &grid::BandedGrid::doubleClicked, this,
+                       [this] { DBTVConsultaDblClick(grdDebitos); });
 }
 
 TF_DivergenciaContabilFinanceiro::~TF_DivergenciaContabilFinanceiro()
@@ -327,10 +348,10 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     auto pending = std::make_unique<db::Query>(database);
     pending->setSql(balance::balanceStatement());
     balance::bindBalanceParameters(*pending, search.parameters);
-    if (!ui::openCancellable(*pending, this,
-                             {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza, b_detalhe,
-                              b_imprime},
-                             B_Cancelar))
+    if (!ui::openCancellable(
+            *pending, this,
+            {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza, b_detalhe, b_imprime},
+            B_Cancelar))
         throw Abort();
     grdDebitos->setSource(nullptr);
     Q_Consulta_ = std::move(pending);
@@ -361,7 +382,8 @@ void TF_DivergenciaContabilFinanceiro::btnExportaExcelClick(QObject*)
     const QString fileName = dbutil::EscolheArquivoExportacao();
     if (fileName.isEmpty())
         return;
-    if (upperExtension(fileName) != QLatin1String(".XLSX") && grdDebitos->rowCount() >= kXlsRowLimit) {
+    if (upperExtension(fileName) != QLatin1String(".XLSX") &&
+        grdDebitos->rowCount() >= kXlsRowLimit) {
         ui::Application::instance().dialogs().message(
             ui::MessageKind::Warning,
             QString::fromUtf8("A planilha XLS tem limite de 65.530 linhas, então por favor "

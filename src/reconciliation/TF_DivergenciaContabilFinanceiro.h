@@ -15,7 +15,7 @@ class QToolButton;
 namespace finctb::conference {
 class CompanyBranchFilter;
 class SearchFilters;
-}
+} // namespace finctb::conference
 namespace finctb::grid {
 class BandedGrid;
 }

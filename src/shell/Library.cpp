@@ -2,7 +2,6 @@
 
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "dbutil/Routines.h"
-#include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 #include "errors/TF_Erro.h"
 #include "lookup/TF_PesquisaGlobal.h"
 #include "lookup/TF_PesquisaGlobal5.h"
@@ -10,6 +9,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/Application.h"
+#include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 #include "shell/DataModule_Library.h"
 
 #include <QList>

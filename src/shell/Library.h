@@ -21,7 +21,11 @@ bool isLoaded();
 
 void DBSync(PGconn* handle);
 
-enum class WindowKind { Conferencia, Divergencia };
+enum class WindowKind
+{
+    Conferencia,
+    Divergencia
+};
 using WindowFactory = std::function<QWidget*()>;
 // The window each export creates; the window classes register themselves here.
 void setWindowFactory(WindowKind kind, WindowFactory factory);

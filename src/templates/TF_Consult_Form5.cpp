@@ -42,7 +42,8 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent) : TF_Single_Form5(parent)
     for (QWidget* b : {B_Localiza, b_detalhe, b_imprime, b_grafico})
         addToToolBar(b);
     b_grafico->hide();
-    ui::connectGuarded(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(B_Localiza); });
+    ui::connectGuarded(B_Localiza, &QToolButton::clicked, this,
+                       [this] { B_LocalizaClick(B_Localiza); });
 }
 
 void TF_Consult_Form5::B_LocalizaClick(QObject*)

@@ -242,10 +242,14 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
 
     B_VisualizaOnClick = [this](QObject* sender) { B_VisualizaClick(sender); };
     B_ImprimeOnClick = [this](QObject* sender) { B_ImprimeClick(sender); };
-    ui::connectGuarded(B_Visualiza, &QToolButton::clicked, this, [this] { if (B_VisualizaOnClick)
-                B_VisualizaOnClick(B_Visualiza); });
-    ui::connectGuarded(B_Imprime, &QToolButton::clicked, this, [this] { if (B_ImprimeOnClick)
-                B_ImprimeOnClick(B_Imprime); });
+    ui::connectGuarded(B_Visualiza, &QToolButton::clicked, this, [this] {
+        if (B_VisualizaOnClick)
+            B_VisualizaOnClick(B_Visualiza);
+    });
+    ui::connectGuarded(B_Imprime, &QToolButton::clicked, this, [this] {
+        if (B_ImprimeOnClick)
+            B_ImprimeOnClick(B_Imprime);
+    });
     ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(B_Sair); });
 
     siLang_F_Print_Form5 = new i18n::Translator(this);
@@ -421,12 +425,11 @@ void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& camin
             writer->addSheet(QStringLiteral("Sheet2"));
             writer->close();
         }
-        if (dialogs.systemMessage(ui::MessageKind::Confirmation,
-                                  QStringLiteral(".:: Processo Concluído ::."),
-                                  QStringLiteral("Exportação concluída! \n"
-                                                 "Deseja visualizar a planilha?"),
-                                  {ui::DialogButton::Yes, ui::DialogButton::No}) ==
-            ui::DialogButton::Yes)
+        if (dialogs.systemMessage(
+                ui::MessageKind::Confirmation, QStringLiteral(".:: Processo Concluído ::."),
+                QStringLiteral("Exportação concluída! \n"
+                               "Deseja visualizar a planilha?"),
+                {ui::DialogButton::Yes, ui::DialogButton::No}) == ui::DialogButton::Yes)
             AbrePlanilha(caminho);
     } catch (...) {
         dialogs.message(ui::MessageKind::Information,

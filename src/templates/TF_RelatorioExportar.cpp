@@ -63,7 +63,8 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(p
     b_arquivo->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b_arquivo->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     b_arquivo->move(75 + 331 + 2, 104 - kStripHeight - 1);
-    ui::connectGuarded(b_arquivo, &QToolButton::clicked, this, [this] { b_arquivoClick(b_arquivo); });
+    ui::connectGuarded(b_arquivo, &QToolButton::clicked, this,
+                       [this] { b_arquivoClick(b_arquivo); });
     setTabOrder(cxComboFormaExportar, caminho);
 }
 

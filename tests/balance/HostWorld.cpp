@@ -1,11 +1,11 @@
 #include "HostWorld.h"
 #include "ReferenceStatements.h"
 
+#include "balance/BalanceStatement.h"
+#include "balance/DetailStatement.h"
 #include "dbutil/Routines.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "balance/BalanceStatement.h"
-#include "balance/DetailStatement.h"
 
 #include <QStringList>
 #include <QTest>
@@ -237,8 +237,7 @@ namespace {
 
 QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
                               const QStringList& reference, Order order,
-                              const balance::BalanceParameters& parameters,
-                              const KeySets& keys)
+                              const balance::BalanceParameters& parameters, const KeySets& keys)
 {
     db::Connection connection(QStringLiteral("scenario"));
     connection.adopt(conn);

@@ -51,8 +51,7 @@ QStringList rowsOf(db::Connection& connection, const QStringList& statement,
 }
 
 QString exceptAllCounts(db::Connection& connection, const QStringList& current,
-                        const QStringList& reference,
-                        const balance::BalanceParameters& parameters)
+                        const QStringList& reference, const balance::BalanceParameters& parameters)
 {
     db::Query query(connection);
     query.setSql(QStringList{QStringLiteral("WITH REF AS MATERIALIZED (")} + reference +

@@ -2,9 +2,9 @@
 // comparison, and the shape of the statement itself.
 #include "Scenario.h"
 
+#include "balance/BalanceStatement.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "balance/BalanceStatement.h"
 
 #include <QTest>
 #include <libpq-fe.h>

@@ -2,10 +2,10 @@
 // edge cases, and its sums against the balance comparison's for the same filters.
 #include "Scenario.h"
 
+#include "balance/DetailStatement.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "balance/DetailStatement.h"
 
 #include <QTest>
 

@@ -5,9 +5,9 @@
 #include "HostWorld.h"
 #include "ReferenceStatements.h"
 
-#include "platform/db/Connection.h"
 #include "balance/BalanceStatement.h"
 #include "balance/DetailStatement.h"
+#include "platform/db/Connection.h"
 
 #include <QProcess>
 #include <QTest>
@@ -121,16 +121,13 @@ const QList<Case>& balanceCases()
         {"a client",
          [](const World& w, BalanceParameters& p, KeySets&) { p.codigoFavorecido = w.client; }},
         {"a supplier",
-         [](const World& w, BalanceParameters& p, KeySets&) {
-             p.codigoFavorecido = w.supplier;
-         }},
+         [](const World& w, BalanceParameters& p, KeySets&) { p.codigoFavorecido = w.supplier; }},
         {"a carrier, without movement S",
          [](const World& w, BalanceParameters& p, KeySets&) {
              p.codigoFavorecido = w.carrier;
              p.favorecidoSemSaldo = true;
          }},
-        {"advance S",
-         [](const World&, BalanceParameters& p, KeySets&) { p.adiantamento = true; }},
+        {"advance S", [](const World&, BalanceParameters& p, KeySets&) { p.adiantamento = true; }},
         {"without movement S",
          [](const World&, BalanceParameters& p, KeySets&) { p.favorecidoSemSaldo = true; }},
         {"only DIF layout D",
@@ -175,9 +172,7 @@ const QList<Case>& detailCases()
     static const QList<Case> cases{
         {"a client", [](const World&, BalanceParameters&, KeySets&) {}},
         {"a supplier",
-         [](const World& w, BalanceParameters& p, KeySets&) {
-             p.codigoFavorecido = w.supplier;
-         }},
+         [](const World& w, BalanceParameters& p, KeySets&) { p.codigoFavorecido = w.supplier; }},
         {"a carrier",
          [](const World& w, BalanceParameters& p, KeySets&) { p.codigoFavorecido = w.carrier; }},
         {"a client and supplier",

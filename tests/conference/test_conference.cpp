@@ -14,14 +14,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QDir>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -206,13 +206,15 @@ void TestConference::consultationPresetLocksTheScope()
     QCOMPARE(w->edtDataBase->date(), QDate(2025, 3, 15));
     QVERIFY(!w->ckbClientes->isChecked() && w->ckbFornecedores->isChecked());
     QVERIFY(w->chkSomenteDif->isChecked());
-    for (QWidget* locked : {static_cast<QWidget*>(w->cmbEmpresa), static_cast<QWidget*>(w->mmoFilial),
-                            static_cast<QWidget*>(w->edtDataInicial), static_cast<QWidget*>(w->edtDataFinal),
-                            static_cast<QWidget*>(w->edtDataBase), static_cast<QWidget*>(w->ckbClientes),
-                            static_cast<QWidget*>(w->ckbFornecedores), static_cast<QWidget*>(w->b_filial)})
+    for (QWidget* locked :
+         {static_cast<QWidget*>(w->cmbEmpresa), static_cast<QWidget*>(w->mmoFilial),
+          static_cast<QWidget*>(w->edtDataInicial), static_cast<QWidget*>(w->edtDataFinal),
+          static_cast<QWidget*>(w->edtDataBase), static_cast<QWidget*>(w->ckbClientes),
+          static_cast<QWidget*>(w->ckbFornecedores), static_cast<QWidget*>(w->b_filial)})
         QVERIFY2(!locked->isEnabled(), qPrintable(locked->objectName()));
-    for (QWidget* open : {static_cast<QWidget*>(w->mmConta), static_cast<QWidget*>(w->edtEntidade),
-                          static_cast<QWidget*>(w->chkAdiantamento), static_cast<QWidget*>(w->rdgLayout)})
+    for (QWidget* open :
+         {static_cast<QWidget*>(w->mmConta), static_cast<QWidget*>(w->edtEntidade),
+          static_cast<QWidget*>(w->chkAdiantamento), static_cast<QWidget*>(w->rdgLayout)})
         QVERIFY2(open->isEnabled(), qPrintable(open->objectName()));
 
     // Outside consultation mode an affiliate's memo is editable after the show (the load
@@ -290,16 +292,14 @@ void TestConference::refusals_data()
     QTest::newRow("other company's branch")
         << Setup([](auto& w) { w.mmoFilial->setPlainText("1\n12"); }) << "error"
         << QString::fromUtf8("Filial (12) não cadastrada para empresa informada!") << "mmoFilial";
-    QTest::newRow("unknown entity")
-        << Setup([](auto& w) {
-               w.edtEntidade->setFocus();
-               w.edtEntidade->setValue(999);
-           })
-        << "warning" << QString::fromUtf8("Favorecido inválido ou não cadastrado.")
-        << "edtEntidade";
-    QTest::newRow("no rows") << Setup([](auto& w) { setPeriod(w, QDate(2019, 1, 1), QDate(2019, 1, 31)); })
-                             << "warning"
-                             << QString::fromUtf8("ATENÇÃO: Não existem dados a serem impressos!")
+    QTest::newRow("unknown entity") << Setup([](auto& w) {
+        w.edtEntidade->setFocus();
+        w.edtEntidade->setValue(999);
+    }) << "warning" << QString::fromUtf8("Favorecido inválido ou não cadastrado.")
+                                    << "edtEntidade";
+    QTest::newRow("no rows") << Setup([](auto& w) {
+        setPeriod(w, QDate(2019, 1, 1), QDate(2019, 1, 31));
+    }) << "warning" << QString::fromUtf8("ATENÇÃO: Não existem dados a serem impressos!")
                              << "";
 }
 
@@ -322,7 +322,8 @@ void TestConference::refusals()
         QCOMPARE(dialogs->shown[0].text, text);
         QVERIFY(!templates::F_Preview);
         if (!focus.isEmpty())
-            QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+            QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                 : QString(),
                      focus);
         QVERIFY(!w->botaoClicado());
     }
@@ -395,7 +396,8 @@ void TestConference::printsToPdf()
     QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
     QVERIFY(!templates::F_Preview);
     const QString text = test::runTool("pdftotext", {"-layout", pdf, "-"});
-    QVERIFY2(text.contains(QString::fromUtf8("Conferência Financeiro X Contábil")), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromUtf8("Conferência Financeiro X Contábil")),
+             qPrintable(text));
     QVERIFY(text.contains("Supermercado Central S.A."));
     QVERIFY(text.contains("Total Geral"));
     QVERIFY(text.contains(QString::fromUtf8("Página 1 de 1")));
@@ -468,7 +470,8 @@ void TestConference::commandLinePrintsTheSameReport()
     const QString fromTool = dir.filePath("tool.pdf");
     const auto [code, error] = run({"--pdf", fromTool});
     QVERIFY2(code == 0, qPrintable(error));
-    QVERIFY(!QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).join(",").contains(".tool.pdf"));
+    QVERIFY(
+        !QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).join(",").contains(".tool.pdf"));
 
     // Same text but for the emission time.
     static const QRegularExpression emission(

@@ -1,6 +1,6 @@
+#include "balance/BalanceStatement.h"
 #include "conference/ConferenceLayouts.h"
 #include "platform/report/Report.h"
-#include "balance/BalanceStatement.h"
 
 #include <QTest>
 
@@ -125,11 +125,11 @@ TableDataset mixedSigns()
         r["DIFF_VALOR_INICIO"] = v[0] / 2;
         r["DIFF_DEBITO"] = v[1] - 10.0;
         r["DIFF_CREDITO"] = -v[1] / 4;
-        for (const char* field : {"SINAL_ANTERIOR_FINANCEIRO", "SINAL_ATUAL_FINANCEIRO",
-                                  "SINAL_ATUAL_CONTABIL", "SINAL_DIFF_VALOR_FINAL",
-                                  "SINAL_DIFERENCA_SALDO", "SINAL_TOTAL_ANT_FINANCEIRO",
-                                  "SINAL_TOTAL_AT_FINANCEIRO", "SINAL_DIF_FINANCEIRO_TOTAL",
-                                  "SINAL_DIF_CONTABIL_TOTAL", "SINAL_DIFERENCA_SALDO_TOTAL"})
+        for (const char* field :
+             {"SINAL_ANTERIOR_FINANCEIRO", "SINAL_ATUAL_FINANCEIRO", "SINAL_ATUAL_CONTABIL",
+              "SINAL_DIFF_VALOR_FINAL", "SINAL_DIFERENCA_SALDO", "SINAL_TOTAL_ANT_FINANCEIRO",
+              "SINAL_TOTAL_AT_FINANCEIRO", "SINAL_DIF_FINANCEIRO_TOTAL", "SINAL_DIF_CONTABIL_TOTAL",
+              "SINAL_DIFERENCA_SALDO_TOTAL"})
             r[field] = "C";
         rows << r;
     }

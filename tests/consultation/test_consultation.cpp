@@ -3,15 +3,15 @@
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
-#include "platform/report/ReportViewer.h"
-#include "templates/TF_Preview.h"
 #include "shell/Library.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
+#include "templates/TF_Preview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -106,8 +106,8 @@ QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, const QString& code)
     QStringList sums;
     whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>([&](auto* detail) {
         const db::Query& q = detail->Q_Consulta;
-        for (const char* field : {"VALOR_CREDITO_FIN", "VALOR_DEBITO_FIN", "VALOR_CTB_CREDITO",
-                                  "VALOR_CTB_DEBITO"}) {
+        for (const char* field :
+             {"VALOR_CREDITO_FIN", "VALOR_DEBITO_FIN", "VALOR_CTB_CREDITO", "VALOR_CTB_DEBITO"}) {
             core::DecimalSum sum;
             for (int r = 0; r < q.recordCount(); ++r)
                 for (int c = 0; c < q.fieldCount(); ++c)
@@ -133,12 +133,12 @@ QMap<QString, QString> printedRows(const report::Document& doc)
             return QString();
         };
         for (const report::TextItem* code : codes)
-            rows[code->text()] = QStringList{onLine("ppTxtStatus", code),
-                                             onLine("ppDBAtualFinanceiro", code),
-                                             onLine("ppDBAtualFinanceiroSinal", code),
-                                             onLine("ppDBAtualContabil", code),
-                                             onLine("ppDBAtualContabilSinal", code)}
-                                     .join(u'|');
+            rows[code->text()] =
+                QStringList{onLine("ppTxtStatus", code), onLine("ppDBAtualFinanceiro", code),
+                            onLine("ppDBAtualFinanceiroSinal", code),
+                            onLine("ppDBAtualContabil", code),
+                            onLine("ppDBAtualContabilSinal", code)}
+                    .join(u'|');
     }
     return rows;
 }
@@ -259,19 +259,23 @@ void TestConsultation::refusals_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("focus");
     QTest::newRow("start") << Setup([](auto& w) { w.edtDataInicial->clear(); }) << "warning"
-                           << "Favor informar a Data Inicio." << "edtDataInicial";
+                           << "Favor informar a Data Inicio."
+                           << "edtDataInicial";
     QTest::newRow("end") << Setup([](auto& w) { w.edtDataFinal->setText("99/99/2025"); })
-                         << "warning" << "Favor informar a Data Fim." << "edtDataFinal";
+                         << "warning"
+                         << "Favor informar a Data Fim."
+                         << "edtDataFinal";
     QTest::newRow("base") << Setup([](auto& w) { w.edtDataBase->clear(); }) << "warning"
-                          << "Favor informar a Data Base." << "edtDataBase";
+                          << "Favor informar a Data Base."
+                          << "edtDataBase";
     QTest::newRow("no branch") << Setup([](auto& w) { w.mmoFilial->clear(); }) << "error"
                                << QString::fromUtf8("É necessário informar a filial!")
                                << "mmoFilial";
-    QTest::newRow("unknown branch") << Setup([](auto& w) { w.mmoFilial->setPlainText("1\n 7"); })
-                                    << "error"
-                                    << QString::fromUtf8("Filial ( 7) não cadastrada para "
-                                                         "empresa informada!")
-                                    << "mmoFilial";
+    QTest::newRow("unknown branch")
+        << Setup([](auto& w) { w.mmoFilial->setPlainText("1\n 7"); }) << "error"
+        << QString::fromUtf8("Filial ( 7) não cadastrada para "
+                             "empresa informada!")
+        << "mmoFilial";
 }
 
 void TestConsultation::refusals()

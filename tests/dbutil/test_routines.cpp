@@ -209,20 +209,25 @@ void TestRoutines::insereClausulaInWhateverTheSession_data()
     QTest::addColumn<QString>("outcome"); // the row read back, or the error
     const QDateTime february(QDate(2025, 2, 1), QTime(0, 0));
     QTest::newRow("date under month/day/year")
-        << "set datestyle = 'ISO, MDY'" << "." << Variant::dateTime(february)
-        << "|01/02/2025 00:00:00|";
+        << "set datestyle = 'ISO, MDY'"
+        << "." << Variant::dateTime(february) << "|01/02/2025 00:00:00|";
     QTest::newRow("date and time under a German style")
-        << "set datestyle = 'German, DMY'" << "."
-        << Variant::dateTime(QDateTime(QDate(2025, 12, 3), QTime(9, 8, 7)))
+        << "set datestyle = 'German, DMY'"
+        << "." << Variant::dateTime(QDateTime(QDate(2025, 12, 3), QTime(9, 8, 7)))
         << "|03/12/2025 09:08:07|";
     QTest::newRow("comma as the library's decimal separator")
-        << "" << "," << Variant::real(12.5) << "12.5||";
-    QTest::newRow("not a number") << "" << "." << Variant::real(std::nan(""))
-                                  << QString::fromUtf8("Valor numérico inválido para a lista: NAN.");
-    QTest::newRow("infinity") << "" << "." << Variant::real(HUGE_VAL)
+        << ""
+        << "," << Variant::real(12.5) << "12.5||";
+    QTest::newRow("not a number") << ""
+                                  << "." << Variant::real(std::nan(""))
+                                  << QString::fromUtf8(
+                                         "Valor numérico inválido para a lista: NAN.");
+    QTest::newRow("infinity") << ""
+                              << "." << Variant::real(HUGE_VAL)
                               << QString::fromUtf8("Valor numérico inválido para a lista: INF.");
     QTest::newRow("negative infinity")
-        << "" << "." << Variant::single(-HUGE_VALF)
+        << ""
+        << "." << Variant::single(-HUGE_VALF)
         << QString::fromUtf8("Valor numérico inválido para a lista: -INF.");
 }
 
@@ -335,9 +340,10 @@ void TestRoutines::keySetsResistAnotherSession()
         QCOMPARE(keyRows(b.connection, 4), (QList<QStringList>{{"777", "", ""}}));
     }
     test::PgConnPtr admin = database.connect();
-    const QString gone = QStringLiteral("select count(*) from pg_stat_activity where pid in (%1, %2)")
-                             .arg(pids[0])
-                             .arg(pids[1]);
+    const QString gone =
+        QStringLiteral("select count(*) from pg_stat_activity where pid in (%1, %2)")
+            .arg(pids[0])
+            .arg(pids[1]);
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             PGresult* r = PQexec(admin.get(), gone.toUtf8().constData());

@@ -2,11 +2,18 @@
 
 namespace finctb::test {
 
-const QStringList kAmountFields{
-    "VALOR_ANTERIOR_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", "VALOR_CREDITO_FINANCEIRO",
-    "VALOR_ATUAL_FINANCEIRO",    "VALOR_ANTERIOR_CONTABIL", "VALOR_DEBITO_CONTABIL",
-    "VALOR_CREDITO_CONTABIL",    "VALOR_ATUAL_CONTABIL",    "DIFF_VALOR_INICIO",
-    "DIFF_DEBITO",               "DIFF_CREDITO",            "DIFF_VALOR_FINAL"};
+const QStringList kAmountFields{"VALOR_ANTERIOR_FINANCEIRO",
+                                "VALOR_DEBITO_FINANCEIRO",
+                                "VALOR_CREDITO_FINANCEIRO",
+                                "VALOR_ATUAL_FINANCEIRO",
+                                "VALOR_ANTERIOR_CONTABIL",
+                                "VALOR_DEBITO_CONTABIL",
+                                "VALOR_CREDITO_CONTABIL",
+                                "VALOR_ATUAL_CONTABIL",
+                                "DIFF_VALOR_INICIO",
+                                "DIFF_DEBITO",
+                                "DIFF_CREDITO",
+                                "DIFF_VALOR_FINAL"};
 
 void setConsultationLayout(grid::BandedGrid& grid)
 {
@@ -16,12 +23,12 @@ void setConsultationLayout(grid::BandedGrid& grid)
                    {"Diferença", QColor(231, 116, 113), 342}});
     const QStringList captions{"Inicio", "Débito", "Crédito", "Final"};
     const int widths[] = {110, 120, 87, 79, 93, 96, 88, 96, 86, 79, 85, 92};
-    QList<grid::GridColumn> columns{{"DBTVConsultaCodigo", "Código", "CODIGO", 0, 0, 55},
-                                    {"DBTVConsultaRAZAO_SOCIAL", "Razão Social", "RAZAO_SOCIAL",
-                                     0, 1, 146}};
+    QList<grid::GridColumn> columns{
+        {"DBTVConsultaCodigo", "Código", "CODIGO", 0, 0, 55},
+        {"DBTVConsultaRAZAO_SOCIAL", "Razão Social", "RAZAO_SOCIAL", 0, 1, 146}};
     for (int i = 0; i < kAmountFields.size(); ++i)
         columns.append({"col_" + kAmountFields[i], captions[i % 4], kAmountFields[i], 1 + i / 4,
-                         i % 4, widths[i], Qt::AlignCenter, true});
+                        i % 4, widths[i], Qt::AlignCenter, true});
     grid.setColumns(columns);
     grid.setSummary("DBTVConsultaCodigo", grid::Summary::Count);
     for (const QString& field : kAmountFields)
@@ -30,8 +37,8 @@ void setConsultationLayout(grid::BandedGrid& grid)
 
 std::unique_ptr<grid::TableSource> consultationRows(const QList<QList<qint64>>& thousandths)
 {
-    auto source = std::make_unique<grid::TableSource>(QStringList{"CODIGO", "RAZAO_SOCIAL"} +
-                                                      kAmountFields);
+    auto source =
+        std::make_unique<grid::TableSource>(QStringList{"CODIGO", "RAZAO_SOCIAL"} + kAmountFields);
     for (const QString& field : kAmountFields)
         source->setDisplayFormat(field, ",0.00");
     for (int r = 0; r < thousandths.size(); ++r) {

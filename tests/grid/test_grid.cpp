@@ -77,14 +77,22 @@ void TestGrid::decimalText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("exact"); // null: refused
-    QTest::newRow("negative half cent") << "-0.005" << "-0.005";
-    QTest::newRow("many digits") << "123456789012.123456789" << "123456789012.123456789";
-    QTest::newRow("scale kept") << "1234.5600" << "1234.5600";
-    QTest::newRow("plus, leading zeros") << "+0012.30" << "12.30";
-    QTest::newRow("no integer part") << ".5" << "0.5";
-    QTest::newRow("exponent") << "1.5e-05" << "0.000015";
-    QTest::newRow("big exponent") << "1e+20" << "100000000000000000000";
-    QTest::newRow("negative zero") << "-0.000" << "0.000";
+    QTest::newRow("negative half cent") << "-0.005"
+                                        << "-0.005";
+    QTest::newRow("many digits") << "123456789012.123456789"
+                                 << "123456789012.123456789";
+    QTest::newRow("scale kept") << "1234.5600"
+                                << "1234.5600";
+    QTest::newRow("plus, leading zeros") << "+0012.30"
+                                         << "12.30";
+    QTest::newRow("no integer part") << ".5"
+                                     << "0.5";
+    QTest::newRow("exponent") << "1.5e-05"
+                              << "0.000015";
+    QTest::newRow("big exponent") << "1e+20"
+                                  << "100000000000000000000";
+    QTest::newRow("negative zero") << "-0.000"
+                                   << "0.000";
     QTest::newRow("empty") << "" << QString();
     QTest::newRow("comma") << "1,5" << QString();
     QTest::newRow("two points") << "1.2.3" << QString();
@@ -110,17 +118,21 @@ void TestGrid::decimalSums_data()
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("exact");
     QTest::addColumn<QString>("cents"); // "#,0.00" with Brazilian separators
-    QTest::newRow("tenths") << QStringList(10, "0.1") << "1.0" << "1,00";
-    QTest::newRow("to a negative total")
-        << QStringList{"0.004", "-1.000", "0.001"} << "-0.995" << "-1,00";
-    QTest::newRow("half cent up") << QStringList{"-0.001", "0.006"} << "0.005" << "0,01";
-    QTest::newRow("rounds to zero") << QStringList{"0.001", "-0.005"} << "-0.004" << "0,00";
-    QTest::newRow("cancel out") << QStringList{"12.50", "-12.5"} << "0.00" << "0,00";
+    QTest::newRow("tenths") << QStringList(10, "0.1") << "1.0"
+                            << "1,00";
+    QTest::newRow("to a negative total") << QStringList{"0.004", "-1.000", "0.001"} << "-0.995"
+                                         << "-1,00";
+    QTest::newRow("half cent up") << QStringList{"-0.001", "0.006"} << "0.005"
+                                  << "0,01";
+    QTest::newRow("rounds to zero") << QStringList{"0.001", "-0.005"} << "-0.004"
+                                    << "0,00";
+    QTest::newRow("cancel out") << QStringList{"12.50", "-12.5"} << "0.00"
+                                << "0,00";
     QTest::newRow("large and small")
         << QStringList{"123456789012.123456789", "0.000000001", "-12"} << "123456789000.123456790"
         << "123.456.789.000,12";
-    QTest::newRow("carry through nines")
-        << QStringList{"999999999.995", "0.000"} << "999999999.995" << "1.000.000.000,00";
+    QTest::newRow("carry through nines") << QStringList{"999999999.995", "0.000"} << "999999999.995"
+                                         << "1.000.000.000,00";
 }
 
 void TestGrid::decimalSums()
@@ -193,9 +205,8 @@ void TestGrid::cellsFormatWhateverTheLocale()
                          {"date", "Data", "DATA", 0, 3, 80},
                          {"moment", "Momento", "MOMENTO", 0, 4, 80},
                          {"name", "Nome", "NOME", 0, 5, 80}});
-        auto source =
-            std::make_unique<TableSource>(QStringList{"codigo", "valor", "bruto", "data",
-                                                      "momento", "nome"});
+        auto source = std::make_unique<TableSource>(
+            QStringList{"codigo", "valor", "bruto", "data", "momento", "nome"});
         source->setDisplayFormat("VALOR", ",0.00");
         source->addRow({qint64(1013), 1234567.891, 1234.5, QDate(2025, 3, 7),
                         QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)), "Ação"});
@@ -210,11 +221,15 @@ void TestGrid::cellsFormatWhateverTheLocale()
             QString text;
             Qt::Alignment alignment;
         } cells[] = {
-            {0, "code", "1013", Qt::AlignRight},      {0, "amount", "1.234.567,89", Qt::AlignRight},
-            {0, "plain", "1234,5", Qt::AlignRight},   {0, "date", "07/03/2025", Qt::AlignLeft},
+            {0, "code", "1013", Qt::AlignRight},
+            {0, "amount", "1.234.567,89", Qt::AlignRight},
+            {0, "plain", "1234,5", Qt::AlignRight},
+            {0, "date", "07/03/2025", Qt::AlignLeft},
             {0, "moment", "07/03/2025 14:05:09", Qt::AlignLeft},
-            {0, "name", "Ação", Qt::AlignLeft},       {1, "code", "-7", Qt::AlignRight},
-            {1, "amount", "-0,01", Qt::AlignRight},   {1, "plain", "", Qt::AlignLeft},
+            {0, "name", "Ação", Qt::AlignLeft},
+            {1, "code", "-7", Qt::AlignRight},
+            {1, "amount", "-0,01", Qt::AlignRight},
+            {1, "plain", "", Qt::AlignLeft},
         };
         for (const auto& cell : cells) {
             QCOMPARE(grid.cellText(cell.row, cell.column), cell.text);
@@ -250,9 +265,7 @@ void TestGrid::sortingKeepsFooterAndCurrentRow()
 
     const int amountColumn = grid.columnIndex("col_VALOR_DEBITO_FINANCEIRO");
     QWidget* headerViewport = view->horizontalHeader()->viewport();
-    auto amountAt = [&](int viewRow) {
-        return amounts[grid.sourceRow(viewRow)][1];
-    };
+    auto amountAt = [&](int viewRow) { return amounts[grid.sourceRow(viewRow)][1]; };
     for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
         QTest::mouseClick(headerViewport, Qt::LeftButton, {}, captionPoint(grid, amountColumn));
         QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), amountColumn);
@@ -266,8 +279,7 @@ void TestGrid::sortingKeepsFooterAndCurrentRow()
         for (int c = 0; c < grid.columns().size(); ++c)
             QCOMPARE(grid.footerText(grid.columns()[c].name), footer[c]);
         // What the cells show follows the order.
-        QCOMPARE(grid.cellText(0, "DBTVConsultaCodigo"),
-                 QString::number(1000 + grid.sourceRow(0)));
+        QCOMPARE(grid.cellText(0, "DBTVConsultaCodigo"), QString::number(1000 + grid.sourceRow(0)));
     }
 
     // A click on the band row above does not sort.
@@ -334,8 +346,7 @@ void TestGrid::bandsFollowColumnsAndScrolling()
                 total += header->sectionSize(c);
             }
         QCOMPARE(total, bandWidths[band]);
-        QCOMPARE(header->bandSpan(band),
-                 qMakePair(header->sectionViewportPosition(first), total));
+        QCOMPARE(header->bandSpan(band), qMakePair(header->sectionViewportPosition(first), total));
     }
 
     // Resizing a column widens its band.
@@ -433,8 +444,8 @@ void TestGrid::snapshotCellsWhateverTheLocale()
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
                                   QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
         QLocale::setDefault(locale);
-        const QStringList expected = {"1013", "70125", "353.182,64", "-0,5", "07/03/2025",
-                                      "Talor Comércio"};
+        const QStringList expected = {"1013", "70125",      "353.182,64",
+                                      "-0,5", "07/03/2025", "Talor Comércio"};
         for (int c = 0; c < expected.size(); ++c)
             QCOMPARE(model.index(0, c).data(Qt::DisplayRole).toString() + " " + locale.name(),
                      expected[c] + " " + locale.name());

@@ -52,7 +52,8 @@ void fillGrid(BandedGrid& grid, int rows)
     for (int r = 0; r < rows; ++r)
         source->addRow({qint64(1000 + r), QStringLiteral("Cliente %1 Ltda").arg(r),
                         r % 5 == 4 ? QVariant() : QVariant((r * 7919 % 1000) / 8.0 - 50),
-                        QDate(2025, 1, 1).addDays(r), QDateTime(QDate(2025, 2, 1), QTime(r % 24, 30))});
+                        QDate(2025, 1, 1).addDays(r),
+                        QDateTime(QDate(2025, 2, 1), QTime(r % 24, 30))});
     grid.setSource(std::move(source));
     grid.view()->sortByColumn(2, Qt::DescendingOrder);
 }
@@ -94,8 +95,8 @@ void TestGridExport::exportReadsBack()
     const bool replacing = QByteArray(QTest::currentDataTag()).contains("old file");
     if (replacing) {
         writeFile(path, "old contents");
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
-                                                QFile::ReadGroup));
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     }
     BandedGrid grid;
     fillGrid(grid, 123);
@@ -130,11 +131,11 @@ void TestGridExport::exportReadsBack()
         const auto found = cells.find(at);
         QVERIFY2(found != cells.end(),
                  qPrintable(QString("no cell at %1,%2").arg(at.first).arg(at.second)));
-        QVERIFY2(found->second == cell, qPrintable(QString("%1,%2: %3, expected %4")
-                                                       .arg(at.first)
-                                                       .arg(at.second)
-                                                       .arg(test::describe(found->second),
-                                                            test::describe(cell))));
+        QVERIFY2(found->second == cell,
+                 qPrintable(QString("%1,%2: %3, expected %4")
+                                .arg(at.first)
+                                .arg(at.second)
+                                .arg(test::describe(found->second), test::describe(cell))));
     }
     QCOMPARE(cells.size(), expected.size());
     // Rows follow the order shown, not the source's.

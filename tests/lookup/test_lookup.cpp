@@ -351,8 +351,8 @@ void TestLookup::multipleSelection()
             result = report->Open();
             return QVariant();
         },
-        [&](QDialog* dialog) {
-            settle(dialog);
+        [&](QDialog* open) {
+            settle(open);
             for (int i = 0; i < report->ComboBox1->count(); ++i)
                 searchItems << report->ComboBox1->itemText(i);
             shown = reportColumn(report, 2 - !multiple);
@@ -397,8 +397,8 @@ void TestLookup::multipleSelection()
     QCOMPARE(checkColumnShown, multiple);
     QVERIFY(activeColumnHidden);
     // The active flag colours the rows and is not shown as a column of its own.
-    QCOMPARE(titlesShown, multiple ? QStringList({"", "codigo", "nome"})
-                                   : QStringList({"codigo", "nome"}));
+    QCOMPARE(titlesShown,
+             multiple ? QStringList({"", "codigo", "nome"}) : QStringList({"codigo", "nome"}));
     QVERIFY(!report->query().isOpen());
     QVERIFY(report->parametrosPesquisa.Sql.isEmpty()); // reset for the next caller
     QVERIFY(!report->parametrosPesquisa.utilizaMultiplasSelecao);
@@ -421,8 +421,8 @@ void TestLookup::bothSituationsUnticked()
             result = report->Open();
             return QVariant();
         },
-        [&](QDialog* dialog) {
-            settle(dialog);
+        [&](QDialog* open) {
+            settle(open);
             before = reportColumn(report, 2);
             QTest::mouseClick(report->ckbAtivos, Qt::LeftButton, {},
                               QPoint(4, report->ckbAtivos->height() / 2));
@@ -466,11 +466,11 @@ void TestLookup::activeFilterNeedsTheColumn()
             result = report->Open();
             return QVariant();
         },
-        [&](QDialog* dialog) {
-            Q_UNUSED(dialog);
+        [&](QDialog* open) {
+            Q_UNUSED(open);
             panelShown = report->pnlAtivo->isVisible();
             QCOMPARE(report->Word_Search->selectedText(), QString("MA")); // kept, selected
-            settle(dialog);
+            settle(open);
             QCOMPARE(reportColumn(report, 1), (QStringList{"MARGARINA", "MANTEIGA"}));
             report->cxGrid1->setFocus();
             QTest::keyClick(report->cxGrid1, Qt::Key_Down);
@@ -625,13 +625,18 @@ void TestLookup::likeTakesOnlyItsWildcards_data()
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("backslash is literal") << "Contendo" << "C:\\TEMP" << QStringList{"C:\\TEMP"};
-    QTest::newRow("backslash does not escape a quote") << "Contendo" << "\\'" << QStringList{};
-    QTest::newRow("text ending in a backslash") << "Finalizado" << "\\" << QStringList{"BARRA\\"};
-    QTest::newRow("percent stays a wildcard")
-        << "Iniciado" << "100%" << QStringList{"100%", "1000"};
-    QTest::newRow("underscore stays a wildcard") << "Contendo" << "A_B" << QStringList{"A_B", "AXB"};
-    QTest::newRow("quote") << "Contendo" << "'" << QStringList{"O'BRIEN"};
+    QTest::newRow("backslash is literal") << "Contendo"
+                                          << "C:\\TEMP" << QStringList{"C:\\TEMP"};
+    QTest::newRow("backslash does not escape a quote") << "Contendo"
+                                                       << "\\'" << QStringList{};
+    QTest::newRow("text ending in a backslash") << "Finalizado"
+                                                << "\\" << QStringList{"BARRA\\"};
+    QTest::newRow("percent stays a wildcard") << "Iniciado"
+                                              << "100%" << QStringList{"100%", "1000"};
+    QTest::newRow("underscore stays a wildcard") << "Contendo"
+                                                 << "A_B" << QStringList{"A_B", "AXB"};
+    QTest::newRow("quote") << "Contendo"
+                           << "'" << QStringList{"O'BRIEN"};
 }
 
 void TestLookup::likeTakesOnlyItsWildcards()
@@ -639,13 +644,13 @@ void TestLookup::likeTakesOnlyItsWildcards()
     QFETCH(QString, op);
     QFETCH(QString, text);
     QFETCH(QStringList, found);
-    const lookup::SearchCondition condition = lookup::searchCondition(
-        "nome", db::FieldType::Text, lookup::operatorFromText(op), lookup::CaseOption::Identical,
-        text);
+    const lookup::SearchCondition condition =
+        lookup::searchCondition("nome", db::FieldType::Text, lookup::operatorFromText(op),
+                                lookup::CaseOption::Identical, text);
     db::Query q(dbutil::Data_Base());
     q.setSql({"select nome from (values ('C:\\TEMP'), ('CTEMP'), ('O''BRIEN'), ('BARRA\\'),",
-              "  ('100%'), ('1000'), ('A_B'), ('AXB')) t(nome)",
-              condition.whereLine, "order by nome"});
+              "  ('100%'), ('1000'), ('A_B'), ('AXB')) t(nome)", condition.whereLine,
+              "order by nome"});
     q.bindText(lookup::kSearchParam, condition.value);
     q.open();
     QStringList names;

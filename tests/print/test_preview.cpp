@@ -15,8 +15,8 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace finctb;

@@ -1,9 +1,9 @@
 #include "ReportFixture.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Application.h"
 #include "shell/DataModule_Library.h"
 #include "support/ScriptedDialogs.h"
 #include "templates/HintButton.h"
-#include "platform/ui/Application.h"
 #include "templates/TF_Print_Form5.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "platform/core/ReplacingFile.h"
 #include "platform/report/Devices.h"
-#include "platform/report/Printing.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/report/Printing.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportSource.h"
 #include "platform/report/ReportViewer.h"
@@ -177,17 +177,19 @@ QString linesOf(const std::vector<TextLine>& lines)
 {
     QString out;
     for (const TextLine& line : lines)
-        out += QStringLiteral(" (") + num(line.origin.x()) + u',' + num(line.origin.y()) + QStringLiteral(")'") + line.text + u'\'';
+        out += QStringLiteral(" (") + num(line.origin.x()) + u',' + num(line.origin.y()) +
+               QStringLiteral(")'") + line.text + u'\'';
     return out;
 }
 
 // What a text item holds, as one comparable text.
 QString describe(const TextItem& t)
 {
-    return t.name + QStringLiteral(" [") + num(t.box.x()) + u',' + num(t.box.y()) + u' ' + num(t.box.width()) +
-           u'x' + num(t.box.height()) + QStringLiteral("] ") + t.font.family + u' ' + num(t.font.pointSize) +
-           (t.font.bold ? QStringLiteral("b ") : QStringLiteral(" ")) + t.color.name() + u' ' + QString::number(int(t.align)) +
-           u':' + linesOf(t.lines);
+    return t.name + QStringLiteral(" [") + num(t.box.x()) + u',' + num(t.box.y()) + u' ' +
+           num(t.box.width()) + u'x' + num(t.box.height()) + QStringLiteral("] ") + t.font.family +
+           u' ' + num(t.font.pointSize) +
+           (t.font.bold ? QStringLiteral("b ") : QStringLiteral(" ")) + t.color.name() + u' ' +
+           QString::number(int(t.align)) + u':' + linesOf(t.lines);
 }
 
 // Every primitive of a page in drawing order, as devices see them.
@@ -208,7 +210,8 @@ QStringList drawn(const Page& page)
         } else if constexpr (std::is_same_v<T, ImageItem>) {
             out << QStringLiteral("image ") + item.name;
         } else {
-            out << QStringLiteral("box ") + item.name + (item.checked ? QStringLiteral(" on") : QStringLiteral(" off"));
+            out << QStringLiteral("box ") + item.name +
+                       (item.checked ? QStringLiteral(" on") : QStringLiteral(" off"));
         }
     };
     page.draw(visit);
@@ -655,8 +658,10 @@ void TestReport::pdfFileHoldsThePages()
     QCOMPARE(print(doc, printer), doc.pageCount());
     const QStringList fonts = embeddedFonts(path);
     QCOMPARE(fonts, embeddedFonts(printed));
-    QVERIFY2(fonts.contains(QStringLiteral("LiberationSans-BoldItalic yes")), qPrintable(fonts.join(", ")));
-    QVERIFY_THROWS_EXCEPTION(finctb::core::FileError, writePdf(doc, dir_.filePath("no/such/dir/x.pdf")));
+    QVERIFY2(fonts.contains(QStringLiteral("LiberationSans-BoldItalic yes")),
+             qPrintable(fonts.join(", ")));
+    QVERIFY_THROWS_EXCEPTION(finctb::core::FileError,
+                             writePdf(doc, dir_.filePath("no/such/dir/x.pdf")));
 
     // A text the standard fonts cannot show sends the document through Qt's PDF engine
     // with the fonts embedded; the pages read the same.
@@ -771,7 +776,8 @@ void TestReport::pageKeepsWhatWasAdded()
                 else if constexpr (std::is_same_v<T, ImageItem>)
                     return QStringLiteral("image ") + item.name;
                 else
-                    return QStringLiteral("box ") + item.name + (item.checked ? QStringLiteral(" on") : QStringLiteral(" off"));
+                    return QStringLiteral("box ") + item.name +
+                           (item.checked ? QStringLiteral(" on") : QStringLiteral(" off"));
             },
             p);
         if (const auto* t = std::get_if<TextItem>(&p))

@@ -15,7 +15,8 @@ typedef void (*LibExitFn)(void);
 
 static int fail(const char* what, PGconn* conn)
 {
-    fprintf(stderr, "plain_host: %s%s%s\n", what, conn ? ": " : "", conn ? PQerrorMessage(conn) : "");
+    fprintf(stderr, "plain_host: %s%s%s\n", what, conn ? ": " : "",
+            conn ? PQerrorMessage(conn) : "");
     return 1;
 }
 
@@ -34,7 +35,8 @@ int main(int argc, char** argv)
     PGconn* conn = PQconnectdb(argv[2]);
     if (PQstatus(conn) != CONNECTION_OK)
         return fail("connect", conn);
-    PGresult* r = PQexec(conn,
+    PGresult* r = PQexec(
+        conn,
         "insert into talor.talor_session (name, c_value, n_value) values "
         "('*BDE*LANGUAGE', '3', 1), ('*BDE*DEFAULT COMPANY', '1', 2), ('HOST_ONLY', 'keep', 3)");
     if (PQresultStatus(r) != PGRES_COMMAND_OK)

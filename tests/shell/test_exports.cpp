@@ -29,17 +29,16 @@ private slots:
 
     void plainHostCycle_data()
     {
-        QTest::addColumn<QStringList>("unset");    // environment variables the host lacks
-        QTest::addColumn<QStringList>("set");      // NAME=value
-        QTest::addColumn<bool>("openWindow");      // ask for the consultation, modally
-        QTest::addColumn<QString>("reported");     // in the host's output
-        QTest::newRow("offscreen chosen by the host") << QStringList{} << QStringList{} << false
-                                                      << QString();
+        QTest::addColumn<QStringList>("unset"); // environment variables the host lacks
+        QTest::addColumn<QStringList>("set");   // NAME=value
+        QTest::addColumn<bool>("openWindow");   // ask for the consultation, modally
+        QTest::addColumn<QString>("reported");  // in the host's output
+        QTest::newRow("offscreen chosen by the host")
+            << QStringList{} << QStringList{} << false << QString();
         const QStringList display{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
         QTest::newRow("no display, batch only") << display << QStringList{} << false << QString();
         QTest::newRow("no display, a window asked for")
-            << display << QStringList{} << true
-            << QString::fromUtf8("Não há tela disponível");
+            << display << QStringList{} << true << QString::fromUtf8("Não há tela disponível");
         QTest::newRow("a display that does not answer")
             << display << QStringList{"DISPLAY=:97"} << false << QString();
     }

@@ -12,11 +12,11 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>

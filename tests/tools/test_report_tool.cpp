@@ -41,11 +41,13 @@ ToolRun runTool(const QStringList& arguments, int fileLimitKiB = 0,
     const QString tool =
         qEnvironmentVariable("FINCTB_BINARY_DIR") + QStringLiteral("/tools/finctb-report");
     if (fileLimitKiB > 0)
-        p.start(QStringLiteral("bash"),
-                QStringList{"-c", QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"")
-                                      .arg(fileLimitKiB),
-                            tool} +
-                    arguments);
+        p.start(
+            QStringLiteral("bash"),
+            QStringList{
+                "-c",
+                QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(fileLimitKiB),
+                tool} +
+                arguments);
     else
         p.start(tool, arguments);
     if (!p.waitForFinished(120000))
@@ -145,8 +147,8 @@ void compareWorkbook(const QString& xlsxPath, const QList<QStringList>& csv,
 
 QStringList filesIn(const QTemporaryDir& dir)
 {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot);
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -418,8 +420,11 @@ void TestReportTool::refusedInput_data()
     QTest::newRow("company the user may not see")
         << company + csv << 2 << "company 5 is not permitted";
     QTest::newRow("server notices leave one line")
-        << QStringList{"--db", db + " options='-c client_min_messages=debug5'", "--company", "1",
-                       "--branches", "0,99", "--from", "2024-03-01", "--to", "2024-03-31"} +
+        << QStringList{"--db",       db + " options='-c client_min_messages=debug5'",
+                       "--company",  "1",
+                       "--branches", "0,99",
+                       "--from",     "2024-03-01",
+                       "--to",       "2024-03-31"} +
                csv
         << 2 << "branch 99 is not an active branch of company 1";
     QTest::newRow("workbook to standard output")
@@ -622,8 +627,7 @@ void TestReportTool::printsTheStatement_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("statement");
-    QTest::newRow("comparison") << QStringList{"--print-statement"}
-                                << balance::balanceStatement();
+    QTest::newRow("comparison") << QStringList{"--print-statement"} << balance::balanceStatement();
     QTest::newRow("detail") << QStringList{"--print-statement", "--detail", "7"}
                             << balance::detailStatement();
 }

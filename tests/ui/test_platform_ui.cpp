@@ -9,9 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
-#include <QHBoxLayout>
 #include <QTest>
 
 using namespace finctb;

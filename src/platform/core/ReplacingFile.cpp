@@ -67,11 +67,10 @@ ReplacingFile::ReplacingFile(const QString& target)
     const QDir folder(targetInfo.absolutePath());
     // Created with 0666 so that the process's umask gives a new file its usual permissions.
     for (int attempt = 0;; ++attempt) {
-        const QString candidate =
-            folder.filePath(QStringLiteral(".%1.%2.tmp")
-                                .arg(targetInfo.fileName())
-                                .arg(QRandomGenerator::global()->generate(), 8, 16,
-                                     QLatin1Char('0')));
+        const QString candidate = folder.filePath(
+            QStringLiteral(".%1.%2.tmp")
+                .arg(targetInfo.fileName())
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         fd_ = ::open(QFile::encodeName(candidate).constData(),
                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {

@@ -14,24 +14,42 @@ namespace {
 const char* charsetOf(const QString& serverName)
 {
     static const QHash<QString, const char*> names{
-        {QStringLiteral("LATIN1"), "ISO-8859-1"},   {QStringLiteral("LATIN2"), "ISO-8859-2"},
-        {QStringLiteral("LATIN3"), "ISO-8859-3"},   {QStringLiteral("LATIN4"), "ISO-8859-4"},
-        {QStringLiteral("LATIN5"), "ISO-8859-9"},   {QStringLiteral("LATIN6"), "ISO-8859-10"},
-        {QStringLiteral("LATIN7"), "ISO-8859-13"},  {QStringLiteral("LATIN8"), "ISO-8859-14"},
-        {QStringLiteral("LATIN9"), "ISO-8859-15"},  {QStringLiteral("LATIN10"), "ISO-8859-16"},
-        {QStringLiteral("ISO_8859_5"), "ISO-8859-5"}, {QStringLiteral("ISO_8859_6"), "ISO-8859-6"},
-        {QStringLiteral("ISO_8859_7"), "ISO-8859-7"}, {QStringLiteral("ISO_8859_8"), "ISO-8859-8"},
-        {QStringLiteral("WIN1250"), "windows-1250"}, {QStringLiteral("WIN1251"), "windows-1251"},
-        {QStringLiteral("WIN1252"), "windows-1252"}, {QStringLiteral("WIN1253"), "windows-1253"},
-        {QStringLiteral("WIN1254"), "windows-1254"}, {QStringLiteral("WIN1255"), "windows-1255"},
-        {QStringLiteral("WIN1256"), "windows-1256"}, {QStringLiteral("WIN1257"), "windows-1257"},
-        {QStringLiteral("WIN1258"), "windows-1258"}, {QStringLiteral("WIN866"), "IBM866"},
-        {QStringLiteral("WIN874"), "windows-874"},   {QStringLiteral("KOI8R"), "KOI8-R"},
-        {QStringLiteral("KOI8U"), "KOI8-U"},         {QStringLiteral("EUC_JP"), "EUC-JP"},
-        {QStringLiteral("EUC_CN"), "GB2312"},        {QStringLiteral("EUC_KR"), "EUC-KR"},
-        {QStringLiteral("EUC_TW"), "EUC-TW"},        {QStringLiteral("SJIS"), "Shift_JIS"},
-        {QStringLiteral("BIG5"), "Big5"},            {QStringLiteral("GBK"), "GBK"},
-        {QStringLiteral("UHC"), "windows-949"},      {QStringLiteral("GB18030"), "GB18030"},
+        {QStringLiteral("LATIN1"), "ISO-8859-1"},
+        {QStringLiteral("LATIN2"), "ISO-8859-2"},
+        {QStringLiteral("LATIN3"), "ISO-8859-3"},
+        {QStringLiteral("LATIN4"), "ISO-8859-4"},
+        {QStringLiteral("LATIN5"), "ISO-8859-9"},
+        {QStringLiteral("LATIN6"), "ISO-8859-10"},
+        {QStringLiteral("LATIN7"), "ISO-8859-13"},
+        {QStringLiteral("LATIN8"), "ISO-8859-14"},
+        {QStringLiteral("LATIN9"), "ISO-8859-15"},
+        {QStringLiteral("LATIN10"), "ISO-8859-16"},
+        {QStringLiteral("ISO_8859_5"), "ISO-8859-5"},
+        {QStringLiteral("ISO_8859_6"), "ISO-8859-6"},
+        {QStringLiteral("ISO_8859_7"), "ISO-8859-7"},
+        {QStringLiteral("ISO_8859_8"), "ISO-8859-8"},
+        {QStringLiteral("WIN1250"), "windows-1250"},
+        {QStringLiteral("WIN1251"), "windows-1251"},
+        {QStringLiteral("WIN1252"), "windows-1252"},
+        {QStringLiteral("WIN1253"), "windows-1253"},
+        {QStringLiteral("WIN1254"), "windows-1254"},
+        {QStringLiteral("WIN1255"), "windows-1255"},
+        {QStringLiteral("WIN1256"), "windows-1256"},
+        {QStringLiteral("WIN1257"), "windows-1257"},
+        {QStringLiteral("WIN1258"), "windows-1258"},
+        {QStringLiteral("WIN866"), "IBM866"},
+        {QStringLiteral("WIN874"), "windows-874"},
+        {QStringLiteral("KOI8R"), "KOI8-R"},
+        {QStringLiteral("KOI8U"), "KOI8-U"},
+        {QStringLiteral("EUC_JP"), "EUC-JP"},
+        {QStringLiteral("EUC_CN"), "GB2312"},
+        {QStringLiteral("EUC_KR"), "EUC-KR"},
+        {QStringLiteral("EUC_TW"), "EUC-TW"},
+        {QStringLiteral("SJIS"), "Shift_JIS"},
+        {QStringLiteral("BIG5"), "Big5"},
+        {QStringLiteral("GBK"), "GBK"},
+        {QStringLiteral("UHC"), "windows-949"},
+        {QStringLiteral("GB18030"), "GB18030"},
         {QStringLiteral("JOHAB"), "JOHAB"},
     };
     return names.value(serverName, nullptr);
@@ -52,8 +70,8 @@ ClientEncoding::ClientEncoding(int encoding)
         decoder_ = QStringDecoder(charset, QStringConverter::Flag::Stateless);
     }
     if (!encoder_.isValid() || !decoder_.isValid())
-        throw DbError(
-            QStringLiteral("A codificação de caracteres da conexão (%1) não é suportada.").arg(name_));
+        throw DbError(QStringLiteral("A codificação de caracteres da conexão (%1) não é suportada.")
+                          .arg(name_));
 }
 
 QByteArray ClientEncoding::encode(const QString& text) const

@@ -86,8 +86,8 @@ DbError errorOf(PGconn* conn, PGresult* result, const ClientEncoding& encoding)
 {
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    QString message = primary ? encoding.decode(primary)
-                              : encoding.decode(PQerrorMessage(conn)).trimmed();
+    QString message =
+        primary ? encoding.decode(primary) : encoding.decode(PQerrorMessage(conn)).trimmed();
     if (message.isEmpty())
         message = QStringLiteral("A conexão com o banco de dados foi perdida.");
     return DbError(message, state ? QString::fromLatin1(state) : QString());
@@ -336,8 +336,9 @@ PGresult* Query::run()
     const std::shared_ptr<const ClientEncoding> encoding = connection_->encoding();
     const BoundStatement b = bound(*encoding);
     if (!prepared_)
-        return checked(conn, PQexecParams(conn, b.text.constData(), int(b.values.size()),
-                                          b.types.data(), b.values.data(), nullptr, nullptr, 0),
+        return checked(conn,
+                       PQexecParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
+                                    b.values.data(), nullptr, nullptr, 0),
                        *encoding);
     for (bool retried = false;; retried = true) {
         const QByteArray name = connection_->preparedStatement(b.text, b.types);

@@ -164,9 +164,8 @@ void BandedGrid::applyWidths()
         int given = 0;
         for (qsizetype i = 0; i < members.size(); ++i) {
             const int c = members[i];
-            widths[c] = i + 1 == members.size()
-                            ? target - given
-                            : int(qint64(widths[c]) * target / total + 0.5);
+            widths[c] = i + 1 == members.size() ? target - given
+                                                : int(qint64(widths[c]) * target / total + 0.5);
             widths[c] = std::max(widths[c], 1);
             given += widths[c];
         }
@@ -289,9 +288,9 @@ void BandedGrid::recomputeFooter()
             for (int row = 0; row < rows; ++row)
                 sum.add(source->exactText(row, field)); // texts that are no number add nothing
             if (sum.count() > 0)
-                text = report::formatNumber(
-                    summary.format.isEmpty() ? source->displayFormat(field) : summary.format,
-                    sum.total(), settings);
+                text = report::formatNumber(summary.format.isEmpty() ? source->displayFormat(field)
+                                                                     : summary.format,
+                                            sum.total(), settings);
         }
         texts.append(text);
     }

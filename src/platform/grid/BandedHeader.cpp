@@ -86,9 +86,9 @@ void BandedHeader::paintSection(QPainter* painter, const QRect& rect, int logica
 {
     const QRect lower = rect.adjusted(0, bandRowHeight(), 0, 0);
     const Section section = sections_.value(logicalIndex);
-    const QString caption = model()
-        ? model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString()
-        : QString();
+    const QString caption =
+        model() ? model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString()
+                : QString();
     const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
     const int arrowRoom = sorted ? 12 : 0;
     painter->save();
@@ -130,14 +130,13 @@ void BandedHeader::paintEvent(QPaintEvent* event)
     for (int band = 0; band < bands_.size(); ++band) {
         const auto [x, width] = bandSpan(band);
         if (width > 0)
-            paintCell(painter, QRect(x, 0, width, height), bands_[band].color,
-                      bands_[band].caption, Qt::AlignCenter);
+            paintCell(painter, QRect(x, 0, width, height), bands_[band].color, bands_[band].caption,
+                      Qt::AlignCenter);
     }
     for (int section = 0; section < sections_.size() && section < count(); ++section) {
         if (sections_[section].band >= 0 && sections_[section].band < bands_.size())
             continue;
-        paintCell(painter,
-                  QRect(sectionViewportPosition(section), 0, sectionSize(section), height),
+        paintCell(painter, QRect(sectionViewportPosition(section), 0, sectionSize(section), height),
                   QColor(), QString(), Qt::AlignCenter);
     }
 }

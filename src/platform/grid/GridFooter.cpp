@@ -33,7 +33,8 @@ void GridFooter::paintEvent(QPaintEvent*)
 
     // Cells sit under the view's columns: x of the viewport in footer coordinates.
     const QWidget* viewport = view_->viewport();
-    const int origin = viewport->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+    const int origin =
+        viewport->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
     painter.setClipRect(QRect(origin, 0, viewport->width(), height()));
     const QHeaderView* header = view_->horizontalHeader();
     for (int column = 0; column < texts_.size() && column < header->count(); ++column) {

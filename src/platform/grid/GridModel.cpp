@@ -47,7 +47,8 @@ SortKey sortKeyOf(const QVariant& value, const QCollator& collator)
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         key.kind = SortKey::Number;
-        key.number = double(dt.date().toJulianDay()) * 86400000.0 + dt.time().msecsSinceStartOfDay();
+        key.number =
+            double(dt.date().toJulianDay()) * 86400000.0 + dt.time().msecsSinceStartOfDay();
         return key;
     }
     default:

@@ -2,7 +2,9 @@
 
 namespace finctb::i18n {
 
-LanguageDispatcher::LanguageDispatcher(QObject* parent) : QObject(parent) {}
+LanguageDispatcher::LanguageDispatcher(QObject* parent) : QObject(parent)
+{
+}
 
 void LanguageDispatcher::setActiveLanguage(int language)
 {

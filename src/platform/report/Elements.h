@@ -90,8 +90,9 @@ private:
 struct TextStyle
 {
     TextStyle() = default;
-    TextStyle(const Font& font, Align align = Align::Left, const QColor& color = Qt::black)
-        : font(font), color(color), align(align)
+    TextStyle(const Font& textFont, Align textAlign = Align::Left,
+              const QColor& textColor = Qt::black)
+        : font(textFont), color(textColor), align(textAlign)
     {
     }
     // Wraps at the box width and grows the box (and a dynamic band) downwards.

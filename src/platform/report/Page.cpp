@@ -142,7 +142,8 @@ template <class T> void fit(std::vector<T>& v, size_t spare)
         return;
     std::vector<T> fitted;
     fitted.reserve(v.size() + spare);
-    fitted.insert(fitted.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    fitted.insert(fitted.end(), std::make_move_iterator(v.begin()),
+                  std::make_move_iterator(v.end()));
     v.swap(fitted);
 }
 

@@ -160,7 +160,12 @@ public:
 
 private:
     friend class TextRun;
-    enum Kind : quint32 { kText, kOther, kRule };
+    enum Kind : quint32
+    {
+        kText,
+        kOther,
+        kRule
+    };
     struct Entry
     {
         quint32 kind : 2;

@@ -29,7 +29,7 @@ template <class... F> struct Overloaded : F...
 
 struct PagePainter::FontGlyphs
 {
-    explicit FontGlyphs(const Font& font) : font(qtFont(font)), raw(QRawFont::fromFont(this->font))
+    explicit FontGlyphs(const Font& style) : font(qtFont(style)), raw(QRawFont::fromFont(font))
     {
         latin.fill({0, -1});
     }

@@ -24,8 +24,7 @@ public:
 private:
     struct FontGlyphs;
     FontGlyphs& glyphs(const Font& font);
-    void drawLine(QPainter& painter, FontGlyphs& glyphs, const QPointF& origin,
-                  QStringView text);
+    void drawLine(QPainter& painter, FontGlyphs& glyphs, const QPointF& origin, QStringView text);
     QHash<Font, std::shared_ptr<FontGlyphs>> fonts_;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/report/StandardPdf.h"
 
-#include "platform/report/ReportError.h"
 #include "platform/report/Font.h"
+#include "platform/report/ReportError.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -113,8 +113,7 @@ QByteArray postScriptName(const QByteArray& name)
         if (be16(name, record + 6) != 6)
             continue;
         const quint16 platform = be16(name, record);
-        const QByteArray raw =
-            name.mid(strings + be16(name, record + 10), be16(name, record + 8));
+        const QByteArray raw = name.mid(strings + be16(name, record + 10), be16(name, record + 8));
         QByteArray out;
         if (platform == 0 || platform == 3) {
             for (qsizetype c = 0; c + 1 < raw.size(); c += 2)
@@ -206,7 +205,9 @@ EmbeddedFont makeEmbeddedFont(int index)
     for (int b = 0; b < 4; ++b)
         sfnt[headOffset + 8 + b] = char(adjustment >> (24 - 8 * b));
 
-    const auto scaled = [unitsPerEm](double units) { return int(std::lround(units * 1000 / unitsPerEm)); };
+    const auto scaled = [unitsPerEm](double units) {
+        return int(std::lround(units * 1000 / unitsPerEm));
+    };
     raw.setPixelSize(unitsPerEm);
     font.baseName = postScriptName(name);
     if (font.baseName.isEmpty())

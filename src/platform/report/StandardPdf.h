@@ -4,8 +4,9 @@
 
 namespace finctb::report {
 
-// Writes pages straight to PDF with the standard Helvetica fonts (metric-compatible with
-// Arial, in which the pages were measured), one text operator per line. Much faster than
+// Writes pages straight to PDF, one text operator per line, with the font Qt draws Arial
+// with (Liberation Sans where Arial is missing) embedded, so the file reads the same on any
+// machine; the standard Helvetica only when no such font is installed. Much faster than
 // QPdfWriter, which places every glyph on its own; it serves documents whose texts are
 // all Arial (or Helvetica) in the Windows-1252 character set, not underlined.
 class StandardPdf

@@ -129,8 +129,8 @@ std::vector<TextLine> TextMetrics::layout(const QString& text, const Font& font,
                     n = cut;
                 while (n > 0 && text.at(paragraphStart + n - 1).isSpace())
                     --n;
-                spans.push_back({paragraphStart, n, widthUnits(text, paragraphStart, n, e) + mark,
-                                 true});
+                spans.push_back(
+                    {paragraphStart, n, widthUnits(text, paragraphStart, n, e) + mark, true});
             } else {
                 spans.push_back({paragraphStart, n, width});
             }

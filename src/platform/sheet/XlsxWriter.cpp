@@ -98,7 +98,8 @@ void XlsxWriter::doAddSheet(const QString& name)
     check(workbook_validate_sheet_name(workbook_, utf8.constData()), "Cannot add a sheet");
     sheet_ = workbook_add_worksheet(workbook_, utf8.constData());
     if (!sheet_)
-        throw SheetError(QStringLiteral("Cannot add the sheet \"%1\" to \"%2\".").arg(name, path()));
+        throw SheetError(
+            QStringLiteral("Cannot add the sheet \"%1\" to \"%2\".").arg(name, path()));
 }
 
 void XlsxWriter::doWriteText(int row, int column, const QString& text)
@@ -135,7 +136,8 @@ void XlsxWriter::doClose()
         throw SheetError(
             QStringLiteral("Cannot save the workbook \"%1\": it was not written completely.")
                 .arg(path()));
-    writeOutput([&](core::ReplacingFile& output) { output.writeFileContents(scratch_.fileName()); });
+    writeOutput(
+        [&](core::ReplacingFile& output) { output.writeFileContents(scratch_.fileName()); });
 }
 
 } // namespace finctb::sheet

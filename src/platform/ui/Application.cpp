@@ -20,7 +20,9 @@ Application& Application::instance()
     return application;
 }
 
-Application::Application() : dialogs_(std::make_unique<WidgetDialogService>()) {}
+Application::Application() : dialogs_(std::make_unique<WidgetDialogService>())
+{
+}
 
 Application::~Application() = default;
 
@@ -94,7 +96,10 @@ namespace {
 class CloseWatcher : public QObject
 {
 public:
-    CloseWatcher(QWidget* window, QEventLoop* loop) : loop_(loop) { window->installEventFilter(this); }
+    CloseWatcher(QWidget* window, QEventLoop* loop) : loop_(loop)
+    {
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override

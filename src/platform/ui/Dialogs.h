@@ -7,8 +7,20 @@ class QPrinter;
 
 namespace finctb::ui {
 
-enum class MessageKind { Warning, Error, Information, Confirmation };
-enum class DialogButton { Ok, Cancel, Yes, No };
+enum class MessageKind
+{
+    Warning,
+    Error,
+    Information,
+    Confirmation
+};
+enum class DialogButton
+{
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
 
 // Every message box, file dialog, clipboard write and beep of the library goes through the
 // service installed on the application object, so tests can script the answers.
@@ -21,8 +33,7 @@ public:
     virtual DialogButton message(MessageKind kind, const QString& text,
                                  const QList<DialogButton>& buttons) = 0;
     // The system message box with a title of its own and the icon of a message kind.
-    virtual DialogButton systemMessage(MessageKind icon, const QString& title,
-                                       const QString& text,
+    virtual DialogButton systemMessage(MessageKind icon, const QString& title, const QString& text,
                                        const QList<DialogButton>& buttons) = 0;
     // The save-file dialog; returns the chosen path, or an empty string when cancelled.
     // filter is in Qt's form ("Planilha (*.xlsx);;PDF (*.pdf)").

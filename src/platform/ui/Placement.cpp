@@ -42,8 +42,10 @@ void centreOnFirstShow(QWidget* window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(around.center());
     // Never beyond the screen, the title bar never above it.
-    frame.moveLeft(std::max(available.left(), std::min(frame.left(), available.right() - frame.width())));
-    frame.moveTop(std::max(available.top(), std::min(frame.top(), available.bottom() - frame.height())));
+    frame.moveLeft(
+        std::max(available.left(), std::min(frame.left(), available.right() - frame.width())));
+    frame.moveTop(
+        std::max(available.top(), std::min(frame.top(), available.bottom() - frame.height())));
     window->move(frame.topLeft());
 }
 

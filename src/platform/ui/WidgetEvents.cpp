@@ -2,8 +2,8 @@
 
 #include "platform/ui/Application.h"
 
-#include <QFocusEvent>
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
