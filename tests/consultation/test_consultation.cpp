@@ -11,6 +11,7 @@
 #include "shell/Library.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
+#include "templates/HintButton.h"
 #include "templates/TF_Preview.h"
 
 #include <QApplication>
@@ -411,8 +412,11 @@ void TestConsultation::printHandsTheFiltersToTheConference()
     Session s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
-    search(*w, true);
     w->ckbClientes->setChecked(false);
+    search(*w, true);
+    // Edited after the search: the hand-over is of the result on screen.
+    w->ckbClientes->setChecked(true);
+    w->edtDataInicial->setDate(kFrom.addDays(3));
     bool checked = false;
     whenShown<conference::TF_RConferenciaContabilFinanceiro>([&](auto* report) {
         checked = true;
@@ -507,7 +511,7 @@ void TestConsultation::busyConnectionRefusesAnotherWindow()
             return;
         meanwhile.stop();
         asked = true;
-        second->B_LocalizaClick(second->B_Localiza);
+        QTest::mouseClick(second->B_Localiza, Qt::LeftButton);
         execOrThrow(other.get(), "rollback");
     });
     meanwhile.start(50);
