@@ -121,7 +121,7 @@ QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, const QString& code)
     return sums;
 }
 
-// The printed rows of a preview: per code, its status and closing balances as printed.
+// The printed rows of a preview: per code and name, its status and closing balances as printed.
 QMap<QString, QString> printedRows(const report::Document& doc)
 {
     QMap<QString, QString> rows;
@@ -134,7 +134,7 @@ QMap<QString, QString> printedRows(const report::Document& doc)
             return QString();
         };
         for (const report::TextItem* code : codes)
-            rows[code->text()] =
+            rows[code->text() + u' ' + onLine("ppDBRazaoSocial", code)] =
                 QStringList{onLine("ppTxtStatus", code), onLine("ppDBAtualFinanceiro", code),
                             onLine("ppDBAtualFinanceiroSinal", code),
                             onLine("ppDBAtualContabil", code),
@@ -162,7 +162,8 @@ QMap<QString, QString> gridRows(const db::Query& q)
         return -1;
     };
     for (int r = 0; r < q.recordCount(); ++r)
-        rows[q.cell(r, column("CODIGO")).asString()] =
+        rows[q.cell(r, column("CODIGO")).asString() + u' ' +
+             q.cell(r, column("RAZAO_SOCIAL")).asString()] =
             q.cell(r, column("STATUS")).asString() + u'|' +
             printed(q.cell(r, column("VALOR_ATUAL_FINANCEIRO")).asString()) + u'|' +
             printed(q.cell(r, column("VALOR_ATUAL_CONTABIL")).asString());
