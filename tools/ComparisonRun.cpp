@@ -1,10 +1,10 @@
 #include "ComparisonRun.h"
 
+#include "balance/BalanceSearch.h"
+#include "balance/BalanceStatement.h"
+#include "balance/DetailStatement.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "balance/BalanceStatement.h"
-#include "balance/BalanceSearch.h"
-#include "balance/DetailStatement.h"
 
 namespace finctb::tools {
 
@@ -39,8 +39,9 @@ QString refusalLine(const balance::SearchRefused& refused, const ReportOptions& 
     return QStringLiteral("invalid dates");
 }
 
-void open(db::Connection& connection, db::Query& query, const ReportOptions& options,
-          const QStringList& statement)
+} // namespace
+
+void fillKeySets(db::Connection& connection, const ReportOptions& options)
 {
     const double company = options.parameters.codigoEmpresa;
     try {
@@ -54,6 +55,14 @@ void open(db::Connection& connection, db::Query& query, const ReportOptions& opt
         balance::fillKeySet(connection, 1, options.accounts);
     if (!options.kinds.isEmpty())
         balance::fillKeySet(connection, 3, options.kinds);
+}
+
+namespace {
+
+void open(db::Connection& connection, db::Query& query, const ReportOptions& options,
+          const QStringList& statement)
+{
+    fillKeySets(connection, options);
     query.close();
     query.setSql(statement);
     balance::bindBalanceParameters(query, options.parameters);
