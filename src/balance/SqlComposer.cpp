@@ -65,9 +65,10 @@ private:
             text.chop(1);
         if (text.mid(text.lastIndexOf(u'\n') + 1).contains(QLatin1String("--")))
             fail(QStringLiteral("SQL fragment %1 ends with a comment").arg(name));
-        if (!beginsLine() || headerShown_.contains(name))
+        if (beginsLine() && !headerShown_.contains(name))
+            headerShown_.insert(name);
+        else
             text = withoutHeader(text);
-        headerShown_.insert(name);
 
         stack_.append(name);
         static const QRegularExpression slotName(QStringLiteral("^[a-z0-9_]+(/[a-z0-9_]+)*$"));

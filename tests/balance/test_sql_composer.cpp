@@ -58,10 +58,11 @@ void TestSqlComposer::rules_data()
     QTest::newRow("empty lines stay empty")
         << Files{{"top", "  ({{part}})"}, {"part", "A\n\nB"}} << comparison << "  (A\n\n   B)";
     QTest::newRow("a header where the file first begins a line, and only there")
-        << Files{{"top", "{{part}}\nUNION ALL\n{{part}}\n WHERE {{rule}}"},
+        << Files{{"top", "{{part}}\nUNION ALL\n{{part}}\n WHERE {{rule}}\n{{rule}}"},
                  {"part", "-- Why the part.\nSELECT 1"},
                  {"rule", "-- Why the rule.\nTRUE"}}
-        << comparison << "-- Why the part.\nSELECT 1\nUNION ALL\nSELECT 1\n WHERE TRUE";
+        << comparison
+        << "-- Why the part.\nSELECT 1\nUNION ALL\nSELECT 1\n WHERE TRUE\n-- Why the rule.\nTRUE";
     const Files withDetail{{"top", "SELECT A,\n       {{detail/columns}}\n       B\n  FROM T"
                                    "{{detail/inline}}\n {{detail/rule}}"},
                            {"detail/columns", "-- The detail's.\nD DOCUMENTO,"},

@@ -1,7 +1,8 @@
--- The companies of the scope, one row each: the branches of :CODIGO_EMPRESA in key set 4,
--- its affiliates' branches in key set 4, and the company itself. The three parts may name
--- one company more than once (a branch row for the company itself, two branch rows of one
--- company); it counts once, or its titles would too.
+-- The companies of the scope, one row each: the company of each chosen branch (key set 4)
+-- of :CODIGO_EMPRESA, of each chosen affiliate row (COLIGADA 1) whose branch company is
+-- :CODIGO_EMPRESA, and :CODIGO_EMPRESA itself. The three parts may name one company more
+-- than once (a branch row for the company itself, two branch rows of one company); it
+-- counts once, or its titles would too.
 SELECT MIN(SC.ID_FILIAL) ID_FILIAL, SC.CODIGO_EMPRESA,
        MIN(SC.CODIGO_EMPRESA_FILIAL) CODIGO_EMPRESA_FILIAL, MIN(SC.CODIGO_FILIAL) CODIGO_FILIAL
   FROM (SELECT F.ID_FILIAL, F.CODIGO_EMPRESA_FILIAL CODIGO_EMPRESA,

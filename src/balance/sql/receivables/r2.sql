@@ -1,4 +1,4 @@
--- R2: the titles issued in the period (a debit), converted at the base date.
+-- R2: the titles issued in the period (a debit), converted from the title's currency.
 SELECT 'P' TIPO, 'PE' TIPO_LIQUIDACAO, T.SEQUENCIAL_TITULO_RECEBER,
        {{detail/r2}}
        T.CODIGO_EMPENHO CONTA_CONTABIL, T.ORIGEM, T.ID_INTEGRACAO_CONTABIL ID_INTEGRACAO_CONTABIL,
