@@ -39,8 +39,9 @@ QString refusalLine(const balance::SearchRefused& refused, const ReportOptions& 
     return QStringLiteral("invalid dates");
 }
 
-void open(db::Connection& connection, db::Query& query, const ReportOptions& options,
-          const QStringList& statement)
+} // namespace
+
+void fillKeySets(db::Connection& connection, const ReportOptions& options)
 {
     balance::BalanceSearch search;
     search.parameters = options.parameters;
@@ -54,6 +55,14 @@ void open(db::Connection& connection, db::Query& query, const ReportOptions& opt
         throw UsageError(refusalLine(refused, options));
     }
     balance::writeKeySets(connection, search);
+}
+
+namespace {
+
+void open(db::Connection& connection, db::Query& query, const ReportOptions& options,
+          const QStringList& statement)
+{
+    fillKeySets(connection, options);
     query.close();
     query.setSql(statement);
     balance::bindBalanceParameters(query, options.parameters);

@@ -9,12 +9,16 @@ class Query;
 
 namespace finctb::tools {
 
-// Fills the key sets the way the windows do (branch codes resolved to ids into key set 4,
-// accounts into key set 1, kinds into key set 3) and opens the balance comparison on
-// `query`. An unknown branch code throws UsageError naming it; database errors propagate.
+// The steps the windows take before the statement: the date rules, the company check, and
+// the key sets (branch codes resolved to ids into key set 4, accounts into key set 1, kinds
+// into key set 3). A refusal (an unknown branch code, a company the user may not see)
+// throws UsageError naming it; database errors propagate.
+void fillKeySets(db::Connection& connection, const ReportOptions& options);
+
+// fillKeySets, then opens the balance comparison on `query`.
 void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options);
 
-// The same for the divergence detail of the counterpart options.detail names.
+// fillKeySets, then opens the divergence detail of the counterpart options.detail names.
 void runDetail(db::Connection& connection, db::Query& query, const ReportOptions& options);
 
 } // namespace finctb::tools

@@ -63,9 +63,15 @@ QString reportUsage()
         "file (~/.pgpass, or the file PGPASSFILE names) or a service file entry "
         "(\"service=NAME\", from ~/.pg_service.conf or PGSERVICEFILE).\n"
         "Exit status: 0 done, 1 database or write error, 2 refused input.\n"
-        "       finctb-report --print-statement [--detail CODE]\n"
-        "Prints the text of the balance comparison statement (or of the divergence detail "
-        "statement) as it is sent to the server, with its named parameters.");
+        "       finctb-report --print-statement [--explain] --db CONNINFO --company N --branches "
+        "0,1 "
+        "--from YYYY-MM-DD --to YYYY-MM-DD [the options above but the outputs]\n"
+        "Runs nothing: prints to standard output a psql script that does what the tool would "
+        "do with the same options, for a database administrator to read or run "
+        "(psql -X -d CONNINFO -f FILE): the session set-up, the key sets (the branches' ids as "
+        "the tool resolves them, the accounts, the kinds), the parameters as psql variables "
+        "typed as the tool binds them, then the statement as the tool sends it, with its "
+        "named parameters. --explain puts the statement under EXPLAIN (ANALYZE, BUFFERS).");
 }
 
 ReportOptions parseReportOptions(const QStringList& arguments)
@@ -129,6 +135,7 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         {QStringLiteral("--only-dif"), [&] { p.statusDif = true; }},
         {QStringLiteral("--no-freight"), [&] { p.contaCorrenteEntidade = false; }},
         {QStringLiteral("--print-statement"), [&] { o.printStatement = true; }},
+        {QStringLiteral("--explain"), [&] { o.explain = true; }},
     };
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -144,8 +151,8 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         }
     }
 
-    if (o.printStatement)
-        return o;
+    if (o.explain && !o.printStatement)
+        throw UsageError(QStringLiteral("--explain goes with --print-statement"));
     if (o.conninfo.isEmpty())
         throw UsageError(QStringLiteral("--db is required"));
     if (!haveCompany)
@@ -156,7 +163,11 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         throw UsageError(QStringLiteral("--from is required"));
     if (!p.dataFinal.isValid())
         throw UsageError(QStringLiteral("--to is required"));
-    if (o.csvPath.isEmpty() && o.xlsxPath.isEmpty() && o.pdfPath.isEmpty())
+    const bool hasOutput = !o.csvPath.isEmpty() || !o.xlsxPath.isEmpty() || !o.pdfPath.isEmpty();
+    if (o.printStatement && hasOutput)
+        throw UsageError(QStringLiteral("--print-statement writes its script to standard output, "
+                                        "without --csv, --xlsx or --pdf"));
+    if (!o.printStatement && !hasOutput)
         throw UsageError(QStringLiteral("--csv, --xlsx or --pdf is required"));
     if (!o.pdfPath.isEmpty() && o.detail)
         throw UsageError(QStringLiteral("--pdf prints the comparison, not a --detail"));

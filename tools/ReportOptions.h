@@ -30,8 +30,10 @@ struct ReportOptions
     QString csvPath;  // "-" for standard output; empty: no CSV
     QString xlsxPath; // empty: no workbook
     QString pdfPath;  // the conference layout (--layout) as a PDF file; empty: none
-    // Only print the composed statement text (the detail's with --detail) and stop.
+    // Print a psql script that runs the statement (the detail's with --detail) as the tool
+    // would, instead of running it; with explain, under EXPLAIN (ANALYZE, BUFFERS).
     bool printStatement = false;
+    bool explain = false;
 };
 
 // Parses the arguments after the program name; throws UsageError.

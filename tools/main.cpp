@@ -1,12 +1,13 @@
 // finctb-report: runs the balance comparison (or the divergence detail of one counterpart)
 // for one company, branch set and period and writes its rows as CSV and/or an .xlsx
-// workbook, and/or the conference report as PDF. Exit codes: 0 done, 1 database or write
-// error, 2 refused input.
+// workbook, and/or the conference report as PDF; or prints the psql script that runs it.
+// Exit codes: 0 done, 1 database or write error, 2 refused input.
 #include "ComparisonRun.h"
 #include "ConferencePdf.h"
 #include "CsvWriter.h"
 #include "ReportOptions.h"
 #include "ReportOutput.h"
+#include "StatementScript.h"
 
 #include "balance/BalanceStatement.h"
 #include "balance/DetailStatement.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
 #include <memory>
 #include <optional>
@@ -106,13 +108,6 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    if (options.printStatement) {
-        const QStringList& lines =
-            options.detail ? balance::detailStatement() : balance::balanceStatement();
-        std::printf("%s;\n", lines.join(u'\n').toUtf8().constData());
-        return 0;
-    }
-
     std::optional<tools::CsvOutput> csvOutput;
     std::optional<tools::XlsxOutput> xlsxOutput;
     std::optional<tools::OutputFile> pdfOutput;
@@ -144,9 +139,13 @@ int main(int argc, char** argv)
 
     db::Connection connection(QStringLiteral("finctb-report"));
     db::Query query(connection);
+    QByteArray script;
     try {
         connection.adopt(handle.get());
-        if (options.detail)
+        if (options.printStatement) {
+            tools::fillKeySets(connection, options);
+            script = tools::statementScript(connection, options).toUtf8();
+        } else if (options.detail)
             tools::runDetail(connection, query, options);
         else
             tools::runComparison(connection, query, options);
@@ -156,6 +155,18 @@ int main(int argc, char** argv)
     } catch (const db::DbError& e) {
         fail(QStringLiteral("database error: ") + e.message());
         return 1;
+    }
+
+    if (options.printStatement) {
+        connection.releaseHandle();
+        if (std::fwrite(script.constData(), 1, size_t(script.size()), stdout) !=
+                size_t(script.size()) ||
+            std::fflush(stdout) != 0) {
+            fail(QStringLiteral("cannot write the script: ") +
+                 QString::fromLocal8Bit(std::strerror(errno)));
+            return 1;
+        }
+        return 0;
     }
 
     const QStringList& columns =

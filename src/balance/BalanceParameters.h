@@ -30,9 +30,21 @@ struct BalanceParameters
     QString layout = QStringLiteral("D");
 };
 
+// Receives each parameter by name with the type it is bound as.
+class ParameterBinder
+{
+public:
+    virtual ~ParameterBinder() = default;
+    virtual void bindFloat(const QString& name, double value) = 0;
+    virtual void bindText(const QString& name, const QString& value) = 0;
+    virtual void bindDate(const QString& name, const QDate& value) = 0;
+};
+
 // Binds the fourteen parameters, with the types the windows use: numbers as floats,
 // flags as 1 or 0, 'S'/'N' and the layout as text, dates as dates. Also serves the detail
 // statement, which reads a subset of the names.
 void bindBalanceParameters(db::Query& query, const BalanceParameters& p);
+// The same names, types and values, handed to any binder (the psql script writes them).
+void bindBalanceParameters(ParameterBinder& binder, const BalanceParameters& p);
 
 } // namespace finctb::balance

@@ -10,10 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <memory>
 
 using namespace finctb;
 using namespace finctb::test;
@@ -56,7 +60,8 @@ ToolRun runTool(const QStringList& arguments, int fileLimitKiB = 0,
             p.readAllStandardError()};
 }
 
-// Splits RFC 4180 text into records of fields.
+// Splits RFC 4180 text into records of fields; a record ends with CRLF (the tool's) or a
+// bare line feed (psql's).
 QList<QStringList> parseCsv(const QByteArray& bytes)
 {
     const QString text = QString::fromUtf8(bytes);
@@ -80,12 +85,13 @@ QList<QStringList> parseCsv(const QByteArray& bytes)
         } else if (c == u',') {
             record << field;
             field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+        } else if (c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
             record << field;
             records << record;
             record.clear();
             field.clear();
-            ++i;
+            if (c == u'\r')
+                ++i;
         } else {
             field += c;
         }
@@ -151,6 +157,44 @@ QStringList filesIn(const QTemporaryDir& dir)
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// The demo data's company 1 with its own branch and branches 1 to 4, March 2025.
+QStringList demoArguments(const QString& conninfo)
+{
+    return {"--db",      conninfo, "--company",  "1",    "--branches",
+            "0,1,2,3,4", "--from", "2025-03-01", "--to", "2025-03-31"};
+}
+
+struct PsqlRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a script in psql as a database administrator would, with CSV output.
+PsqlRun runPsql(const QString& conninfo, const QByteArray& script)
+{
+    QProcess p;
+    p.start(QStringLiteral("psql"), {"-X", "-q", "--csv", "-d", conninfo, "-f", "-"});
+    p.write(script);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        p.kill();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+// psql writes a numeric with its scale ("300.00"), the tool's CSV without trailing zeros.
+QList<QStringList> withPlainNumbers(QList<QStringList> records)
+{
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
+    for (QStringList& record : records)
+        for (QString& field : record)
+            if (decimal.match(field).hasMatch())
+                field = tools::CsvWriter::number(field);
+    return records;
+}
+
 } // namespace
 
 class TestReportTool : public QObject
@@ -166,13 +210,27 @@ private slots:
     void writesTheDetail();
     void refusedInput_data();
     void refusedInput();
-    void printsTheStatement_data();
-    void printsTheStatement();
+    void printedScriptRunsInPsql_data();
+    void printedScriptRunsInPsql();
+    void explainedScriptShowsThePlan();
+    void cleanupTestCase() { demo_.reset(); }
     void outputTargets_data();
     void outputTargets();
     void textInAnyClientEncoding_data();
     void textInAnyClientEncoding();
-    void helpKeepsPasswordsOutOfTheCommandLine();
+    void helpTellsPasswordFilesAndTheScript();
+
+private:
+    // One database with the demo data for the tests that only read it.
+    const TestDatabase& demo()
+    {
+        if (!demo_) {
+            demo_ = std::make_unique<TestDatabase>();
+            demo_->loadDemo();
+        }
+        return *demo_;
+    }
+    std::unique_ptr<TestDatabase> demo_;
 };
 
 void TestReportTool::options_data()
@@ -444,6 +502,18 @@ void TestReportTool::refusedInput_data()
         << "cannot write @DIR@/missing/out.xlsx";
     QTest::newRow("workbook named as a folder")
         << server + csv + QStringList{"--xlsx", "@DIR@"} << 2 << "is a folder";
+    // The script is printed whole or not at all.
+    QTest::newRow("script of a branch the company lacks")
+        << QStringList{"--db", db,       "--company",  "1",    "--branches",
+                       "0,99", "--from", "2024-03-01", "--to", "2024-03-31"} +
+               QStringList{"--print-statement"}
+        << 2 << "branch 99 is not an active branch of company 1";
+    QTest::newRow("script without a database")
+        << ok.mid(2) + QStringList{"--print-statement"} << 2 << "--db is required";
+    QTest::newRow("script and an output")
+        << ok + csv + QStringList{"--print-statement"} << 2 << "without --csv, --xlsx or --pdf";
+    QTest::newRow("explain without the script")
+        << ok + csv + QStringList{"--explain"} << 2 << "--explain goes with --print-statement";
 }
 
 void TestReportTool::refusedInput()
@@ -615,31 +685,75 @@ void TestReportTool::textInAnyClientEncoding()
     QCOMPARE(records[1][1], name);
 }
 
-void TestReportTool::helpKeepsPasswordsOutOfTheCommandLine()
+void TestReportTool::helpTellsPasswordFilesAndTheScript()
 {
     const ToolRun run = runTool({"--help"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains("PGPASSFILE") && run.out.contains("service="), run.out.constData());
+    QVERIFY2(run.out.contains("--print-statement") && run.out.contains("--explain"),
+             run.out.constData());
+}
+
+void TestReportTool::printedScriptRunsInPsql_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<bool>("detail"); // the detail's rows come in no order
+    QTest::newRow("comparison") << QStringList{} << false;
+    QTest::newRow("comparison, accounts and kinds listed, balance differences only")
+        << QStringList{"--accounts", "2110102,1120101", "--kinds", "1,2",
+                       "--only-dif", "--layout",        "S"}
+        << false;
+    QTest::newRow("suppliers, advances ordinary, no freight, base inside, without movement")
+        << QStringList{"--no-clients", "--advance",  "--no-freight",
+                       "--base",       "2025-03-15", "--without-movement"}
+        << false;
+    QTest::newRow("detail of a client") << QStringList{"--detail", "101"} << true;
+    QTest::newRow("detail of a supplier") << QStringList{"--detail", "201"} << true;
+}
+
+// The printed script, run by psql on its own, returns the rows the tool writes for the same
+// options, and the statement in it is the composed text the tool sends.
+void TestReportTool::printedScriptRunsInPsql()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(bool, detail);
+    const QString conninfo = demo().conninfo();
+    const ToolRun csv = runTool(demoArguments(conninfo) + extra + QStringList{"--csv", "-"});
+    QVERIFY2(csv.exitCode == 0, csv.err.constData());
+    const ToolRun script =
+        runTool(demoArguments(conninfo) + extra + QStringList{"--print-statement"});
+    QVERIFY2(script.exitCode == 0, script.err.constData());
+    QVERIFY(script.err.isEmpty());
+    const QStringList& statement =
+        detail ? balance::detailStatement() : balance::balanceStatement();
+    QVERIFY(script.out.endsWith("\n" + (statement.join(u'\n') + QStringLiteral(";\n")).toUtf8()));
+
+    const PsqlRun psql = runPsql(conninfo, script.out);
+    QVERIFY2(psql.exitCode == 0 && psql.err.isEmpty(), psql.err.constData());
+    QList<QStringList> expected = withPlainNumbers(parseCsv(csv.out));
+    QList<QStringList> actual = withPlainNumbers(parseCsv(psql.out));
+    QVERIFY2(expected.size() > 2, "the case should reach more than one row");
+    if (detail) {
+        std::sort(expected.begin() + 1, expected.end());
+        std::sort(actual.begin() + 1, actual.end());
+    }
+    QCOMPARE(actual, expected);
+}
+
+void TestReportTool::explainedScriptShowsThePlan()
+{
+    const QString conninfo = demo().conninfo();
+    const ToolRun script = runTool(
+        demoArguments(conninfo) + QStringList{"--detail", "101", "--print-statement", "--explain"});
+    QVERIFY2(script.exitCode == 0, script.err.constData());
+    QVERIFY(script.out.contains("\nEXPLAIN (ANALYZE, BUFFERS)\n" +
+                                balance::detailStatement().join(u'\n').toUtf8() + ";\n"));
+    const PsqlRun psql = runPsql(conninfo, script.out);
+    QVERIFY2(psql.exitCode == 0, psql.err.constData());
+    // Executed, not only planned, with the buffers it read.
+    QVERIFY2(psql.out.contains("Execution Time:") && psql.out.contains("Buffers: shared"),
+             psql.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestReportTool)
-void TestReportTool::printsTheStatement_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("statement");
-    QTest::newRow("comparison") << QStringList{"--print-statement"} << balance::balanceStatement();
-    QTest::newRow("detail") << QStringList{"--print-statement", "--detail", "7"}
-                            << balance::detailStatement();
-}
-
-void TestReportTool::printsTheStatement()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QStringList, statement);
-    // No database: the text alone, as psql reads it.
-    const ToolRun run = runTool(arguments);
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(run.out), statement.join(u'\n') + QStringLiteral(";\n"));
-}
-
 #include "test_report_tool.moc"

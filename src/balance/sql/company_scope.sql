@@ -1,0 +1,23 @@
+-- The companies of the scope, one row each: the company of each chosen branch (key set 4)
+-- of :CODIGO_EMPRESA, of each chosen affiliate row (COLIGADA 1) whose branch company is
+-- :CODIGO_EMPRESA, and :CODIGO_EMPRESA itself. The three parts may name one company more
+-- than once (a branch row for the company itself, two branch rows of one company); it
+-- counts once, or its titles would too.
+SELECT MIN(SC.ID_FILIAL) ID_FILIAL, SC.CODIGO_EMPRESA,
+       MIN(SC.CODIGO_EMPRESA_FILIAL) CODIGO_EMPRESA_FILIAL, MIN(SC.CODIGO_FILIAL) CODIGO_FILIAL
+  FROM (SELECT F.ID_FILIAL, F.CODIGO_EMPRESA_FILIAL CODIGO_EMPRESA,
+               F.CODIGO_EMPRESA_FILIAL, F.CODIGO_FILIAL
+          FROM TALOR_FIS.FILIAL F
+         WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0
+           AND F.ID_FILIAL IN (SELECT NUMERO FROM TALOR.CLAUSULA_IN WHERE CHAVE = 4)
+        UNION ALL
+        SELECT F.ID_FILIAL, F.CODIGO_EMPRESA_FILIAL CODIGO_EMPRESA,
+               F.CODIGO_EMPRESA_FILIAL, F.CODIGO_FILIAL
+          FROM TALOR_FIS.FILIAL F
+         WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA AND F.COLIGADA = 1
+           AND F.ID_FILIAL IN (SELECT NUMERO FROM TALOR.CLAUSULA_IN WHERE CHAVE = 4)
+        UNION ALL
+        SELECT 0, E.CODIGO_EMPRESA, 0, 0
+          FROM TALOR_FIS.EMPRESA E
+         WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA) SC
+ GROUP BY SC.CODIGO_EMPRESA

@@ -1,0 +1,1 @@
+{{detail/entry_invoice_document}} DOCUMENTO, '6' ORIGEM_FINANCEIRO,

@@ -1,0 +1,1 @@
+{{detail/entry_invoice_document}} DOCUMENTO, '8' ORIGEM_FINANCEIRO,

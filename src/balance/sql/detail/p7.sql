@@ -1,0 +1,2 @@
+-- The entry note's number, else the title number.
+COALESCE(CAST(TRIM_SCALE(N.NOTA_ENTRADA) AS TEXT), T.NUMERO_TITULO) DOCUMENTO, '11' ORIGEM_FINANCEIRO,

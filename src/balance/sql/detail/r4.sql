@@ -1,0 +1,2 @@
+-- The cheque's number, else the title number.
+COALESCE(CAST(TRIM_SCALE(C.NUMERO_CHEQUE) AS TEXT), T.NUMERO_TITULO) DOCUMENTO, '3' ORIGEM_FINANCEIRO,

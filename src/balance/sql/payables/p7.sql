@@ -1,0 +1,21 @@
+-- P7 and P8: an advance settled by an entry note, when advances are not ordinary titles,
+-- counts twice on the note's date: as a debit (P7) and as a credit (P8), each cost line's
+-- share of the paid amount, converted from the title's currency.
+SELECT 'N' ABATIMENTO, 'L' TIPO, T.SEQUENCIAL_TITULO_PAGAR,
+       {{detail/p7}}
+       C.CODIGO_EMPENHO CONTA_CONTABIL, T.ORIGEM,
+       {{payables/supplier}},
+       N.DATA_ENTRADA DATA, N.DATA_ENTRADA DATA_EMISSAO,
+       ROUND(C.VALOR * (CASE WHEN VN.VALOR_PAGO IS NULL THEN 1 ELSE (((VN.VALOR_PAGO * 100) / NULLIF(C.VALOR, 0)) / 100) END), 2) * CV.FATOR VALOR
+  FROM TALOR_FIN.TITULO_PAGAR T
+  LEFT JOIN TALOR_FIN.CUSTO_TITULO_PAGAR C ON C.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR,
+       EMPRESA_ESCOPO EMP, TALOR_MAT.NOTA_ENTRADA N, TALOR_MAT.VENCIMENTOS_NOTA VN,
+       LATERAL (SELECT TALOR_FIN.CONVERSAO_MOEDAS(T.CODIGO_INDICE, (SELECT MOEDA_NACIONAL FROM TALOR.CONFIG_TALOR), :DATA_BASE, 'P') FATOR OFFSET 0) CV
+ {{payables/title_rules}}
+   AND ((:ADIANTAMENTO = 'N') AND (T.ORIGEM = 'A'))
+   {{payables/not_cancelled}}
+   AND N.SEQUENCIAL_NOTA_ENTRADA = VN.SEQUENCIAL_NOTA_ENTRADA
+   AND T.SEQUENCIAL_TITULO_PAGAR = VN.SEQUENCIAL_TITULO_PAGAR
+   {{payables/zero_share_rule}}
+   AND T.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL
+   AND N.DATA_ENTRADA <= :DATA_BASE

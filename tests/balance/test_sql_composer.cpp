@@ -1,0 +1,145 @@
+// Composing statements from SQL files by name: the rules on small files of the test's own,
+// and the compiled-in files of the comparison and the detail.
+#include "balance/SqlComposer.h"
+
+#include <QDirIterator>
+#include <QMap>
+#include <QSet>
+#include <QTest>
+#include <stdexcept>
+
+using namespace finctb::balance;
+using Files = QMap<QString, QString>;
+Q_DECLARE_METATYPE(Files)
+Q_DECLARE_METATYPE(sql::Purpose)
+
+namespace {
+
+sql::FragmentSource sourceOf(const Files& files)
+{
+    return [files](const QString& name) -> std::optional<QString> {
+        const auto it = files.constFind(name);
+        if (it == files.constEnd())
+            return std::nullopt;
+        return *it;
+    };
+}
+
+} // namespace
+
+class TestSqlComposer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rules_data();
+    void rules();
+    void refusals_data();
+    void refusals();
+    void everyCompiledFileIsComposed();
+};
+
+void TestSqlComposer::rules_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<sql::Purpose>("purpose");
+    QTest::addColumn<QString>("composed");
+    const auto comparison = sql::Purpose::Comparison;
+    const auto detail = sql::Purpose::Detail;
+
+    QTest::newRow("a slot takes the file of its name, without its final line breaks")
+        << Files{{"top", "SELECT 1 FROM ({{inner/part}}) T\n"}, {"inner/part", "SELECT 2\n\n"}}
+        << comparison << "SELECT 1 FROM (SELECT 2) T";
+    QTest::newRow("later lines indented to the slot's column, at any depth")
+        << Files{{"top", "SELECT *\n  FROM {{from}}"},
+                 {"from", "X\nWHERE {{rules}}"},
+                 {"rules", "P = 1\nAND Q = 2"}}
+        << comparison << "SELECT *\n  FROM X\n       WHERE P = 1\n             AND Q = 2";
+    QTest::newRow("empty lines stay empty")
+        << Files{{"top", "  ({{part}})"}, {"part", "A\n\nB"}} << comparison << "  (A\n\n   B)";
+    QTest::newRow("a header where the file first begins a line, and only there")
+        << Files{{"top", "{{part}}\nUNION ALL\n{{part}}\n WHERE {{rule}}\n{{rule}}"},
+                 {"part", "-- Why the part.\nSELECT 1"},
+                 {"rule", "-- Why the rule.\nTRUE"}}
+        << comparison
+        << "-- Why the part.\nSELECT 1\nUNION ALL\nSELECT 1\n WHERE TRUE\n-- Why the rule.\nTRUE";
+    const Files withDetail{{"top", "SELECT A,\n       {{detail/columns}}\n       B\n  FROM T"
+                                   "{{detail/inline}}\n {{detail/rule}}"},
+                           {"detail/columns", "-- The detail's.\nD DOCUMENTO,"},
+                           {"detail/inline", ", U"},
+                           {"detail/rule", "AND D = 1"}};
+    QTest::newRow("the detail fills its slots")
+        << withDetail << detail
+        << "SELECT A,\n       -- The detail's.\n       D DOCUMENTO,\n       B\n  FROM T, U\n"
+           " AND D = 1";
+    QTest::newRow("the comparison leaves them empty; a slot alone on its line takes it along")
+        << withDetail << comparison << "SELECT A,\n       B\n  FROM T";
+    QTest::newRow("an empty slot on the first line")
+        << Files{{"top", "{{detail/x}}\nSELECT 1"}, {"detail/x", "X"}} << comparison << "SELECT 1";
+}
+
+void TestSqlComposer::rules()
+{
+    QFETCH(Files, files);
+    QFETCH(sql::Purpose, purpose);
+    QFETCH(QString, composed);
+    QCOMPARE(sql::compose(QStringLiteral("top"), purpose, sourceOf(files)), composed);
+}
+
+void TestSqlComposer::refusals_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such file") << Files{{"top", "SELECT {{gone}}"}}
+                                  << "no SQL fragment gone (named in top)";
+    QTest::newRow("a file naming itself")
+        << Files{{"top", "({{a}})"}, {"a", "({{b}})"}, {"b", "{{a}}"}}
+        << "SQL fragment a names itself through top > a > b";
+    // It would swallow whatever follows its slot on the line.
+    QTest::newRow("a file ending with a comment")
+        << Files{{"top", "({{a}})"}, {"a", "SELECT 1 -- one"}}
+        << "SQL fragment a ends with a comment";
+    QTest::newRow("a slot not closed")
+        << Files{{"top", "SELECT {{a"}, {"a", "1"}} << "SQL fragment top: a slot without a name";
+    QTest::newRow("a slot that is no file name")
+        << Files{{"top", "SELECT {{A B}}"}} << "SQL fragment top: a slot without a name";
+}
+
+void TestSqlComposer::refusals()
+{
+    QFETCH(Files, files);
+    QFETCH(QString, message);
+    try {
+        sql::compose(QStringLiteral("top"), sql::Purpose::Detail, sourceOf(files));
+        QFAIL("composed");
+    } catch (const std::logic_error& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).startsWith(message), e.what());
+    }
+}
+
+// No compiled-in file is left out of both statements, and both compose without a refusal.
+void TestSqlComposer::everyCompiledFileIsComposed()
+{
+    QSet<QString> compiled;
+    const QString root = QStringLiteral(":/balance/sql/");
+    for (QDirIterator it(root, {QStringLiteral("*.sql")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        compiled << path.mid(root.size()).chopped(4);
+    }
+    QVERIFY(compiled.size() > 50);
+
+    QSet<QString> composed;
+    const sql::FragmentSource recording = [&](const QString& name) {
+        composed << name;
+        return sql::compiledFragment(name);
+    };
+    sql::compose(QStringLiteral("comparison/statement"), sql::Purpose::Comparison, recording);
+    sql::compose(QStringLiteral("detail/statement"), sql::Purpose::Detail, recording);
+    QCOMPARE(compiled - composed, QSet<QString>());
+    QCOMPARE(composed - compiled, QSet<QString>());
+}
+
+QTEST_GUILESS_MAIN(TestSqlComposer)
+#include "test_sql_composer.moc"
