@@ -227,8 +227,8 @@ private slots:
     void edgeCases() { run(); }
     void documentsAndOrigins_data();
     void documentsAndOrigins() { run(); }
-    void exceptionsToTheSums_data();
-    void exceptionsToTheSums();
+    void everyMovementCounts_data();
+    void everyMovementCounts();
     void sumsMatchTheComparison_data();
     void sumsMatchTheComparison();
     void demoDivergences();
@@ -343,15 +343,17 @@ void TestDetailStatement::edgeCases_data()
                      {"data_emissao", d(2, 10)}});
         s.p.codigoFavorecido = 200;
     }) << DetailRows{{"NF-2", d(2, 10), zeroAmounts({{kLabel, "Títulos a Pagar"}, {kTitle, 503}})}};
-    QTest::newRow("two identical movements count once") << Setup([](Scenario& s) {
+    QTest::newRow("two identical movements both count") << Setup([](Scenario& s) {
         const qint64 t = settledReceivable(s.w, "DP-3", d(3, 15));
         for (int i = 0; i < 2; ++i)
             s.w.add("talor_fin.recebimento_titulo",
                     {{"sequencial_titulo_receber", t}, {"data", d(3, 15)}, {"valor_bruto", 30}});
-    }) << DetailRows{{"DP-3", d(3, 15), {{kLabel, "Recebimento de Títulos"}, {kFinCredit, 30}}}};
-    QTest::newRow("a cheque receipt without its cheque row is left out") << Setup([](Scenario& s) {
-        chequeReceipt(s.w, settledReceivable(s.w, "DP-4", d(3, 15)), 9, 100);
-    }) << DetailRows{};
+    }) << DetailRows{{"DP-3", d(3, 15), {{kLabel, "Recebimento de Títulos"}, {kFinCredit, 60}}}};
+    QTest::newRow("a cheque receipt without its cheque row shows its title")
+        << Setup([](Scenario& s) {
+               chequeReceipt(s.w, settledReceivable(s.w, "DP-4", d(3, 15)), 9, 100);
+           })
+        << DetailRows{{"DP-4", d(3, 15), {{kLabel, "Recebimento de Cheques"}, {kFinCredit, 100}}}};
     QTest::newRow("a code of a client and a supplier shows both")
         << Setup([](Scenario& s) {
                sharedCode(s.w);
@@ -504,34 +506,37 @@ void TestDetailStatement::documentsAndOrigins_data()
                        {{kLabel, "Pagamento Titulo"}, {kFinCredit, 40}, {kFinDebit, 25}}}};
 }
 
-void TestDetailStatement::exceptionsToTheSums_data()
+void TestDetailStatement::everyMovementCounts_data()
 {
+    // Movements a set union or an inner join used to lose: the detail's sum is the row's.
     QTest::addColumn<Setup>("setup");
-    QTest::addColumn<double>("detailCredit");
-    QTest::addColumn<double>("comparisonCredit");
+    QTest::addColumn<double>("credit");
     QTest::newRow("identical receipts") << Setup([](Scenario& s) {
         const qint64 t = settledReceivable(s.w, "DP-3", d(3, 15));
         for (int i = 0; i < 2; ++i)
             s.w.add("talor_fin.recebimento_titulo",
                     {{"sequencial_titulo_receber", t}, {"data", d(3, 15)}, {"valor_bruto", 30}});
-    }) << 30.0 << 60.0;
+    }) << 60.0;
     QTest::newRow("a cheque receipt without its cheque row") << Setup([](Scenario& s) {
         const qint64 t = settledReceivable(s.w, "DP-4", d(3, 15));
         chequeReceipt(s.w, t, 9, 100);
         s.w.add("talor_fin.recebimento_titulo",
                 {{"sequencial_titulo_receber", t}, {"data", d(3, 15)}, {"valor_bruto", 5}});
-    }) << 5.0 << 105.0;
+    }) << 105.0;
 }
 
-void TestDetailStatement::exceptionsToTheSums()
+void TestDetailStatement::everyMovementCounts()
 {
     QFETCH(Setup, setup);
-    QFETCH(double, detailCredit);
-    QFETCH(double, comparisonCredit);
+    QFETCH(double, credit);
     PreparedWorld w(setup);
-    QCOMPARE(sumOf(runDetail(w.conn.get(), w.parameters, w.keys), kFinCredit), detailCredit);
+    const QList<ResultRow> detail = runDetail(w.conn.get(), w.parameters, w.keys);
+    QCOMPARE(sumOf(detail, kFinCredit), credit);
     const BalanceResult comparison = runBalance(w.conn.get(), w.parameters, w.keys);
-    QCOMPARE(comparison.of(100).value("VALOR_CREDITO_FINANCEIRO").toDouble(), comparisonCredit);
+    QCOMPARE(comparison.of(100).value("VALOR_CREDITO_FINANCEIRO").toDouble(), credit);
+    // The receipt without a cheque row shows its title's number.
+    for (const ResultRow& row : detail)
+        QVERIFY(!row.value("DOCUMENTO").isNull());
 }
 
 void TestDetailStatement::sumsMatchTheComparison_data()

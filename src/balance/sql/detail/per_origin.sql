@@ -1,6 +1,6 @@
--- Financial rows (receivables, then payables) and ledger rows, made distinct as a whole:
--- identical rows count once. Summed per document, ledger origin, financial origin and date,
--- so that financial and ledger rows form groups of their own.
+-- Financial rows (receivables, then payables) and ledger rows, every one of them: two
+-- identical receipts are two receipts. Summed per document, ledger origin, financial origin
+-- and date, so that financial and ledger rows form groups of their own.
 SELECT MAX(COALESCE(TMP.SEQUENCIAL_TITULO_RECEBER, 0)) SEQUENCIAL_TITULO_RECEBER,
        TMP.DOCUMENTO, TMP.ORIGEM, TMP.ORIGEM_FINANCEIRO, TMP.DATA,
        SUM(TMP.VALOR_CREDITO) VALOR_CREDITO, SUM(TMP.VALOR_DEBITO) VALOR_DEBITO, SUM(TMP.VALOR_ATUAL) VALOR_ATUAL,
@@ -12,7 +12,7 @@ SELECT MAX(COALESCE(TMP.SEQUENCIAL_TITULO_RECEBER, 0)) SEQUENCIAL_TITULO_RECEBER
       {{detail/receivable_projection}}
       UNION ALL
       {{detail/payable_projection}}
-      UNION
+      UNION ALL
       {{detail/ledger_rows}}
   ) TMP
  GROUP BY TMP.DOCUMENTO, TMP.ORIGEM, TMP.ORIGEM_FINANCEIRO, TMP.DATA
