@@ -72,6 +72,8 @@ private slots:
     void chooseFile();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void overlongTextIsCut_data();
+    void overlongTextIsCut();
 };
 
 void TestGridExport::exportReadsBack_data()
@@ -270,6 +272,53 @@ void TestGridExport::failedWriteKeepsTheOldFile()
     QCOMPARE(entries(folder.path()), before); // no temporary left behind
     if (!target.startsWith("falta/"))
         QCOMPARE(readAll(oldFile), old);
+}
+
+void TestGridExport::overlongTextIsCut_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("xlsx") << "grade.xlsx";
+    QTest::newRow("xls") << "grade.xls";
+}
+
+// A text longer than a cell holds is cut, the rest of the workbook is written, and the user
+// learns which cells were cut.
+void TestGridExport::overlongTextIsCut()
+{
+    QFETCH(QString, fileName);
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(fileName);
+    // Beyond the limit; the euro sign makes the .xls store it in two-byte characters, which
+    // is what libfreexl reads back beyond 16,000 characters.
+    const QString accented = QString::fromUtf8("€") + QString(39999, QChar(0xE1));
+    const QString pairAtTheEdge = QString(32766, u'x') + QString::fromUtf8("\U0001F600");
+    BandedGrid grid;
+    grid.setColumns({{"code", "Código", "CODIGO", 0, 0, 50},
+                     {"name", "Razão Social", "RAZAO_SOCIAL", 0, 1, 120}});
+    auto source =
+        std::make_unique<grid::TableSource>(QStringList{"CODIGO", "RAZAO_SOCIAL"});
+    source->addRow({qint64(1), QStringLiteral("curto")});
+    source->addRow({qint64(2), accented});
+    source->addRow({qint64(3), pairAtTheEdge});
+    grid.setSource(std::move(source));
+
+    dbutil::ExportaGridExcel(grid, path);
+
+    QCOMPARE(dialogs->shown.size(), 2);
+    QCOMPARE(dialogs->shown[0].kind, QString("warning"));
+    QCOMPARE(dialogs->shown[0].text,
+             QString::fromUtf8("2 textos passavam do limite de 32.767 caracteres de uma célula "
+                               "de planilha e foram cortados: linha 3, coluna B (\"Razão "
+                               "Social\"); linha 4, coluna B (\"Razão Social\")."));
+    QCOMPARE(dialogs->shown[1].text, QString("Exportação do grid concluída."));
+    const auto sheets = fileName.endsWith("xls") ? test::readXls(path) : test::readXlsx(path);
+    QCOMPARE(sheets.size(), size_t(1));
+    const test::CellMap& cells = sheets[0].cells;
+    QCOMPARE(cells.at({1, 1}).value.toString(), QString("curto"));
+    QCOMPARE(cells.at({2, 1}).value.toString(), accented.left(32767));
+    QCOMPARE(cells.at({3, 1}).value.toString(), QString(32766, u'x')); // the pair not split
+    QCOMPARE(cells.at({3, 0}).value.toDouble(), 3.0);
 }
 
 QTEST_MAIN(TestGridExport)
