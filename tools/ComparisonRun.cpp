@@ -34,6 +34,28 @@ void checkCompany(db::Connection& connection, const ReportOptions& options)
                              .arg(companyText(options)));
 }
 
+// A code that names no client or supplier would only give an empty result that looks like a
+// counterpart without movement.
+void checkCounterpart(db::Connection& connection, const ReportOptions& options)
+{
+    const double code = options.parameters.codigoFavorecido;
+    if (code == 0)
+        return;
+    db::Query q(connection);
+    q.setName(QStringLiteral("counterpart"));
+    q.setSql({QStringLiteral("SELECT EXISTS (SELECT 1 FROM TALOR_FIN.CLIENTE"),
+              QStringLiteral("                WHERE CODIGO_CLIENTE = :CODIGO)"),
+              QStringLiteral("    OR EXISTS (SELECT 1 FROM TALOR_MAT.FORNECEDOR"),
+              QStringLiteral("                WHERE CODIGO_FORNECEDOR = :CODIGO) EXISTE")});
+    q.bindFloat(QStringLiteral("CODIGO"), code);
+    q.open();
+    if (q.field(QStringLiteral("EXISTE")).asInteger() == 0)
+        throw UsageError(QStringLiteral("%1 %2 names no client or supplier")
+                             .arg(options.detail ? QStringLiteral("--detail")
+                                                 : QStringLiteral("--entity"))
+                             .arg(qint64(code)));
+}
+
 void fillBranches(db::Connection& connection, const ReportOptions& options)
 {
     dbutil::LimpaClausulaIn(4, connection);
@@ -67,6 +89,7 @@ void open(db::Connection& connection, db::Query& query, const ReportOptions& opt
           const QStringList& statement)
 {
     checkCompany(connection, options);
+    checkCounterpart(connection, options);
     fillBranches(connection, options);
     fillList(connection, 1, options.accounts);
     fillList(connection, 3, options.kinds);
