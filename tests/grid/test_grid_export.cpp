@@ -289,10 +289,11 @@ void TestGridExport::overlongTextIsCut()
     test::ScopedScriptedDialogs dialogs;
     QTemporaryDir folder;
     const QString path = folder.filePath(fileName);
-    // Beyond the limit; the euro sign makes the .xls store it in two-byte characters, which
-    // is what libfreexl reads back beyond 16,000 characters.
+    // Beyond the limit; the euro signs make the .xls store the texts in two-byte characters,
+    // which is what libfreexl reads back beyond 16,000 characters.
     const QString accented = QString::fromUtf8("€") + QString(39999, QChar(0xE1));
-    const QString pairAtTheEdge = QString(32766, u'x') + QString::fromUtf8("\U0001F600");
+    const QString pairAtTheEdge =
+        QString::fromUtf8("€") + QString(32765, u'x') + QString::fromUtf8("\U0001F600");
     BandedGrid grid;
     grid.setColumns({{"code", "Código", "CODIGO", 0, 0, 50},
                      {"name", "Razão Social", "RAZAO_SOCIAL", 0, 1, 120}});
@@ -317,7 +318,7 @@ void TestGridExport::overlongTextIsCut()
     const test::CellMap& cells = sheets[0].cells;
     QCOMPARE(cells.at({1, 1}).value.toString(), QString("curto"));
     QCOMPARE(cells.at({2, 1}).value.toString(), accented.left(32767));
-    QCOMPARE(cells.at({3, 1}).value.toString(), QString(32766, u'x')); // the pair not split
+    QCOMPARE(cells.at({3, 1}).value.toString(), pairAtTheEdge.left(32766)); // the pair not split
     QCOMPARE(cells.at({3, 0}).value.toDouble(), 3.0);
 }
 
