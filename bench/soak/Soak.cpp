@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -110,6 +111,15 @@ QWidget* topLevel(const char* name)
     return nullptr;
 }
 
+bool click(QWidget* window, const char* name)
+{
+    auto* button = window ? window->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
+    if (!button || !button->isEnabled())
+        return false;
+    button->click(); // a window it opens runs its loop in here, answered by the responder
+    return true;
+}
+
 // Answers the modal windows the round meets: the detail and the preview are closed, FIN051
 // is previewed once and closed, the file dialog saves the workbook, message boxes take
 // their affirmative button. Queued clicks, so that the window a click opens runs its loop
@@ -122,7 +132,13 @@ public:
         connect(&timer_, &QTimer::timeout, this, [this] { respond(); });
         timer_.start(2);
     }
-    void newRound() { previewed_ = false; }
+    void newRound()
+    {
+        previewed_ = false;
+        seen_.clear();
+    }
+    // What the round met, in order: detail, preview, file dialog, the export's messages.
+    const QStringList& seen() const { return seen_; }
     QStringList problems;
 
 private:
@@ -153,6 +169,7 @@ private:
                 return;
             }
             handled_ = modal;
+            seen_ << QStringLiteral("file dialog");
             queueClick(save);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             QAbstractButton* answer = box->button(QMessageBox::Yes);
@@ -162,23 +179,20 @@ private:
                 answer = box->buttons().first();
             if (box->icon() == QMessageBox::Critical || box->icon() == QMessageBox::Warning)
                 problems << box->text();
+            seen_ << box->text();
             handled_ = modal;
             if (answer)
                 queueClick(answer);
         } else if (name == QLatin1String(kDetail) || name == QLatin1String(kPreview)) {
             previewed_ = previewed_ || name == QLatin1String(kPreview);
+            seen_ << name;
             handled_ = modal;
             QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
         } else if (name == QLatin1String(kConference)) {
-            auto* view = modal->findChild<QAbstractButton*>(QStringLiteral("B_Visualiza"));
-            if (!previewed_ && view) {
-                handled_ = nullptr;
-                previewed_ = true; // asked once; the preview's closing brings us back here
-                queueClick(view);
-            } else {
-                handled_ = modal;
-                QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
-            }
+            // Preview, then close: in that order, from outside this handler, so that the
+            // preview's own loop runs with the responder still answering.
+            handled_ = modal;
+            previewFin051(modal);
         } else {
             problems << QStringLiteral("an unexpected window: %1 (%2)")
                             .arg(name, QString::fromLatin1(modal->metaObject()->className()));
@@ -187,20 +201,32 @@ private:
         }
     }
 
+    // Once its buttons are enabled (the window fills its lists first).
+    void previewFin051(QPointer<QWidget> conference, int attempt = 0)
+    {
+        QTimer::singleShot(attempt ? 5 : 0, this, [this, conference, attempt] {
+            if (!conference)
+                return;
+            auto* view = conference->findChild<QAbstractButton*>(QStringLiteral("B_Visualiza"));
+            if (view && !view->isEnabled() && attempt < 2000) {
+                previewFin051(conference, attempt + 1);
+                return;
+            }
+            if (!click(conference, "B_Visualiza"))
+                problems << QStringLiteral("FIN051 could not be previewed");
+            else if (!previewed_)
+                problems << QStringLiteral("FIN051 showed no preview");
+            if (conference)
+                conference->close();
+        });
+    }
+
     QString workbook_;
     QTimer timer_;
     QPointer<QWidget> handled_; // acted on, waiting for it to go
     bool previewed_ = false;
+    QStringList seen_;
 };
-
-bool click(QWidget* window, const char* name)
-{
-    auto* button = window ? window->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
-    if (!button || !button->isEnabled())
-        return false;
-    button->click(); // a window it opens runs its loop in here, answered by the responder
-    return true;
-}
 
 void type(QWidget* window, const char* name, const QString& text)
 {
@@ -215,6 +241,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The host's main window stays open all day; the plug-in's are the only ones here.
+    app.setQuitOnLastWindowClosed(false);
     QByteArray conninfo, plugin = FINCTB_PLUGIN;
     int rounds = 500, every = 50;
     bool modeless = false;
@@ -277,6 +305,11 @@ int main(int argc, char** argv)
                                           .arg(round);
                 return;
             }
+            // Leaving the company loads its branches, as the user's tab does.
+            if (QWidget* company = consultation->findChild<QWidget*>(QStringLiteral("cmbEmpresa"))) {
+                QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(company, &focusOut);
+            }
             type(consultation, "edtDataInicial", QStringLiteral("01/03/2025"));
             type(consultation, "edtDataFinal", QStringLiteral("31/03/2025"));
             type(consultation, "edtDataBase", QStringLiteral("31/03/2025"));
@@ -286,6 +319,15 @@ int main(int argc, char** argv)
                               click(consultation, "btnExportaExcel");
             if (!done)
                 responder.problems << QStringLiteral("round %1: a button was missing").arg(round);
+            const QStringList expected{QLatin1String(kDetail), QLatin1String(kPreview),
+                                       QStringLiteral("file dialog")};
+            QStringList met = responder.seen();
+            met.removeAll(QStringLiteral("Arquivo já existe. Deseja substituí-lo?"));
+            met.removeAll(QStringLiteral("Exportação do grid concluída."));
+            if (met != expected || !responder.seen().endsWith(QStringLiteral("Exportação do grid concluída.")))
+                responder.problems << QStringLiteral("round %1 met: %2")
+                                          .arg(round)
+                                          .arg(responder.seen().join(QStringLiteral(", ")));
             consultation->close();
         };
         QTimer::singleShot(0, &app, [&] {
@@ -295,8 +337,16 @@ int main(int argc, char** argv)
                     library.divergencia(0, 0);
                     work(round);
                 } else {
-                    // The export returns once the window closes; the round runs inside it.
-                    QTimer::singleShot(0, &app, [&work, round] { work(round); });
+                    // The export returns once the window closes; the round runs inside it,
+                    // once the window is up (its creation runs statements of its own first).
+                    QTimer waiting;
+                    QObject::connect(&waiting, &QTimer::timeout, &app, [&] {
+                        if (!topLevel(kConsultation))
+                            return;
+                        waiting.stop();
+                        work(round);
+                    });
+                    waiting.start(5);
                     library.divergencia(0, 1);
                 }
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
