@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <libpq-fe.h>
 #include <memory>
 #include <unistd.h>
@@ -86,6 +87,13 @@ long residentKiB()
         std::fclose(statm);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Bytes the program holds from malloc, what RSS shows apart from the allocator's free
+// blocks and the mapped libraries.
+long heapInUseKiB()
+{
+    return long(mallinfo2().uordblks / 1024);
 }
 
 int openDescriptors()
@@ -295,8 +303,8 @@ int main(int argc, char** argv)
         long peakRss = 0;
         QElapsedTimer clock;
         clock.start();
-        std::printf("%6s %9s %10s %5s %11s %8s\n", "round", "seconds", "RSS (KiB)", "fds",
-                    "connections", "vs 50");
+        std::printf("%6s %9s %10s %7s %10s %5s %11s\n", "round", "seconds", "RSS (KiB)",
+                    "vs 50", "heap (KiB)", "fds", "connections");
         // One round: search, a detail, FIN051 and its preview, the export, close.
         auto work = [&](int round) {
             QWidget* consultation = topLevel(kConsultation);
@@ -364,12 +372,13 @@ int main(int argc, char** argv)
                         worstFds = std::max(worstFds, fds);
                         worstConnections = std::max(worstConnections, connections);
                     }
-                    std::printf("%6d %9.1f %10ld %5d %11d %7s\n", round, clock.elapsed() / 1000.0,
-                                rss, fds, connections,
+                    std::printf("%6d %9.1f %10ld %7s %10ld %5d %11d\n", round,
+                                clock.elapsed() / 1000.0, rss,
                                 baseRss && round >= 50
                                     ? qPrintable(QStringLiteral("%1%").arg(
                                           100.0 * (rss - baseRss) / baseRss, 0, 'f', 1))
-                                    : "");
+                                    : "",
+                                heapInUseKiB(), fds, connections);
                     std::fflush(stdout);
                 }
             }
