@@ -62,10 +62,12 @@ QString defaultPluginPath()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({"plugin", "Plug-in library to load.", "path", defaultPluginPath()});
+    parser.addOption({"plugin",
+                      "Plug-in library to load (default: libfinctb.so beside the host, else "
+                      "the one built with it).",
+                      "path"});
     parser.addOption({"language", "Language the plug-in starts in (1-3).", "n", "1"});
     parser.addOption({"company", "Current company of the session.", "n", "1"});
     parser.addOption({"open",
@@ -80,6 +82,17 @@ int main(int argc, char** argv)
                       "save a picture of the screen at each stop into DIR, then quit.",
                       "dir"});
     parser.addPositionalArgument("conninfo", "libpq connection string.");
+    // Help needs no display: it is given before the window system is reached, since Qt ends
+    // the process when it cannot reach the display it was told to use.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "--help" || argument == "-?" ||
+            argument == "--help-all") {
+            QCoreApplication plain(argc, argv);
+            parser.process(plain); // prints the help and ends the process
+        }
+    }
+    QApplication app(argc, argv);
     parser.process(app);
 
     QString conninfo = parser.positionalArguments().value(0);
@@ -100,7 +113,7 @@ int main(int argc, char** argv)
     }
 
     Plugin plugin;
-    if (!plugin.load(parser.value("plugin"))) {
+    if (!plugin.load(parser.isSet("plugin") ? parser.value("plugin") : defaultPluginPath())) {
         QMessageBox::critical(nullptr, "finctb-host",
                               "Falha ao carregar o plug-in:\n" + plugin.errorText());
         return 1;

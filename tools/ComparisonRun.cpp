@@ -39,6 +39,28 @@ QString refusalLine(const balance::SearchRefused& refused, const ReportOptions& 
     return QStringLiteral("invalid dates");
 }
 
+// A code that names no client or supplier would only give an empty result that looks like a
+// counterpart without movement.
+void checkCounterpart(db::Connection& connection, const ReportOptions& options)
+{
+    const double code = options.parameters.codigoFavorecido;
+    if (code == 0)
+        return;
+    db::Query q(connection);
+    q.setName(QStringLiteral("counterpart"));
+    q.setSql({QStringLiteral("SELECT EXISTS (SELECT 1 FROM TALOR_FIN.CLIENTE"),
+              QStringLiteral("                WHERE CODIGO_CLIENTE = :CODIGO)"),
+              QStringLiteral("    OR EXISTS (SELECT 1 FROM TALOR_MAT.FORNECEDOR"),
+              QStringLiteral("                WHERE CODIGO_FORNECEDOR = :CODIGO) EXISTE")});
+    q.bindFloat(QStringLiteral("CODIGO"), code);
+    q.open();
+    if (q.field(QStringLiteral("EXISTE")).asInteger() == 0)
+        throw UsageError(
+            QStringLiteral("%1 %2 names no client or supplier")
+                .arg(options.detail ? QStringLiteral("--detail") : QStringLiteral("--entity"))
+                .arg(qint64(code)));
+}
+
 } // namespace
 
 void fillKeySets(db::Connection& connection, const ReportOptions& options)
@@ -54,6 +76,7 @@ void fillKeySets(db::Connection& connection, const ReportOptions& options)
     } catch (const balance::SearchRefused& refused) {
         throw UsageError(refusalLine(refused, options));
     }
+    checkCounterpart(connection, options);
     balance::writeKeySets(connection, search);
 }
 

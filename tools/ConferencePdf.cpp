@@ -11,6 +11,7 @@
 #include "platform/report/Devices.h"
 #include "platform/report/Report.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -103,9 +104,9 @@ void writeConferencePdf(db::Connection& connection, db::Query& rows, const Repor
     bridge::QueryDataset data(rows);
     const report::Document document = layout.generate(data);
 
-    const QString title = options.pdfPath == QLatin1String("-")
+    const QString title = options.pdfPath == "-"
                               ? QString()
-                              : QFileInfo(options.pdfPath).completeBaseName();
+                              : QFileInfo(QFile::decodeName(options.pdfPath)).completeBaseName();
     output.writing([&](core::ReplacingFile& file) { report::writePdf(document, file, title); });
 }
 

@@ -1,6 +1,6 @@
 #include "ReportOptions.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QRegularExpression>
 #include <functional>
 #include <map>
@@ -9,12 +9,19 @@ namespace finctb::tools {
 
 namespace {
 
+// YYYY-MM-DD, or DD/MM/YYYY as the windows show dates.
 QDate parseDate(const QString& option, const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!shape.match(text).hasMatch() || !date.isValid())
-        throw UsageError(QStringLiteral("%1: '%2' is not a date YYYY-MM-DD").arg(option, text));
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression local(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    QDate date;
+    if (iso.match(text).hasMatch())
+        date = QDate::fromString(text, Qt::ISODate);
+    else if (local.match(text).hasMatch())
+        date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid())
+        throw UsageError(
+            QStringLiteral("%1: '%2' is not a date YYYY-MM-DD or DD/MM/YYYY").arg(option, text));
     return date;
 }
 
@@ -46,26 +53,55 @@ QList<qint64> parseNumbers(const QString& option, const QString& text)
 
 } // namespace
 
+QString displayName(const QByteArray& nativeName)
+{
+    return nativeName == "-" ? QStringLiteral("standard output") : QFile::decodeName(nativeName);
+}
+
 QString reportUsage()
 {
     return QStringLiteral(
-        "usage: finctb-report --db CONNINFO --company N --branches 0,1 --from YYYY-MM-DD "
-        "--to YYYY-MM-DD [--base YYYY-MM-DD] [--no-clients] [--no-suppliers] [--entity N] "
-        "[--accounts A,B] [--kinds K,L] [--advance] [--without-movement] [--only-dif] "
-        "[--layout D|S] [--no-freight] [--detail CODE] [--csv FILE|-] [--xlsx FILE] [--pdf FILE]\n"
+        "usage: finctb-report --db CONNINFO --company N --branches 0,1 --from DATE --to DATE "
+        "[--base DATE] [--no-clients] [--no-suppliers] [--entity N] [--accounts A,B] "
+        "[--kinds K,L] [--advance] [--without-movement] [--only-dif] [--layout D|S] "
+        "[--no-freight] [--detail CODE] [--timeout SECONDS] [--csv FILE|-] [--xlsx FILE] "
+        "[--pdf FILE|-]\n"
         "Writes the balance comparison, or with --detail the divergence detail of the client "
         "or supplier CODE, as CSV, as an .xlsx workbook, or both; --pdf prints the conference "
         "report (the detailed layout, or the balances-only one with --layout S) to a PDF file. "
         "At least one of --csv, --xlsx and --pdf; a device or a named pipe is written into, "
-        "\"-\" is standard output.\n"
+        "\"-\" is standard output, a symbolic link is written through to its target. A file "
+        "is replaced only by a complete one: a run that fails or is stopped leaves the files "
+        "it would have written as they were. A text longer than a spreadsheet cell holds "
+        "(32767 characters) is cut in the workbook, with a warning on stderr naming the row "
+        "and column.\n"
+        "DATE is YYYY-MM-DD or DD/MM/YYYY. --timeout SECONDS limits each statement on the "
+        "server and abandons the run when the server stays silent a little longer than that "
+        "(a server that stopped answering); without it the tool waits as long as the server "
+        "takes.\n"
         "CONNINFO is a libpq connection string or URI. Keep the password out of it, where "
         "every user of the machine can read it in the process list: put it in a password "
         "file (~/.pgpass, or the file PGPASSFILE names) or a service file entry "
         "(\"service=NAME\", from ~/.pg_service.conf or PGSERVICEFILE).\n"
-        "Exit status: 0 done, 1 database or write error, 2 refused input.\n"
+        "Exit status:\n"
+        "  0    done\n"
+        "  1    failed: the database refused or lost the connection, a statement ran out of "
+        "--timeout, or an output could not be written to the end (disk full, device error)\n"
+        "  2    refused before anything was written: a bad option or value, an unknown or "
+        "forbidden company, branch, client or supplier, two outputs naming one file, an "
+        "output that cannot be created (missing folder, no permission, a folder)\n"
+        "  3    nothing to print: --pdf of an empty result (no file is written; CSV and "
+        "workbooks of an empty result are written with their header)\n"
+        "  129  stopped by SIGHUP, 130 by SIGINT, 143 by SIGTERM: the running statement is "
+        "cancelled on the server and no file is changed\n"
+        "Examples:\n"
+        "  finctb-report --db service=erp --company 1 --branches 0,1 --from 01/03/2025 "
+        "--to 31/03/2025 --timeout 600 --csv marco.csv --pdf marco.pdf\n"
+        "  finctb-report --db \"host=db.local dbname=erp user=relatorio\" --company 1 "
+        "--branches 0 --from 2025-03-01 --to 2025-03-31 --detail 150 --xlsx detalhe-150.xlsx\n"
+        "\n"
         "       finctb-report --print-statement [--explain] --db CONNINFO --company N --branches "
-        "0,1 "
-        "--from YYYY-MM-DD --to YYYY-MM-DD [the options above but the outputs]\n"
+        "0,1 --from YYYY-MM-DD --to YYYY-MM-DD [the options above but the outputs]\n"
         "Runs nothing: prints to standard output a psql script that does what the tool would "
         "do with the same options, for a database administrator to read or run "
         "(psql -X -d CONNINFO -f FILE): the session set-up, the key sets (the branches' ids as "
@@ -76,13 +112,32 @@ QString reportUsage()
 
 ReportOptions parseReportOptions(const QStringList& arguments)
 {
+    QList<QByteArray> native;
+    for (const QString& argument : arguments)
+        native << QFile::encodeName(argument);
+    return parseReportOptions(native);
+}
+
+ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
+{
     ReportOptions o;
     balance::BalanceParameters& p = o.parameters;
     bool haveCompany = false, haveBranches = false, haveBase = false, haveEntity = false;
 
+    // Values are text, but for file names and the connection string, which keep their bytes.
+    QByteArray raw;
     using Setter = std::function<void(const QString& option, const QString& value)>;
     const std::map<QString, Setter> valued{
-        {QStringLiteral("--db"), [&](const QString&, const QString& v) { o.conninfo = v; }},
+        {QStringLiteral("--db"), [&](const QString&, const QString&) { o.conninfo = raw; }},
+        {QStringLiteral("--timeout"),
+         [&](const QString& k, const QString& v) {
+             const qint64 seconds = parseWhole(k, v);
+             if (seconds < 1 || seconds > 86400)
+                 throw UsageError(
+                     QStringLiteral("%1: '%2' is not a number of seconds from 1 to 86400")
+                         .arg(k, v));
+             o.timeoutSeconds = int(seconds);
+         }},
         {QStringLiteral("--company"),
          [&](const QString& k, const QString& v) {
              p.codigoEmpresa = static_cast<double>(parseWhole(k, v));
@@ -123,9 +178,9 @@ ReportOptions parseReportOptions(const QStringList& arguments)
              if (*o.detail == 0)
                  throw UsageError(QStringLiteral("%1: 0 names no client or supplier").arg(k));
          }},
-        {QStringLiteral("--csv"), [&](const QString&, const QString& v) { o.csvPath = v; }},
-        {QStringLiteral("--xlsx"), [&](const QString&, const QString& v) { o.xlsxPath = v; }},
-        {QStringLiteral("--pdf"), [&](const QString&, const QString& v) { o.pdfPath = v; }},
+        {QStringLiteral("--csv"), [&](const QString&, const QString&) { o.csvPath = raw; }},
+        {QStringLiteral("--xlsx"), [&](const QString&, const QString&) { o.xlsxPath = raw; }},
+        {QStringLiteral("--pdf"), [&](const QString&, const QString&) { o.pdfPath = raw; }},
     };
     const std::map<QString, std::function<void()>> switches{
         {QStringLiteral("--no-clients"), [&] { p.cliente = false; }},
@@ -139,13 +194,14 @@ ReportOptions parseReportOptions(const QStringList& arguments)
     };
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
+        const QString arg = QString::fromLocal8Bit(arguments[i]);
         if (const auto s = switches.find(arg); s != switches.end()) {
             s->second();
         } else if (const auto v = valued.find(arg); v != valued.end()) {
             if (i + 1 >= arguments.size())
                 throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
-            v->second(arg, arguments[++i]);
+            raw = arguments[++i];
+            v->second(arg, QString::fromLocal8Bit(raw));
         } else {
             throw UsageError(QStringLiteral("unknown option '%1'").arg(arg));
         }
@@ -171,11 +227,8 @@ ReportOptions parseReportOptions(const QStringList& arguments)
         throw UsageError(QStringLiteral("--csv, --xlsx or --pdf is required"));
     if (!o.pdfPath.isEmpty() && o.detail)
         throw UsageError(QStringLiteral("--pdf prints the comparison, not a --detail"));
-    if (o.xlsxPath == QLatin1String("-"))
+    if (o.xlsxPath == "-")
         throw UsageError(QStringLiteral("--xlsx needs a file name"));
-    if (!o.csvPath.isEmpty() && !o.xlsxPath.isEmpty() &&
-        QFileInfo(o.csvPath).absoluteFilePath() == QFileInfo(o.xlsxPath).absoluteFilePath())
-        throw UsageError(QStringLiteral("--csv and --xlsx name the same file"));
     if (o.detail) {
         if (haveEntity)
             throw UsageError(QStringLiteral("--detail and --entity exclude each other"));

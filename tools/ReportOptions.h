@@ -2,6 +2,7 @@
 
 #include "balance/BalanceParameters.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,7 @@ public:
 
 struct ReportOptions
 {
-    QString conninfo;
+    QByteArray conninfo;     // as typed, handed to libpq unchanged
     QStringList branchCodes; // as typed, each a whole number
     QList<qint64> accounts;  // key set 1 when not empty
     QList<qint64> kinds;     // key set 3 when not empty
@@ -27,17 +28,37 @@ struct ReportOptions
     // The divergence detail of this counterpart instead of the comparison (its code is
     // then also parameters.codigoFavorecido).
     std::optional<qint64> detail;
-    QString csvPath;  // "-" for standard output; empty: no CSV
-    QString xlsxPath; // empty: no workbook
-    QString pdfPath;  // the conference layout (--layout) as a PDF file; empty: none
+    // File names in the file system's own bytes, kept as typed (a name that is not UTF-8
+    // included).
+    QByteArray csvPath;  // "-" for standard output; empty: no CSV
+    QByteArray xlsxPath; // empty: no workbook
+    QByteArray pdfPath;  // the conference layout (--layout) as a PDF file; "-" standard output
+    // The time limit of each statement on the tool's connection, and how long the server may
+    // stay silent before the run is abandoned; 0: none.
+    int timeoutSeconds = 0;
     // Print a psql script that runs the statement (the detail's with --detail) as the tool
     // would, instead of running it; with explain, under EXPLAIN (ANALYZE, BUFFERS).
     bool printStatement = false;
     bool explain = false;
 };
 
-// Parses the arguments after the program name; throws UsageError.
+// Parses the arguments after the program name, as the process received them; throws
+// UsageError.
+ReportOptions parseReportOptions(const QList<QByteArray>& arguments);
+// The same for arguments held as text (file names encoded as the file system's names).
 ReportOptions parseReportOptions(const QStringList& arguments);
+
+// Exit statuses of finctb-report.
+enum ExitStatus
+{
+    kDone = 0,
+    kFailed = 1,  // database error, lost or silent server, an output that failed to write
+    kRefused = 2, // refused input, found before any output is touched
+    kNothingToPrint = 3,
+};
+
+// A name fit for messages.
+QString displayName(const QByteArray& nativeName);
 
 QString reportUsage();
 

@@ -5,32 +5,92 @@
 #include "platform/db/Query.h"
 #include "platform/sheet/SheetWriter.h"
 
-#include <QFileInfo>
+#include <QList>
+#include <sys/stat.h>
+#include <utility>
 
 namespace finctb::tools {
 
 namespace {
 
-QString shownPath(const QString& path)
+// What a name ends in: the file itself when it exists, else its folder and the name in it.
+struct Identity
 {
-    return path == QLatin1String("-") ? QStringLiteral("standard output") : path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    QByteArray name; // empty when the file exists
+    bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const QByteArray& path)
+{
+    const QByteArray target = core::ReplacingFile::finalTarget(path);
+    struct stat node;
+    if (::stat(target.constData(), &node) == 0)
+        return {node.st_dev, node.st_ino, {}};
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
+    if (::stat(folder.constData(), &node) == 0)
+        return {node.st_dev, node.st_ino, target.mid(slash + 1)};
+    return {0, 0, target}; // the folder is missing: opening it fails later anyway
+}
+
+QString optionOf(const ReportOptions& options, const QByteArray* path)
+{
+    if (path == &options.csvPath)
+        return QStringLiteral("--csv");
+    if (path == &options.xlsxPath)
+        return QStringLiteral("--xlsx");
+    return QStringLiteral("--pdf");
+}
+
+QString columnLetters(int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
 }
 
 } // namespace
 
-core::ReplacingFile OutputFile::open(const QString& path)
+void checkDistinctOutputs(const ReportOptions& options)
 {
-    if (path != QLatin1String("-") && QFileInfo(path).isDir())
-        throw UsageError(QStringLiteral("cannot write %1: it is a folder").arg(path));
-    try {
-        return core::ReplacingFile(path);
-    } catch (const core::FileError& e) {
-        throw UsageError(QStringLiteral("cannot write %1: %2").arg(shownPath(path), e.reason()));
+    QList<std::pair<const QByteArray*, Identity>> seen;
+    for (const QByteArray* path : {&options.csvPath, &options.xlsxPath, &options.pdfPath}) {
+        if (path->isEmpty())
+            continue;
+        Identity identity;
+        try {
+            identity = *path == "-" ? Identity{0, 0, "-"} : identityOf(*path);
+        } catch (const core::FileError& e) {
+            throw UsageError(
+                QStringLiteral("cannot write %1: %2").arg(displayName(*path), e.reason()));
+        }
+        for (const auto& [other, otherIdentity] : std::as_const(seen))
+            if (otherIdentity == identity)
+                throw UsageError(QStringLiteral("%1 and %2 name the same file (%3)")
+                                     .arg(optionOf(options, other), optionOf(options, path),
+                                          displayName(*path)));
+        seen.append({path, identity});
     }
 }
 
-OutputFile::OutputFile(const QString& path) : path_(path), file_(open(path))
+core::ReplacingFile OutputFile::open(const QByteArray& path)
 {
+    struct stat node;
+    if (path != "-" && ::stat(path.constData(), &node) == 0 && S_ISDIR(node.st_mode))
+        throw UsageError(QStringLiteral("cannot write %1: it is a folder").arg(displayName(path)));
+    try {
+        return core::ReplacingFile(core::ReplacingFile::NativeName{path});
+    } catch (const core::FileError& e) {
+        throw UsageError(QStringLiteral("cannot write %1: %2").arg(displayName(path), e.reason()));
+    }
+}
+
+OutputFile::OutputFile(const QByteArray& nativePath) : path_(nativePath), file_(open(nativePath))
+{
+    file_.deferPublishing();
 }
 
 void OutputFile::writing(const std::function<void(core::ReplacingFile&)>& write)
@@ -38,13 +98,18 @@ void OutputFile::writing(const std::function<void(core::ReplacingFile&)>& write)
     try {
         write(file_);
     } catch (const core::FileError& e) {
-        throw Error(QStringLiteral("cannot write %1: %2").arg(shownPath(path_), e.reason()));
+        throw Error(QStringLiteral("cannot write %1: %2").arg(displayName(path_), e.reason()));
     } catch (const Error& e) {
-        throw Error(QStringLiteral("cannot write %1: %2").arg(shownPath(path_), e.message()));
+        throw Error(QStringLiteral("cannot write %1: %2").arg(displayName(path_), e.message()));
     }
 }
 
-void CsvOutput::commit(const QByteArray& text)
+void OutputFile::publish()
+{
+    writing([](core::ReplacingFile& file) { file.publish(); });
+}
+
+void CsvOutput::write(const QByteArray& text)
 {
     writing([&](core::ReplacingFile& file) {
         file.write(text);
@@ -52,19 +117,34 @@ void CsvOutput::commit(const QByteArray& text)
     });
 }
 
-void XlsxOutput::commit(const QString& sheetName, const QStringList& columns, db::Query& query)
+QStringList XlsxOutput::write(const QString& sheetName, const QStringList& columns,
+                              db::Query& query, const std::function<void()>& checkpoint)
 {
+    QStringList warnings;
     writing([&](core::ReplacingFile& file) {
         auto writer = sheet::SheetWriter::create(sheet::SheetFormat::Xlsx, file);
         writer->addSheet(sheetName);
         for (int c = 0; c < columns.size(); ++c)
             writer->writeText(0, c, columns[c]);
         int row = 1;
-        for (query.first(); !query.eof(); query.next(), ++row)
+        for (query.first(); !query.eof(); query.next(), ++row) {
+            if (row % 256 == 0)
+                checkpoint();
             for (int c = 0; c < query.fieldCount(); ++c)
                 writer->writeValue(row, c, query.fieldAt(c).value());
+        }
+        checkpoint();
         writer->close();
+        for (const sheet::SheetWriter::CutCell& cell : writer->cutCells())
+            warnings << QStringLiteral("%1: row %2, column %3 (%4): a text of %5 characters was "
+                                       "cut to the %6 a cell holds")
+                            .arg(displayName(path()))
+                            .arg(cell.row + 1)
+                            .arg(columnLetters(cell.column), columns.value(cell.column))
+                            .arg(cell.length)
+                            .arg(sheet::SheetWriter::kMaxCellText);
     });
+    return warnings;
 }
 
 } // namespace finctb::tools

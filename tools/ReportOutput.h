@@ -13,21 +13,31 @@ class Query;
 
 namespace finctb::tools {
 
+struct ReportOptions;
+
+// Refuses (UsageError) two outputs that end in the same file once symbolic links are
+// followed (hard links and links to folders included), or both on standard output.
+void checkDistinctOutputs(const ReportOptions& options);
+
 // Every output is opened before the query runs, so that a path that cannot be written is
 // refused before any work (UsageError), and each file takes its name only when it is
 // complete: a failed run leaves an earlier file of that name as it was. Devices, named pipes
-// and "-" (standard output) are written straight into.
+// and "-" (standard output) are written straight into. Outputs are written in full first and
+// put in place together by publish(), so that a run stopped on the way changes none of them.
 class OutputFile
 {
 public:
-    explicit OutputFile(const QString& path);
+    explicit OutputFile(const QByteArray& nativePath);
     core::ReplacingFile& file() { return file_; }
+    const QByteArray& path() const { return path_; }
     // Runs write on the file; a failure reads "cannot write PATH: reason" (Error).
     void writing(const std::function<void(core::ReplacingFile&)>& write);
+    // Puts the finished file in place of the old one.
+    void publish();
 
 private:
-    static core::ReplacingFile open(const QString& path);
-    QString path_;
+    static core::ReplacingFile open(const QByteArray& path);
+    QByteArray path_;
     core::ReplacingFile file_;
 };
 
@@ -36,8 +46,8 @@ class CsvOutput : public OutputFile
 {
 public:
     using OutputFile::OutputFile;
-    // Writes the text and puts the file in place; throws Error.
-    void commit(const QByteArray& text);
+    // Writes the text to the end; throws Error.
+    void write(const QByteArray& text);
 };
 
 // An .xlsx workbook.
@@ -46,8 +56,10 @@ class XlsxOutput : public OutputFile
 public:
     using OutputFile::OutputFile;
     // One sheet: a header row with the column names, then every row of the open query from
-    // the first, numbers as numbers and dates as dates. Throws Error.
-    void commit(const QString& sheetName, const QStringList& columns, db::Query& query);
+    // the first, numbers as numbers and dates as dates; checkpoint runs between rows. Throws
+    // Error. Returns one warning per text cut to what a cell holds, naming its row and column.
+    QStringList write(const QString& sheetName, const QStringList& columns, db::Query& query,
+                      const std::function<void()>& checkpoint);
 };
 
 } // namespace finctb::tools

@@ -1,12 +1,13 @@
 // finctb-report: runs the balance comparison (or the divergence detail of one counterpart)
 // for one company, branch set and period and writes its rows as CSV and/or an .xlsx
 // workbook, and/or the conference report as PDF; or prints the psql script that runs it.
-// Exit codes: 0 done, 1 database or write error, 2 refused input.
+// The exit statuses are listed by --help (reportUsage).
 #include "ComparisonRun.h"
 #include "ConferencePdf.h"
 #include "CsvWriter.h"
 #include "ReportOptions.h"
 #include "ReportOutput.h"
+#include "RunControl.h"
 #include "StatementScript.h"
 
 #include "balance/BalanceStatement.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,41 +37,43 @@ struct ConnectionCloser
 {
     void operator()(PGconn* conn) const { PQfinish(conn); }
 };
+using ConnectionPtr = std::unique_ptr<PGconn, ConnectionCloser>;
 
 // Connects the way PQconnectdb does, with the notice receiver in place before the server
 // says anything: the server's notices (a shutdown under way, debug output asked for in the
 // conninfo, a host function's remarks) are not the tool's failures and would be extra lines
-// on stderr.
-PGconn* connectQuietly(const QByteArray& conninfo)
+// on stderr. Texts travel as UTF-8 whatever the environment says; --timeout bounds the
+// connection unless the conninfo sets connect_timeout itself.
+ConnectionPtr connectQuietly(const QByteArray& conninfo, int timeoutSeconds,
+                             tools::RunControl& control)
 {
-    PGconn* conn = PQconnectStart(conninfo.constData());
+    const QByteArray fallbackTimeout = QByteArray::number(timeoutSeconds);
+    // Later entries override earlier ones, the expanded conninfo included.
+    const char* keywords[] = {"connect_timeout", "dbname", "client_encoding", nullptr};
+    const char* values[] = {timeoutSeconds > 0 ? fallbackTimeout.constData() : nullptr,
+                            conninfo.constData(), "UTF8", nullptr};
+    ConnectionPtr conn(PQconnectStartParams(keywords, values, 1));
     if (!conn)
-        return nullptr;
+        return conn;
     PQsetNoticeReceiver(
-        conn, [](void*, const PGresult*) {}, nullptr);
-    int timeoutSeconds = 0;
-    if (PQconninfoOption* options = PQconninfo(conn)) {
+        conn.get(), [](void*, const PGresult*) {}, nullptr);
+    int waitSeconds = 0;
+    if (PQconninfoOption* options = PQconninfo(conn.get())) {
         for (PQconninfoOption* o = options; o->keyword; ++o)
             if (qstrcmp(o->keyword, "connect_timeout") == 0 && o->val)
-                timeoutSeconds = std::max(0, std::atoi(o->val));
+                waitSeconds = std::max(0, std::atoi(o->val));
         PQconninfoFree(options);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    const auto deadline = waitSeconds > 0
+                              ? std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds)
+                              : std::chrono::steady_clock::time_point::max();
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
-    while (PQstatus(conn) != CONNECTION_BAD && status != PGRES_POLLING_OK &&
+    while (PQstatus(conn.get()) != CONNECTION_BAD && status != PGRES_POLLING_OK &&
            status != PGRES_POLLING_FAILED) {
-        pollfd socket{PQsocket(conn), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        int wait = -1;
-        if (timeoutSeconds > 0)
-            wait = int(std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               deadline - std::chrono::steady_clock::now())
-                                               .count()));
-        const int ready = ::poll(&socket, 1, wait);
-        if (ready == 0)
+        const short events = status == PGRES_POLLING_READING ? POLLIN : POLLOUT;
+        if (!control.awaitSocket(PQsocket(conn.get()), events, deadline))
             break; // timed out: PQstatus is not OK
-        if (ready < 0 && errno != EINTR)
-            break;
-        status = PQconnectPoll(conn);
+        status = PQconnectPoll(conn.get());
     }
     return conn;
 }
@@ -79,10 +83,21 @@ void fail(const QString& message)
     std::fprintf(stderr, "finctb-report: %s\n", message.simplified().toLocal8Bit().constData());
 }
 
+int stopped(int signal)
+{
+    const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+    fail(QStringLiteral("stopped by %1: the running statement was cancelled and no file was "
+                        "changed")
+             .arg(QLatin1String(name)));
+    return 128 + signal;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // First, before any thread exists: every thread of the run inherits the blocked signals.
+    tools::RunControl control;
     // Reports are laid out with real font metrics; the tool never shows a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -93,11 +108,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "finctb-report: %s\n", qPrintable(message));
     });
     QGuiApplication app(argc, argv);
-    QStringList arguments = app.arguments();
-    arguments.removeFirst();
-    if (arguments.contains(QLatin1String("--help"))) {
+    // The arguments as the process got them: a file name keeps its bytes, UTF-8 or not.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    if (arguments.contains("--help")) {
         std::printf("%s\n", tools::reportUsage().toLocal8Bit().constData());
-        return 0;
+        return tools::kDone;
     }
 
     tools::ReportOptions options;
@@ -105,13 +122,14 @@ int main(int argc, char** argv)
         options = tools::parseReportOptions(arguments);
     } catch (const tools::UsageError& e) {
         fail(QString::fromUtf8(e.what()) + QStringLiteral(" (see --help)"));
-        return 2;
+        return tools::kRefused;
     }
 
     std::optional<tools::CsvOutput> csvOutput;
     std::optional<tools::XlsxOutput> xlsxOutput;
     std::optional<tools::OutputFile> pdfOutput;
     try {
+        tools::checkDistinctOutputs(options);
         if (!options.csvPath.isEmpty())
             csvOutput.emplace(options.csvPath);
         if (!options.xlsxPath.isEmpty())
@@ -120,76 +138,120 @@ int main(int argc, char** argv)
             pdfOutput.emplace(options.pdfPath);
     } catch (const tools::UsageError& e) {
         fail(QString::fromUtf8(e.what()));
-        return 2;
+        return tools::kRefused;
     }
 
-    std::unique_ptr<PGconn, ConnectionCloser> handle(connectQuietly(options.conninfo.toUtf8()));
+    // Each statement is cut short by the server at the limit; a server that says nothing for
+    // a while longer than that has stopped, and the run is given up.
+    if (options.timeoutSeconds > 0)
+        control.setSilenceLimit(std::chrono::seconds(options.timeoutSeconds) +
+                                std::chrono::seconds(std::clamp(options.timeoutSeconds, 2, 30)));
+
+    ConnectionPtr handle;
+    try {
+        handle = connectQuietly(options.conninfo, options.timeoutSeconds, control);
+    } catch (const tools::Interrupted& e) {
+        return stopped(e.signal);
+    }
     if (PQstatus(handle.get()) != CONNECTION_OK) {
         const QString reason = QString::fromLocal8Bit(PQerrorMessage(handle.get())).trimmed();
         fail(QStringLiteral("cannot connect to the database: ") +
              (reason.isEmpty() ? QStringLiteral("timeout expired") : reason));
-        return 1;
-    }
-    // The tool owns its connection: texts travel as UTF-8 whatever PGCLIENTENCODING says.
-    if (PQsetClientEncoding(handle.get(), "UTF8") != 0) {
-        fail(QStringLiteral("cannot set the client encoding: ") +
-             QString::fromLocal8Bit(PQerrorMessage(handle.get())));
-        return 1;
+        return tools::kFailed;
     }
 
     db::Connection connection(QStringLiteral("finctb-report"));
+    connection.replyWaiter = [&control](PGconn* conn) { control.awaitReply(conn); };
     db::Query query(connection);
-    QByteArray script;
+    QStringList warnings;
     try {
         connection.adopt(handle.get());
+        if (options.timeoutSeconds > 0) {
+            db::Query limit(connection);
+            limit.setSql({QStringLiteral("SELECT set_config('statement_timeout', :MS, false)")});
+            limit.bindText(QStringLiteral("MS"), QString::number(options.timeoutSeconds * 1000));
+            limit.open();
+        }
         if (options.printStatement) {
             tools::fillKeySets(connection, options);
-            script = tools::statementScript(connection, options).toUtf8();
-        } else if (options.detail)
+            const QByteArray script = tools::statementScript(connection, options).toUtf8();
+            connection.releaseHandle();
+            if (std::fwrite(script.constData(), 1, size_t(script.size()), stdout) !=
+                    size_t(script.size()) ||
+                std::fflush(stdout) != 0) {
+                fail(QStringLiteral("cannot write the script: ") +
+                     QString::fromLocal8Bit(std::strerror(errno)));
+                return tools::kFailed;
+            }
+            return tools::kDone;
+        }
+        if (options.detail)
             tools::runDetail(connection, query, options);
         else
             tools::runComparison(connection, query, options);
-    } catch (const tools::UsageError& e) {
-        fail(QString::fromUtf8(e.what()));
-        return 2;
-    } catch (const db::DbError& e) {
-        fail(QStringLiteral("database error: ") + e.message());
-        return 1;
-    }
-
-    if (options.printStatement) {
-        connection.releaseHandle();
-        if (std::fwrite(script.constData(), 1, size_t(script.size()), stdout) !=
-                size_t(script.size()) ||
-            std::fflush(stdout) != 0) {
-            fail(QStringLiteral("cannot write the script: ") +
-                 QString::fromLocal8Bit(std::strerror(errno)));
-            return 1;
+        control.checkpoint();
+        // As the window does: an empty report is not printed, and nothing else is written.
+        if (pdfOutput && query.isEmpty()) {
+            fail(QStringLiteral("Não existem dados a serem impressos!"));
+            return tools::kNothingToPrint;
         }
-        return 0;
-    }
 
-    const QStringList& columns =
-        options.detail ? balance::detailColumns() : balance::balanceColumns();
-    try {
+        const QStringList& columns =
+            options.detail ? balance::detailColumns() : balance::balanceColumns();
         if (csvOutput) {
             tools::CsvWriter csv;
             csv.header(columns);
-            for (query.first(); !query.eof(); query.next())
+            int row = 0;
+            for (query.first(); !query.eof(); query.next()) {
+                if (++row % 256 == 0)
+                    control.checkpoint();
                 csv.row(query);
-            csvOutput->commit(csv.text());
+            }
+            control.checkpoint();
+            csvOutput->write(csv.text());
         }
         if (xlsxOutput)
-            xlsxOutput->commit(options.detail ? QStringLiteral("Detalhe %1").arg(*options.detail)
-                                              : QStringLiteral("Comparação"),
-                               columns, query);
+            warnings =
+                xlsxOutput->write(options.detail ? QStringLiteral("Detalhe %1").arg(*options.detail)
+                                                 : QStringLiteral("Comparação"),
+                                  columns, query, [&control] { control.checkpoint(); });
         if (pdfOutput)
             tools::writeConferencePdf(connection, query, options, *pdfOutput);
+        // The last moment a signal stops the run; the files then take their names together.
+        control.checkpoint();
+        if (csvOutput)
+            csvOutput->publish();
+        if (xlsxOutput)
+            xlsxOutput->publish();
+        if (pdfOutput)
+            pdfOutput->publish();
+    } catch (const tools::Interrupted& e) {
+        return stopped(e.signal);
+    } catch (const tools::Stalled&) {
+        fail(QStringLiteral("the database server did not answer within --timeout %1 s: the run "
+                            "was abandoned")
+                 .arg(options.timeoutSeconds));
+        return tools::kFailed;
+    } catch (const tools::UsageError& e) {
+        fail(QString::fromUtf8(e.what()));
+        return tools::kRefused;
+    } catch (const db::DbError& e) {
+        if (const int signal = control.signal())
+            return stopped(signal);
+        if (e.sqlState() == QLatin1String("57014") && options.timeoutSeconds > 0)
+            fail(QStringLiteral("a statement ran longer than --timeout %1 s and was cancelled "
+                                "by the server")
+                     .arg(options.timeoutSeconds));
+        else
+            fail(QStringLiteral("database error: ") + e.message());
+        return tools::kFailed;
     } catch (const Error& e) {
         fail(e.message());
-        return 1;
+        return tools::kFailed;
     }
+    for (const QString& warning : std::as_const(warnings))
+        fail(QStringLiteral("warning: ") + warning);
     query.close();
     connection.releaseHandle();
-    return 0;
+    return tools::kDone;
 }

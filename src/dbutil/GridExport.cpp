@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 namespace finctb::dbutil {
 
@@ -44,6 +45,40 @@ void writeGrid(const grid::BandedGrid& grid, sheet::SheetWriter& writer)
             if (fields[c] >= 0)
                 writer.writeValue(viewRow + 1, c, source->value(row, fields[c]));
     }
+}
+
+// The spreadsheet's name of a column: A to Z, then AA, AB, ...
+QString columnLetters(int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+// Which cells were cut, as the user finds them in the spreadsheet (its row numbers count the
+// header row), the first few by name.
+QString cutCellsWarning(const grid::BandedGrid& grid,
+                        const QList<sheet::SheetWriter::CutCell>& cells)
+{
+    constexpr qsizetype kListed = 5;
+    QStringList places;
+    for (const sheet::SheetWriter::CutCell& cell : cells.first(std::min(cells.size(), kListed)))
+        places << QStringLiteral("linha %1, coluna %2 (\"%3\")")
+                      .arg(cell.row + 1)
+                      .arg(columnLetters(cell.column), grid.columns().value(cell.column).caption);
+    const QString limit =
+        QLocale(QLocale::Portuguese, QLocale::Brazil).toString(sheet::SheetWriter::kMaxCellText);
+    QString listed = places.join(QStringLiteral("; "));
+    if (cells.size() > kListed)
+        listed += QStringLiteral(" e outros %1").arg(cells.size() - kListed);
+    if (cells.size() == 1)
+        return QStringLiteral("Um texto passava do limite de %1 caracteres de uma célula de "
+                              "planilha e foi cortado: %2.")
+            .arg(limit, listed);
+    return QStringLiteral("%1 textos passavam do limite de %2 caracteres de uma célula de "
+                          "planilha e foram cortados: %3.")
+        .arg(QString::number(cells.size()), limit, listed);
 }
 
 } // namespace
@@ -89,6 +124,9 @@ void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName)
     } catch (const Error& e) {
         throw Error(core::ReplacingFile::failure(file.targetPath(), e.message()));
     }
+    if (!writer->cutCells().isEmpty())
+        dialogs().message(ui::MessageKind::Warning, cutCellsWarning(Grid, writer->cutCells()),
+                          {ui::DialogButton::Ok});
     dialogs().message(ui::MessageKind::Information, QStringLiteral("Exportação do grid concluída."),
                       {ui::DialogButton::Ok});
 }

@@ -2,6 +2,7 @@
 
 #include "dbutil/Routines.h"
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Fonts.h"
@@ -177,22 +178,35 @@ void TF_Erro::Translate(QObject*, std::exception_ptr E)
             // The road itself failed: the user still learns of the original error.
         }
     }
-    showMessage(raw);
+    showMessage(E, raw);
 }
 
-void TF_Erro::showMessage(const QString& raw)
+void TF_Erro::showMessage(std::exception_ptr E, const QString& raw)
 {
     sMensagemTecnica = raw;
     QString translated;
     try {
-        db::Query q(dbutil::Data_Base());
-        q.setSql({QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem")});
-        q.bindText(QStringLiteral("1"), raw);
-        q.open();
-        translated = q.field(QStringLiteral("mensagem")).asString();
+        std::rethrow_exception(E);
+    } catch (const db::DbError& e) {
+        // Failures a user meets in any window (a cancelled statement, a lost connection, a
+        // lock) get a sentence of their own; the server's text, SQLSTATE and statement stay
+        // in the technical part.
+        translated = e.userMessage();
+        sMensagemTecnica = e.technicalText();
     } catch (...) {
-        // Without a translation (the connection lost, say) the raw text is better than none.
-        translated = raw;
+    }
+    if (translated.isEmpty()) {
+        try {
+            db::Query q(dbutil::Data_Base());
+            q.setName(QStringLiteral("F_Erro.mensagem_erro"));
+            q.setSql({QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem")});
+            q.bindText(QStringLiteral("1"), raw);
+            q.open();
+            translated = q.field(QStringLiteral("mensagem")).asString();
+        } catch (...) {
+            // Without a translation (the connection lost, say) the raw text is better than none.
+            translated = raw;
+        }
     }
     translated.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Memo1->setPlainText(translated);

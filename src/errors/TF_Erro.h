@@ -44,7 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showMessage(const QString& raw);
+    void showMessage(std::exception_ptr E, const QString& raw);
     // The inconsistency list of a failed on-line posting; throws when a block fails.
     static void accountingRoad();
 };

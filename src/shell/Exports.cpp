@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <cstdint>
+#include <dlfcn.h>
 
 #if defined(__i386__)
 #define FINCTB_EXPORT extern "C" __attribute__((visibility("default"), regparm(3)))
@@ -28,12 +29,74 @@ char platformsX11[] = "xcb;offscreen";
 char platformsWayland[] = "wayland;xcb;offscreen";
 char* applicationArgv[] = {applicationName, platformOption, platformsX11, nullptr};
 
+// A client library loaded by name for a moment, so that the plug-in links no display library.
+struct LoadedLibrary
+{
+    explicit LoadedLibrary(const char* name) : handle(dlopen(name, RTLD_NOW | RTLD_LOCAL)) {}
+    ~LoadedLibrary()
+    {
+        if (handle)
+            dlclose(handle);
+    }
+    LoadedLibrary(const LoadedLibrary&) = delete;
+    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+    template <class Function> Function* get(const char* symbol) const
+    {
+        return handle ? reinterpret_cast<Function*>(dlsym(handle, symbol)) : nullptr;
+    }
+    void* handle;
+};
+
+bool xcbDisplayAnswers()
+{
+    const LoadedLibrary xcb("libxcb.so.1");
+    auto* connect = xcb.get<void*(const char*, int*)>("xcb_connect");
+    auto* hasError = xcb.get<int(void*)>("xcb_connection_has_error");
+    auto* disconnect = xcb.get<void(void*)>("xcb_disconnect");
+    if (!connect || !hasError || !disconnect)
+        return false;
+    void* connection = connect(nullptr, nullptr);
+    const bool answers = connection && hasError(connection) == 0;
+    if (connection)
+        disconnect(connection); // wanted after a failed connect too
+    return answers;
+}
+
+bool waylandDisplayAnswers()
+{
+    const LoadedLibrary wayland("libwayland-client.so.0");
+    auto* connect = wayland.get<void*(const char*)>("wl_display_connect");
+    auto* disconnect = wayland.get<void(void*)>("wl_display_disconnect");
+    if (!connect || !disconnect)
+        return false;
+    void* display = connect(nullptr);
+    if (display)
+        disconnect(display);
+    return display != nullptr;
+}
+
+// Whether the display the host's chosen platform needs answers, asked the way its plug-in
+// asks. Qt ends the process when the one platform it was told to use cannot start;
+// platforms without a display always can.
+bool displayAnswers(const QString& platforms)
+{
+    const QString platform = platforms.section(u';', 0, 0).section(u':', 0, 0).trimmed();
+    if (platform == QLatin1String("xcb"))
+        return xcbDisplayAnswers();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return waylandDisplayAnswers();
+    return true;
+}
+
 // The library's application and its library-lifetime objects; false when the host's own
 // application object cannot carry windows.
 bool ensureLibrary()
 {
     if (!QCoreApplication::instance()) {
-        const bool hostChosePlatform = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+        // A platform the host chose whose display does not answer is treated as no choice:
+        // the usual platforms, then the offscreen one.
+        const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
+        const bool hostChosePlatform = !chosen.isEmpty() && displayAnswers(chosen);
         if (hostChosePlatform)
             applicationArgc = 1;
         else if (qEnvironmentVariableIsEmpty("DISPLAY") &&

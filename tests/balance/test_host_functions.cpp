@@ -1,7 +1,10 @@
 // The host functions of the stand-in database that the balance comparison calls.
 #include "HostWorld.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <libpq-fe.h>
 
@@ -34,6 +37,8 @@ private slots:
     void pluginRolePrivileges_data();
     void pluginRolePrivileges();
     void rolePasswordIsSaltedAndSlow();
+    void loaderKeepsAccents_data();
+    void loaderKeepsAccents();
 };
 
 void TestHostFunctions::openAmounts_data()
@@ -227,6 +232,41 @@ void TestHostFunctions::rolePasswordIsSaltedAndSlow()
                                 "WHERE pgcrypto.crypt('DEMOTALORUSER2026ROLEPASSWD01', senha_hash)"
                                 "    = senha_hash"),
              QString("1"));
+}
+
+void TestHostFunctions::loaderKeepsAccents_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("UTF8") << "UTF8";
+    QTest::newRow("LATIN1") << "LATIN1";
+    QTest::newRow("WIN1252") << "WIN1252";
+}
+
+// db/host/load into a database of any encoding stores the demo's names as written.
+void TestHostFunctions::loaderKeepsAccents()
+{
+    QFETCH(QString, encoding);
+    const QString name = QStringLiteral("t_load_%1_%2")
+                             .arg(encoding.toLower())
+                             .arg(QCoreApplication::applicationPid());
+    PgConnPtr admin(PQconnectdb((TestDatabase::serverConninfo() + " dbname=postgres").toUtf8()));
+    execOrThrow(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING '%2' "
+                                            "LC_COLLATE 'C' LC_CTYPE 'C'")
+                                 .arg(name, encoding));
+    auto drop = qScopeGuard([&] {
+        execOrThrow(admin.get(), QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
+    });
+    const QString conninfo = TestDatabase::serverConninfo() + " dbname=" + name;
+    QProcess load;
+    load.setProcessChannelMode(QProcess::MergedChannels);
+    load.start(qEnvironmentVariable("FINCTB_SOURCE_DIR") + "/db/host/load", {conninfo, "--demo"});
+    QVERIFY(load.waitForFinished(180000));
+    QVERIFY2(load.exitCode() == 0, load.readAll().constData());
+
+    PgConnPtr conn(PQconnectdb(conninfo.toUtf8()));
+    QCOMPARE(PQsetClientEncoding(conn.get(), "UTF8"), 0);
+    QCOMPARE(scalar(conn.get(), "SELECT nome FROM talor_ven.entidade WHERE id_entidade = 850"),
+             QString::fromUtf8("Distribuidora Aliança Ltda"));
 }
 
 QTEST_GUILESS_MAIN(TestHostFunctions)

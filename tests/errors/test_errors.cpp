@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <libpq-fe.h>
 
@@ -87,6 +88,9 @@ private slots:
     void accountingRoadWithoutRowsShowsNothing();
     void clipboardHoldsSixLines();
     void lostConnectionStillShowsTheRawMessage();
+    void failuresByState_data();
+    void failuresByState();
+    void everyActionAfterTheConnectionDied();
     void memoWrapsLongWords();
 
 private:
@@ -279,6 +283,151 @@ void TestErrors::lostConnectionStillShowsTheRawMessage()
     raiseThroughTheHandler("falha ao gravar o título");
     QCOMPARE(probe.shown, QString("F_Erro"));
     QCOMPARE(memo, QString("falha ao gravar o título"));
+}
+
+namespace {
+
+// What the exception dialog showed for one failure.
+struct Shown
+{
+    QString dialog;
+    QString memo;
+    QString technical;
+};
+
+Shown failThroughTheHandler(const QString& name, const QString& statement)
+{
+    Shown shown;
+    ModalProbe probe([&](QWidget*) {
+        shown.memo = F_Erro->Memo1->toPlainText();
+        shown.technical = F_Erro->sMensagemTecnica;
+        QTest::keyClick(F_Erro->Memo1, Qt::Key_Return);
+    });
+    ui::guarded([&] {
+        db::Query q(dbutil::Data_Base());
+        q.setName(name);
+        q.setSql({statement});
+        q.open();
+    });
+    shown.dialog = probe.shown;
+    return shown;
+}
+
+const QString kCancelled = QString::fromUtf8(
+    "A operação foi cancelada ou excedeu o tempo limite de execução no banco de dados.");
+const QString kLost = QString::fromUtf8("A conexão com o banco de dados foi perdida.");
+const QString kLocked = QString::fromUtf8(
+    "Os dados estão bloqueados por outro usuário ou processo. Tente novamente em alguns "
+    "instantes.");
+
+} // namespace
+
+void TestErrors::failuresByState_data()
+{
+    QTest::addColumn<QStringList>("hostSetup");  // on the library's session first
+    QTest::addColumn<QStringList>("otherSetup"); // on a second session kept open meanwhile
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("state");      // or states: "A|B"
+    QTest::addColumn<QString>("serverText"); // part of the server's message
+    QTest::addColumn<QString>("sentence");
+    const QStringList none;
+    auto raise = [](const char* state, const char* text) {
+        return QStringLiteral("select 1 from (select 1) x where talor.finctb_raise('%1', '%2')")
+            .arg(QLatin1String(state), QLatin1String(text));
+    };
+    QTest::newRow("statement timeout")
+        << QStringList{"set statement_timeout = 100"} << none << "select pg_sleep(5)"
+        << "57014"
+        << "statement timeout" << kCancelled;
+    QTest::newRow("lock not available")
+        << none << QStringList{"begin", "select * from talor_fis.empresa for update"}
+        << "select * from talor_fis.empresa for update nowait"
+        << "55P03"
+        << "could not obtain lock" << kLocked;
+    QTest::newRow("lock timeout")
+        << QStringList{"set lock_timeout = 100"}
+        << QStringList{"begin", "lock table talor_fis.empresa in access exclusive mode"}
+        << "select * from talor_fis.empresa"
+        << "55P03"
+        << "lock timeout" << kLocked;
+    QTest::newRow("deadlock") << none << none << raise("40P01", "deadlock detected") << "40P01"
+                              << "deadlock detected" << kLocked;
+    QTest::newRow("serialization")
+        << none << none << raise("40001", "could not serialize access") << "40001"
+        << "could not serialize"
+        << QString::fromUtf8("A operação coincidiu com outra que alterou os mesmos dados e não "
+                             "foi concluída. Tente novamente.");
+    QTest::newRow("out of resources")
+        << QStringList{"set temp_file_limit = '64kB'", "set work_mem = '64kB'"} << none
+        << "select count(*) from (select g from generate_series(1, 200000) g order by g desc) s"
+        << "53400"
+        << "temporary file size exceeds"
+        << QString::fromUtf8("O servidor de banco de dados está sem recursos (memória, disco ou "
+                             "conexões). Tente novamente mais tarde ou avise o suporte.");
+    QTest::newRow("no permission")
+        << QStringList{"set role talor_user"} << none << "select * from talor.senha_papel"
+        << "42501"
+        << "permission denied"
+        << QString::fromUtf8("Permissão negada: o usuário não tem acesso a esta operação.");
+    QTest::newRow("invalid data")
+        << none << none << "select 1/0"
+        << "22012"
+        << "division by zero"
+        << QString::fromUtf8("Dados inválidos: um valor informado ou gravado não é aceito pelo "
+                             "banco de dados.");
+    // libpq reports it with the server's state, or as its own broken connection.
+    QTest::newRow("session ended by the server")
+        << none << none << "select pg_terminate_backend(pg_backend_pid())"
+        << "57P01|08006"
+        << "terminating connection" << kLost;
+}
+
+// The dialog shows a Portuguese sentence chosen by the SQLSTATE and keeps the server's text,
+// the SQLSTATE and the statement's name for the technical copy.
+void TestErrors::failuresByState()
+{
+    QFETCH(QStringList, hostSetup);
+    QFETCH(QStringList, otherSetup);
+    QFETCH(QString, statement);
+    QFETCH(QString, state);
+    QFETCH(QString, serverText);
+    QFETCH(QString, sentence);
+    execOrThrow(host.get(), "create function talor.finctb_raise(state text, message text) "
+                            "returns boolean language plpgsql as $$ begin "
+                            "raise exception '%', message using errcode = state; end $$");
+    test::PgConnPtr other = database->connect();
+    for (const QString& sql : otherSetup)
+        execOrThrow(other.get(), sql);
+    for (const QString& sql : hostSetup)
+        execOrThrow(host.get(), sql);
+
+    const Shown shown = failThroughTheHandler("Q_Teste", statement);
+    QCOMPARE(shown.dialog, QString("F_Erro"));
+    QCOMPARE(shown.memo, sentence);
+    QVERIFY2(shown.technical.contains(serverText), qPrintable(shown.technical));
+    const QStringList states = state.split(u'|');
+    QVERIFY2(std::any_of(states.begin(), states.end(),
+                         [&](const QString& s) {
+                             return shown.technical.contains("SQLSTATE: " + s + "\n");
+                         }),
+             qPrintable(shown.technical));
+    QVERIFY2(shown.technical.contains("Comando: Q_Teste"), qPrintable(shown.technical));
+}
+
+// Once the host's connection has died, every action says so, never an unrelated fault of the
+// dead connection (its encoding reads as unknown).
+void TestErrors::everyActionAfterTheConnectionDied()
+{
+    test::PgConnPtr admin = database->connect();
+    execOrThrow(admin.get(),
+                QString("select pg_terminate_backend(%1)").arg(PQbackendPID(host.get())));
+    for (int action = 0; action < 3; ++action) {
+        const Shown shown = failThroughTheHandler({}, "select 1 as um");
+        QCOMPARE(shown.dialog, QString("F_Erro"));
+        QCOMPARE(shown.memo, kLost);
+        QVERIFY2(shown.technical.contains("SQLSTATE: 08"), qPrintable(shown.technical));
+        QVERIFY2(shown.technical.contains("Comando: select 1 as um"), qPrintable(shown.technical));
+    }
 }
 
 void TestErrors::memoWrapsLongWords()

@@ -73,6 +73,8 @@ private slots:
     void chooseFile();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void overlongTextIsCut_data();
+    void overlongTextIsCut();
 };
 
 void TestGridExport::exportReadsBack_data()
@@ -271,6 +273,67 @@ void TestGridExport::failedWriteKeepsTheOldFile()
     QCOMPARE(entries(folder.path()), before); // no temporary left behind
     if (!target.startsWith("falta/"))
         QCOMPARE(readAll(oldFile), old);
+}
+
+void TestGridExport::overlongTextIsCut_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("texts");   // the names of rows 1, 2, ...
+    QTest::addColumn<QStringList>("written"); // as read back; a null text is not compared
+    QTest::addColumn<QString>("warning");
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    const QString accented(40000, QChar(0xE1));
+    const QString pairAtTheEdge = QString(32766, u'x') + emoji; // cut between the pair's halves
+    QTest::newRow("xlsx")
+        << "grade.xlsx" << QStringList{"curto", accented, pairAtTheEdge}
+        << QStringList{"curto", accented.left(32767), QString(32766, u'x')}
+        << QString::fromUtf8("2 textos passavam do limite de 32.767 caracteres de uma célula de "
+                             "planilha e foram cortados: linha 3, coluna B (\"Razão Social\"); "
+                             "linha 4, coluna B (\"Razão Social\").");
+    // libfreexl 1.0.6 refuses a file with a one-byte text of more than about 16,000
+    // characters, overruns its buffer on two texts of 32,767, and misreads the texts from the
+    // first one continued into another record on: one text, in two-byte characters, last.
+    const QString euro = QString::fromUtf8("€") + QString(32765, u'x') + emoji;
+    QTest::newRow("xls") << "grade.xls" << QStringList{"curto", euro}
+                         << QStringList{"curto", QString()}
+                         << QString::fromUtf8("Um texto passava do limite de 32.767 caracteres "
+                                              "de uma célula de planilha e foi cortado: linha 3, "
+                                              "coluna B (\"Razão Social\").");
+}
+
+// A text longer than a cell holds is cut, the rest of the workbook is written, and the user
+// learns which cells were cut.
+void TestGridExport::overlongTextIsCut()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, written);
+    QFETCH(QString, warning);
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(fileName);
+    BandedGrid grid;
+    grid.setColumns({{"code", "Código", "CODIGO", 0, 0, 50},
+                     {"name", "Razão Social", "RAZAO_SOCIAL", 0, 1, 120}});
+    auto source = std::make_unique<grid::TableSource>(QStringList{"CODIGO", "RAZAO_SOCIAL"});
+    for (int r = 0; r < texts.size(); ++r)
+        source->addRow({qint64(r + 1), texts[r]});
+    grid.setSource(std::move(source));
+
+    dbutil::ExportaGridExcel(grid, path);
+
+    QCOMPARE(dialogs->shown.size(), 2);
+    QCOMPARE(dialogs->shown[0].kind, QString("warning"));
+    QCOMPARE(dialogs->shown[0].text, warning);
+    QCOMPARE(dialogs->shown[1].text, QString("Exportação do grid concluída."));
+    const auto sheets = fileName.endsWith("xls") ? test::readXls(path) : test::readXlsx(path);
+    QCOMPARE(sheets.size(), size_t(1));
+    const test::CellMap& cells = sheets[0].cells;
+    for (int r = 0; r < written.size(); ++r) {
+        if (!written[r].isNull())
+            QCOMPARE(cells.at({r + 1, 1}).value.toString(), written[r]);
+        QCOMPARE(cells.at({r + 1, 0}).value.toDouble(), double(r + 1));
+    }
 }
 
 QTEST_MAIN(TestGridExport)

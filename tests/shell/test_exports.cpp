@@ -41,6 +41,16 @@ private slots:
             << display << QStringList{} << true << QString::fromUtf8("Não há tela disponível");
         QTest::newRow("a display that does not answer")
             << display << QStringList{"DISPLAY=:97"} << false << QString();
+        // The host names a platform whose display is not there: as if it had named none.
+        QTest::newRow("xcb chosen, no display")
+            << display << QStringList{"QT_QPA_PLATFORM=xcb"} << false << QString();
+        QTest::newRow("xcb chosen, a display that does not answer")
+            << display << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:97"} << false << QString();
+        QTest::newRow("xcb chosen, no display, a window asked for")
+            << display << QStringList{"QT_QPA_PLATFORM=xcb"} << true
+            << QString::fromUtf8("Não há tela disponível");
+        QTest::newRow("wayland chosen, no display")
+            << display << QStringList{"QT_QPA_PLATFORM=wayland"} << false << QString();
     }
 
     // Load, DBSync, LibExit and unload from a host that is not a Qt program, with or without
@@ -70,6 +80,23 @@ private slots:
                  qPrintable(output));
         QVERIFY2(output.contains("plain_host: ok"), qPrintable(output));
         QVERIFY2(output.contains(reported), qPrintable(output));
+    }
+
+    // The demo host gives its help without a display, whatever platform is asked for.
+    void hostHelpWithoutADisplay()
+    {
+        QProcess host;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(name);
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        host.setProcessEnvironment(environment);
+        host.start(FINCTB_HOST, {"--help"});
+        QVERIFY(host.waitForFinished(60000));
+        const QByteArray output = host.readAllStandardOutput();
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 host.readAllStandardError().constData());
+        QVERIFY2(output.contains("--tour") && output.contains("conninfo"), output.constData());
     }
 };
 

@@ -90,6 +90,7 @@ private slots:
     void dbSyncConsumesSessionParameters_data();
     void dbSyncConsumesSessionParameters();
     void secondDbSyncEmptiesTheList();
+    void sessionRowsArePrivate();
     void refusedHandleEndsTheSequence();
     void afterConnectEnablesRoleAndCompany();
     void libExitReleasesEverythingOnce();
@@ -163,6 +164,35 @@ void TestSession::secondDbSyncEmptiesTheList()
     shell::DBSync(host.get());
     QVERIFY(DataModule_Library->Database1.params().isEmpty());
     QCOMPARE(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 1);
+}
+
+// Each host session's parameters (a password among them) are its own: another session, even
+// one working as the plug-in's role, neither reads them nor consumes them.
+void TestSession::sessionRowsArePrivate()
+{
+    TestDatabase database;
+    test::PgConnPtr first = database.connect();
+    test::PgConnPtr second = database.connect();
+    writeSessionRows(first.get(), {{"*BDE*LANGUAGE", "3", 1}, {"*BDE*PASSWORD", "primeira", 2}});
+    writeSessionRows(second.get(), {{"*BDE*LANGUAGE", "2", 1}, {"*BDE*PASSWORD", "segunda", 2}});
+
+    test::PgConnPtr onlooker = database.connect();
+    execOrThrow(onlooker.get(), "set role talor_user");
+    QVERIFY(sessionNames(onlooker.get()).isEmpty());
+
+    shell::DBSync(first.get());
+    QCOMPARE(DataModule_Library->Database1.params(),
+             QStringList({"LANGUAGE=3", "PASSWORD=primeira"}));
+    QCOMPARE(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 3);
+    QVERIFY(sessionNames(first.get()).isEmpty());
+    // The first session's start left the second one's rows where they were.
+    QCOMPARE(sessionNames(second.get()), QStringList({"*BDE*LANGUAGE", "*BDE*PASSWORD"}));
+
+    shell::DBSync(second.get());
+    QCOMPARE(DataModule_Library->Database1.params(),
+             QStringList({"LANGUAGE=2", "PASSWORD=segunda"}));
+    QCOMPARE(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 2);
+    QVERIFY(sessionNames(second.get()).isEmpty());
 }
 
 void TestSession::refusedHandleEndsTheSequence()

@@ -11,10 +11,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <csignal>
+#include <dirent.h>
+#include <libpq-fe.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -219,6 +225,17 @@ private slots:
     void textInAnyClientEncoding_data();
     void textInAnyClientEncoding();
     void helpTellsPasswordFilesAndTheScript();
+    void helpListsEveryExitStatus();
+    void outputsNamingOneFile_data();
+    void outputsNamingOneFile();
+    void fileNamesKeepTheirBytes();
+    void emptyResult_data();
+    void emptyResult();
+    void overlongTextInTheWorkbook();
+    void stopsOnSignal_data();
+    void stopsOnSignal();
+    void timeoutEndsAStalledRun_data();
+    void timeoutEndsAStalledRun();
 
 private:
     // One database with the demo data for the tests that only read it.
@@ -269,6 +286,12 @@ void TestReportTool::options_data()
         << QStringList{"--kinds", "3"} << "especieTitulo" << QVariant(true);
     QTest::newRow("--detail names the counterpart")
         << QStringList{"--detail", "42"} << "codigoFavorecido" << QVariant(42.0);
+    QTest::newRow("--from as DD/MM/YYYY")
+        << QStringList{"--from", "05/03/2024"} << "dataInicial" << QVariant(QDate(2024, 3, 5));
+    QTest::newRow("--to as DD/MM/YYYY")
+        << QStringList{"--to", "29/03/2024"} << "dataFinal" << QVariant(QDate(2024, 3, 29));
+    QTest::newRow("--base as DD/MM/YYYY")
+        << QStringList{"--base", "20/03/2024"} << "dataBase" << QVariant(QDate(2024, 3, 20));
 }
 
 void TestReportTool::options()
@@ -279,7 +302,9 @@ void TestReportTool::options()
     const ReportOptions o =
         tools::parseReportOptions(baseArguments("dbname=x") + extra + QStringList{"--csv", "-"});
     const balance::BalanceParameters& p = o.parameters;
-    const QVariantMap actual{{"dataBase", p.dataBase},
+    const QVariantMap actual{{"dataInicial", p.dataInicial},
+                             {"dataFinal", p.dataFinal},
+                             {"dataBase", p.dataBase},
                              {"cliente", p.cliente},
                              {"fornecedor", p.fornecedor},
                              {"adiantamento", p.adiantamento},
@@ -514,6 +539,19 @@ void TestReportTool::refusedInput_data()
         << ok + csv + QStringList{"--print-statement"} << 2 << "without --csv, --xlsx or --pdf";
     QTest::newRow("explain without the script")
         << ok + csv + QStringList{"--explain"} << 2 << "--explain goes with --print-statement";
+    QTest::newRow("date as DD/MM/YYYY that does not exist")
+        << QStringList{"--db", db,       "--company",  "1",    "--branches",
+                       "0",    "--from", "30/02/2024", "--to", "31/03/2024"} +
+               csv
+        << 2 << "30/02/2024";
+    QTest::newRow("detail of a code that is no client or supplier")
+        << ok + QStringList{"--detail", "999"} + csv << 2
+        << "--detail 999 names no client or supplier";
+    QTest::newRow("entity that is no client or supplier")
+        << ok + QStringList{"--entity", "999"} + csv << 2
+        << "--entity 999 names no client or supplier";
+    QTest::newRow("timeout of no time") << ok + QStringList{"--timeout", "0"} + csv << 2
+                                        << "--timeout: '0' is not a number of seconds";
 }
 
 void TestReportTool::refusedInput()
@@ -548,7 +586,9 @@ enum class Target
     ReadOnlyOldFile, // the same, writable by nobody
     NamedPipe,       // a FIFO with a reader on the other end
     NullDevice,      // a character device that takes everything
-    FullDevice       // a character device whose writes fail with ENOSPC
+    FullDevice,      // a character device whose writes fail with ENOSPC
+    LinkToOldFile,   // a symbolic link to a regular file holding kOldBytes, in another folder
+    DanglingLink     // a symbolic link to a file that does not exist yet
 };
 Q_DECLARE_METATYPE(Target)
 
@@ -588,10 +628,17 @@ void TestReportTool::outputTargets_data()
         << "--csv" << Target::FullDevice << 0 << 1 << "No space left on device";
     QTest::newRow("xlsx into a full device")
         << "--xlsx" << Target::FullDevice << 0 << 1 << "No space left on device";
+    QTest::newRow("csv through a link") << "--csv" << Target::LinkToOldFile << 0 << 0 << "";
+    QTest::newRow("pdf through a link") << "--pdf" << Target::LinkToOldFile << 0 << 0 << "";
+    QTest::newRow("xlsx through a dangling link")
+        << "--xlsx" << Target::DanglingLink << 0 << 0 << "";
+    QTest::newRow("csv through a link, disk full")
+        << "--csv" << Target::LinkToOldFile << 1 << 1 << "File too large";
 }
 
 // A file is replaced only by a complete one, a failure leaves the old bytes and no temporary,
-// and a device or a named pipe is written into, never replaced.
+// a device or a named pipe is written into, never replaced, and a symbolic link is written
+// through to its target (created when the link dangles), staying a link.
 void TestReportTool::outputTargets()
 {
     QFETCH(QString, option);
@@ -611,7 +658,18 @@ void TestReportTool::outputTargets()
     const QString path = dir.filePath(QStringLiteral("out"));
     const QByteArray encoded = QFile::encodeName(path);
     const bool isDevice = target == Target::NullDevice || target == Target::FullDevice;
-    if (target == Target::OldFile || target == Target::ReadOnlyOldFile) {
+    const bool isLink = target == Target::LinkToOldFile || target == Target::DanglingLink;
+    // The file a link points to, relative to the link's folder.
+    const QByteArray linked = target == Target::LinkToOldFile ? "alvo/antigo" : "alvo/novo";
+    const QString linkedPath = dir.filePath(QString::fromLatin1(linked));
+    if (isLink) {
+        QVERIFY(QDir(dir.path()).mkdir("alvo"));
+        QCOMPARE(::symlink(linked.constData(), encoded.constData()), 0);
+        if (target == Target::LinkToOldFile) {
+            QFile old(linkedPath);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kOldBytes) == kOldBytes.size());
+        }
+    } else if (target == Target::OldFile || target == Target::ReadOnlyOldFile) {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kOldBytes) == kOldBytes.size());
         old.close();
@@ -640,10 +698,27 @@ void TestReportTool::outputTargets()
         QVERIFY2(run.err.count("finctb-report:") == 1 && run.err.contains(message.toUtf8()),
                  run.err.constData());
     }
-    QCOMPARE(filesIn(dir), QStringList{"out"}); // no temporary left beside it
+    // No temporary left beside it (nor beside a link's target).
+    QCOMPARE(filesIn(dir), isLink ? QStringList({"alvo", "out"}) : QStringList{"out"});
     struct stat node;
     QCOMPARE(::lstat(encoded.constData(), &node), 0);
-    if (target == Target::NamedPipe) {
+    if (isLink) {
+        QVERIFY(S_ISLNK(node.st_mode));
+        QCOMPARE(QFile::symLinkTarget(path), linkedPath);
+        const QStringList inTarget =
+            QDir(dir.filePath("alvo"))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QFile file(linkedPath);
+        if (exitCode == 0) {
+            QCOMPARE(inTarget, QStringList{QFileInfo(linkedPath).fileName()});
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().startsWith(magicOf(option)));
+        } else {
+            QCOMPARE(inTarget, QStringList{"antigo"});
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), kOldBytes);
+        }
+    } else if (target == Target::NamedPipe) {
         QVERIFY(S_ISFIFO(node.st_mode));
         QVERIFY(reader.readAllStandardOutput().startsWith(magicOf(option)));
     } else if (isDevice) {
@@ -753,6 +828,399 @@ void TestReportTool::explainedScriptShowsThePlan()
     // Executed, not only planned, with the buffers it read.
     QVERIFY2(psql.out.contains("Execution Time:") && psql.out.contains("Buffers: shared"),
              psql.out.constData());
+}
+
+namespace {
+
+QString toolPath()
+{
+    return qEnvironmentVariable("FINCTB_BINARY_DIR") + QStringLiteral("/tools/finctb-report");
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Splits a command line as a shell would, for the quoting the help's examples use.
+QStringList shellWords(const QString& line)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false, inWord = false;
+    for (const QChar c : line) {
+        if (c == u'"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == u' ' && !quoted) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << word;
+    return words;
+}
+
+} // namespace
+
+// Every exit status the tool gives is in its help, with what it means, and the help's
+// examples are commands the tool accepts.
+void TestReportTool::helpListsEveryExitStatus()
+{
+    const ToolRun run = runTool({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    const QString help = QString::fromUtf8(run.out);
+    const QStringList lines = help.split(u'\n');
+    const qsizetype statusAt = lines.indexOf("Exit status:");
+    const qsizetype examplesAt = lines.indexOf("Examples:");
+    QVERIFY2(statusAt > 0 && examplesAt > statusAt, qPrintable(help));
+    const QStringList statusLines = lines.mid(statusAt + 1, examplesAt - statusAt - 1);
+    // The statuses the other cases of this suite see the tool give, each with its cause.
+    const QList<std::pair<int, QString>> statuses{{0, "done"},
+                                                  {1, "could not be written"},
+                                                  {1, "--timeout"},
+                                                  {2, "refused"},
+                                                  {2, "cannot be created"},
+                                                  {2, "client or supplier"},
+                                                  {3, "nothing to print"},
+                                                  {129, "SIGHUP"},
+                                                  {130, "SIGINT"},
+                                                  {143, "SIGTERM"}};
+    for (const auto& [status, cause] : statuses) {
+        const QString code = QString::number(status);
+        const bool listed =
+            std::any_of(statusLines.begin(), statusLines.end(), [&](const QString& line) {
+                const QString l = line.trimmed();
+                return (l.startsWith(code + u' ') || l.contains(u' ' + code + u' ')) &&
+                       l.contains(cause);
+            });
+        QVERIFY2(listed, qPrintable(code + " " + cause + " missing in:\n" + help));
+    }
+    QVERIFY(!help.contains("1 database or write error"));
+    int examples = 0;
+    for (qsizetype i = examplesAt + 1; i < lines.size(); ++i) {
+        if (!lines[i].startsWith("  finctb-report "))
+            break;
+        const QStringList words = shellWords(lines[i].trimmed()).mid(1);
+        try {
+            tools::parseReportOptions(words);
+        } catch (const tools::UsageError& e) {
+            QFAIL(qPrintable(lines[i] + ": " + e.what()));
+        }
+        ++examples;
+    }
+    QCOMPARE(examples, 2);
+}
+
+void TestReportTool::outputsNamingOneFile_data()
+{
+    QTest::addColumn<QStringList>("outputs"); // @DIR@: the test's folder
+    QTest::addColumn<QString>("link");        // made first: "NAME -> TARGET", "" for none
+    QTest::newRow("csv and pdf, one name")
+        << QStringList{"--csv", "@DIR@/out", "--pdf", "@DIR@/out"} << "";
+    QTest::newRow("csv and xlsx, spelled apart")
+        << QStringList{"--csv", "@DIR@/out", "--xlsx", "@DIR@/./out"} << "";
+    QTest::newRow("pdf through a link to the csv")
+        << QStringList{"--csv", "@DIR@/out", "--pdf", "@DIR@/link"} << "link -> out";
+    QTest::newRow("xlsx through a dangling link to the pdf")
+        << QStringList{"--pdf", "@DIR@/novo.pdf", "--xlsx", "@DIR@/link"} << "link -> novo.pdf";
+    QTest::newRow("through a linked folder")
+        << QStringList{"--csv", "@DIR@/out", "--xlsx", "@DIR@/pasta/out"} << "pasta -> .";
+    QTest::newRow("csv and pdf, both standard output")
+        << QStringList{"--csv", "-", "--pdf", "-"} << "";
+}
+
+// Two outputs that end in one file are refused before the statement runs, and the file that
+// was there stays as it was.
+void TestReportTool::outputsNamingOneFile()
+{
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, link);
+    QTemporaryDir dir;
+    const QString old = dir.filePath("out");
+    QFile file(old);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(kOldBytes) == kOldBytes.size());
+    file.close();
+    if (!link.isEmpty())
+        QCOMPARE(::symlink(link.section(" -> ", 1).toUtf8().constData(),
+                           QFile::encodeName(dir.filePath(link.section(" -> ", 0, 0))).constData()),
+                 0);
+    const QStringList before = filesIn(dir);
+    for (QString& o : outputs)
+        o.replace("@DIR@", dir.path());
+    // The database is never reached: the refusal comes first.
+    const ToolRun run =
+        runTool(baseArguments("host=/nonexistent-dir port=1 connect_timeout=1") + outputs);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("name the same file") && run.err.count('\n') == 1,
+             run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(filesIn(dir), before);
+    QCOMPARE(readFile(old), kOldBytes);
+}
+
+// A file name that is not UTF-8 (Latin-1, as an older system writes them) is used as given.
+void TestReportTool::fileNamesKeepTheirBytes()
+{
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    w.receivable({});
+    QTemporaryDir dir;
+    // "relatório" in Latin-1, through the shell so the bytes reach the tool as they are.
+    const QString script =
+        QStringLiteral("exec \"$0\" \"$@\" --csv \"$(printf '%1/relat\\363rio.csv')\" "
+                       "--xlsx \"$(printf '%1/relat\\363rio.xlsx')\" --pdf \"$(printf "
+                       "'%1/relat\\363rio.pdf')\"")
+            .arg(dir.path());
+    QProcess p;
+    p.start("bash", QStringList{"-c", script, toolPath()} + baseArguments(database.conninfo()));
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QList<QByteArray> names;
+    DIR* folder = ::opendir(QFile::encodeName(dir.path()).constData());
+    QVERIFY(folder);
+    while (dirent* entry = ::readdir(folder))
+        if (entry->d_name[0] != '.')
+            names << QByteArray(entry->d_name);
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names,
+             (QList<QByteArray>{"relat\xf3rio.csv", "relat\xf3rio.pdf", "relat\xf3rio.xlsx"}));
+}
+
+void TestReportTool::emptyResult_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("csv") << "--csv" << 0;
+    QTest::newRow("xlsx") << "--xlsx" << 0;
+    QTest::newRow("pdf") << "--pdf" << 3;
+    QTest::newRow("csv and pdf") << "--csv+--pdf" << 3;
+}
+
+// A period without movement: a CSV or a workbook is a valid file with its header, a PDF is
+// refused as the window refuses it, and then nothing is written.
+void TestReportTool::emptyResult()
+{
+    QFETCH(QString, option);
+    QFETCH(int, exitCode);
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    QTemporaryDir dir;
+    QStringList arguments{
+        "--db",   database.conninfo(), "--company", "1",         "--branches", "0",
+        "--from", "1990-01-01",        "--to",      "1990-01-31"};
+    QStringList paths;
+    for (const QString& o : option.split(u'+')) {
+        paths << dir.filePath("old." + o.mid(2));
+        QFile file(paths.last());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(kOldBytes) == kOldBytes.size());
+        arguments << o << paths.last();
+    }
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 3) {
+        QCOMPARE(run.err, QByteArray("finctb-report: Não existem dados a serem impressos!\n"));
+        for (const QString& path : std::as_const(paths))
+            QCOMPARE(readFile(path), kOldBytes);
+    } else if (option == "--csv") {
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QCOMPARE(readCsv(paths[0]), QList<QStringList>{balance::balanceColumns()});
+    } else {
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        compareWorkbook(paths[0], {balance::balanceColumns()}, QStringLiteral("Comparação"));
+    }
+    QCOMPARE(filesIn(dir).size(), paths.size());
+}
+
+// A name longer than a spreadsheet cell holds is cut in the workbook only, with one warning
+// naming its row and column; the run succeeds.
+void TestReportTool::overlongTextInTheWorkbook()
+{
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    const QString name = QString(40000, u'N');
+    w.client(7, name);
+    w.receivable({});
+    w.receivable({{"codigo_cliente", 7}});
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("out.csv"), xlsx = dir.filePath("out.xlsx");
+    const ToolRun run =
+        runTool(baseArguments(database.conninfo()) + QStringList{"--csv", csv, "--xlsx", xlsx});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.err, QStringLiteral("finctb-report: warning: %1: row 3, column B (RAZAO_SOCIAL): "
+                                     "a text of 40000 characters was cut to the 32767 a cell "
+                                     "holds\n")
+                          .arg(xlsx)
+                          .toUtf8());
+    const QList<QStringList> records = readCsv(csv);
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[2][1], name); // the CSV keeps it whole
+    const std::vector<SheetContents> sheets = readXlsx(xlsx);
+    QCOMPARE(sheets[0].cells.at({2, 1}).value.toString(), name.left(32767));
+    QCOMPARE(sheets[0].cells.at({2, 0}).value.toDouble(), 7.0);
+}
+
+namespace {
+
+// The pid of the backend of database `name` that waits for a lock, or 0 after 60 s.
+int blockedBackend(PGconn* conn, const QString& name)
+{
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        PGresult* r = PQexec(conn, QStringLiteral("SELECT pid FROM pg_stat_activity WHERE "
+                                                  "datname = '%1' AND wait_event_type = 'Lock'")
+                                       .arg(name)
+                                       .toUtf8()
+                                       .constData());
+        const int pid = PQntuples(r) == 1 ? atoi(PQgetvalue(r, 0, 0)) : 0;
+        PQclear(r);
+        if (pid)
+            return pid;
+        QTest::qWait(100);
+    }
+    return 0;
+}
+
+int backendsOf(PGconn* conn, const QString& name)
+{
+    PGresult* r = PQexec(conn, QStringLiteral("SELECT count(*) FROM pg_stat_activity "
+                                              "WHERE datname = '%1' AND pid <> pg_backend_pid()")
+                                   .arg(name)
+                                   .toUtf8()
+                                   .constData());
+    const int n = atoi(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return n;
+}
+
+// A world whose comparison waits, as long as `holder` keeps its transaction, for a lock on
+// the receivable titles; with old files the run must leave as they were.
+struct BlockedRun
+{
+    explicit BlockedRun(const TestDatabase& database)
+        : conn(database.connect()), holder(database.connect())
+    {
+        HostWorld w(conn.get());
+        w.receivable({});
+        execOrThrow(holder.get(), "BEGIN");
+        execOrThrow(holder.get(), "LOCK TABLE talor_fin.titulo_receber IN ACCESS EXCLUSIVE MODE");
+        for (const char* name : {"out.csv", "out.xlsx", "out.pdf"}) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(kOldBytes);
+        }
+    }
+    QStringList outputs() const
+    {
+        return {"--csv", dir.filePath("out.csv"), "--xlsx", dir.filePath("out.xlsx"),
+                "--pdf", dir.filePath("out.pdf")};
+    }
+    // The old files, and nothing beside them.
+    void checkUntouched() const
+    {
+        QCOMPARE(filesIn(dir), (QStringList{"out.csv", "out.pdf", "out.xlsx"}));
+        for (const char* name : {"out.csv", "out.xlsx", "out.pdf"})
+            QCOMPARE(readFile(dir.filePath(name)), kOldBytes);
+    }
+    PgConnPtr conn;
+    PgConnPtr holder;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+void TestReportTool::stopsOnSignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("SIGINT") << int(SIGINT) << 130 << "SIGINT";
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 143 << "SIGTERM";
+    QTest::newRow("SIGHUP") << int(SIGHUP) << 129 << "SIGHUP";
+}
+
+// A signal during the statement cancels it on the server (a backend waiting for a lock would
+// otherwise wait on after the tool is gone), removes the temporaries and keeps the old files.
+void TestReportTool::stopsOnSignal()
+{
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    QFETCH(QString, name);
+    TestDatabase database;
+    BlockedRun world(database);
+    QProcess tool;
+    tool.start(toolPath(), baseArguments(database.conninfo()) + world.outputs());
+    QVERIFY(tool.waitForStarted());
+    QVERIFY(blockedBackend(world.conn.get(), database.name()) != 0);
+    QCOMPARE(::kill(pid_t(tool.processId()), signal), 0);
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), exitCode);
+    const QByteArray err = tool.readAllStandardError();
+    QVERIFY2(err.count('\n') == 1 && err.contains("stopped by " + name.toUtf8()), err.constData());
+    world.checkUntouched();
+    // The lock is still held: only a cancelled statement has left the server.
+    for (int attempt = 0; attempt < 100 && backendsOf(world.conn.get(), database.name()) > 1;
+         ++attempt)
+        QTest::qWait(100);
+    QCOMPARE(backendsOf(world.conn.get(), database.name()), 1); // the lock holder
+}
+
+void TestReportTool::timeoutEndsAStalledRun_data()
+{
+    QTest::addColumn<bool>("stopServer"); // the tool's server process stopped (SIGSTOP)
+    QTest::addColumn<QString>("timeout");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("statement over the limit")
+        << false << "1"
+        << "a statement ran longer than --timeout 1 s and was cancelled by the server";
+    // Stopped well before the server would cut the statement short.
+    QTest::newRow("server that stopped answering")
+        << true << "4"
+        << "the database server did not answer within --timeout 4 s";
+}
+
+// --timeout ends a run that waits too long with one line and status 1, the old files kept.
+void TestReportTool::timeoutEndsAStalledRun()
+{
+    QFETCH(bool, stopServer);
+    QFETCH(QString, timeout);
+    QFETCH(QString, message);
+    TestDatabase database;
+    BlockedRun world(database);
+    QProcess tool;
+    tool.start(toolPath(), baseArguments(database.conninfo()) + world.outputs() +
+                               QStringList{"--timeout", timeout});
+    QVERIFY(tool.waitForStarted());
+    int backend = 0;
+    if (stopServer) {
+        backend = blockedBackend(world.conn.get(), database.name());
+        QVERIFY(backend != 0);
+        if (::kill(backend, SIGSTOP) != 0)
+            QSKIP("the test may not stop the server's processes");
+    }
+    const auto resume = qScopeGuard([&] {
+        if (backend)
+            ::kill(backend, SIGCONT);
+    });
+    const bool finished = tool.waitForFinished(30000);
+    if (!finished)
+        tool.kill();
+    QVERIFY(finished);
+    QCOMPARE(tool.exitCode(), 1);
+    const QByteArray err = tool.readAllStandardError();
+    QVERIFY2(err.count('\n') == 1 && err.contains(message.toUtf8()), err.constData());
+    world.checkUntouched();
 }
 
 QTEST_GUILESS_MAIN(TestReportTool)

@@ -9,10 +9,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace finctb;
 
@@ -25,6 +33,7 @@ private slots:
     void cursorsAreRestoredOnEveryPath();
     void translatorFollowsTheDispatcher();
     void scriptedSaveAndPrintDialogs();
+    void saveDialogLeavesTheOverwriteQuestionToItsCaller();
     void disabledSpeedButtonLooksDisabled();
 };
 
@@ -130,6 +139,45 @@ void TestPlatformUi::scriptedSaveAndPrintDialogs()
     QCOMPARE(dialogs->shown[1].text, QString("y.xlsx"));
     QCOMPARE(dialogs->shown[1].filter, QString("Planilha (*.xlsx)"));
     QCOMPARE(dialogs->shown[2].kind, QString("print"));
+}
+
+// The file dialog gives back an existing name without a question of its own: its callers ask
+// whether to replace the file.
+void TestPlatformUi::saveDialogLeavesTheOverwriteQuestionToItsCaller()
+{
+    QTemporaryDir folder;
+    const QString existing = folder.filePath("planilha.xlsx");
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList questions;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            questions << box->text();
+            box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
+                   dialog && dialog->isVisible()) {
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (!name || !buttons || !buttons->button(QDialogButtonBox::Save)) {
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(folder.path());
+            name->setText("planilha.xlsx");
+            QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Save),
+                                      &QAbstractButton::click, Qt::QueuedConnection);
+        }
+    });
+    answer.start(10);
+    ui::WidgetDialogService service;
+    const QString chosen =
+        service.saveFileName("Exportar", QString(), "Excel XLSX (*.xlsx)", "Null");
+    answer.stop();
+    QCOMPARE(chosen, existing);
+    QCOMPARE(questions, QStringList());
 }
 
 void TestPlatformUi::disabledSpeedButtonLooksDisabled()

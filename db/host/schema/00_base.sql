@@ -26,12 +26,72 @@ DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET datestyle = %L', current_datab
 SET datestyle = 'ISO, DMY';
 
 -- Connection parameters the host leaves for the plug-in before handing over its session.
-CREATE TABLE talor.talor_session (
-    name     text,
-    c_value  text,
-    n_value  numeric,
-    username text DEFAULT current_user
-);
+-- They hold a password among them, so like the key sets below they are private to the
+-- session that wrote them: each session keeps its rows in a temporary table of its own,
+-- read and written through the view talor.talor_session (see db/host/README.md).
+CREATE FUNCTION talor.talor_session_verifica() RETURNS boolean
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    v_tabela regclass := to_regclass('pg_temp.talor_session_sessao');
+BEGIN
+    IF v_tabela IS NULL THEN
+        RETURN false;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_class
+                    WHERE oid = v_tabela AND relkind = 'r'
+                      AND relowner = (SELECT oid FROM pg_roles WHERE rolname = current_user)) THEN
+        RAISE EXCEPTION 'talor.talor_session: pg_temp.talor_session_sessao não foi criada por talor.talor_session'
+            USING ERRCODE = '42501';
+    END IF;
+    RETURN true;
+END
+$$;
+
+CREATE FUNCTION talor.talor_session_linhas()
+RETURNS TABLE (name text, c_value text, n_value numeric, username text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp ROWS 20 AS $$
+BEGIN
+    IF talor.talor_session_verifica() THEN
+        RETURN QUERY SELECT s.name, s.c_value, s.n_value, s.username FROM pg_temp.talor_session_sessao s;
+    END IF;
+END
+$$;
+
+CREATE VIEW talor.talor_session AS
+    SELECT name, c_value, n_value, username FROM talor.talor_session_linhas();
+ALTER VIEW talor.talor_session ALTER COLUMN username SET DEFAULT current_user;
+
+CREATE FUNCTION talor.talor_session_grava() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF NOT talor.talor_session_verifica() THEN
+        CREATE TEMPORARY TABLE talor_session_sessao (
+            name     text,
+            c_value  text,
+            n_value  numeric,
+            username text
+        );
+    END IF;
+    IF TG_OP IN ('UPDATE', 'DELETE') THEN
+        -- Rows have no identity beyond their values: equal rows go together.
+        DELETE FROM pg_temp.talor_session_sessao s
+         WHERE s.name IS NOT DISTINCT FROM OLD.name AND s.c_value IS NOT DISTINCT FROM OLD.c_value
+           AND s.n_value IS NOT DISTINCT FROM OLD.n_value
+           AND s.username IS NOT DISTINCT FROM OLD.username;
+    END IF;
+    IF TG_OP IN ('INSERT', 'UPDATE') THEN
+        INSERT INTO pg_temp.talor_session_sessao (name, c_value, n_value, username)
+        VALUES (NEW.name, NEW.c_value, NEW.n_value, NEW.username);
+        RETURN NEW;
+    END IF;
+    RETURN OLD;
+END
+$$;
+
+CREATE TRIGGER talor_session_grava INSTEAD OF INSERT OR UPDATE OR DELETE ON talor.talor_session
+    FOR EACH ROW EXECUTE FUNCTION talor.talor_session_grava();
+
+REVOKE ALL ON FUNCTION talor.talor_session_verifica(), talor.talor_session_grava() FROM PUBLIC;
 
 -- Key sets: lists of values carried into the large statements. Each database session
 -- keeps its rows in a temporary table of its own, which PostgreSQL keeps out of every other

@@ -18,6 +18,7 @@ $$;
 
 REVOKE ALL ON talor.senha_papel FROM talor_user;
 REVOKE EXECUTE ON FUNCTION talor.clausula_in_verifica(), talor.clausula_in_grava() FROM talor_user;
+REVOKE EXECUTE ON FUNCTION talor.talor_session_verifica(), talor.talor_session_grava() FROM talor_user;
 GRANT INSERT, DELETE ON talor.clausula_in TO talor_user;
 GRANT DELETE ON talor_fis.inconsistencia_contabilizacao TO talor_user;
 GRANT DELETE ON talor.talor_session TO talor_user;

@@ -1,10 +1,9 @@
 #include "platform/core/ReplacingFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,47 +31,92 @@ QString ReplacingFile::failure(const QString& path, const QString& reason)
     return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, reason);
 }
 
+namespace {
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray absoluteName(const QByteArray& path)
+{
+    if (path.startsWith('/'))
+        return path;
+    char* cwd = ::getcwd(nullptr, 0);
+    QByteArray absolute = cwd ? QByteArray(cwd) : QByteArray(".");
+    std::free(cwd);
+    return absolute + '/' + path;
+}
+
+} // namespace
+
+QByteArray ReplacingFile::finalTarget(const QByteArray& nativeName)
+{
+    QByteArray current = absoluteName(nativeName);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat node;
+        if (::lstat(current.constData(), &node) != 0 || !S_ISLNK(node.st_mode))
+            return current;
+        QByteArray link(qsizetype(node.st_size > 0 ? node.st_size : 4096) + 1, Qt::Uninitialized);
+        const ssize_t size = ::readlink(current.constData(), link.data(), size_t(link.size()));
+        if (size < 0)
+            return current;
+        link.truncate(qMin<qsizetype>(size, link.size()));
+        current = link.startsWith('/') ? link : folderOf(current) + '/' + link;
+    }
+    throw FileError(QFile::decodeName(nativeName), systemReason(ELOOP));
+}
+
 ReplacingFile::ReplacingFile(const QString& target)
 {
-    if (target == QLatin1String("-")) {
-        target_ = target;
+    open(target == QLatin1String("-") ? QByteArray("-") : QFile::encodeName(target));
+}
+
+ReplacingFile::ReplacingFile(const NativeName& target)
+{
+    open(target.bytes);
+}
+
+void ReplacingFile::open(const QByteArray& nativeName)
+{
+    if (nativeName == "-") {
+        target_ = QStringLiteral("-");
         fd_ = STDOUT_FILENO;
         ownsDescriptor_ = false;
         return;
     }
-    const QFileInfo info(target);
-    // Replacing a link replaces the file it points to, not the link.
-    const QString resolved = info.isSymLink() ? info.canonicalFilePath() : QString();
-    target_ = resolved.isEmpty() ? info.absoluteFilePath() : resolved;
-    const QByteArray encoded = QFile::encodeName(target_);
+    target_ = QFile::decodeName(nativeName);
+    const QByteArray target = finalTarget(nativeName);
+    target_ = QFile::decodeName(target);
+    targetName_ = target;
 
     struct stat existing;
-    if (::stat(encoded.constData(), &existing) == 0) {
+    if (::stat(target.constData(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
             fail(EISDIR);
         if (!S_ISREG(existing.st_mode)) {
-            fd_ = ::open(encoded.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            fd_ = ::open(target.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd_ < 0)
                 fail(errno);
             return;
         }
         // A file nobody may write is not replaced, not even by a user the system would let.
-        if (::access(encoded.constData(), W_OK) != 0)
+        if (::access(target.constData(), W_OK) != 0)
             fail(errno);
         if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             fail(EACCES);
     }
 
-    const QFileInfo targetInfo(target_);
-    const QDir folder(targetInfo.absolutePath());
+    const QByteArray folder = folderOf(target);
+    const QByteArray name = target.mid(folder.size() + (folder == "/" ? 0 : 1));
     // Created with 0666 so that the process's umask gives a new file its usual permissions.
     for (int attempt = 0;; ++attempt) {
-        const QString candidate = folder.filePath(
-            QStringLiteral(".%1.%2.tmp")
-                .arg(targetInfo.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        fd_ = ::open(QFile::encodeName(candidate).constData(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const QByteArray candidate =
+            (folder == "/" ? QByteArray() : folder) + "/." + name + '.' +
+            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') +
+            ".tmp";
+        fd_ = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
             temporary_ = candidate;
             return;
@@ -94,7 +138,7 @@ void ReplacingFile::discard()
         ::close(fd_);
     fd_ = -1;
     if (!temporary_.isEmpty())
-        ::unlink(QFile::encodeName(temporary_).constData());
+        ::unlink(temporary_.constData());
     temporary_.clear();
 }
 
@@ -163,7 +207,7 @@ void ReplacingFile::commit()
         committed_ = true;
         return;
     }
-    const QByteArray target = QFile::encodeName(target_);
+    const QByteArray target = targetName_;
     struct stat existing;
     if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
         ::fchmod(fd_, existing.st_mode & 07777) != 0)
@@ -174,7 +218,18 @@ void ReplacingFile::commit()
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0)
         fail(errno);
-    if (::rename(QFile::encodeName(temporary_).constData(), target.constData()) != 0)
+    written_ = true;
+    if (!deferPublishing_)
+        publish();
+}
+
+void ReplacingFile::publish()
+{
+    if (committed_)
+        return;
+    if (!written_)
+        throw FileError(target_, QStringLiteral("o arquivo não foi concluído"));
+    if (::rename(temporary_.constData(), targetName_.constData()) != 0)
         fail(errno);
     temporary_.clear();
     committed_ = true;

@@ -26,17 +26,32 @@ private:
 // a regular file (a device, a named pipe) and "-" (standard output) are written straight
 // into, since replacing them would remove the node the reader is waiting on. Every write and
 // the final flush are checked; any failure throws FileError and leaves no temporary behind.
+// A symbolic link is written through: the file at the end of its chain is replaced (created,
+// when the link dangles) and the link stays.
 class ReplacingFile
 {
 public:
+    // A name in the file system's own bytes, kept as they are (one that is not valid UTF-8
+    // included).
+    struct NativeName
+    {
+        QByteArray bytes;
+    };
+
     // Opens the output at once, so a folder or target that cannot take it fails here.
     explicit ReplacingFile(const QString& target);
+    explicit ReplacingFile(const NativeName& target);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     // The file that is replaced (a symbolic link's own target), or the node written into.
     const QString& targetPath() const { return target_; }
+
+    // The absolute name a name stands for once every symbolic link in its last part is
+    // followed, a dangling one included; the name itself (made absolute) when it is no link.
+    // Throws FileError when the links loop.
+    static QByteArray finalTarget(const QByteArray& nativeName);
     // False when the target is written straight into.
     bool replaces() const { return !temporary_.isEmpty(); }
 
@@ -49,6 +64,12 @@ public:
     // defaults for a new file) and renames it over the target.
     void commit();
 
+    // Makes commit() stop short of the rename; publish() does it. A caller writing several
+    // files finishes all of them before any replaces its old one. Until publish(), the
+    // temporary goes with the object.
+    void deferPublishing() { deferPublishing_ = true; }
+    void publish();
+
     // The user-facing text of a failed write of path.
     static QString failure(const QString& path, const QString& reason);
 
@@ -56,11 +77,16 @@ private:
     [[noreturn]] void fail(int error);
     void discard();
 
-    QString target_;
-    QString temporary_; // empty when writing straight into the target
+    void open(const QByteArray& nativeName);
+
+    QString target_;        // for messages
+    QByteArray targetName_; // the file system's name of the target
+    QByteArray temporary_;  // empty when writing straight into the target
     int fd_ = -1;
     bool ownsDescriptor_ = true;
     bool committed_ = false;
+    bool deferPublishing_ = false;
+    bool written_ = false; // committed, waiting for publish()
 };
 
 } // namespace finctb::core

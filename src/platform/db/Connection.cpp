@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <libpq-fe.h>
 #include <memory>
+#include <utility>
 
 namespace finctb::db {
 
@@ -89,7 +90,10 @@ QByteArray Connection::preparedStatement(const QByteArray& text,
         "finctb_" + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24);
     PGconn* conn = handle();
     std::unique_ptr<PGresult, decltype(&PQclear)> result(
-        PQprepare(conn, name.constData(), text.constData(), int(types.size()), types.data()),
+        replyWaiter
+            ? awaitReply(PQsendPrepare(conn, name.constData(), text.constData(), int(types.size()),
+                                       types.data()))
+            : PQprepare(conn, name.constData(), text.constData(), int(types.size()), types.data()),
         PQclear);
     const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
     constexpr char kAlreadyPrepared[] = "42P05"; // same name, hence same text, on this session
@@ -97,9 +101,12 @@ QByteArray Connection::preparedStatement(const QByteArray& text,
         !(state && qstrcmp(state, kAlreadyPrepared) == 0)) {
         const char* primary =
             result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        QString sqlState = state ? QString::fromLatin1(state) : QString();
+        if (sqlState.isEmpty() && PQstatus(conn) == CONNECTION_BAD)
+            sqlState = QString::fromLatin1(kConnectionFailure);
         throw DbError(primary ? QString::fromUtf8(primary)
                               : QString::fromUtf8(PQerrorMessage(conn)).trimmed(),
-                      state ? QString::fromLatin1(state) : QString());
+                      sqlState);
     }
     prepared_.emplace(key, name);
     return name;
@@ -175,7 +182,7 @@ void Connection::open()
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString message = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);
-        throw DbError(message);
+        throw DbError(message, QString::fromLatin1(kUnableToConnect));
     }
     handle_ = conn;
     adopted_ = false;
@@ -191,6 +198,14 @@ void Connection::open()
 
 PGconn* Connection::handle()
 {
+    if (handle_ && PQstatus(handle_) == CONNECTION_BAD) {
+        // The host's connection is the host's to restore; ours is simply opened again (the
+        // results already read stay with their queries).
+        if (adopted_)
+            throw DbError(connectionLostMessage(), QString::fromLatin1(kConnectionMissing));
+        PQfinish(std::exchange(handle_, nullptr));
+        prepared_.clear();
+    }
     if (!isOpen())
         open();
     return handle_;
@@ -208,6 +223,30 @@ ConnectionBusy::ConnectionBusy()
     : Notice(QString::fromUtf8("Há uma consulta em andamento nesta conexão. Aguarde o seu "
                                "término, ou cancele-a, e tente novamente."))
 {
+}
+
+PGresult* Connection::awaitReply(int sent)
+{
+    PGconn* conn = handle_;
+    if (!sent) {
+        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        throw DbError(message.isEmpty() ? connectionLostMessage() : message,
+                      PQstatus(conn) == CONNECTION_BAD ? QString::fromLatin1(kConnectionFailure)
+                                                       : QString());
+    }
+    std::unique_ptr<PGresult, decltype(&PQclear)> last(nullptr, PQclear);
+    for (;;) {
+        while (PQisBusy(conn)) {
+            replyWaiter(conn);
+            if (!PQconsumeInput(conn))
+                break; // broken: PQgetResult reports it
+        }
+        PGresult* result = PQgetResult(conn);
+        if (!result)
+            break;
+        last.reset(result);
+    }
+    return last.release();
 }
 
 std::shared_ptr<const ClientEncoding> Connection::encoding()

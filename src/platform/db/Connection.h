@@ -10,6 +10,8 @@
 
 struct pg_conn;
 typedef struct pg_conn PGconn;
+struct pg_result;
+typedef struct pg_result PGresult;
 
 namespace finctb::db {
 
@@ -41,7 +43,9 @@ public:
 
     // Opens a connection of our own from the parameter list and runs the after-connect step.
     void open();
-    // The live handle, opening the connection first when it is closed.
+    // The live handle, opening the connection first when it is closed. A connection of our own
+    // that broke is opened anew; a broken adopted one (the host's) throws DbError 08003 for
+    // every later statement.
     PGconn* handle();
     // The live handle for a new statement; throws ConnectionBusy while the reply to another
     // statement is still pending on it.
@@ -58,6 +62,15 @@ public:
     QString paramValue(const QString& name) const;
 
     std::function<void(Connection&)> afterConnect;
+
+    // How statements wait for their reply. Unset, libpq's calls block until it comes. Set,
+    // statements are sent without waiting and the waiter is called whenever the reply is not
+    // all there: it returns once more of it can be read (the socket is readable, then
+    // PQconsumeInput), or throws to give the statement up, leaving the connection busy.
+    std::function<void(PGconn*)> replyWaiter;
+    // The last result of a statement just sent (sent: what PQsend* returned), waiting with
+    // replyWaiter; throws DbError when it could not be sent.
+    PGresult* awaitReply(int sent);
 
     // The name of the server-side prepared statement for this text and these parameter
     // types on the live handle, prepared on first use. The name is derived from the text

@@ -89,8 +89,12 @@ DbError errorOf(PGconn* conn, PGresult* result, const ClientEncoding& encoding)
     QString message =
         primary ? encoding.decode(primary) : encoding.decode(PQerrorMessage(conn)).trimmed();
     if (message.isEmpty())
-        message = QStringLiteral("A conexão com o banco de dados foi perdida.");
-    return DbError(message, state ? QString::fromLatin1(state) : QString());
+        message = connectionLostMessage();
+    QString sqlState = state ? QString::fromLatin1(state) : QString();
+    // libpq's own reports of a broken connection carry no SQLSTATE.
+    if (sqlState.isEmpty() && PQstatus(conn) == CONNECTION_BAD)
+        sqlState = QString::fromLatin1(kConnectionFailure);
+    return DbError(message, sqlState);
 }
 
 } // namespace
@@ -328,22 +332,57 @@ bool Query::lostPreparedStatement(const PGresult* result)
     return state && qstrcmp(state, kUnknownStatement) == 0;
 }
 
+QString Query::statementName() const
+{
+    if (!name_.isEmpty())
+        return name_;
+    for (const QString& line : sql_) {
+        const QString text = line.simplified();
+        if (!text.isEmpty())
+            return text.size() > 80 ? text.left(79) + QChar(0x2026) : text;
+    }
+    return {};
+}
+
 PGresult* Query::run()
+{
+    try {
+        return runStatement();
+    } catch (DbError& e) {
+        if (e.statement().isEmpty())
+            e.setStatement(statementName());
+        throw;
+    }
+}
+
+PGresult* Query::runStatement()
 {
     if (!connection_)
         throw DbError(QStringLiteral("A consulta não tem banco de dados."));
     PGconn* conn = connection_->idleHandle();
     const std::shared_ptr<const ClientEncoding> encoding = connection_->encoding();
     const BoundStatement b = bound(*encoding);
-    if (!prepared_)
+    const int count = int(b.values.size());
+    if (!prepared_) {
+        if (!connection_->replyWaiter)
+            return checked(conn,
+                           PQexecParams(conn, b.text.constData(), count, b.types.data(),
+                                        b.values.data(), nullptr, nullptr, 0),
+                           *encoding);
         return checked(conn,
-                       PQexecParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
-                                    b.values.data(), nullptr, nullptr, 0),
+                       connection_->awaitReply(PQsendQueryParams(conn, b.text.constData(), count,
+                                                                 b.types.data(), b.values.data(),
+                                                                 nullptr, nullptr, 0)),
                        *encoding);
+    }
     for (bool retried = false;; retried = true) {
         const QByteArray name = connection_->preparedStatement(b.text, b.types);
-        PGresult* result = PQexecPrepared(conn, name.constData(), int(b.values.size()),
-                                          b.values.data(), nullptr, nullptr, 0);
+        PGresult* result =
+            connection_->replyWaiter
+                ? connection_->awaitReply(PQsendQueryPrepared(conn, name.constData(), count,
+                                                              b.values.data(), nullptr, nullptr, 0))
+                : PQexecPrepared(conn, name.constData(), count, b.values.data(), nullptr, nullptr,
+                                 0);
         if (retried || !lostPreparedStatement(result))
             return checked(conn, result, *encoding);
         PQclear(result);
@@ -370,7 +409,15 @@ void Query::adoptResult(PGresult* result, std::shared_ptr<const ClientEncoding> 
 void Query::open()
 {
     close();
-    adoptResult(run(), connection_->encoding());
+    PGresult* result = run(); // first: a failure of the connection names this statement
+    std::shared_ptr<const ClientEncoding> encoding;
+    try {
+        encoding = connection_->encoding();
+    } catch (...) {
+        PQclear(result);
+        throw;
+    }
+    adoptResult(result, std::move(encoding));
 }
 
 void Query::exec()

@@ -76,6 +76,11 @@ public:
 
     Connection* connection() const { return connection_; }
 
+    // A name for the statement in error reports (the query's component name); without one
+    // the first line of the text stands for it.
+    void setName(const QString& name) { name_ = name; }
+    QString statementName() const;
+
     // Changing the text closes the query; bound values are kept by name.
     void setSql(const QStringList& lines);
     void addSql(const QString& line);
@@ -150,11 +155,14 @@ private:
     static PGresult* checked(pg_conn* conn, PGresult* result, const ClientEncoding& encoding);
     // True when the server no longer knows the prepared statement (the session discarded it).
     static bool lostPreparedStatement(const PGresult* result);
+    // Runs the statement; a DbError names the statement.
     PGresult* run();
+    PGresult* runStatement();
     void adoptResult(PGresult* result, std::shared_ptr<const ClientEncoding> encoding);
     int columnOf(const QString& name) const;
 
     Connection* connection_;
+    QString name_;
     QStringList sql_;
     bool prepared_ = false;
     QHash<QString, Value> bindings_;

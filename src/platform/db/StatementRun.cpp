@@ -45,12 +45,26 @@ bool StatementRun::open()
     Connection* connection = query_.connection();
     if (!connection)
         throw DbError(QStringLiteral("A consulta não tem banco de dados."));
+    try {
+        return run(*connection);
+    } catch (DbError& e) {
+        if (e.statement().isEmpty())
+            e.setStatement(query_.statementName());
+        throw;
+    }
+}
+
+bool StatementRun::run(Connection& target)
+{
+    Connection* connection = &target;
     PGconn* conn = connection->idleHandle();
     const std::shared_ptr<const ClientEncoding> encoding = connection->encoding();
     const Query::BoundStatement b = query_.bound(*encoding);
     if (!PQsendQueryParams(conn, b.text.constData(), int(b.values.size()), b.types.data(),
                            b.values.data(), nullptr, nullptr, 0))
-        throw DbError(encoding->decode(PQerrorMessage(conn)).trimmed());
+        throw DbError(encoding->decode(PQerrorMessage(conn)).trimmed(),
+                      PQstatus(conn) == CONNECTION_BAD ? QString::fromLatin1(kConnectionFailure)
+                                                       : QString());
 
     running_ = true;
     cancelRequested_ = false;
@@ -93,7 +107,9 @@ bool StatementRun::open()
         // The connection broke: collect what libpq still holds so it is not left busy.
         while (PGresult* r = PQgetResult(conn))
             last.reset(r);
-        throw DbError(encoding->decode(PQerrorMessage(conn)).trimmed());
+        const QString message = encoding->decode(PQerrorMessage(conn)).trimmed();
+        throw DbError(message.isEmpty() ? connectionLostMessage() : message,
+                      QString::fromLatin1(kConnectionFailure));
     }
     if (cancelRequested_ && isCancellation(last.get()))
         return false;

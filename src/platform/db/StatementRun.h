@@ -4,6 +4,7 @@
 
 namespace finctb::db {
 
+class Connection;
 class Query;
 
 // Opens a query without blocking the event loop: the statement is sent, and a nested event
@@ -31,6 +32,7 @@ signals:
     void finished();
 
 private:
+    bool run(Connection& connection);
     Query& query_;
     bool running_ = false;
     bool cancelRequested_ = false;

@@ -88,8 +88,18 @@ void SheetWriter::checkCell(int row, int column)
 void SheetWriter::writeText(int row, int column, const QString& text)
 {
     checkCell(row, column);
-    if (!text.isEmpty())
+    if (text.isEmpty())
+        return;
+    if (text.size() <= kMaxCellText) {
         doWriteText(row, column, text);
+        return;
+    }
+    // One overlong text (a note pasted into a name) must not cost the whole workbook.
+    qsizetype keep = kMaxCellText;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    cutCells_.append({row, column, text.size()});
+    doWriteText(row, column, text.left(keep));
 }
 
 void SheetWriter::writeNumber(int row, int column, double value)

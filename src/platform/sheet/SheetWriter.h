@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,7 +42,9 @@ public:
     void addSheet(const QString& name);
     int sheetCount() const { return sheetCount_; }
 
-    // An empty text leaves the cell empty, as spreadsheet programs store it.
+    // An empty text leaves the cell empty, as spreadsheet programs store it. A text longer than
+    // a cell holds is cut to kMaxCellText characters (never inside a surrogate pair) and the
+    // cell is listed in cutCells(), so that the caller can tell the user.
     void writeText(int row, int column, const QString& text);
     void writeNumber(int row, int column, double value);
     void writeInteger(int row, int column, qint64 value);
@@ -55,6 +58,16 @@ public:
 
     virtual int maxRows() const = 0;
     virtual int maxColumns() const = 0;
+
+    // The characters (UTF-16 units) a spreadsheet cell holds, in both formats.
+    static constexpr int kMaxCellText = 32767;
+    struct CutCell
+    {
+        int row;          // from 0, as written
+        int column;       // from 0
+        qsizetype length; // of the text before it was cut
+    };
+    const QList<CutCell>& cutCells() const { return cutCells_; }
 
     // The spreadsheet serial number of a date and time of day (days since 1899-12-30),
     // taken as written, without time-zone conversion; an invalid date gives 0.
@@ -79,6 +92,7 @@ private:
     QString path_;
     core::ReplacingFile* output_;
     QStringList sheetNames_;
+    QList<CutCell> cutCells_;
     int sheetCount_ = 0;
     int lastRow_ = 0;
     bool closed_ = false;

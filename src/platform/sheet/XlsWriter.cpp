@@ -13,7 +13,6 @@ namespace finctb::sheet {
 namespace {
 
 constexpr int kMaxRecordData = 8224;
-constexpr quint16 kMaxCellText = 32767;
 
 enum Record : quint16
 {

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/DbError.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -65,6 +66,25 @@ QString exceptionText(std::exception_ptr error)
     }
 }
 
+namespace {
+
+// A database failure a user can meet reads as a Portuguese sentence, with the server's text
+// below it.
+QString userText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError& e) {
+        const QString sentence = e.userMessage();
+        if (!sentence.isEmpty())
+            return sentence + QStringLiteral("\n\n") + e.technicalText();
+    } catch (...) {
+    }
+    return exceptionText(error);
+}
+
+} // namespace
+
 void Application::handleException(std::exception_ptr error) noexcept
 {
     try {
@@ -84,7 +104,7 @@ void Application::handleException(std::exception_ptr error) noexcept
         if (handler_)
             handler_(error);
         else
-            dialogs_->message(MessageKind::Error, exceptionText(error), {DialogButton::Ok});
+            dialogs_->message(MessageKind::Error, userText(error), {DialogButton::Ok});
     } catch (...) {
         // The handler itself failed; nothing sensible is left to show.
     }

@@ -149,6 +149,9 @@ QString WidgetDialogService::saveFileName(const QString& title, const QString& f
     QFileDialog dialog(raisingWindow(), title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The callers ask about an existing file themselves; the dialog asking too put the same
+    // question to the user twice.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // As the system dialogs do with a default extension: a name typed without one takes
     // the extension of the file type selected, the default only when the type has none.
     const auto suffixFor = [defaultSuffix](const QString& selectedFilter) {
