@@ -166,12 +166,12 @@ private:
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             // As a user would: the name typed into the dialog's field, then its save button.
             dialog->setDirectory(QFileInfo(workbook_).absolutePath());
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
             QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (name)
-                name->setText(QFileInfo(workbook_).fileName());
-            if (!save || !name) {
+            if (field)
+                field->setText(QFileInfo(workbook_).fileName());
+            if (!save || !field) {
                 problems << QStringLiteral("the file dialog has no save button");
                 dialog->reject();
                 return;
