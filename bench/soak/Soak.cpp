@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <libpq-fe.h>
@@ -258,7 +259,8 @@ int main(int argc, char** argv)
     QString folder = QDir::tempPath();
     QStringList args = app.arguments();
     modeless = args.removeAll(QStringLiteral("--modeless")) > 0;
-    // Steps left out of each round (to see which one holds memory): detail, fin051, export.
+    // Steps left out of each round (to see which one holds memory): search, detail, fin051,
+    // export (the last three need the search).
     QStringList skipped;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--db"))
@@ -327,7 +329,8 @@ int main(int argc, char** argv)
             type(consultation, "edtDataInicial", QStringLiteral("01/03/2025"));
             type(consultation, "edtDataFinal", QStringLiteral("31/03/2025"));
             type(consultation, "edtDataBase", QStringLiteral("31/03/2025"));
-            bool done = click(consultation, "B_Localiza");
+            bool done = skipped.contains(QStringLiteral("search")) ||
+                        click(consultation, "B_Localiza");
             QStringList expected;
             struct Step
             {
@@ -424,6 +427,11 @@ int main(int argc, char** argv)
                         fds ? "held" : "GREW", baseConnections, worstConnections,
                         connections ? "held" : "GREW");
             status = memory && fds && connections ? 0 : 1;
+        }
+        // For a heap profiler: what the rounds left in memory shows as not freed.
+        if (qEnvironmentVariableIsSet("SOAK_SKIP_TEARDOWN")) {
+            std::fflush(stdout);
+            std::_Exit(status);
         }
     }
     return status;
