@@ -86,8 +86,8 @@ void fail(const QString& message)
 int stopped(int signal)
 {
     const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
-    fail(QStringLiteral("stopped by %1: the running statement was cancelled and no file was "
-                        "changed")
+    fail(QStringLiteral("stopped by %1: no file was changed (a running statement is cancelled "
+                        "on the server)")
              .arg(QLatin1String(name)));
     return 128 + signal;
 }

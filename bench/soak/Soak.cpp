@@ -2,8 +2,8 @@
 // repeats what a user does all day — open the consultation, search, open a detail, hand over
 // to FIN051 and preview it, export the grid, close — counting resident memory, open file
 // descriptors and the database's server connections as it goes.
-//   bench_soak --db CONNINFO [--rounds N] [--every N] [--modeless] [--plugin PATH]
-//              [--folder DIR]
+//   bench_soak --db CONNINFO [--rounds N] [--every N] [--modeless] [--skip STEP,...]
+//              [--plugin PATH] [--folder DIR]      (steps: detail, fin051, export)
 // The consultation is asked for modally (the export returns when it closes), or with
 // --modeless as a modeless window, which the library keeps, hidden, once it is closed, until
 // LibExit. The dialogs the plug-in shows are answered by finding them on screen, as a user
@@ -20,10 +20,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <libpq-fe.h>
@@ -257,6 +259,9 @@ int main(int argc, char** argv)
     QString folder = QDir::tempPath();
     QStringList args = app.arguments();
     modeless = args.removeAll(QStringLiteral("--modeless")) > 0;
+    // Steps left out of each round (to see which one holds memory): search, detail, fin051,
+    // export (the last three need the search).
+    QStringList skipped;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--db"))
             conninfo = args[i + 1].toUtf8();
@@ -268,10 +273,13 @@ int main(int argc, char** argv)
             plugin = args[i + 1].toUtf8();
         else if (args[i] == QLatin1String("--folder"))
             folder = args[i + 1];
+        else if (args[i] == QLatin1String("--skip"))
+            skipped = args[i + 1].split(u',');
     }
     if (conninfo.isEmpty() || rounds < 1) {
         std::fprintf(stderr, "usage: bench_soak --db CONNINFO [--rounds N] [--every N] "
-                             "[--modeless] [--plugin PATH] [--folder DIR]\n");
+                             "[--modeless] [--skip detail,fin051,export] [--plugin PATH] "
+                             "[--folder DIR]\n");
         return 2;
     }
     ConnectionPtr session(PQconnectdb(conninfo.constData()));
@@ -321,18 +329,31 @@ int main(int argc, char** argv)
             type(consultation, "edtDataInicial", QStringLiteral("01/03/2025"));
             type(consultation, "edtDataFinal", QStringLiteral("31/03/2025"));
             type(consultation, "edtDataBase", QStringLiteral("31/03/2025"));
-            const bool done = click(consultation, "B_Localiza") &&
-                              click(consultation, "b_detalhe") &&
-                              click(consultation, "b_imprime") &&
-                              click(consultation, "btnExportaExcel");
+            bool done = skipped.contains(QStringLiteral("search")) ||
+                        click(consultation, "B_Localiza");
+            QStringList expected;
+            struct Step
+            {
+                const char* name;
+                const char* button;
+                const char* met; // what the responder sees on the way
+            };
+            static const Step steps[] = {{"detail", "b_detalhe", kDetail},
+                                         {"fin051", "b_imprime", kPreview},
+                                         {"export", "btnExportaExcel", "file dialog"}};
+            for (const Step& step : steps)
+                if (!skipped.contains(QLatin1String(step.name))) {
+                    done = done && click(consultation, step.button);
+                    expected << QLatin1String(step.met);
+                }
             if (!done)
                 responder.problems << QStringLiteral("round %1: a button was missing").arg(round);
-            const QStringList expected{QLatin1String(kDetail), QLatin1String(kPreview),
-                                       QStringLiteral("file dialog")};
             QStringList met = responder.seen();
             met.removeAll(QStringLiteral("Arquivo já existe. Deseja substituí-lo?"));
             met.removeAll(QStringLiteral("Exportação do grid concluída."));
-            if (met != expected || !responder.seen().endsWith(QStringLiteral("Exportação do grid concluída.")))
+            if (met != expected ||
+                (!skipped.contains(QStringLiteral("export")) &&
+                 !responder.seen().endsWith(QStringLiteral("Exportação do grid concluída."))))
                 responder.problems << QStringLiteral("round %1 met: %2")
                                           .arg(round)
                                           .arg(responder.seen().join(QStringLiteral(", ")));
@@ -359,6 +380,10 @@ int main(int argc, char** argv)
                 }
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 if (round % every == 0 || round == 1) {
+                    // Qt's pixmap cache (style pixmaps, bounded by its limit) left out, to
+                    // tell what the plug-in keeps from what Qt caches.
+                    if (qEnvironmentVariableIsSet("SOAK_CLEAR_PIXMAPS"))
+                        QPixmapCache::clear();
                     const long rss = residentKiB();
                     const int fds = openDescriptors();
                     const int connections = serverConnections(monitor.get());
@@ -402,6 +427,11 @@ int main(int argc, char** argv)
                         fds ? "held" : "GREW", baseConnections, worstConnections,
                         connections ? "held" : "GREW");
             status = memory && fds && connections ? 0 : 1;
+        }
+        // For a heap profiler: what the rounds left in memory shows as not freed.
+        if (qEnvironmentVariableIsSet("SOAK_SKIP_TEARDOWN")) {
+            std::fflush(stdout);
+            std::_Exit(status);
         }
     }
     return status;
