@@ -342,7 +342,7 @@ void TestReportTool::writesTheComparison()
     const QList<QStringList> records = parseCsv(text);
     QCOMPARE(records.size(), 3);
     QCOMPARE(records[0], balance::balanceColumns());
-    QCOMPARE(records[0].size(), 36);
+    QCOMPARE(records[0].size(), 37);
     for (const QString& name : records[0])
         QCOMPARE(name, name.toUpper());
 
@@ -352,6 +352,7 @@ void TestReportTool::writesTheComparison()
     QCOMPARE(seven[1], QStringLiteral("CLIENTE \"SETE\", LTDA"));
     QCOMPARE(seven.mid(2, 4), (QStringList{"0", "30", "100", "-70"}));
     QCOMPARE(seven[19], QStringLiteral("DIF"));
+    QCOMPARE(seven[36], QStringLiteral("Cliente"));
     const QStringList& hundred = records[2];
     QCOMPARE(hundred[0], QStringLiteral("100"));
     QCOMPARE(hundred[4], QStringLiteral("12.34"));
