@@ -27,6 +27,9 @@ struct ReportOptions
     // The divergence detail of this counterpart instead of the comparison (its code is
     // then also parameters.codigoFavorecido).
     std::optional<qint64> detail;
+    // With detail: "C" or "F" reads only the client or the supplier side of the code (the
+    // parameters then have only that side); empty reads the search's sides.
+    QString kind;
     QString csvPath;  // "-" for standard output; empty: no CSV
     QString xlsxPath; // empty: no workbook
     QString pdfPath;  // the conference layout (--layout) as a PDF file; empty: none

@@ -144,6 +144,7 @@ int main(int argc, char** argv)
         connection.adopt(handle.get());
         if (options.printStatement) {
             tools::fillKeySets(connection, options);
+            tools::checkDetailKind(connection, options);
             script = tools::statementScript(connection, options).toUtf8();
         } else if (options.detail)
             tools::runDetail(connection, query, options);

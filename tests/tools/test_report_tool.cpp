@@ -219,6 +219,8 @@ private slots:
     void textInAnyClientEncoding_data();
     void textInAnyClientEncoding();
     void helpTellsPasswordFilesAndTheScript();
+    void detailOfASharedCode_data();
+    void detailOfASharedCode();
 
 private:
     // One database with the demo data for the tests that only read it.
@@ -269,6 +271,12 @@ void TestReportTool::options_data()
         << QStringList{"--kinds", "3"} << "especieTitulo" << QVariant(true);
     QTest::newRow("--detail names the counterpart")
         << QStringList{"--detail", "42"} << "codigoFavorecido" << QVariant(42.0);
+    QTest::newRow("--kind C: the client side only")
+        << QStringList{"--detail", "42", "--kind", "C"} << "fornecedor" << QVariant(false);
+    QTest::newRow("--kind C keeps the clients")
+        << QStringList{"--detail", "42", "--kind", "C"} << "cliente" << QVariant(true);
+    QTest::newRow("--kind F: the supplier side only")
+        << QStringList{"--detail", "42", "--kind", "F"} << "cliente" << QVariant(false);
 }
 
 void TestReportTool::options()
@@ -495,6 +503,13 @@ void TestReportTool::refusedInput_data()
         << ok + QStringList{"--detail", "0"} + csv << 2 << "0 names no client or supplier";
     QTest::newRow("detail and entity")
         << ok + QStringList{"--detail", "7", "--entity", "7"} + csv << 2 << "exclude each other";
+    QTest::newRow("kind without a detail")
+        << ok + QStringList{"--kind", "C"} + csv << 2 << "--kind goes with --detail";
+    QTest::newRow("kind neither C nor F") << ok + QStringList{"--detail", "7", "--kind", "A"} + csv
+                                          << 2 << "--kind: 'A' is neither C nor F";
+    QTest::newRow("the client side of a search without clients")
+        << ok + QStringList{"--detail", "7", "--kind", "C", "--no-clients"} + csv << 2
+        << "--kind C and --no-clients exclude each other";
     QTest::newRow("CSV in a missing folder, before the statement")
         << server + QStringList{"--csv", "@DIR@/missing/out.csv"} << 2
         << "cannot write @DIR@/missing/out.csv";
@@ -693,6 +708,7 @@ void TestReportTool::helpTellsPasswordFilesAndTheScript()
     QVERIFY2(run.out.contains("PGPASSFILE") && run.out.contains("service="), run.out.constData());
     QVERIFY2(run.out.contains("--print-statement") && run.out.contains("--explain"),
              run.out.constData());
+    QVERIFY2(run.out.contains("--kind C|F"), run.out.constData());
 }
 
 void TestReportTool::printedScriptRunsInPsql_data()
@@ -754,6 +770,59 @@ void TestReportTool::explainedScriptShowsThePlan()
     // Executed, not only planned, with the buffers it read.
     QVERIFY2(psql.out.contains("Execution Time:") && psql.out.contains("Buffers: shared"),
              psql.out.constData());
+}
+
+void TestReportTool::detailOfASharedCode_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("documents"); // the detail's, sorted
+    // Demo code 150: client Distribuidora Aliança's DP-5040 and supplier Aliança
+    // Transportes' NF-7012, two counterparts.
+    QTest::newRow("without --kind: refused") << QStringList{} << 2 << QStringList{};
+    QTest::newRow("--kind C: the client's")
+        << QStringList{"--kind", "C"} << 0 << QStringList{"DP-5040"};
+    QTest::newRow("--kind F: the supplier's")
+        << QStringList{"--kind", "F"} << 0 << QStringList{"NF-7012"};
+}
+
+void TestReportTool::detailOfASharedCode()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, documents);
+    const QString conninfo = demo().conninfo();
+    const QStringList detail = demoArguments(conninfo) + QStringList{"--detail", "150"} + extra;
+    QTemporaryDir dir;
+    const ToolRun run = runTool(detail + QStringList{"--csv", dir.filePath("out.csv")});
+    const ToolRun script = runTool(detail + QStringList{"--print-statement"});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(script.exitCode, exitCode);
+    if (exitCode != 0) {
+        for (const ToolRun* refused : {&run, &script}) {
+            QCOMPARE(refused->err.count('\n'), 1);
+            QVERIFY2(refused->err.contains("code 150 names a client and a different supplier: "
+                                           "choose one with --kind C or --kind F"),
+                     refused->err.constData());
+            QVERIFY(refused->out.isEmpty());
+        }
+        QCOMPARE(filesIn(dir), QStringList());
+        return;
+    }
+    QList<QStringList> records = readCsv(dir.filePath("out.csv"));
+    QStringList actual;
+    for (qsizetype r = 1; r < records.size(); ++r)
+        actual << records[r][0];
+    actual.sort();
+    QCOMPARE(actual, documents);
+    // The printed script binds the same side.
+    const PsqlRun psql = runPsql(conninfo, script.out);
+    QVERIFY2(psql.exitCode == 0 && psql.err.isEmpty(), psql.err.constData());
+    QList<QStringList> printed = withPlainNumbers(parseCsv(psql.out));
+    records = withPlainNumbers(records);
+    std::sort(records.begin() + 1, records.end());
+    std::sort(printed.begin() + 1, printed.end());
+    QCOMPARE(printed, records);
 }
 
 QTEST_GUILESS_MAIN(TestReportTool)
