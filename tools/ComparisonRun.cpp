@@ -2,6 +2,7 @@
 
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
+#include "balance/DetailSides.h"
 #include "balance/DetailStatement.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -80,12 +81,24 @@ void fillKeySets(db::Connection& connection, const ReportOptions& options)
     balance::writeKeySets(connection, search);
 }
 
+void checkDetailKind(db::Connection& connection, const ReportOptions& options)
+{
+    if (!options.detail || !options.kind.isEmpty())
+        return;
+    if (balance::codeKinds(connection, options.parameters) ==
+        QStringList{QStringLiteral("C"), QStringLiteral("F")})
+        throw UsageError(QStringLiteral("code %1 names a client and a different supplier: "
+                                        "choose one with --kind C or --kind F")
+                             .arg(*options.detail));
+}
+
 namespace {
 
 void open(db::Connection& connection, db::Query& query, const ReportOptions& options,
           const QStringList& statement)
 {
     fillKeySets(connection, options);
+    checkDetailKind(connection, options);
     query.close();
     query.setSql(statement);
     balance::bindBalanceParameters(query, options.parameters);

@@ -18,7 +18,13 @@ void fillKeySets(db::Connection& connection, const ReportOptions& options);
 // fillKeySets, then opens the balance comparison on `query`.
 void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options);
 
-// fillKeySets, then opens the divergence detail of the counterpart options.detail names.
+// Refuses (UsageError) a detail without --kind of a code that names a client and a different
+// supplier: the comparison has a row of each, compared with its own ledger, and the detail
+// reads one of them. The key sets must be filled.
+void checkDetailKind(db::Connection& connection, const ReportOptions& options);
+
+// fillKeySets and checkDetailKind, then opens the divergence detail of the counterpart
+// options.detail names.
 void runDetail(db::Connection& connection, db::Query& query, const ReportOptions& options);
 
 } // namespace finctb::tools

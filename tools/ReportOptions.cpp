@@ -64,11 +64,15 @@ QString reportUsage()
         "usage: finctb-report --db CONNINFO --company N --branches 0,1 --from DATE --to DATE "
         "[--base DATE] [--no-clients] [--no-suppliers] [--entity N] [--accounts A,B] "
         "[--kinds K,L] [--advance] [--without-movement] [--only-dif] [--layout D|S] "
-        "[--no-freight] [--detail CODE] [--timeout SECONDS] [--csv FILE|-] [--xlsx FILE] "
+        "[--no-freight] [--detail CODE [--kind C|F]] [--timeout SECONDS] [--csv FILE|-] [--xlsx "
+        "FILE] "
         "[--pdf FILE|-]\n"
         "Writes the balance comparison, or with --detail the divergence detail of the client "
         "or supplier CODE, as CSV, as an .xlsx workbook, or both; --pdf prints the conference "
         "report (the detailed layout, or the balances-only one with --layout S) to a PDF file. "
+        "--kind C|F limits the detail to the client (C) or the supplier (F) of CODE; it is "
+        "required when CODE names a client and a different supplier, which the comparison "
+        "lists as two rows (TIPO Cliente and Fornecedor), each compared with its own ledger. "
         "At least one of --csv, --xlsx and --pdf; a device or a named pipe is written into, "
         "\"-\" is standard output, a symbolic link is written through to its target. A file "
         "is replaced only by a complete one: a run that fails or is stopped leaves the files "
@@ -178,6 +182,12 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
              if (*o.detail == 0)
                  throw UsageError(QStringLiteral("%1: 0 names no client or supplier").arg(k));
          }},
+        {QStringLiteral("--kind"),
+         [&](const QString& k, const QString& v) {
+             if (v != QLatin1String("C") && v != QLatin1String("F"))
+                 throw UsageError(QStringLiteral("%1: '%2' is neither C nor F").arg(k, v));
+             o.kind = v;
+         }},
         {QStringLiteral("--csv"), [&](const QString&, const QString&) { o.csvPath = raw; }},
         {QStringLiteral("--xlsx"), [&](const QString&, const QString&) { o.xlsxPath = raw; }},
         {QStringLiteral("--pdf"), [&](const QString&, const QString&) { o.pdfPath = raw; }},
@@ -233,6 +243,17 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
         if (haveEntity)
             throw UsageError(QStringLiteral("--detail and --entity exclude each other"));
         p.codigoFavorecido = static_cast<double>(*o.detail);
+    }
+    if (!o.kind.isEmpty()) {
+        if (!o.detail)
+            throw UsageError(QStringLiteral("--kind goes with --detail"));
+        const bool client = o.kind == QLatin1String("C");
+        if (!(client ? p.cliente : p.fornecedor))
+            throw UsageError(QStringLiteral("--kind %1 and %2 exclude each other")
+                                 .arg(o.kind, client ? QStringLiteral("--no-clients")
+                                                     : QStringLiteral("--no-suppliers")));
+        p.cliente = client;
+        p.fornecedor = !client;
     }
     if (p.dataFinal < p.dataInicial)
         throw UsageError(

@@ -28,6 +28,9 @@ struct ReportOptions
     // The divergence detail of this counterpart instead of the comparison (its code is
     // then also parameters.codigoFavorecido).
     std::optional<qint64> detail;
+    // With detail: "C" or "F" reads only the client or the supplier side of the code (the
+    // parameters then have only that side); empty reads the search's sides.
+    QString kind;
     // File names in the file system's own bytes, kept as typed (a name that is not UTF-8
     // included).
     QByteArray csvPath;  // "-" for standard output; empty: no CSV

@@ -174,6 +174,7 @@ int main(int argc, char** argv)
         }
         if (options.printStatement) {
             tools::fillKeySets(connection, options);
+            tools::checkDetailKind(connection, options);
             const QByteArray script = tools::statementScript(connection, options).toUtf8();
             connection.releaseHandle();
             if (std::fwrite(script.constData(), 1, size_t(script.size()), stdout) !=

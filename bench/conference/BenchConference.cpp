@@ -73,7 +73,7 @@ double seconds(const QElapsedTimer& timer)
     return timer.nsecsElapsed() / 1e9;
 }
 
-// The statement: the result's 36 columns in the order the balance comparison returns
+// The statement: the result's 37 columns in the order the balance comparison returns
 // them, one bound parameter.
 QStringList statement()
 {

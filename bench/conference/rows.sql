@@ -1,4 +1,4 @@
--- Rows shaped like the balance comparison's result (the 36 columns, their types and their
+-- Rows shaped like the balance comparison's result (the 37 columns, their types and their
 -- texts as the statement returns them), for the conference report benchmark.
 --   psql -v rows=50000 -f rows.sql
 -- Deterministic: every figure is a hash of the row number. About one row in seven differs
@@ -76,7 +76,8 @@ SELECT n AS linha,
        ant_fin - ant_con AS "DIFF_VALOR_INICIO",
        at_fin - at_con AS "DIFF_VALOR_FINAL",
        pg_temp.sinal(ant_fin - ant_con) AS "SINAL_DIFF_VALOR_INICIO",
-       pg_temp.sinal(at_fin - at_con) AS "SINAL_DIFF_VALOR_FINAL"
+       pg_temp.sinal(at_fin - at_con) AS "SINAL_DIFF_VALOR_FINAL",
+       (ARRAY['Cliente', 'Fornecedor', 'Cliente', 'Ambos'])[1 + n % 4] AS "TIPO"
   FROM signed;
 CREATE INDEX ON conference_rows (linha);
 ANALYZE conference_rows;

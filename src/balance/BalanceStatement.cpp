@@ -43,6 +43,7 @@ const QStringList& balanceColumns()
         QStringLiteral("DIFF_VALOR_FINAL"),
         QStringLiteral("SINAL_DIFF_VALOR_INICIO"),
         QStringLiteral("SINAL_DIFF_VALOR_FINAL"),
+        QStringLiteral("TIPO"),
     };
     return columns;
 }
@@ -51,6 +52,14 @@ const QStringList& balanceStatement()
 {
     static const QStringList lines =
         sql::compose(QStringLiteral("comparison/statement"), sql::Purpose::Comparison).split(u'\n');
+    return lines;
+}
+
+const QStringList& codeKindsStatement()
+{
+    static const QStringList lines =
+        sql::compose(QStringLiteral("comparison/code_kinds"), sql::Purpose::Comparison)
+            .split(u'\n');
     return lines;
 }
 

@@ -348,6 +348,8 @@ void buildReportSaldo(Report& r)
                       QString::fromUtf8("Código"), titleRight);
     header.add<Label>(QStringLiteral("ppTituloRazao"), QRectF(11.6, 45.0, 60, 3.2),
                       QString::fromUtf8("Razão Social"), title);
+    header.add<Label>(QStringLiteral("ppTituloTipo"), QRectF(98.0, 45.0, 13.5, 3.2),
+                      QStringLiteral("Tipo"), title);
     header.add<Label>(QStringLiteral("ppTituloSaldoFinanceiro"), QRectF(112.7, 45.0, 22.2, 3.2),
                       QStringLiteral("Saldo Financeiro"), titleRight);
     header.add<Label>(QStringLiteral("ppTituloSaldoContabil"), QRectF(137.1, 45.0, 23.3, 3.2),
@@ -364,8 +366,12 @@ void buildReportSaldo(Report& r)
     const TextStyle right6(Font::arial(6), Align::Right);
     detail.add<DataText>(QStringLiteral("ppDBCodigo"), QRectF(0, 0.15, 10.8, 2.6),
                          QStringLiteral("CODIGO"), QString(), right6);
-    detail.add<DataText>(QStringLiteral("ppDBRazaoSocial"), QRectF(11.6, 0.15, 100.5, 2.6),
+    // The row's kind (Cliente, Fornecedor, Ambos) takes the right end of the name's column:
+    // a client and a different supplier may share a code.
+    detail.add<DataText>(QStringLiteral("ppDBRazaoSocial"), QRectF(11.6, 0.15, 85.8, 2.6),
                          QStringLiteral("RAZAO_SOCIAL"), QString(), text6);
+    detail.add<DataText>(QStringLiteral("ppDBTipo"), QRectF(98.0, 0.15, 13.5, 2.6),
+                         QStringLiteral("TIPO"), QString(), text6);
     const struct
     {
         const char* name;

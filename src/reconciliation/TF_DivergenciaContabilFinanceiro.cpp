@@ -2,6 +2,7 @@
 
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceStatement.h"
+#include "balance/DetailSides.h"
 #include "conference/CompanyBranchFilter.h"
 #include "conference/SearchFilters.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
@@ -74,7 +75,7 @@ void setUpConsultationGrid(grid::BandedGrid& g)
 {
     using grid::GridBand;
     using grid::GridColumn;
-    g.setBands({GridBand{QString(), QColor(), 209},
+    g.setBands({GridBand{QString(), QColor(), 209 + 72},
                 GridBand{QStringLiteral("Financeiro"), kFinanceiro, 400},
                 GridBand{QStringLiteral("Contabil"), kContabil, 373},
                 GridBand{QString::fromUtf8("Diferença"), kDiferenca, 342}});
@@ -95,6 +96,8 @@ void setUpConsultationGrid(grid::BandedGrid& g)
                    QStringLiteral("CODIGO"), 0, 0, 55},
         GridColumn{QStringLiteral("DBTVConsultaRAZAO_SOCIAL"), QString::fromUtf8("Razão Social"),
                    QStringLiteral("RAZAO_SOCIAL"), 0, 1, 146},
+        GridColumn{QStringLiteral("DBTVConsultaTIPO"), QStringLiteral("Tipo"),
+                   QStringLiteral("TIPO"), 0, 2, 72},
         value("DBTVConsultaVALOR_ANTERIOR_FINANCEIRO", "Inicio", "VALOR_ANTERIOR_FINANCEIRO", 1, 0,
               110),
         value("DBTVConsultaColumnVALOR_DEBITO_FINANCEIRO", "Débito", "VALOR_DEBITO_FINANCEIRO", 1,
@@ -422,11 +425,16 @@ void TF_DivergenciaContabilFinanceiro::b_detalheClick(QObject*)
     F_DetalheDivergenciaContabilFinanceiro = detail.get();
     auto release = qScopeGuard([] { F_DetalheDivergenciaContabilFinanceiro = nullptr; });
 
-    // The detail of the row on screen: the search that produced it, for its counterpart.
+    // The detail of the row on screen: the search that produced it, for its counterpart and
+    // the sides the row was compared with.
     balance::BalanceSearch search = shownSearch_;
     search.parameters.statusDif = false;
     search.parameters.codigoFavorecido =
         grdDebitos->focusedValue(QStringLiteral("CODIGO")).toDouble();
+    db::Connection& database = dbutil::Data_Base();
+    balance::writeKeySets(database, search);
+    balance::setDetailSides(database, search.parameters,
+                            grdDebitos->focusedValue(QStringLiteral("TIPO")).toString());
     detail->abre(search, grdDebitos->focusedValue(QStringLiteral("CODIGO")).toString(),
                  grdDebitos->focusedValue(QStringLiteral("RAZAO_SOCIAL")).toString());
     ui::showModal(detail.get());

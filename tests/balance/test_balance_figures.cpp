@@ -3,6 +3,7 @@
 #include "Scenario.h"
 
 #include "balance/BalanceStatement.h"
+#include "balance/DetailSides.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -303,41 +304,60 @@ void TestBalanceFigures::orderedByNameThenCode()
 void TestBalanceFigures::clientAndSupplierSharingACode_data()
 {
     QTest::addColumn<QString>("supplierName");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<double>("debit");
-    QTest::addColumn<double>("credit");
-    // Each financial row gets the ledger figures of both origins.
-    QTest::newRow("different names: two rows") << "OUTRO NOME" << 2 << 0.0 << 0.0;
-    QTest::newRow("same name: one row") << "MESMO NOME" << 1 << 50.0 << 60.0;
+    QTest::addColumn<bool>("supplierMoves");
+    QTest::addColumn<QStringList>("rows");
+    // Per row: its kind, ledger debits/credits and status, and the sides its detail reads.
+    // Client 150 has an open receivable of 50 and the ledger's 50 on 'DAC'; supplier 150 an
+    // open payable of 60 (when it moves) and the ledger's 60 on 'DAF'.
+    QTest::newRow("different names: each row its own origin")
+        << "OUTRO NOME" << true << QStringList{"Cliente 50/0 OK C", "Fornecedor 0/60 OK F"};
+    QTest::newRow("same name: one row of both origins")
+        << "MESMO NOME" << true << QStringList{"Ambos 50/60 OK CF"};
+    // The code's only financial row keeps both origins: the supplier's postings stay in sight.
+    QTest::newRow("a client alone keeps both origins")
+        << "OUTRO NOME" << false << QStringList{"Cliente 50/60 DIF CF"};
 }
 
 void TestBalanceFigures::clientAndSupplierSharingACode()
 {
     QFETCH(QString, supplierName);
-    QFETCH(int, rows);
-    QFETCH(double, debit);
-    QFETCH(double, credit);
+    QFETCH(bool, supplierMoves);
+    QFETCH(QStringList, rows);
     TestDatabase database;
     PgConnPtr conn = database.connect();
     HostWorld w(conn.get());
     w.client(150, QStringLiteral("MESMO NOME"));
     w.supplier(150, supplierName);
-    w.receivable({{"codigo_cliente", 150}, {"valor", 50}, {"data_baixa", d(3, 10)}});
-    w.payable({{"codigo_fornecedor", 150}, {"valor", 60}, {"data_baixa", d(3, 10)}});
+    w.receivable({{"codigo_cliente", 150}, {"valor", 50}});
+    if (supplierMoves)
+        w.payable({{"codigo_fornecedor", 150}, {"valor", 60}});
     w.balance(1001, QStringLiteral("DAC"), 150, d(3, 10), 0, 50, 50);
     w.balance(2001, QStringLiteral("DAF"), 150, d(3, 10), 60, 0, -60);
 
-    const BalanceResult r = runBalance(conn.get(), marchParameters());
-    QCOMPARE(r.countOf(150), rows);
+    const balance::BalanceParameters p = marchParameters();
+    const BalanceResult r = runBalance(conn.get(), p);
+    db::Connection connection;
+    connection.adopt(conn.get());
+    writeKeySets(connection, KeySets{});
+    QStringList actual;
+    double ledgerClosings = 0;
     for (const ResultRow& row : r.rows) {
-        QCOMPARE(row.value("VALOR_DEBITO_CONTABIL").toDouble(), 50.0);
-        QCOMPARE(row.value("VALOR_CREDITO_CONTABIL").toDouble(), 60.0);
-        QCOMPARE(row.value("VALOR_ATUAL_CONTABIL").toDouble(), 10.0);
+        balance::BalanceParameters detail = p;
+        detail.codigoFavorecido = 150;
+        balance::setDetailSides(connection, detail, row.value("TIPO").toString());
+        actual << QStringLiteral("%1 %2/%3 %4 %5")
+                      .arg(row.value("TIPO").toString())
+                      .arg(row.value("VALOR_DEBITO_CONTABIL").toDouble())
+                      .arg(row.value("VALOR_CREDITO_CONTABIL").toDouble())
+                      .arg(row.value("STATUS").toString(),
+                           QString(detail.cliente ? "C" : "") + (detail.fornecedor ? "F" : ""));
+        ledgerClosings += row.value("VALOR_ATUAL_CONTABIL").toDouble();
     }
-    if (rows == 1) {
-        QCOMPARE(r.rows[0].value("VALOR_DEBITO_FINANCEIRO").toDouble(), debit);
-        QCOMPARE(r.rows[0].value("VALOR_CREDITO_FINANCEIRO").toDouble(), credit);
-    }
+    connection.releaseHandle();
+    QCOMPARE(actual, rows);
+    // The ledger counts once in the totals.
+    QCOMPARE(r.rows.first().value("VALOR_ATUAL_CONTABIL_TOTAL").toDouble(), ledgerClosings);
+    QCOMPARE(ledgerClosings, 10.0);
 }
 
 void TestBalanceFigures::statementTextAndParameters()
@@ -363,7 +383,8 @@ void TestBalanceFigures::statementTextAndParameters()
     for (int c = 0; c < q.fieldCount(); ++c)
         columns << q.fieldAt(c).name();
     QCOMPARE(columns, balance::balanceColumns());
-    QCOMPARE(columns.size(), 36);
+    QCOMPARE(columns.size(), 37);
+    QCOMPARE(columns.last(), QStringLiteral("TIPO"));
     connection.releaseHandle();
 }
 
@@ -379,18 +400,20 @@ void TestBalanceFigures::demoDivergences()
     const BalanceResult r = runBalance(conn.get(), p);
     QMap<qint64, QStringList> status;
     for (const ResultRow& row : r.rows)
-        status[row.value("CODIGO").toLongLong()]
-            << row.value("STATUS").toString() + u'/' + row.value("STATUS_SALDO").toString();
-    // The divergences the demo data documents; everything else agrees.
-    const QMap<qint64, QStringList> expected{{101, {"DIF/OK"}},
-                                             {102, {"OK/OK"}},
-                                             {103, {"DIF/DIF"}},
-                                             {104, {"DIF/DIF"}},
-                                             {150, {"DIF/DIF", "DIF/DIF"}},
-                                             {201, {"OK/OK"}},
-                                             {202, {"DIF/DIF"}},
-                                             {203, {"OK/OK"}},
-                                             {301, {"OK/OK"}}};
+        status[row.value("CODIGO").toLongLong()] << row.value("TIPO").toString() + u' ' +
+                                                        row.value("STATUS").toString() + u'/' +
+                                                        row.value("STATUS_SALDO").toString();
+    // The divergences the demo data documents; everything else agrees. Code 150 is a client
+    // and a different supplier, each in agreement with its own ledger origin.
+    const QMap<qint64, QStringList> expected{{101, {"Cliente DIF/OK"}},
+                                             {102, {"Cliente OK/OK"}},
+                                             {103, {"Cliente DIF/DIF"}},
+                                             {104, {"Cliente DIF/DIF"}},
+                                             {150, {"Fornecedor OK/OK", "Cliente OK/OK"}},
+                                             {201, {"Fornecedor OK/OK"}},
+                                             {202, {"Fornecedor DIF/DIF"}},
+                                             {203, {"Fornecedor OK/OK"}},
+                                             {301, {"Fornecedor OK/OK"}}};
     QCOMPARE(status, expected);
 }
 

@@ -2,6 +2,7 @@
 // edge cases, and its sums against the balance comparison's for the same filters.
 #include "Scenario.h"
 
+#include "balance/DetailSides.h"
 #include "balance/DetailStatement.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -548,35 +549,42 @@ void TestDetailStatement::sumsMatchTheComparison_data()
 
 void TestDetailStatement::sumsMatchTheComparison()
 {
-    // The demo touches every movement branch and has a ledger behind every balance: per
-    // counterpart, the detail's financial sums are the comparison's financial figures and
-    // its ledger sums the comparison's accounting debits and credits. Client and supplier
-    // 150 share a code: the detail holds both, the comparison splits them into two rows.
+    // The demo touches every movement branch and has a ledger behind every balance: per row,
+    // the detail of the row's code and sides has the row's financial figures as its financial
+    // sums and the row's accounting debits and credits as its ledger sums. Client and
+    // supplier 150 share the code as two counterparts: each row and its detail are one side.
     QFETCH(bool, advancesAsOrdinary);
     TestDatabase database;
     database.loadDemo();
     PgConnPtr conn = database.connect();
-    balance::BalanceParameters p = demoParameters(advancesAsOrdinary);
+    const balance::BalanceParameters p = demoParameters(advancesAsOrdinary);
     const BalanceResult comparison = runBalance(conn.get(), p);
-    QMap<qint64, QList<ResultRow>> byCode;
+    QStringList rows;
     for (const ResultRow& row : comparison.rows)
-        byCode[row.value("CODIGO").toLongLong()] << row;
-    QCOMPARE(byCode.keys(), (QList<qint64>{101, 102, 103, 104, 150, 201, 202, 203, 301}));
-    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
-        p.codigoFavorecido = static_cast<double>(it.key());
-        const QList<ResultRow> detail = runDetail(conn.get(), p);
-        const QByteArray code = QByteArray::number(it.key());
-        QVERIFY2(!detail.isEmpty(), code.constData());
-        QVERIFY2(sumOf(detail, kFinDebit) == sumOf(it.value(), "VALOR_DEBITO_FINANCEIRO"),
-                 code.constData());
-        QVERIFY2(sumOf(detail, kFinCredit) == sumOf(it.value(), "VALOR_CREDITO_FINANCEIRO"),
-                 code.constData());
-        QVERIFY2(sumOf(detail, kLedgerDebit) ==
-                     it.value().first().value("VALOR_DEBITO_CONTABIL").toDouble(),
-                 code.constData());
-        QVERIFY2(sumOf(detail, kLedgerCredit) ==
-                     it.value().first().value("VALOR_CREDITO_CONTABIL").toDouble(),
-                 code.constData());
+        rows << row.value("CODIGO").toString() + u' ' + row.value("TIPO").toString();
+    QCOMPARE(rows.size(), 10);
+    QVERIFY2(rows.contains("150 Cliente") && rows.contains("150 Fornecedor"),
+             qPrintable(rows.join(", ")));
+    for (int i = 0; i < rows.size(); ++i) {
+        const ResultRow& row = comparison.rows[i];
+        balance::BalanceParameters detail = p;
+        detail.codigoFavorecido = row.value("CODIGO").toDouble();
+        {
+            db::Connection connection;
+            connection.adopt(conn.get());
+            writeKeySets(connection, KeySets{});
+            balance::setDetailSides(connection, detail, row.value("TIPO").toString());
+            connection.releaseHandle();
+        }
+        const QList<ResultRow> lines = runDetail(conn.get(), detail);
+        const QByteArray where = rows[i].toUtf8();
+        QVERIFY2(!lines.isEmpty(), where.constData());
+        for (const auto& [column, figure] : {std::pair{kFinDebit, "VALOR_DEBITO_FINANCEIRO"},
+                                             std::pair{kFinCredit, "VALOR_CREDITO_FINANCEIRO"},
+                                             std::pair{kLedgerDebit, "VALOR_DEBITO_CONTABIL"},
+                                             std::pair{kLedgerCredit, "VALOR_CREDITO_CONTABIL"}})
+            QVERIFY2(sumOf(lines, column) == row.value(figure).toDouble(),
+                     (where + ' ' + figure).constData());
     }
 }
 

@@ -117,7 +117,7 @@ void TestSqlComposer::refusals()
     }
 }
 
-// No compiled-in file is left out of both statements, and both compose without a refusal.
+// No compiled-in file is left out of the statements, and each composes without a refusal.
 void TestSqlComposer::everyCompiledFileIsComposed()
 {
     QSet<QString> compiled;
@@ -136,6 +136,7 @@ void TestSqlComposer::everyCompiledFileIsComposed()
         return sql::compiledFragment(name);
     };
     sql::compose(QStringLiteral("comparison/statement"), sql::Purpose::Comparison, recording);
+    sql::compose(QStringLiteral("comparison/code_kinds"), sql::Purpose::Comparison, recording);
     sql::compose(QStringLiteral("detail/statement"), sql::Purpose::Detail, recording);
     QCOMPARE(compiled - composed, QSet<QString>());
     QCOMPARE(composed - compiled, QSet<QString>());

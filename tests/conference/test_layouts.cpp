@@ -54,7 +54,8 @@ QVariantMap row(qint64 code, const QString& name, double finOpen, double finClos
             {"SINAL_DIF_CONTABIL_TOTAL", "D"},
             {"DIFERENCA_SALDO_TOTAL", -777.0}, // the statement's own total
             {"SINAL_DIFERENCA_SALDO_TOTAL", "D"},
-            {"USUARIO", "ana"}};
+            {"USUARIO", "ana"},
+            {"TIPO", "Fornecedor"}};
 }
 
 conference::ConferenceEchoes echoes()
@@ -226,6 +227,13 @@ void TestLayouts::balancesLayout()
     const Page& last = doc.pages.back();
     QCOMPARE(only(first, "txtFilialSaldo").text(), QString("0, 1"));
     QCOMPARE(only(first, "ppTituloSaldoFinanceiro").text(), QString("Saldo Financeiro"));
+    // The row's kind at the right end of the name column, clear of the name and the amount.
+    const TextItem& kind = only(first, "ppDBTipo");
+    QCOMPARE(kind.text(), QString("Fornecedor"));
+    QCOMPARE(only(first, "ppTituloTipo").text(), QString("Tipo"));
+    QVERIFY(only(first, "ppDBRazaoSocial").box.right() < kind.box.left());
+    QVERIFY(kind.box.right() < only(first, "ppDBSaldoFinanceiro").box.left());
+    QVERIFY(qAbs(only(first, "ppTituloTipo").box.left() - kind.box.left()) < 0.01);
     QVERIFY(first.texts("ppDBAnteriorFinanceiro").empty());
     QCOMPARE(only(first, "ppDBText29", 1).color, QColor(Qt::red));
     QCOMPARE(only(first, "ppDBText29", 2).color, QColor(Qt::black));

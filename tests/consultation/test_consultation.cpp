@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 
 using namespace finctb;
@@ -93,13 +94,35 @@ template <class T> bool whenShown(const std::function<void(T*)>& act)
     return true;
 }
 
-// The detail window of the grid's row with this code, as the sums of its amount columns.
-QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, const QString& code)
+// The grid's row with this code, and this kind when one is given; -1 when there is none.
+int rowOf(TF_DivergenciaContabilFinanceiro& w, const QString& code, const QString& kind = {})
 {
-    int viewRow = -1;
     for (int r = 0; r < w.grdDebitos->rowCount(); ++r)
-        if (w.grdDebitos->cellText(r, "DBTVConsultaCodigo") == code)
-            viewRow = r;
+        if (w.grdDebitos->cellText(r, "DBTVConsultaCodigo") == code &&
+            (kind.isEmpty() || w.grdDebitos->cellText(r, "DBTVConsultaTIPO") == kind))
+            return r;
+    return -1;
+}
+
+// The amount columns of the detail, in the order detailSums gives their sums, and the
+// figures of the consultation's row they add up to.
+const char* const kDetailSums[] = {"VALOR_CREDITO_FIN", "VALOR_DEBITO_FIN", "VALOR_CTB_CREDITO",
+                                   "VALOR_CTB_DEBITO"};
+const char* const kRowFigures[] = {"VALOR_CREDITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO",
+                                   "VALOR_CREDITO_CONTABIL", "VALOR_DEBITO_CONTABIL"};
+
+// The text of a result's column (any case) on record `r`.
+QString cellOf(const db::Query& q, int r, const char* name)
+{
+    for (int c = 0; c < q.fieldCount(); ++c)
+        if (q.fieldAt(c).name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return q.cell(r, c).asString();
+    return QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+// The detail window of the grid's row `viewRow`, as the sums of its amount columns.
+QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, int viewRow)
+{
     if (viewRow < 0)
         return {};
     QTableView* view = w.grdDebitos->view();
@@ -107,8 +130,7 @@ QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, const QString& code)
     QStringList sums;
     whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>([&](auto* detail) {
         const db::Query& q = detail->Q_Consulta;
-        for (const char* field :
-             {"VALOR_CREDITO_FIN", "VALOR_DEBITO_FIN", "VALOR_CTB_CREDITO", "VALOR_CTB_DEBITO"}) {
+        for (const char* field : kDetailSums) {
             core::DecimalSum sum;
             for (int r = 0; r < q.recordCount(); ++r)
                 for (int c = 0; c < q.fieldCount(); ++c)
@@ -189,6 +211,7 @@ private slots:
     void busyConnectionRefusesAnotherWindow();
     void derivedActionsUseTheShownSearch();
     void printoutShowsTheGridsRows();
+    void everyRowsDetailExplainsIt();
 };
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
@@ -351,7 +374,10 @@ void TestConsultation::exportWritesNativeTypes()
     const test::CellMap& cells = sheets[0].cells;
     QCOMPARE(cells.at({0, 0}).value.toString(), QString::fromUtf8("Código"));
     QCOMPARE(cells.at({1, 0}).kind, test::Cell::Number);
-    QCOMPARE(cells.at({1, 2}).kind, test::Cell::Number);
+    // The row's kind after the name, as text; the amounts after it, as numbers.
+    QCOMPARE(cells.at({0, 2}).value.toString(), QString("Tipo"));
+    QCOMPARE(cells.at({1, 2}).kind, test::Cell::Text);
+    QCOMPARE(cells.at({1, 3}).kind, test::Cell::Number);
     QCOMPARE(cells.count({w->grdDebitos->rowCount(), 0}), size_t(1));
     QCOMPARE(cells.count({w->grdDebitos->rowCount() + 1, 0}), size_t(0));
 
@@ -537,7 +563,7 @@ void TestConsultation::derivedActionsUseTheShownSearch()
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w);
-    const QStringList sums = detailSums(*w, "103");
+    const QStringList sums = detailSums(*w, rowOf(*w, "103"));
     QCOMPARE(sums.size(), 4);
     QVERIFY(sums[0].toDouble() != 0 || sums[1].toDouble() != 0); // it has financial movements
     // A refused search (after it had looked at the branches) and a date changed since.
@@ -546,7 +572,7 @@ void TestConsultation::derivedActionsUseTheShownSearch()
     QCOMPARE(dialogs->shown.last().kind, QString("error"));
     w->edtDataInicial->setDate(QDate(2025, 3, 25));
     // The detail still explains the row on screen.
-    QCOMPARE(detailSums(*w, "103"), sums);
+    QCOMPARE(detailSums(*w, rowOf(*w, "103")), sums);
 }
 
 void TestConsultation::printoutShowsTheGridsRows()
@@ -576,6 +602,44 @@ void TestConsultation::printoutShowsTheGridsRows()
     QTest::mouseClick(w->b_imprime, Qt::LeftButton);
     QVERIFY(pages.pageCount() > 0);
     QCOMPARE(printedRows(pages), grid);
+}
+
+void TestConsultation::everyRowsDetailExplainsIt()
+{
+    Session s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    // Client and supplier 150 are two counterparts: a row of each kind, each agreeing with
+    // its own ledger origin.
+    const db::Query& q = w->Q_Consulta();
+    const int client = rowOf(*w, "150", "Cliente");
+    const int supplier = rowOf(*w, "150", "Fornecedor");
+    QVERIFY(client >= 0 && supplier >= 0);
+    // "Tipo" in the first band, after "Razão Social".
+    const auto columns = w->grdDebitos->columns();
+    const auto tipo = std::find_if(columns.begin(), columns.end(), [](const grid::GridColumn& c) {
+        return c.name == QLatin1String("DBTVConsultaTIPO");
+    });
+    QVERIFY(tipo != columns.end());
+    QCOMPARE(tipo->caption, QString("Tipo"));
+    QCOMPARE(tipo->band, 0);
+    QCOMPARE(tipo->position, 2);
+    QCOMPARE(cellOf(q, client, "STATUS"), QString("OK"));
+    QCOMPARE(cellOf(q, supplier, "STATUS"), QString("OK"));
+    QCOMPARE(w->grdDebitos->cellText(rowOf(*w, "101"), "DBTVConsultaTIPO"), QString("Cliente"));
+    // The detail of every row adds up to the row's financial and ledger figures.
+    QCOMPARE(w->grdDebitos->rowCount(), q.recordCount());
+    for (int r = 0; r < q.recordCount(); ++r) {
+        const QStringList sums = detailSums(*w, r);
+        QCOMPARE(sums.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(*core::Decimal::parse(sums[i]) ==
+                         *core::Decimal::parse(cellOf(q, r, kRowFigures[i])),
+                     qPrintable(QStringLiteral("%1 %2 %3: detail %4, row %5")
+                                    .arg(cellOf(q, r, "CODIGO"), cellOf(q, r, "TIPO"),
+                                         kRowFigures[i], sums[i], cellOf(q, r, kRowFigures[i]))));
+    }
 }
 
 QTEST_MAIN(TestConsultation)

@@ -236,6 +236,8 @@ private slots:
     void stopsOnSignal();
     void timeoutEndsAStalledRun_data();
     void timeoutEndsAStalledRun();
+    void detailOfASharedCode_data();
+    void detailOfASharedCode();
 
 private:
     // One database with the demo data for the tests that only read it.
@@ -292,6 +294,12 @@ void TestReportTool::options_data()
         << QStringList{"--to", "29/03/2024"} << "dataFinal" << QVariant(QDate(2024, 3, 29));
     QTest::newRow("--base as DD/MM/YYYY")
         << QStringList{"--base", "20/03/2024"} << "dataBase" << QVariant(QDate(2024, 3, 20));
+    QTest::newRow("--kind C: the client side only")
+        << QStringList{"--detail", "42", "--kind", "C"} << "fornecedor" << QVariant(false);
+    QTest::newRow("--kind C keeps the clients")
+        << QStringList{"--detail", "42", "--kind", "C"} << "cliente" << QVariant(true);
+    QTest::newRow("--kind F: the supplier side only")
+        << QStringList{"--detail", "42", "--kind", "F"} << "cliente" << QVariant(false);
 }
 
 void TestReportTool::options()
@@ -367,7 +375,7 @@ void TestReportTool::writesTheComparison()
     const QList<QStringList> records = parseCsv(text);
     QCOMPARE(records.size(), 3);
     QCOMPARE(records[0], balance::balanceColumns());
-    QCOMPARE(records[0].size(), 36);
+    QCOMPARE(records[0].size(), 37);
     for (const QString& name : records[0])
         QCOMPARE(name, name.toUpper());
 
@@ -377,6 +385,7 @@ void TestReportTool::writesTheComparison()
     QCOMPARE(seven[1], QStringLiteral("CLIENTE \"SETE\", LTDA"));
     QCOMPARE(seven.mid(2, 4), (QStringList{"0", "30", "100", "-70"}));
     QCOMPARE(seven[19], QStringLiteral("DIF"));
+    QCOMPARE(seven[36], QStringLiteral("Cliente"));
     const QStringList& hundred = records[2];
     QCOMPARE(hundred[0], QStringLiteral("100"));
     QCOMPARE(hundred[4], QStringLiteral("12.34"));
@@ -519,6 +528,13 @@ void TestReportTool::refusedInput_data()
         << ok + QStringList{"--detail", "0"} + csv << 2 << "0 names no client or supplier";
     QTest::newRow("detail and entity")
         << ok + QStringList{"--detail", "7", "--entity", "7"} + csv << 2 << "exclude each other";
+    QTest::newRow("kind without a detail")
+        << ok + QStringList{"--kind", "C"} + csv << 2 << "--kind goes with --detail";
+    QTest::newRow("kind neither C nor F") << ok + QStringList{"--detail", "7", "--kind", "A"} + csv
+                                          << 2 << "--kind: 'A' is neither C nor F";
+    QTest::newRow("the client side of a search without clients")
+        << ok + QStringList{"--detail", "7", "--kind", "C", "--no-clients"} + csv << 2
+        << "--kind C and --no-clients exclude each other";
     QTest::newRow("CSV in a missing folder, before the statement")
         << server + QStringList{"--csv", "@DIR@/missing/out.csv"} << 2
         << "cannot write @DIR@/missing/out.csv";
@@ -767,6 +783,7 @@ void TestReportTool::helpTellsPasswordFilesAndTheScript()
     QVERIFY2(run.out.contains("PGPASSFILE") && run.out.contains("service="), run.out.constData());
     QVERIFY2(run.out.contains("--print-statement") && run.out.contains("--explain"),
              run.out.constData());
+    QVERIFY2(run.out.contains("--kind C|F"), run.out.constData());
 }
 
 void TestReportTool::printedScriptRunsInPsql_data()
@@ -1221,6 +1238,59 @@ void TestReportTool::timeoutEndsAStalledRun()
     const QByteArray err = tool.readAllStandardError();
     QVERIFY2(err.count('\n') == 1 && err.contains(message.toUtf8()), err.constData());
     world.checkUntouched();
+}
+
+void TestReportTool::detailOfASharedCode_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("documents"); // the detail's, sorted
+    // Demo code 150: client Distribuidora Aliança's DP-5040 and supplier Aliança
+    // Transportes' NF-7012, two counterparts.
+    QTest::newRow("without --kind: refused") << QStringList{} << 2 << QStringList{};
+    QTest::newRow("--kind C: the client's")
+        << QStringList{"--kind", "C"} << 0 << QStringList{"DP-5040"};
+    QTest::newRow("--kind F: the supplier's")
+        << QStringList{"--kind", "F"} << 0 << QStringList{"NF-7012"};
+}
+
+void TestReportTool::detailOfASharedCode()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, documents);
+    const QString conninfo = demo().conninfo();
+    const QStringList detail = demoArguments(conninfo) + QStringList{"--detail", "150"} + extra;
+    QTemporaryDir dir;
+    const ToolRun run = runTool(detail + QStringList{"--csv", dir.filePath("out.csv")});
+    const ToolRun script = runTool(detail + QStringList{"--print-statement"});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(script.exitCode, exitCode);
+    if (exitCode != 0) {
+        for (const ToolRun* refused : {&run, &script}) {
+            QCOMPARE(refused->err.count('\n'), 1);
+            QVERIFY2(refused->err.contains("code 150 names a client and a different supplier: "
+                                           "choose one with --kind C or --kind F"),
+                     refused->err.constData());
+            QVERIFY(refused->out.isEmpty());
+        }
+        QCOMPARE(filesIn(dir), QStringList());
+        return;
+    }
+    QList<QStringList> records = readCsv(dir.filePath("out.csv"));
+    QStringList actual;
+    for (qsizetype r = 1; r < records.size(); ++r)
+        actual << records[r][0];
+    actual.sort();
+    QCOMPARE(actual, documents);
+    // The printed script binds the same side.
+    const PsqlRun psql = runPsql(conninfo, script.out);
+    QVERIFY2(psql.exitCode == 0 && psql.err.isEmpty(), psql.err.constData());
+    QList<QStringList> printed = withPlainNumbers(parseCsv(psql.out));
+    records = withPlainNumbers(records);
+    std::sort(records.begin() + 1, records.end());
+    std::sort(printed.begin() + 1, printed.end());
+    QCOMPARE(printed, records);
 }
 
 QTEST_GUILESS_MAIN(TestReportTool)

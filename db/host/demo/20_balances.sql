@@ -10,8 +10,8 @@
 --   202 Laticínios Serra Azul: an abatement booked, the title still open in full (40.00);
 --   203 Embalagens Brasil: an advance settled by an entry note agrees only when advances
 --       are left to the entry-note branches (the consultation treats them as ordinary);
---   150: client "Distribuidora Aliança" and supplier "Aliança Transportes" share the code,
---       so each row carries the ledger of both.
+--   150: client "Distribuidora Aliança" and supplier "Aliança Transportes" share the code:
+--       two rows, each in agreement with its own ledger origin.
 
 INSERT INTO talor.config_talor (moeda_nacional, visualiza_fornecedor_favorecido) VALUES (1, 0);
 

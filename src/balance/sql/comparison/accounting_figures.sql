@@ -1,27 +1,32 @@
 -- The accounting figures per counterpart (CODIGO_ANALITICO): the ledger's opening balance,
--- credits, debits and closing balance over its analytic balances. The movements of the
--- period are the balance rows dated in it; the opening balance of a key (account, branch,
--- cost object, origin, counterpart) is its balance rows on the latest date before the
--- period. Read in the key's index order, the latest date is a window over each key's rows:
--- one pass, no sort, no second read.
+-- credits, debits and closing balance over its analytic balances, once per origin (LADO 'C'
+-- for the clients' 'DAC', 'F' for the suppliers' 'DAF') and once over both (LADO 'A'). The
+-- movements of the period are the balance rows dated in it; the opening balance of a key
+-- (account, branch, cost object, origin, counterpart) is its balance rows on the latest date
+-- before the period. Read in the key's index order, the latest date is a window over each
+-- key's rows: one pass, no sort, no second read.
 SELECT B.CODIGO_ANALITICO,
+       CASE WHEN GROUPING(B.ORIGEM_ANALITICA) = 1 THEN 'A'
+            WHEN B.ORIGEM_ANALITICA = 'DAC' THEN 'C' ELSE 'F' END LADO,
        SUM(B.VALOR_ANTERIOR_CONTABIL) VALOR_ANTERIOR_CONTABIL,
        SUM(B.VALOR_CREDITO_CONTABIL) VALOR_CREDITO_CONTABIL,
        SUM(B.VALOR_DEBITO_CONTABIL) VALOR_DEBITO_CONTABIL,
        SUM(B.VALOR_ANTERIOR_CONTABIL + B.VALOR_CREDITO_CONTABIL - B.VALOR_DEBITO_CONTABIL) VALOR_ATUAL_CONTABIL
-  FROM (SELECT A.CODIGO_ANALITICO, A.CODIGO_CONTA_CONTABIL, A.ID_FILIAL,
+  FROM (SELECT A.CODIGO_ANALITICO, A.ORIGEM_ANALITICA, A.CODIGO_CONTA_CONTABIL, A.ID_FILIAL,
                SUM(A.VALOR_ANTERIOR_CONTABIL) VALOR_ANTERIOR_CONTABIL,
                SUM(A.VALOR_CREDITO_CONTABIL) VALOR_CREDITO_CONTABIL,
                SUM(A.VALOR_DEBITO_CONTABIL) VALOR_DEBITO_CONTABIL
-          FROM (SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL,
+          FROM (SELECT S.CODIGO_ANALITICO, S.ORIGEM_ANALITICA, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL,
                        0 VALOR_ANTERIOR_CONTABIL, S.TOTAL_CREDITO VALOR_CREDITO_CONTABIL,
                        S.TOTAL_DEBITO VALOR_DEBITO_CONTABIL
                   FROM TALOR_FIS.SALDO_CONTA S
                  WHERE {{comparison/ledger_balance_rules}}
                    AND S.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
                 UNION ALL
-                SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL, S.SALDO_ATUAL * (-1), 0, 0
-                  FROM (SELECT S.CODIGO_ANALITICO, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL, S.SALDO_ATUAL, S.DATA,
+                SELECT S.CODIGO_ANALITICO, S.ORIGEM_ANALITICA, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL,
+                       S.SALDO_ATUAL * (-1), 0, 0
+                  FROM (SELECT S.CODIGO_ANALITICO, S.ORIGEM_ANALITICA, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL,
+                               S.SALDO_ATUAL, S.DATA,
                                MAX(S.DATA) OVER (PARTITION BY S.CODIGO_CONTA_CONTABIL, COALESCE(S.ID_FILIAL, -1),
                                                               COALESCE(S.CODIGO_OBJETO_CUSTO, -1),
                                                               COALESCE(S.ORIGEM_ANALITICA, '.'),
@@ -30,5 +35,5 @@ SELECT B.CODIGO_ANALITICO,
                          WHERE {{comparison/ledger_balance_rules}}
                            AND S.DATA < :DATA_INICIAL) S
                  WHERE S.DATA = S.ULTIMA) A
-         GROUP BY A.CODIGO_ANALITICO, A.CODIGO_CONTA_CONTABIL, A.ID_FILIAL) B
- GROUP BY B.CODIGO_ANALITICO
+         GROUP BY A.CODIGO_ANALITICO, A.ORIGEM_ANALITICA, A.CODIGO_CONTA_CONTABIL, A.ID_FILIAL) B
+ GROUP BY GROUPING SETS ((B.CODIGO_ANALITICO, B.ORIGEM_ANALITICA), (B.CODIGO_ANALITICO))

@@ -1,6 +1,7 @@
--- The payable side per supplier: CODIGO, RAZAO_SOCIAL, VALOR_DEBITO, VALOR_CREDITO and the
--- closing amount, summed before the name is joined (see the receivable side).
-SELECT AG.CODIGO, F.RAZAO_SOCIAL, AG.VALOR_DEBITO, AG.VALOR_CREDITO, AG.VALOR_ANTERIOR
+-- The payable side per supplier: CODIGO, RAZAO_SOCIAL, its kind LADO ('F'), VALOR_DEBITO,
+-- VALOR_CREDITO and the closing amount, summed before the name is joined (see the
+-- receivable side).
+SELECT AG.CODIGO, F.RAZAO_SOCIAL, 'F' LADO, AG.VALOR_DEBITO, AG.VALOR_CREDITO, AG.VALOR_ANTERIOR
   FROM (SELECT MOV.CODIGO_FORNECEDOR CODIGO,
                SUM({{payables/debit}}) VALOR_DEBITO,
                SUM({{payables/credit}}) VALOR_CREDITO,

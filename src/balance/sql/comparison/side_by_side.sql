@@ -1,6 +1,9 @@
 -- The financial and accounting figures side by side (result columns 1 to 23), with their
--- signs, the signs of their totals before the final filter, and the status columns. A sign
--- is 'C' for a positive amount, 'D' for a negative one, a blank otherwise.
+-- signs, the signs of their totals before the final filter, the status columns and the
+-- row's kind (LADO). A sign is 'C' for a positive amount, 'D' for a negative one, a blank
+-- otherwise. A row compares with the ledger of both origins (LADO 'A' of the accounting
+-- figures) when it is its code's only financial row; a client and a different supplier
+-- sharing a code each compare with their own origin ('C' with 'DAC', 'F' with 'DAF').
 SELECT TMP3.CODIGO, TMP3.RAZAO_SOCIAL, TMP3.VALOR_ANTERIOR_FINANCEIRO,
        TMP3.VALOR_CREDITO_FINANCEIRO, TMP3.VALOR_DEBITO_FINANCEIRO, TMP3.VALOR_ATUAL_FINANCEIRO,
        CASE WHEN TMP3.VALOR_ANTERIOR_FINANCEIRO > 0 THEN 'C' WHEN TMP3.VALOR_ANTERIOR_FINANCEIRO < 0 THEN 'D' ELSE ' ' END SINAL_ANTERIOR_FINANCEIRO,
@@ -29,10 +32,12 @@ SELECT TMP3.CODIGO, TMP3.RAZAO_SOCIAL, TMP3.VALOR_ANTERIOR_FINANCEIRO,
             THEN 'DIF' ELSE 'OK' END STATUS_SALDO,
        COALESCE(TMP3.VALOR_ATUAL_FINANCEIRO, 0) - COALESCE(CON.VALOR_ATUAL_CONTABIL, 0) DIFERENCA_SALDO,
        -- The connected (login) user, as the host's USER gives it, also under SET ROLE.
-       CAST(SESSION_USER AS TEXT) USUARIO
+       CAST(SESSION_USER AS TEXT) USUARIO,
+       TMP3.LADO
   FROM (
       {{comparison/financial_figures}}
   ) TMP3
   LEFT JOIN (
       {{comparison/accounting_figures}}
   ) CON ON TMP3.CODIGO = CON.CODIGO_ANALITICO
+        AND CON.LADO = CASE WHEN TMP3.LINHAS_CODIGO = 1 THEN 'A' ELSE TMP3.LADO END

@@ -1,6 +1,6 @@
--- The outermost level: result columns 28 to 36, the names as the windows read them (quoted,
+-- The outermost level: result columns 28 to 37, the names as the windows read them (quoted,
 -- so that they keep their capitals), and the display order. Signs as in
--- comparison/side_by_side.
+-- comparison/side_by_side; TIPO names the row's kind.
 SELECT TMP5.CODIGO "CODIGO",
        TMP5.RAZAO_SOCIAL "RAZAO_SOCIAL",
        TMP5.VALOR_ANTERIOR_FINANCEIRO "VALOR_ANTERIOR_FINANCEIRO",
@@ -43,7 +43,8 @@ SELECT TMP5.CODIGO "CODIGO",
        CASE WHEN (TMP5.VALOR_ANTERIOR_FINANCEIRO - TMP5.VALOR_ANTERIOR_CONTABIL) > 0 THEN 'C'
             WHEN (TMP5.VALOR_ANTERIOR_FINANCEIRO - TMP5.VALOR_ANTERIOR_CONTABIL) < 0 THEN 'D' ELSE ' ' END "SINAL_DIFF_VALOR_INICIO",
        CASE WHEN (TMP5.VALOR_ATUAL_FINANCEIRO - TMP5.VALOR_ATUAL_CONTABIL) > 0 THEN 'C'
-            WHEN (TMP5.VALOR_ATUAL_FINANCEIRO - TMP5.VALOR_ATUAL_CONTABIL) < 0 THEN 'D' ELSE ' ' END "SINAL_DIFF_VALOR_FINAL"
+            WHEN (TMP5.VALOR_ATUAL_FINANCEIRO - TMP5.VALOR_ATUAL_CONTABIL) < 0 THEN 'D' ELSE ' ' END "SINAL_DIFF_VALOR_FINAL",
+       CASE TMP5.LADO WHEN 'C' THEN 'Cliente' WHEN 'F' THEN 'Fornecedor' ELSE 'Ambos' END "TIPO"
   FROM (
       {{comparison/filter}}
   ) TMP5

@@ -1,0 +1,31 @@
+#include "balance/DetailSides.h"
+
+#include "balance/BalanceStatement.h"
+#include "platform/db/Query.h"
+
+namespace finctb::balance {
+
+QStringList codeKinds(db::Connection& connection, const BalanceParameters& parameters)
+{
+    db::Query query(connection);
+    query.setSql(codeKindsStatement());
+    bindBalanceParameters(query, parameters);
+    query.open();
+    QStringList kinds;
+    for (; !query.eof(); query.next())
+        kinds << query.fieldAt(0).asString();
+    return kinds;
+}
+
+void setDetailSides(db::Connection& connection, BalanceParameters& parameters, const QString& tipo)
+{
+    const bool client = tipo == QLatin1String("Cliente");
+    if (!client && tipo != QLatin1String("Fornecedor"))
+        return;
+    if (codeKinds(connection, parameters) != QStringList{QStringLiteral("C"), QStringLiteral("F")})
+        return;
+    parameters.cliente = client;
+    parameters.fornecedor = !client;
+}
+
+} // namespace finctb::balance
