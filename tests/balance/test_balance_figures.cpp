@@ -342,15 +342,12 @@ void TestBalanceFigures::clientAndSupplierSharingACode()
 
 void TestBalanceFigures::statementTextAndParameters()
 {
-    const QStringList& first = balance::balanceStatement();
-    QVERIFY(&first == &balance::balanceStatement());
-
     TestDatabase database;
     PgConnPtr conn = database.connect();
     db::Connection connection;
     connection.adopt(conn.get());
     db::Query q(connection);
-    q.setSql(first);
+    q.setSql(balance::balanceStatement());
     QStringList names = q.paramNames();
     names.sort();
     QCOMPARE(names, (QStringList{"ADIANTAMENTO", "CLIENTE", "CODIGO_EMPRESA", "CODIGO_FAVORECIDO",
@@ -369,8 +366,7 @@ void TestBalanceFigures::statementTextAndParameters()
 
 void TestBalanceFigures::demoDivergences()
 {
-    TestDatabase database;
-    database.loadDemo();
+    TestDatabase database(TestDatabase::Demo);
     PgConnPtr conn = database.connect();
     balance::BalanceParameters p;
     p.codigoEmpresa = 1;

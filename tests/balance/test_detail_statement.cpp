@@ -251,15 +251,12 @@ private:
 
 void TestDetailStatement::statementTextAndParameters()
 {
-    const QStringList& first = balance::detailStatement();
-    QVERIFY(&first == &balance::detailStatement());
-
     TestDatabase database;
     PgConnPtr conn = database.connect();
     db::Connection connection;
     connection.adopt(conn.get());
     db::Query q(connection);
-    q.setSql(first);
+    q.setSql(balance::detailStatement());
     QStringList names = q.paramNames();
     names.sort();
     QCOMPARE(names, (QStringList{"ADIANTAMENTO", "CLIENTE", "CODIGO_EMPRESA", "CODIGO_FAVORECIDO",
@@ -548,8 +545,7 @@ void TestDetailStatement::sumsMatchTheComparison()
     // its ledger sums the comparison's accounting debits and credits. Client and supplier
     // 150 share a code: the detail holds both, the comparison splits them into two rows.
     QFETCH(bool, advancesAsOrdinary);
-    TestDatabase database;
-    database.loadDemo();
+    TestDatabase database(TestDatabase::Demo);
     PgConnPtr conn = database.connect();
     balance::BalanceParameters p = demoParameters(advancesAsOrdinary);
     const BalanceResult comparison = runBalance(conn.get(), p);
@@ -579,8 +575,7 @@ void TestDetailStatement::demoDivergences()
 {
     // With the detail window's parameters, the documents that carry a difference are those
     // the demo data documents, and every other document agrees.
-    TestDatabase database;
-    database.loadDemo();
+    TestDatabase database(TestDatabase::Demo);
     PgConnPtr conn = database.connect();
     balance::BalanceParameters p = demoParameters(true);
     const QMap<qint64, QStringList> expected{

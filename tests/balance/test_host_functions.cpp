@@ -218,8 +218,7 @@ void TestHostFunctions::pluginRolePrivileges()
 
 void TestHostFunctions::rolePasswordIsSaltedAndSlow()
 {
-    TestDatabase database;
-    database.loadDemo();
+    TestDatabase database(TestDatabase::Demo);
     PgConnPtr conn = database.connect();
     // bcrypt with a cost of 2^10 rounds, salt included in the stored text.
     QVERIFY(scalar(conn.get(), "SELECT senha_hash FROM talor.senha_papel").startsWith("$2a$10$"));

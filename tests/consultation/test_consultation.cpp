@@ -1,4 +1,3 @@
-#include "../sheet/SheetReaders.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
@@ -7,8 +6,9 @@
 #include "platform/ui/SpeedButton.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
-#include "shell/Library.h"
+#include "support/LibrarySession.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetReaders.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -33,21 +33,6 @@ namespace {
 const QDate kFrom(2025, 3, 1);
 const QDate kTo(2025, 3, 31);
 using Window = std::unique_ptr<TF_DivergenciaContabilFinanceiro>;
-
-struct Session
-{
-    test::TestDatabase database;
-    test::PgConnPtr host;
-    Session()
-    {
-        database.loadDemo();
-        host = database.connect();
-        execOrThrow(host.get(), "select pkg_talor.set_empresa(1)");
-        shell::libraryLoad();
-        shell::DBSync(host.get());
-    }
-    ~Session() { shell::libraryExit(); }
-};
 
 Window openWindow()
 {
@@ -109,7 +94,7 @@ private slots:
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     QVERIFY(w->isMaximized());
@@ -198,7 +183,7 @@ void TestConsultation::refusals()
     QFETCH(QString, kind);
     QFETCH(QString, text);
     QFETCH(QString, focus);
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w);
@@ -219,7 +204,7 @@ void TestConsultation::refusals()
 
 void TestConsultation::cancelledSearchKeepsThePreviousResult()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w);
@@ -249,7 +234,7 @@ void TestConsultation::cancelledSearchKeepsThePreviousResult()
 
 void TestConsultation::exportWritesNativeTypes()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     QTemporaryDir dir;
     Window w = openWindow();
@@ -297,7 +282,7 @@ void TestConsultation::xlsRowLimit()
     QFETCH(int, rows);
     QFETCH(QString, extension);
     QFETCH(bool, written);
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     QTemporaryDir dir;
     Window w = openWindow();
@@ -322,7 +307,7 @@ void TestConsultation::xlsRowLimit()
 
 void TestConsultation::printHandsTheFiltersToTheConference()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w, true);
@@ -353,7 +338,7 @@ void TestConsultation::printHandsTheFiltersToTheConference()
 
 void TestConsultation::detailShowsTheDocumentBehindTheDifference()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w);

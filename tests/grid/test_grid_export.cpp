@@ -1,9 +1,9 @@
-#include "GridFixture.h"
-#include "SheetReaders.h"
 #include "dbutil/GridExport.h"
 #include "platform/core/Exceptions.h"
 #include "platform/grid/BandedGrid.h"
+#include "support/GridFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetReaders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,10 @@
-#include "ReportFixture.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Application.h"
 #include "shell/DataModule_Library.h"
+#include "support/PdfProbe.h"
+#include "support/ReportFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "templates/HintButton.h"
-#include "platform/ui/Application.h"
 #include "templates/TF_Print_Form5.h"
 
 #include <QApplication>

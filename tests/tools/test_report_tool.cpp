@@ -5,7 +5,7 @@
 
 #include "balance/BalanceStatement.h"
 #include "balance/DetailStatement.h"
-#include "sheet/SheetReaders.h"
+#include "support/SheetReaders.h"
 
 #include <QDir>
 #include <QFile>
@@ -467,6 +467,25 @@ void TestReportTool::refusedInput()
     QVERIFY(run.out.isEmpty());
 }
 
+void TestReportTool::printsTheStatement_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("statement");
+    QTest::newRow("comparison") << QStringList{"--print-statement"} << balance::balanceStatement();
+    QTest::newRow("detail") << QStringList{"--print-statement", "--detail", "7"}
+                            << balance::detailStatement();
+}
+
+void TestReportTool::printsTheStatement()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, statement);
+    // No database: the text alone, as psql reads it.
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), statement.join(u'\n') + QStringLiteral(";\n"));
+}
+
 enum class Target
 {
     OldFile,         // a regular file holding kOldBytes
@@ -618,24 +637,4 @@ void TestReportTool::helpKeepsPasswordsOutOfTheCommandLine()
 }
 
 QTEST_GUILESS_MAIN(TestReportTool)
-void TestReportTool::printsTheStatement_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("statement");
-    QTest::newRow("comparison") << QStringList{"--print-statement"}
-                                << balance::balanceStatement();
-    QTest::newRow("detail") << QStringList{"--print-statement", "--detail", "7"}
-                            << balance::detailStatement();
-}
-
-void TestReportTool::printsTheStatement()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QStringList, statement);
-    // No database: the text alone, as psql reads it.
-    const ToolRun run = runTool(arguments);
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(run.out), statement.join(u'\n') + QStringLiteral(";\n"));
-}
-
 #include "test_report_tool.moc"

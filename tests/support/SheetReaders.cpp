@@ -1,4 +1,4 @@
-#include "SheetReaders.h"
+#include "support/SheetReaders.h"
 
 #include <QDateTime>
 #include <QProcess>
