@@ -215,8 +215,7 @@ void TestBalanceFigures::comparison()
 
 void TestBalanceFigures::totalsBeforeAndAfterTheFinalFilter()
 {
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     alfa(w);
     beta(w);
@@ -281,8 +280,7 @@ void TestBalanceFigures::totalsBeforeAndAfterTheFinalFilter()
 
 void TestBalanceFigures::orderedByNameThenCode()
 {
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     const QList<std::pair<qint64, QString>> clients{
         {7, "OMEGA"}, {5, "ALFA"}, {3, "BETA"}, {4, "ALFA"}, {6, "BETA"}};
@@ -317,8 +315,7 @@ void TestBalanceFigures::clientAndSupplierSharingACode()
     QFETCH(int, rows);
     QFETCH(double, debit);
     QFETCH(double, credit);
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     w.client(150, QStringLiteral("MESMO NOME"));
     w.supplier(150, supplierName);
@@ -342,8 +339,7 @@ void TestBalanceFigures::clientAndSupplierSharingACode()
 
 void TestBalanceFigures::statementTextAndParameters()
 {
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     db::Connection connection;
     connection.adopt(conn.get());
     db::Query q(connection);

@@ -191,13 +191,12 @@ void carrierItem(HostWorld& w, int kind, const char* operation, const QDate& dat
 struct PreparedWorld
 {
     explicit PreparedWorld(const Setup& setup)
-        : conn(database.connect()), world(conn.get()), parameters(detailParameters(100))
+        : world(conn.get()), parameters(detailParameters(100))
     {
         Scenario scenario{world, parameters, keys};
         setup(scenario);
     }
-    TestDatabase database;
-    PgConnPtr conn;
+    WorldSession conn;
     HostWorld world;
     balance::BalanceParameters parameters;
     KeySets keys;
@@ -251,8 +250,7 @@ private:
 
 void TestDetailStatement::statementTextAndParameters()
 {
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     db::Connection connection;
     connection.adopt(conn.get());
     db::Query q(connection);
@@ -611,8 +609,7 @@ void TestDetailStatement::demoDivergences()
 void TestDetailStatement::titleWithTwoInvoicesFails()
 {
     // The document of an issued receivable is a single-row subquery: two invoices break it.
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     const qint64 t = w.receivable();
     salesInvoice(w, t, 1, 123);

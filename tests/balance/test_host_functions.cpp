@@ -120,8 +120,7 @@ void TestHostFunctions::openAmounts()
     QFETCH(QStringList, statements);
     QFETCH(QString, query);
     QFETCH(QString, expected);
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     w.receivable();
     w.payable();
@@ -156,8 +155,7 @@ void TestHostFunctions::conversion()
 {
     QFETCH(QString, call);
     QFETCH(QString, expected);
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     w.add(
         "talor_fin.cotacao_moeda",

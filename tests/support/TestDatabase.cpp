@@ -71,7 +71,9 @@ TestDatabase::TestDatabase(Template from)
     static std::atomic<int> counter{0};
     name_ = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     PgConnPtr admin = connectTo(serverConninfo() + QStringLiteral(" dbname=postgres"));
-    execOrThrow(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+    // Copying the template's files is faster here than writing every page to the WAL (the
+    // default), and the checkpoints it takes are cheap without fsync.
+    execOrThrow(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
                                  .arg(name_, QLatin1String(templates[from])));
     // Per-database settings do not travel with a template; the host's sessions read
     // day/month/year dates.
