@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <libpq-fe.h>
 
@@ -24,8 +25,8 @@ const QString kTo = QStringLiteral("31/03/2025");
 const QString kEmptyFrom = QStringLiteral("01/01/1990");
 const QString kEmptyTo = QStringLiteral("31/01/1990");
 
-constexpr int kShort = 700;   // a dialog opening
-constexpr int kSearch = 2500; // a statement on the demo data and the window it fills
+constexpr int kLookMs = 20;      // between two looks at the screen
+constexpr int kGiveUpMs = 60000; // an act whose result never shows
 
 constexpr char kConsultation[] = "F_DivergenciaContabilFinanceiro";
 constexpr char kConference[] = "F_RConferenciaContabilFinanceiro";
@@ -40,26 +41,28 @@ ScreenTour::ScreenTour(Plugin& plugin, PGconn* connection, QString directory)
 
 void ScreenTour::addStops()
 {
-    stop("host", kShort, [] {});
+    stop("host", Expect::Idle, [] {});
 
     // The consultation, as a user meets it.
-    stop("conciliacao", kSearch, [this] { plugin_.openDivergencia(false); });
-    step({}, [this] { leave(kConsultation, "cmbEmpresa"); }); // loads the company's branches
-    stop("conciliacao-filiais", kShort, [this] { click(kConsultation, "b_filial"); });
-    step({}, [this] { closeModal(); });
-    stop("conciliacao-sem-data-base", kShort, [this] {
+    stop("conciliacao", Expect::WindowShown, kConsultation,
+         [this] { plugin_.openDivergencia(false); });
+    step(Expect::Idle, [this] { leave(kConsultation, "cmbEmpresa"); }); // loads the branches
+    stop("conciliacao-filiais", Expect::ModalOpened, [this] { click(kConsultation, "b_filial"); });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    stop("conciliacao-sem-data-base", Expect::ModalOpened, [this] {
         type(kConsultation, "edtDataBase", QString());
         click(kConsultation, "B_Localiza");
     });
-    step({}, [this] { closeModal(); });
-    stop("conciliacao-resultado", kSearch, [this] {
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    stop("conciliacao-resultado", Expect::Idle, [this] {
         period(kConsultation, kFrom, kTo);
         click(kConsultation, "B_Localiza");
     });
-    stop("conciliacao-detalhe", kSearch, [this] { click(kConsultation, "b_detalhe"); });
-    step({}, [this] { closeModal(); });
-    stop("conciliacao-exportar", kShort, [this] { click(kConsultation, "btnExportaExcel"); });
-    stop("conciliacao-exportada", kSearch, [this] {
+    stop("conciliacao-detalhe", Expect::ModalOpened, [this] { click(kConsultation, "b_detalhe"); });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    stop("conciliacao-exportar", Expect::ModalOpened,
+         [this] { click(kConsultation, "btnExportaExcel"); });
+    stop("conciliacao-exportada", Expect::ModalOpened, [this] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             problems_ << QStringLiteral("the export's file dialog is not open");
@@ -78,59 +81,70 @@ void ScreenTour::addStops()
         name->setText(QStringLiteral("conciliacao.xlsx"));
         QMetaObject::invokeMethod(save, &QAbstractButton::click, Qt::QueuedConnection);
     });
-    step({}, [this] { closeModal(); });
-    stop("conciliacao-fin051", kSearch, [this] { click(kConsultation, "b_imprime"); });
-    step({}, [this] { closeModal(); });
-    step({}, [this] { closeWindow(kConsultation); });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    stop("conciliacao-fin051", Expect::ModalOpened, [this] { click(kConsultation, "b_imprime"); });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    step(Expect::WindowClosed, kConsultation, [this] { closeWindow(kConsultation); });
 
     // FIN051 from the host's menu.
-    stop("fin051", kSearch, [this] { plugin_.openConferencia(false); });
-    stop("fin051-contas", kShort, [this] { click(kConference, "btnConta"); });
-    step({}, [this] { closeModal(); });
-    stop("fin051-entidade", kShort, [this] { click(kConference, "btnEntidade"); });
-    step({}, [this] { closeModal(); });
-    stop("fin051-especies", kShort, [this] { click(kConference, "btnEspecies"); });
-    step({}, [this] { closeModal(); });
-    stop("fin051-sem-dados", kSearch, [this] {
+    stop("fin051", Expect::WindowShown, kConference, [this] { plugin_.openConferencia(false); });
+    stop("fin051-contas", Expect::ModalOpened, [this] { click(kConference, "btnConta"); });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    stop("fin051-entidade", Expect::ModalOpened, [this] { click(kConference, "btnEntidade"); });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    stop("fin051-especies", Expect::ModalOpened, [this] { click(kConference, "btnEspecies"); });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    stop("fin051-sem-dados", Expect::ModalOpened, [this] {
         period(kConference, kEmptyFrom, kEmptyTo);
         click(kConference, "B_Visualiza");
     });
-    step({}, [this] { closeModal(); });
-    stop("fin051-visualiza", kSearch, [this] {
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    stop("fin051-visualiza", Expect::ModalOpened, [this] {
         period(kConference, kFrom, kTo);
         click(kConference, "B_Visualiza");
     });
-    stop("fin051-visualiza-imprime", kShort, [this] { clickInModal("B_Imprime"); });
-    step({}, [this] { closeModal(); }); // the print dialog
-    step({}, [this] { closeModal(); }); // the preview
-    stop("fin051-imprime", kShort, [this] { click(kConference, "B_Imprime"); });
-    step({}, [this] { closeModal(); });
+    stop("fin051-visualiza-imprime", Expect::ModalOpened, [this] { clickInModal("B_Imprime"); });
+    step(Expect::ModalClosed, [this] { closeModal(); }); // the print dialog
+    step(Expect::ModalClosed, [this] { closeModal(); }); // the preview
+    stop("fin051-imprime", Expect::ModalOpened, [this] { click(kConference, "B_Imprime"); });
+    step(Expect::ModalClosed, [this] { closeModal(); });
     // A failing statement, as a server that gives up on it would make it fail.
-    stop("fin051-erro", kSearch, [this] {
+    stop("fin051-erro", Expect::ModalOpened, [this] {
         sql("SET statement_timeout = 1");
         click(kConference, "B_Visualiza");
     });
-    step({}, [this] {
+    step(Expect::ModalClosed, [this] {
         closeModal();
         sql("RESET statement_timeout");
     });
-    step({}, [this] { closeWindow(kConference); });
+    step(Expect::WindowClosed, kConference, [this] { closeWindow(kConference); });
 }
 
-void ScreenTour::stop(const QString& picture, int settleMs, std::function<void()> act)
+void ScreenTour::stop(const QString& picture, Expect expect, const char* windowName,
+                      std::function<void()> act)
 {
-    stops_.push_back({picture, settleMs, std::move(act)});
+    stops_.push_back({picture, expect, windowName, std::move(act)});
 }
 
-void ScreenTour::step(const QString& picture, std::function<void()> act)
+void ScreenTour::stop(const QString& picture, Expect expect, std::function<void()> act)
 {
-    stop(picture, kShort, std::move(act));
+    stop(picture, expect, nullptr, std::move(act));
+}
+
+void ScreenTour::step(Expect expect, const char* windowName, std::function<void()> act)
+{
+    stop(QString(), expect, windowName, std::move(act));
+}
+
+void ScreenTour::step(Expect expect, std::function<void()> act)
+{
+    stop(QString(), expect, nullptr, std::move(act));
 }
 
 void ScreenTour::start()
 {
     QDir().mkpath(directory_);
-    QTimer::singleShot(kSearch, this, [this] { runNext(); });
+    QMetaObject::invokeMethod(this, &ScreenTour::runNext, Qt::QueuedConnection);
 }
 
 void ScreenTour::runNext()
@@ -140,15 +154,58 @@ void ScreenTour::runNext()
         return;
     }
     const Stop& current = stops_[next_++];
-    // The picture and the next stop are due before the act runs: an act that opens a modal
-    // window only returns once it closes, and the tour goes on inside that window's loop.
-    const QString picture = current.picture;
-    QTimer::singleShot(current.settleMs, this, [this, picture] {
-        if (!picture.isEmpty())
-            save(picture);
-        runNext();
-    });
+    modalBefore_ = QApplication::activeModalWidget();
+    waited_.start();
+    seenOnce_ = false;
     current.act();
+    // Acts never block (clicks are queued), and this look is queued after what the act
+    // queued: it comes once the act's work has begun, inside the loop of any modal window
+    // or statement it started.
+    QMetaObject::invokeMethod(this, &ScreenTour::awaitStop, Qt::QueuedConnection);
+}
+
+void ScreenTour::awaitStop()
+{
+    const Stop& current = stops_[next_ - 1];
+    const bool holds = reached(current);
+    if (!(holds && seenOnce_) && waited_.elapsed() < kGiveUpMs) {
+        seenOnce_ = holds;
+        QTimer::singleShot(kLookMs, this, &ScreenTour::awaitStop);
+        return;
+    }
+    if (!holds)
+        problems_ << QStringLiteral("stop %1 (%2): what the act leads to did not show in %3 s")
+                         .arg(next_)
+                         .arg(current.picture)
+                         .arg(kGiveUpMs / 1000);
+    if (!current.picture.isEmpty())
+        save(current.picture);
+    runNext();
+}
+
+bool ScreenTour::reached(const Stop& stop) const
+{
+    // A statement runs under the wait cursor; a window is on screen once exposed.
+    if (QGuiApplication::overrideCursor())
+        return false;
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (const QWidget* w : windows)
+        if (w->isVisible() && !(w->windowHandle() && w->windowHandle()->isExposed()))
+            return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    switch (stop.expect) {
+    case Expect::Idle:
+        return modal == modalBefore_;
+    case Expect::WindowShown:
+        return visibleWindow(stop.windowName) != nullptr;
+    case Expect::WindowClosed:
+        return visibleWindow(stop.windowName) == nullptr;
+    case Expect::ModalOpened:
+        return modal && modal != modalBefore_;
+    case Expect::ModalClosed:
+        return !modalBefore_ || !modalBefore_->isVisible();
+    }
+    return false;
 }
 
 void ScreenTour::save(const QString& picture)
@@ -157,6 +214,11 @@ void ScreenTour::save(const QString& picture)
         QDir(directory_)
             .filePath(
                 QStringLiteral("%1-%2.png").arg(++pictures_, 2, 10, QLatin1Char('0')).arg(picture));
+    // Updates still waiting for the event loop are painted before the screen is read.
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        if (w->isVisible())
+            w->repaint();
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen || !screen->grabWindow(0).save(file, "PNG"))
         problems_ << QStringLiteral("could not save %1").arg(file);
@@ -164,14 +226,21 @@ void ScreenTour::save(const QString& picture)
         std::printf("finctb-host: %s\n", qPrintable(file));
 }
 
-QWidget* ScreenTour::window(const char* objectName)
+QWidget* ScreenTour::visibleWindow(const char* objectName)
 {
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows)
         if (w->isVisible() && w->objectName() == QLatin1String(objectName))
             return w;
-    problems_ << QStringLiteral("window %1 not open").arg(QLatin1String(objectName));
     return nullptr;
+}
+
+QWidget* ScreenTour::window(const char* objectName)
+{
+    QWidget* w = visibleWindow(objectName);
+    if (!w)
+        problems_ << QStringLiteral("window %1 not open").arg(QLatin1String(objectName));
+    return w;
 }
 
 QWidget* ScreenTour::child(const char* windowName, const char* childName)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,20 +28,40 @@ public:
     const QStringList& problems() const { return problems_; }
 
 private:
+    // What an act leads to; the tour goes on once it holds and no statement is running.
+    enum class Expect
+    {
+        Idle,         // nothing new: the act's work done in the window it was given to
+        WindowShown,  // the named window on screen
+        WindowClosed, // the named window gone
+        ModalOpened,  // a modal window other than the one before the act on screen
+        ModalClosed   // the modal window of before the act gone
+    };
+
     struct Stop
     {
         QString picture; // empty: act and go on without a picture
-        int settleMs;    // time the screen gets to show the act's result
+        Expect expect;
+        const char* windowName; // for WindowShown and WindowClosed
         std::function<void()> act;
     };
 
     void addStops();
-    void stop(const QString& picture, int settleMs, std::function<void()> act);
-    void step(const QString& picture, std::function<void()> act);
+    // A stop with a picture, a step without; the window named for WindowShown/Closed.
+    void stop(const QString& picture, Expect expect, const char* windowName,
+              std::function<void()> act);
+    void stop(const QString& picture, Expect expect, std::function<void()> act);
+    void step(Expect expect, const char* windowName, std::function<void()> act);
+    void step(Expect expect, std::function<void()> act);
     void runNext();
+    // Looks again until the current stop's expectation holds twice in a row, then saves its
+    // picture and goes on; gives up with a problem after a long while.
+    void awaitStop();
+    bool reached(const Stop& stop) const;
     void save(const QString& picture);
 
     // Acting on the plug-in's widgets.
+    static QWidget* visibleWindow(const char* objectName);
     QWidget* window(const char* objectName);
     QWidget* child(const char* windowName, const char* childName);
     void click(const char* windowName, const char* buttonName);
@@ -57,6 +79,9 @@ private:
     QString directory_;
     std::vector<Stop> stops_;
     std::size_t next_ = 0;
+    QPointer<QWidget> modalBefore_; // the active modal window when the current act began
+    QElapsedTimer waited_;          // since the current act began
+    bool seenOnce_ = false;         // the expectation held at the previous look
     int pictures_ = 0;
     QStringList problems_;
 };

@@ -31,6 +31,39 @@ QByteArray textOf(const QVariant& v)
 
 } // namespace
 
+namespace {
+
+// Created on first use, dropped when the program ends (the session before its database).
+struct SharedSession
+{
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+};
+
+PGconn* sharedSession()
+{
+    static SharedSession shared;
+    return shared.conn.get();
+}
+
+} // namespace
+
+WorldSession::WorldSession() : conn_(sharedSession())
+{
+    // As on a fresh session, nothing is prepared yet: preparing a name again would fail
+    // and abort the transaction.
+    execOrThrow(conn_, QStringLiteral("DEALLOCATE ALL"));
+    execOrThrow(conn_, QStringLiteral("BEGIN"));
+}
+
+WorldSession::~WorldSession()
+{
+    PGresult* result = PQexec(conn_, "ROLLBACK");
+    if (PQresultStatus(result) != PGRES_COMMAND_OK)
+        qWarning("rolling a host world back failed: %s", PQresultErrorMessage(result));
+    PQclear(result);
+}
+
 HostWorld::HostWorld(PGconn* conn) : conn_(conn)
 {
     add("talor.config_talor", {{"moeda_nacional", 1}});
@@ -239,6 +272,9 @@ QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
                               const QStringList& reference, Order order,
                               const balance::BalanceParameters& parameters, const KeySets& keys)
 {
+    // A new Connection prepares its statements anew; a name the session already holds
+    // would fail and, inside a world session, abort its transaction.
+    execOrThrow(conn, QStringLiteral("DEALLOCATE ALL"));
     db::Connection connection(QStringLiteral("scenario"));
     connection.adopt(conn);
     writeKeySets(connection, keys);

@@ -18,6 +18,25 @@ namespace finctb::test {
 
 using Columns = std::initializer_list<std::pair<const char*, QVariant>>;
 
+// A session for one host world: a transaction on a database and session that the whole test
+// program shares, rolled back when the object goes, so that every world starts from the
+// empty host schema. The shared session keeps its catalog and plan caches from one world to
+// the next: on a fresh database and session, planning the comparison takes several times
+// as long, and that was most of each world's time. One at a time.
+class WorldSession
+{
+public:
+    WorldSession();
+    ~WorldSession();
+    WorldSession(const WorldSession&) = delete;
+    WorldSession& operator=(const WorldSession&) = delete;
+
+    PGconn* get() const { return conn_; }
+
+private:
+    PGconn* conn_;
+};
+
 // A small host world for the balance comparison, written through one session: a company
 // (1) with one branch company (2, branch id 11, code 1), a company outside the scope (3),
 // national currency 1, title kinds 1 and 3 (booked) and 2 (not booked), client 100 and

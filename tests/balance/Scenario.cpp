@@ -6,8 +6,7 @@ namespace finctb::test {
 
 void runScenario(const Setup& setup, const Expectations& expectations)
 {
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld world(conn.get());
     balance::BalanceParameters parameters = marchParameters();
     KeySets keys;

@@ -32,7 +32,7 @@ Q_DECLARE_METATYPE(finctb::test::Expectations)
 
 namespace finctb::test {
 
-// Builds the world in a fresh database, applies the setup, runs the statement and checks
+// Builds the world in a world session, applies the setup, runs the statement and checks
 // every expectation (failing the current test on the first mismatch).
 void runScenario(const Setup& setup, const Expectations& expectations);
 

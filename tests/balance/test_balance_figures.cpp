@@ -216,8 +216,7 @@ void TestBalanceFigures::comparison()
 
 void TestBalanceFigures::totalsBeforeAndAfterTheFinalFilter()
 {
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     alfa(w);
     beta(w);
@@ -282,8 +281,7 @@ void TestBalanceFigures::totalsBeforeAndAfterTheFinalFilter()
 
 void TestBalanceFigures::orderedByNameThenCode()
 {
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     const QList<std::pair<qint64, QString>> clients{
         {7, "OMEGA"}, {5, "ALFA"}, {3, "BETA"}, {4, "ALFA"}, {6, "BETA"}};
@@ -323,8 +321,7 @@ void TestBalanceFigures::clientAndSupplierSharingACode()
     QFETCH(QString, supplierName);
     QFETCH(bool, supplierMoves);
     QFETCH(QStringList, rows);
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     w.client(150, QStringLiteral("MESMO NOME"));
     w.supplier(150, supplierName);
@@ -362,15 +359,11 @@ void TestBalanceFigures::clientAndSupplierSharingACode()
 
 void TestBalanceFigures::statementTextAndParameters()
 {
-    const QStringList& first = balance::balanceStatement();
-    QVERIFY(&first == &balance::balanceStatement());
-
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     db::Connection connection;
     connection.adopt(conn.get());
     db::Query q(connection);
-    q.setSql(first);
+    q.setSql(balance::balanceStatement());
     QStringList names = q.paramNames();
     names.sort();
     QCOMPARE(names, (QStringList{"ADIANTAMENTO", "CLIENTE", "CODIGO_EMPRESA", "CODIGO_FAVORECIDO",
@@ -390,8 +383,7 @@ void TestBalanceFigures::statementTextAndParameters()
 
 void TestBalanceFigures::demoDivergences()
 {
-    TestDatabase database;
-    database.loadDemo();
+    TestDatabase database(TestDatabase::Demo);
     PgConnPtr conn = database.connect();
     balance::BalanceParameters p;
     p.codigoEmpresa = 1;

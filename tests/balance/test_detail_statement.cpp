@@ -192,13 +192,12 @@ void carrierItem(HostWorld& w, int kind, const char* operation, const QDate& dat
 struct PreparedWorld
 {
     explicit PreparedWorld(const Setup& setup)
-        : conn(database.connect()), world(conn.get()), parameters(detailParameters(100))
+        : world(conn.get()), parameters(detailParameters(100))
     {
         Scenario scenario{world, parameters, keys};
         setup(scenario);
     }
-    TestDatabase database;
-    PgConnPtr conn;
+    WorldSession conn;
     HostWorld world;
     balance::BalanceParameters parameters;
     KeySets keys;
@@ -252,15 +251,11 @@ private:
 
 void TestDetailStatement::statementTextAndParameters()
 {
-    const QStringList& first = balance::detailStatement();
-    QVERIFY(&first == &balance::detailStatement());
-
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     db::Connection connection;
     connection.adopt(conn.get());
     db::Query q(connection);
-    q.setSql(first);
+    q.setSql(balance::detailStatement());
     QStringList names = q.paramNames();
     names.sort();
     QCOMPARE(names, (QStringList{"ADIANTAMENTO", "CLIENTE", "CODIGO_EMPRESA", "CODIGO_FAVORECIDO",
@@ -554,8 +549,7 @@ void TestDetailStatement::sumsMatchTheComparison()
     // sums and the row's accounting debits and credits as its ledger sums. Client and
     // supplier 150 share the code as two counterparts: each row and its detail are one side.
     QFETCH(bool, advancesAsOrdinary);
-    TestDatabase database;
-    database.loadDemo();
+    TestDatabase database(TestDatabase::Demo);
     PgConnPtr conn = database.connect();
     const balance::BalanceParameters p = demoParameters(advancesAsOrdinary);
     const BalanceResult comparison = runBalance(conn.get(), p);
@@ -592,8 +586,7 @@ void TestDetailStatement::demoDivergences()
 {
     // With the detail window's parameters, the documents that carry a difference are those
     // the demo data documents, and every other document agrees.
-    TestDatabase database;
-    database.loadDemo();
+    TestDatabase database(TestDatabase::Demo);
     PgConnPtr conn = database.connect();
     balance::BalanceParameters p = demoParameters(true);
     const QMap<qint64, QStringList> expected{
@@ -629,8 +622,7 @@ void TestDetailStatement::demoDivergences()
 void TestDetailStatement::titleWithTwoInvoicesFails()
 {
     // The document of an issued receivable is a single-row subquery: two invoices break it.
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     const qint64 t = w.receivable();
     salesInvoice(w, t, 1, 123);

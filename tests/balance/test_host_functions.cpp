@@ -125,8 +125,7 @@ void TestHostFunctions::openAmounts()
     QFETCH(QStringList, statements);
     QFETCH(QString, query);
     QFETCH(QString, expected);
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     w.receivable();
     w.payable();
@@ -161,8 +160,7 @@ void TestHostFunctions::conversion()
 {
     QFETCH(QString, call);
     QFETCH(QString, expected);
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
+    WorldSession conn;
     HostWorld w(conn.get());
     w.add(
         "talor_fin.cotacao_moeda",
@@ -223,8 +221,7 @@ void TestHostFunctions::pluginRolePrivileges()
 
 void TestHostFunctions::rolePasswordIsSaltedAndSlow()
 {
-    TestDatabase database;
-    database.loadDemo();
+    TestDatabase database(TestDatabase::Demo);
     PgConnPtr conn = database.connect();
     // bcrypt with a cost of 2^10 rounds, salt included in the stored text.
     QVERIFY(scalar(conn.get(), "SELECT senha_hash FROM talor.senha_papel").startsWith("$2a$10$"));

@@ -9,7 +9,6 @@
 #include "balance/DetailStatement.h"
 #include "platform/db/Connection.h"
 
-#include <QProcess>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -36,8 +35,7 @@ struct World
 World demoWorld()
 {
     World w;
-    w.database = std::make_unique<TestDatabase>();
-    w.database->loadDemo();
+    w.database = std::make_unique<TestDatabase>(TestDatabase::Demo);
     w.conn = w.database->connect();
     w.from = QDate(2025, 3, 1);
     w.to = QDate(2025, 3, 31);
@@ -59,18 +57,7 @@ World demoWorld()
 World generatedWorld()
 {
     World w;
-    w.database = std::make_unique<TestDatabase>();
-    QProcess psql;
-    psql.setProcessChannelMode(QProcess::MergedChannels);
-    psql.start(QStringLiteral("psql"),
-               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-v"), QStringLiteral("scale=1"),
-                QStringLiteral("-d"), w.database->conninfo(), QStringLiteral("-f"),
-                qEnvironmentVariable("FINCTB_SOURCE_DIR") +
-                    QStringLiteral("/bench/reconciliation/generate.sql")});
-    if (!psql.waitForFinished(240000) || psql.exitStatus() != QProcess::NormalExit ||
-        psql.exitCode() != 0)
-        qFatal("generate.sql failed: %s", psql.readAll().constData());
+    w.database = std::make_unique<TestDatabase>(TestDatabase::Generated);
     w.conn = w.database->connect();
     w.from = QDate(2024, 6, 1);
     w.to = QDate(2024, 6, 30);

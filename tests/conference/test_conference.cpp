@@ -1,10 +1,10 @@
-#include "../print/ReportFixture.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "dbutil/Routines.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
-#include "shell/Library.h"
+#include "support/LibrarySession.h"
+#include "support/PdfProbe.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 #include "templates/HintButton.h"
@@ -38,22 +38,6 @@ const QDate kFrom(2025, 3, 1);
 const QDate kTo(2025, 3, 31);
 
 using Window = std::unique_ptr<TF_RConferenciaContabilFinanceiro>;
-
-// The demo database on a session prepared as the host prepares it, with the library loaded.
-struct Session
-{
-    test::TestDatabase database;
-    test::PgConnPtr host;
-    Session()
-    {
-        database.loadDemo();
-        host = database.connect();
-        execOrThrow(host.get(), "select pkg_talor.set_empresa(1)");
-        shell::libraryLoad();
-        shell::DBSync(host.get());
-    }
-    ~Session() { shell::libraryExit(); }
-};
 
 Window openWindow(const std::function<void(TF_RConferenciaContabilFinanceiro&)>& preset = {})
 {
@@ -135,7 +119,7 @@ private slots:
 
 void TestConference::opensWithTodayAndTheCurrentCompany()
 {
-    Session s;
+    test::DemoSession s;
     Window w = openWindow();
     QCOMPARE(w->windowTitle(), QString::fromUtf8("FIN051 - Conferência Financeiro X Contábil"));
     QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
@@ -166,7 +150,7 @@ void TestConference::opensWithTodayAndTheCurrentCompany()
 
 void TestConference::branchLoadFollowsTheCompany()
 {
-    Session s;
+    test::DemoSession s;
     Window w = openWindow();
     // Codes typed survive leaving the combo without a change of company.
     w->mmoFilial->setPlainText("2");
@@ -189,7 +173,7 @@ void TestConference::branchLoadFollowsTheCompany()
 
 void TestConference::consultationPresetLocksTheScope()
 {
-    Session s;
+    test::DemoSession s;
     Window w = openWindow([](TF_RConferenciaContabilFinanceiro& f) {
         f.vCodigoEmpresa = 5;
         f.vDataInicial = kFrom;
@@ -226,7 +210,7 @@ void TestConference::consultationPresetLocksTheScope()
 
 void TestConference::panelRules()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     // The two counterpart boxes never both go off.
@@ -309,7 +293,7 @@ void TestConference::refusals()
     QFETCH(QString, kind);
     QFETCH(QString, text);
     QFETCH(QString, focus);
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     setPeriod(*w);
@@ -331,7 +315,7 @@ void TestConference::refusals()
 
 void TestConference::requestFillsKeySetsAndEchoes()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     setPeriod(*w);
@@ -359,7 +343,7 @@ void TestConference::requestFillsKeySetsAndEchoes()
 
 void TestConference::previewShowsBothLayouts()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     setPeriod(*w);
@@ -384,7 +368,7 @@ void TestConference::previewShowsBothLayouts()
 
 void TestConference::printsToPdf()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     QTemporaryDir dir;
     const QString pdf = dir.filePath("fin051.pdf");
@@ -407,7 +391,7 @@ void TestConference::printsToPdf()
 
 void TestConference::cancelledRequestEndsSilently()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     setPeriod(*w);
@@ -445,7 +429,7 @@ void TestConference::cancelledRequestEndsSilently()
 
 void TestConference::commandLinePrintsTheSameReport()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     QTemporaryDir dir;
     const QString fromWindow = dir.filePath("window.pdf");

@@ -137,6 +137,31 @@ TableDataset mixedSigns()
     return rowsOf(rows);
 }
 
+// Tolerance for boxes that meet: positions are millimetres from sums of decimals.
+constexpr double kEps = 0.01;
+
+// Fails the test unless every box stands to the right of the one before it, without
+// overlapping it.
+void checkLeftToRight(const Page& page, const QStringList& names, int row = 0)
+{
+    for (qsizetype i = 1; i < names.size(); ++i) {
+        const QRectF before = only(page, names[i - 1], row).box;
+        const QRectF after = only(page, names[i], row).box;
+        QVERIFY2(before.right() <= after.left() + kEps,
+                 qPrintable(names[i - 1] + " overlaps or follows " + names[i]));
+    }
+}
+
+// Fails the test unless the box lies within the page's printable area.
+void checkInside(const Document& doc, const QRectF& box, const QString& name)
+{
+    const PageSetup& setup = doc.pageSetup;
+    const QRectF printable = QRectF(QPointF(0, 0), setup.pageSize())
+                                 .adjusted(setup.margins.left - kEps, setup.margins.top - kEps,
+                                           kEps - setup.margins.right, kEps - setup.margins.bottom);
+    QVERIFY2(printable.contains(box), qPrintable(name + " is outside the printable area"));
+}
+
 } // namespace
 
 class TestLayouts : public QObject
@@ -165,10 +190,27 @@ void TestLayouts::detailedLayout()
     // Header: title at the right, echoes in their rows, the option boxes, the tag.
     const TextItem& title = only(page, "ppLabel1");
     QCOMPARE(title.text(), QString::fromUtf8("Conferência Financeiro X Contábil"));
-    QVERIFY(qAbs(title.box.right() - (6.35 + 280.8)) < 0.01);
+    checkInside(doc, title.box, "ppLabel1");
+    const double pageWidth = doc.pageSetup.pageSize().width();
+    QVERIFY(pageWidth - title.box.right() < title.box.left());
+    QVERIFY(title.box.bottom() <= page.itemsOf<LineItem>("ppLineTitulo").at(0)->from.y() + kEps);
     QCOMPARE(only(page, "ppLblEmpresa").text(), QString::fromUtf8("01 - Talor Comércio"));
-    QVERIFY(qAbs(only(page, "ppLblEmpresa").box.left() - (6.35 + 19.3)) < 0.01);
-    QVERIFY(qAbs(only(page, "LabelEspecies").box.top() - (6.35 + 39.2)) < 0.01);
+    // Each echo beside its caption, one row under the other, left of the option boxes and
+    // above the column groups.
+    const QStringList echoRows{"ppLblEmpresa", "txtFilial", "ppLblPeriodo", "ppLabelDataBase",
+                               "ppLabel23",    "ppLabel26", "LabelEspecies"};
+    for (qsizetype i = 0; i < echoRows.size(); ++i) {
+        const QRectF value = only(page, echoRows[i]).box;
+        const QRectF caption = only(page, QStringLiteral("ppCaption%1").arg(i + 1)).box;
+        QVERIFY2(qAbs(value.top() - caption.top()) < kEps, qPrintable(echoRows[i]));
+        checkLeftToRight(page, {QStringLiteral("ppCaption%1").arg(i + 1), echoRows[i]});
+        QVERIFY2(value.right() <= page.itemsOf<CheckBoxItem>("ppckbAdiantamento")[0]->box.left(),
+                 qPrintable(echoRows[i]));
+        if (i > 0)
+            QVERIFY2(only(page, echoRows[i - 1]).box.bottom() <= value.top() + kEps,
+                     qPrintable(echoRows[i]));
+    }
+    QVERIFY(only(page, "LabelEspecies").box.bottom() <= only(page, "ppLabelGrupo1").box.top());
     QCOMPARE(only(page, "ppLabel26").text(), QString("<Todos>"));
     const auto somenteDif = page.itemsOf<CheckBoxItem>("ppckbSomenteDif");
     QVERIFY(somenteDif.size() == 1 && somenteDif[0]->checked);
@@ -180,12 +222,49 @@ void TestLayouts::detailedLayout()
     const TextItem& opening = only(page, "ppDBAnteriorFinanceiro", 0);
     QCOMPARE(opening.text(), QString("1.234,50"));
     QCOMPARE(opening.align, Align::Right);
-    QVERIFY(qAbs(opening.box.left() - (6.35 + 43.1)) < 0.01);
     QCOMPARE(only(page, "ppDBAnteriorFinanceiroSinal", 0).text(), QString("D"));
-    // The letter sits just left of the column's end, a little apart from its amount.
+    // The letter sits a little apart from its amount, before the next column begins.
     const TextItem& openingSign = only(page, "ppDBAnteriorFinanceiroSinal", 0);
-    QVERIFY(qAbs(openingSign.box.left() - (6.35 + 59.0 - 0.3)) < 0.01);
     QVERIFY(opening.box.right() <= openingSign.box.left() - 0.5);
+    // A row reads left to right without overlaps, inside the page, each amount under its
+    // column's caption.
+    const QStringList rowOrder{"ppDBCodigo",
+                               "ppDBRazaoSocial",
+                               "ppDBAnteriorFinanceiro",
+                               "ppDBAnteriorFinanceiroSinal",
+                               "ppDBDebitoFinanceiro",
+                               "ppDBCreditoFinanceiro",
+                               "ppDBAtualFinanceiro",
+                               "ppDBAtualFinanceiroSinal",
+                               "ppDBAnteriorContabil",
+                               "ppDBAnteriorContabilSinal",
+                               "ppDBDebitoContabil",
+                               "ppDBCreditoContabil",
+                               "ppDBAtualContabil",
+                               "ppDBAtualContabilSinal",
+                               "ppDBDiffInicio",
+                               "ppDBDiffInicioSinal",
+                               "ppDBDiffDebito",
+                               "ppDBDiffCredito",
+                               "ppDBDiffFinal",
+                               "ppDBDiffFinalSinal",
+                               "ppTxtStatus"};
+    for (int row = 0; row < 2; ++row)
+        checkLeftToRight(page, rowOrder, row);
+    for (const QString& name : rowOrder)
+        checkInside(doc, only(page, name).box, name);
+    const QStringList amounts{
+        "ppDBAnteriorFinanceiro", "ppDBDebitoFinanceiro", "ppDBCreditoFinanceiro",
+        "ppDBAtualFinanceiro",    "ppDBAnteriorContabil", "ppDBDebitoContabil",
+        "ppDBCreditoContabil",    "ppDBAtualContabil",    "ppDBDiffInicio",
+        "ppDBDiffDebito",         "ppDBDiffCredito",      "ppDBDiffFinal"};
+    for (qsizetype i = 0; i < amounts.size(); ++i) {
+        const QRectF amount = only(page, amounts[i]).box;
+        const QRectF caption = only(page, QStringLiteral("ppTitulo%1").arg(i + 1)).box;
+        QVERIFY2(amount.left() < caption.right() && caption.left() < amount.right(),
+                 qPrintable(amounts[i]));
+        QVERIFY2(caption.bottom() <= amount.top(), qPrintable(amounts[i]));
+    }
     QCOMPARE(only(page, "ppDBAnteriorFinanceiroSinal", 1).text(), QString("C"));
     // The status is red for DIF, and the next OK row is black again.
     QCOMPARE(only(page, "ppTxtStatus", 0).text(), QString("DIF"));

@@ -1,4 +1,3 @@
-#include "../sheet/SheetReaders.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
@@ -8,8 +7,9 @@
 #include "platform/ui/SpeedButton.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
-#include "shell/Library.h"
+#include "support/LibrarySession.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetReaders.h"
 #include "support/TestDatabase.h"
 #include "templates/HintButton.h"
 #include "templates/TF_Preview.h"
@@ -38,21 +38,6 @@ namespace {
 const QDate kFrom(2025, 3, 1);
 const QDate kTo(2025, 3, 31);
 using Window = std::unique_ptr<TF_DivergenciaContabilFinanceiro>;
-
-struct Session
-{
-    test::TestDatabase database;
-    test::PgConnPtr host;
-    Session()
-    {
-        database.loadDemo();
-        host = database.connect();
-        execOrThrow(host.get(), "select pkg_talor.set_empresa(1)");
-        shell::libraryLoad();
-        shell::DBSync(host.get());
-    }
-    ~Session() { shell::libraryExit(); }
-};
 
 Window openWindow()
 {
@@ -216,7 +201,7 @@ private slots:
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     QVERIFY(w->isMaximized());
@@ -309,7 +294,7 @@ void TestConsultation::refusals()
     QFETCH(QString, kind);
     QFETCH(QString, text);
     QFETCH(QString, focus);
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w);
@@ -330,7 +315,7 @@ void TestConsultation::refusals()
 
 void TestConsultation::cancelledSearchKeepsThePreviousResult()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w);
@@ -360,7 +345,7 @@ void TestConsultation::cancelledSearchKeepsThePreviousResult()
 
 void TestConsultation::exportWritesNativeTypes()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     QTemporaryDir dir;
     Window w = openWindow();
@@ -411,7 +396,7 @@ void TestConsultation::xlsRowLimit()
     QFETCH(int, rows);
     QFETCH(QString, extension);
     QFETCH(bool, written);
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     QTemporaryDir dir;
     Window w = openWindow();
@@ -436,7 +421,7 @@ void TestConsultation::xlsRowLimit()
 
 void TestConsultation::printHandsTheFiltersToTheConference()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     w->ckbClientes->setChecked(false);
@@ -472,7 +457,7 @@ void TestConsultation::printHandsTheFiltersToTheConference()
 
 void TestConsultation::detailShowsTheDocumentBehindTheDifference()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w);
@@ -518,7 +503,7 @@ void TestConsultation::detailShowsTheDocumentBehindTheDifference()
 
 void TestConsultation::busyConnectionRefusesAnotherWindow()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w);
@@ -559,7 +544,7 @@ void TestConsultation::busyConnectionRefusesAnotherWindow()
 
 void TestConsultation::derivedActionsUseTheShownSearch()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w);
@@ -577,7 +562,7 @@ void TestConsultation::derivedActionsUseTheShownSearch()
 
 void TestConsultation::printoutShowsTheGridsRows()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w);
@@ -606,7 +591,7 @@ void TestConsultation::printoutShowsTheGridsRows()
 
 void TestConsultation::everyRowsDetailExplainsIt()
 {
-    Session s;
+    test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     search(*w);

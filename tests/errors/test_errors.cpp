@@ -4,7 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
-#include "shell/Library.h"
+#include "support/LibrarySession.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
@@ -96,6 +96,7 @@ private slots:
 private:
     std::unique_ptr<test::TestDatabase> database;
     test::PgConnPtr host;
+    std::unique_ptr<test::LoadedLibrary> library;
 };
 
 void TestErrors::init()
@@ -105,13 +106,12 @@ void TestErrors::init()
     execOrThrow(host.get(), "insert into talor_fis.empresa (codigo_empresa, razao_social) "
                             "values (1, 'Empresa Teste Ltda')");
     execOrThrow(host.get(), "select pkg_talor.set_empresa(1)");
-    shell::libraryLoad();
-    shell::DBSync(host.get());
+    library = std::make_unique<test::LoadedLibrary>(host.get());
 }
 
 void TestErrors::cleanup()
 {
-    shell::libraryExit();
+    library.reset();
     host.reset();
     database.reset();
 }

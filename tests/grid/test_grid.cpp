@@ -1,10 +1,10 @@
-#include "GridFixture.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/grid/BandedHeader.h"
 #include "platform/grid/RowSnapshotModel.h"
 #include "platform/report/DisplayFormat.h"
+#include "support/GridFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 

@@ -1,9 +1,9 @@
-#include "GridFixture.h"
-#include "SheetReaders.h"
 #include "dbutil/GridExport.h"
 #include "platform/core/Exceptions.h"
 #include "platform/grid/BandedGrid.h"
+#include "support/GridFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetReaders.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,26 +279,18 @@ void TestGridExport::overlongTextIsCut_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QStringList>("texts");   // the names of rows 1, 2, ...
-    QTest::addColumn<QStringList>("written"); // as read back; a null text is not compared
+    QTest::addColumn<QStringList>("written"); // as read back
     QTest::addColumn<QString>("warning");
     const QString emoji = QString::fromUtf8("\U0001F600");
     const QString accented(40000, QChar(0xE1));
     const QString pairAtTheEdge = QString(32766, u'x') + emoji; // cut between the pair's halves
-    QTest::newRow("xlsx")
-        << "grade.xlsx" << QStringList{"curto", accented, pairAtTheEdge}
-        << QStringList{"curto", accented.left(32767), QString(32766, u'x')}
-        << QString::fromUtf8("2 textos passavam do limite de 32.767 caracteres de uma célula de "
-                             "planilha e foram cortados: linha 3, coluna B (\"Razão Social\"); "
-                             "linha 4, coluna B (\"Razão Social\").");
-    // libfreexl 1.0.6 refuses a file with a one-byte text of more than about 16,000
-    // characters, overruns its buffer on two texts of 32,767, and misreads the texts from the
-    // first one continued into another record on: one text, in two-byte characters, last.
-    const QString euro = QString::fromUtf8("€") + QString(32765, u'x') + emoji;
-    QTest::newRow("xls") << "grade.xls" << QStringList{"curto", euro}
-                         << QStringList{"curto", QString()}
-                         << QString::fromUtf8("Um texto passava do limite de 32.767 caracteres "
-                                              "de uma célula de planilha e foi cortado: linha 3, "
-                                              "coluna B (\"Razão Social\").");
+    const QString warning = QString::fromUtf8(
+        "2 textos passavam do limite de 32.767 caracteres de uma célula de planilha e foram "
+        "cortados: linha 3, coluna B (\"Razão Social\"); linha 4, coluna B (\"Razão Social\").");
+    for (const char* fileName : {"grade.xlsx", "grade.xls"})
+        QTest::newRow(fileName + 6)
+            << fileName << QStringList{"curto", accented, pairAtTheEdge}
+            << QStringList{"curto", accented.left(32767), QString(32766, u'x')} << warning;
 }
 
 // A text longer than a cell holds is cut, the rest of the workbook is written, and the user
@@ -326,12 +318,12 @@ void TestGridExport::overlongTextIsCut()
     QCOMPARE(dialogs->shown[0].kind, QString("warning"));
     QCOMPARE(dialogs->shown[0].text, warning);
     QCOMPARE(dialogs->shown[1].text, QString("Exportação do grid concluída."));
-    const auto sheets = fileName.endsWith("xls") ? test::readXls(path) : test::readXlsx(path);
+    const auto sheets =
+        fileName.endsWith("xls") ? test::readXlsWithXlrd(path) : test::readXlsx(path);
     QCOMPARE(sheets.size(), size_t(1));
     const test::CellMap& cells = sheets[0].cells;
     for (int r = 0; r < written.size(); ++r) {
-        if (!written[r].isNull())
-            QCOMPARE(cells.at({r + 1, 1}).value.toString(), written[r]);
+        QCOMPARE(cells.at({r + 1, 1}).value.toString(), written[r]);
         QCOMPARE(cells.at({r + 1, 0}).value.toDouble(), double(r + 1));
     }
 }

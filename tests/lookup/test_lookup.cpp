@@ -6,7 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/grid/RowSnapshotModel.h"
 #include "platform/ui/SpeedButton.h"
-#include "shell/Library.h"
+#include "support/LibrarySession.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 #include "templates/SqlMarkers.h"
@@ -128,6 +128,7 @@ private slots:
 private:
     std::unique_ptr<test::TestDatabase> database;
     test::PgConnPtr host;
+    std::unique_ptr<test::LoadedLibrary> library;
     lookup::TF_PesquisaGlobal5* dialog = nullptr;
 };
 
@@ -141,8 +142,7 @@ void TestLookup::init()
     execOrThrow(host.get(), "create table t_cli (codigo numeric, nome text);"
                             "insert into t_cli values (1, 'ANA'), (2, 'JOSÉ'), (3, 'O''BRIEN'),"
                             "(4, 'JOAQUIM'), (10, 'MARIA'), (11, null)");
-    shell::libraryLoad();
-    shell::DBSync(host.get());
+    library = std::make_unique<test::LoadedLibrary>(host.get());
     dialog = F_PesquisaGlobal5;
     QVERIFY(dialog);
     dialog->Word_Search->clear();
@@ -151,7 +151,7 @@ void TestLookup::init()
 
 void TestLookup::cleanup()
 {
-    shell::libraryExit();
+    library.reset();
     host.reset();
     database.reset();
 }

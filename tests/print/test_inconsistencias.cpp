@@ -1,9 +1,9 @@
-#include "ReportFixture.h"
 #include "dbutil/Routines.h"
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/bridge/QueryDataset.h"
 #include "platform/ui/SpeedButton.h"
-#include "shell/Library.h"
+#include "support/LibrarySession.h"
+#include "support/PdfProbe.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
@@ -38,6 +38,7 @@ private slots:
 private:
     std::unique_ptr<test::TestDatabase> database;
     test::PgConnPtr host;
+    std::unique_ptr<test::LoadedLibrary> library;
 };
 
 void TestInconsistencias::init()
@@ -55,13 +56,12 @@ void TestInconsistencias::init()
                 "(1, '2024-03-04', 8, 'NFE', '101', 'Conta sem centro de custo'),"
                 "(1, '2024-03-05', 9, 'DUP', '102', 'Histórico ausente')")
             .arg(words(50)));
-    shell::libraryLoad();
-    shell::DBSync(host.get());
+    library = std::make_unique<test::LoadedLibrary>(host.get());
 }
 
 void TestInconsistencias::cleanup()
 {
-    shell::libraryExit();
+    library.reset();
     host.reset();
     database.reset();
 }

@@ -1,6 +1,7 @@
-#include "ReportFixture.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/PdfProbe.h"
+#include "support/ReportFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "templates/TF_Preview.h"
 #include "templates/TF_Print_Form5.h"

@@ -5,37 +5,23 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportSource.h"
 #include "platform/report/ReportViewer.h"
+#include "support/PdfProbe.h"
 
 #include <QFontMetricsF>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
 
 using namespace finctb::report;
+using finctb::test::pdfPageCount;
+using finctb::test::runTool;
 
 namespace {
 
 const QString kAmount = QStringLiteral("#,0.00;#,0.00");
 const QDateTime kPrintTime(QDate(2024, 3, 5), QTime(14, 7, 33));
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& path)
-{
-    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    return pages.match(run(QStringLiteral("pdfinfo"), {path})).captured(1).toInt();
-}
 
 // Independent of the engine's cache: the advance of a text in the font the engine uses.
 double widthMm(const QString& text, const Font& font)
@@ -610,7 +596,7 @@ void TestReport::layoutErrors()
 static QStringList embeddedFonts(const QString& path)
 {
     QStringList fonts;
-    const QStringList lines = run(QStringLiteral("pdffonts"), {path}).split(u'\n');
+    const QStringList lines = runTool(QStringLiteral("pdffonts"), {path}).split(u'\n');
     for (const QString& line : lines.mid(2)) {
         const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
         if (columns.size() < 7)
@@ -632,17 +618,17 @@ void TestReport::pdfFileHoldsThePages()
     const Document doc = f.generate(data);
     const QString path = dir_.filePath(QStringLiteral("report.pdf"));
     writePdf(doc, path, QStringLiteral("Conferência"));
-    QCOMPARE(pdfPages(path), doc.pageCount());
+    QCOMPARE(pdfPageCount(path), doc.pageCount());
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
-            .match(run(QStringLiteral("pdfinfo"), {path}));
+            .match(runTool(QStringLiteral("pdfinfo"), {path}));
     QVERIFY(qAbs(size.captured(1).toDouble() - 297 * 72 / 25.4) < 0.6); // A4 landscape
     QVERIFY(qAbs(size.captured(2).toDouble() - 210 * 72 / 25.4) < 0.6);
     for (int p = 1; p <= doc.pageCount(); ++p) {
         const QString text =
-            run(QStringLiteral("pdftotext"),
-                {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"), QString::number(p),
-                 QStringLiteral("-layout"), path, QStringLiteral("-")});
+            runTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                     QString::number(p), QStringLiteral("-layout"), path, QStringLiteral("-")});
         const Page& page = doc.pages[size_t(p - 1)];
         QVERIFY2(text.contains(QStringLiteral("Página %1 de %2").arg(p).arg(doc.pageCount())),
                  qPrintable(text.left(400)));
@@ -669,10 +655,10 @@ void TestReport::pdfFileHoldsThePages()
     const Document greek = f.generate(data);
     const QString embedded = dir_.filePath(QStringLiteral("embedded.pdf"));
     writePdf(greek, embedded);
-    QCOMPARE(pdfPages(embedded), greek.pageCount());
-    QVERIFY(run(QStringLiteral("pdffonts"), {embedded}).contains(QStringLiteral("Liberation")));
-    const QString text = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-layout"), embedded, QStringLiteral("-")});
+    QCOMPARE(pdfPageCount(embedded), greek.pageCount());
+    QVERIFY(runTool(QStringLiteral("pdffonts"), {embedded}).contains(QStringLiteral("Liberation")));
+    const QString text = runTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-layout"), embedded, QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("Ωμέγα")));
     QVERIFY(text.contains(QStringLiteral("Página %1 de %1").arg(greek.pageCount())));
     QVERIFY(text.contains(greek.pages.back().text("total")->text()));
@@ -691,8 +677,8 @@ void TestReport::printerPrintsItsPageRange()
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 3);
     QCOMPARE(print(doc, printer), 2);
-    QCOMPARE(pdfPages(path), 2);
-    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QCOMPARE(pdfPageCount(path), 2);
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     const QString count = QString::number(doc.pageCount());
     QVERIFY(text.contains(QStringLiteral("Página 2 de ") + count));
     QVERIFY(text.contains(QStringLiteral("Página 3 de ") + count));

@@ -1,8 +1,8 @@
-#include "SheetReaders.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/SheetWriter.h"
 #include "platform/sheet/XlsWriter.h"
 #include "platform/sheet/XlsxWriter.h"
+#include "support/SheetReaders.h"
 
 #include <QTemporaryDir>
 #include <QTest>

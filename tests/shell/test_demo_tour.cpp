@@ -18,8 +18,7 @@ class TestDemoTour : public QObject
 private slots:
     void tourVisitsEveryWindowAndDialog()
     {
-        TestDatabase database;
-        database.loadDemo();
+        TestDatabase database(TestDatabase::Demo);
         QTemporaryDir pictures;
         QProcess host;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

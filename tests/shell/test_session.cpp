@@ -205,8 +205,7 @@ void TestSession::refusedHandleEndsTheSequence()
 
 void TestSession::afterConnectEnablesRoleAndCompany()
 {
-    TestDatabase database;
-    database.loadDemo(); // the demo installation's role password
+    TestDatabase database(TestDatabase::Demo); // the demo installation's role password
     QStringList params;
     for (const QString& kv : database.conninfo().split(' '))
         params << (kv.startsWith("host=") ? "SERVER NAME=" + kv.mid(5) : kv);

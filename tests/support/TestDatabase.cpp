@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTextStream>
 #include <atomic>
 #include <libpq-fe.h>
@@ -65,13 +64,17 @@ QString TestDatabase::serverConninfo()
     return conninfo;
 }
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase(Template from)
 {
+    // Built once per run by tests/support/test-cluster.
+    static const char* const templates[] = {"finctb_template", "finctb_demo", "finctb_generated"};
     static std::atomic<int> counter{0};
     name_ = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     PgConnPtr admin = connectTo(serverConninfo() + QStringLiteral(" dbname=postgres"));
-    execOrThrow(admin.get(),
-                QStringLiteral("CREATE DATABASE %1 TEMPLATE finctb_template").arg(name_));
+    // Copying the template's files is faster here than writing every page to the WAL (the
+    // default), and the checkpoints it takes are cheap without fsync.
+    execOrThrow(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+                                 .arg(name_, QLatin1String(templates[from])));
     // Per-database settings do not travel with a template; the host's sessions read
     // day/month/year dates.
     execOrThrow(admin.get(),
@@ -108,21 +111,6 @@ void TestDatabase::execute(const QString& sql) const
 AdoptedSession::AdoptedSession(const TestDatabase& database) : host(database.connect())
 {
     connection.adopt(host.get());
-}
-
-void TestDatabase::loadDemo() const
-{
-    const QString root = qEnvironmentVariable("FINCTB_SOURCE_DIR");
-    QProcess psql;
-    psql.setProcessChannelMode(QProcess::MergedChannels);
-    // Demo data only: the schema is already in the template.
-    const QString script =
-        QStringLiteral("cat \"$0\"/db/host/demo/*.sql | psql -X -q -v ON_ERROR_STOP=1 "
-                       "--single-transaction -d \"$1\" -f - >/dev/null");
-    psql.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, root, conninfo()});
-    psql.waitForFinished(120000);
-    if (psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
-        throw std::runtime_error("loading the demo data failed: " + psql.readAll().toStdString());
 }
 
 } // namespace finctb::test

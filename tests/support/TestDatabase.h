@@ -16,12 +16,19 @@ struct PgConnCloser
 };
 using PgConnPtr = std::unique_ptr<PGconn, PgConnCloser>;
 
-// A fresh database for one test, copied from the template the fixture loaded with the host
-// stand-in, and dropped again when the object goes.
+// A fresh database for one test, copied from a template the run's cluster fixture built,
+// and dropped again when the object goes.
 class TestDatabase
 {
 public:
-    TestDatabase();
+    enum Template
+    {
+        HostSchema, // the host stand-in's schema and functions, no rows
+        Demo,       // the same with the demo data
+        Generated   // the same with the benchmark generator's data at scale 1
+    };
+
+    explicit TestDatabase(Template from = HostSchema);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -36,8 +43,6 @@ public:
     PgConnPtr connect() const;
     // Runs SQL on a short-lived connection; throws std::runtime_error on failure.
     void execute(const QString& sql) const;
-    // Loads the demo data into this database.
-    void loadDemo() const;
 
 private:
     QString name_;

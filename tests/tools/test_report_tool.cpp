@@ -5,7 +5,7 @@
 
 #include "balance/BalanceStatement.h"
 #include "balance/DetailStatement.h"
-#include "sheet/SheetReaders.h"
+#include "support/SheetReaders.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <functional>
 #include <libpq-fe.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -60,8 +62,10 @@ ToolRun runTool(const QStringList& arguments, int fileLimitKiB = 0,
                 arguments);
     else
         p.start(tool, arguments);
-    if (!p.waitForFinished(120000))
-        p.kill();
+    if (!p.waitForFinished(120000)) {
+        p.kill(); // a run that hangs fails as a crash, not with the status it had before
+        p.waitForFinished();
+    }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
 }
@@ -157,6 +161,27 @@ void compareWorkbook(const QString& xlsxPath, const QList<QStringList>& csv,
     QCOMPARE(sheets[0].cells.size(), expected.size());
 }
 
+// The database the rows of one data-driven test share: the tool only reads it, so the world
+// the first row builds serves them all.
+class SharedWorld
+{
+public:
+    const TestDatabase& get(const std::function<void(HostWorld&)>& build)
+    {
+        if (!database_) {
+            auto database = std::make_unique<TestDatabase>();
+            PgConnPtr conn = database->connect();
+            HostWorld w(conn.get());
+            build(w);
+            database_ = std::move(database);
+        }
+        return *database_;
+    }
+
+private:
+    std::unique_ptr<TestDatabase> database_;
+};
+
 QStringList filesIn(const QTemporaryDir& dir)
 {
     return QDir(dir.path())
@@ -243,13 +268,14 @@ private:
     // One database with the demo data for the tests that only read it.
     const TestDatabase& demo()
     {
-        if (!demo_) {
-            demo_ = std::make_unique<TestDatabase>();
-            demo_->loadDemo();
-        }
+        if (!demo_)
+            demo_ = std::make_unique<TestDatabase>(TestDatabase::Demo);
         return *demo_;
     }
     std::unique_ptr<TestDatabase> demo_;
+    SharedWorld refusalWorld_;
+    SharedWorld targetWorld_;
+    SharedWorld encodingWorld_;
 };
 
 void TestReportTool::options_data()
@@ -575,11 +601,10 @@ void TestReportTool::refusedInput()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
-    HostWorld w(conn.get());
-    execOrThrow(conn.get(), "INSERT INTO talor_fis.empresa (codigo_empresa, razao_social) "
-                            "VALUES (5, 'EMPRESA DE OUTROS USUARIOS')");
+    const TestDatabase& database = refusalWorld_.get([](HostWorld& w) {
+        w.add("talor_fis.empresa",
+              {{"codigo_empresa", 5}, {"razao_social", "EMPRESA DE OUTROS USUARIOS"}});
+    });
     QTemporaryDir dir;
     for (QString& a : arguments) {
         a.replace("@DB@", database.conninfo());
@@ -662,13 +687,12 @@ void TestReportTool::outputTargets()
     QFETCH(int, fileLimitKiB);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
-    HostWorld w(conn.get());
-    for (int code = 1; code <= 12; ++code) { // a CSV of a few KiB
-        w.client(code, QStringLiteral("CLIENTE %1 COM UM NOME BEM COMPRIDO").arg(code));
-        w.receivable({{"codigo_cliente", code}, {"valor", 10 * code}});
-    }
+    const TestDatabase& database = targetWorld_.get([](HostWorld& w) {
+        for (int code = 1; code <= 12; ++code) { // a CSV of a few KiB
+            w.client(code, QStringLiteral("CLIENTE %1 COM UM NOME BEM COMPRIDO").arg(code));
+            w.receivable({{"codigo_cliente", code}, {"valor", 10 * code}});
+        }
+    });
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out"));
@@ -697,9 +721,16 @@ void TestReportTool::outputTargets()
                        target == Target::NullDevice ? makedev(1, 3) : makedev(1, 7)) != 0) {
         QSKIP("creating a device node needs root");
     }
+    // The pipe's reader writes what it reads into a file of its own: into a pipe to this
+    // process, which does not read while it waits for the tool, a PDF would fill the pipe
+    // and hold the tool up.
+    QTemporaryDir readerDir;
+    const QString readBack = readerDir.filePath(QStringLiteral("read"));
     QProcess reader;
-    if (target == Target::NamedPipe)
+    if (target == Target::NamedPipe) {
+        reader.setStandardOutputFile(readBack);
         reader.start(QStringLiteral("cat"), {path});
+    }
 
     const ToolRun run =
         runTool(baseArguments(database.conninfo()) + QStringList{option, path}, fileLimitKiB);
@@ -736,7 +767,9 @@ void TestReportTool::outputTargets()
         }
     } else if (target == Target::NamedPipe) {
         QVERIFY(S_ISFIFO(node.st_mode));
-        QVERIFY(reader.readAllStandardOutput().startsWith(magicOf(option)));
+        QFile read(readBack);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        QVERIFY(read.readAll().startsWith(magicOf(option)));
     } else if (isDevice) {
         QVERIFY(S_ISCHR(node.st_mode));
     } else {
@@ -762,12 +795,11 @@ void TestReportTool::textInAnyClientEncoding_data()
 void TestReportTool::textInAnyClientEncoding()
 {
     QFETCH(QString, encoding);
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
-    HostWorld w(conn.get());
     const QString name = QString::fromUtf8("ALIANÇA COMÉRCIO");
-    w.client(7, name);
-    w.receivable({{"codigo_cliente", 7}});
+    const TestDatabase& database = encodingWorld_.get([&name](HostWorld& w) {
+        w.client(7, name);
+        w.receivable({{"codigo_cliente", 7}});
+    });
     const ToolRun run = runTool(baseArguments(database.conninfo()) + QStringList{"--csv", "-"}, 0,
                                 {QStringLiteral("PGCLIENTENCODING=") + encoding});
     QVERIFY2(run.exitCode == 0, run.err.constData());

@@ -37,6 +37,11 @@ struct SheetContents
 // freexl's error code when it refuses the file.
 std::vector<SheetContents> readXls(const QString& path);
 
+// Reads every sheet of an .xls file through Python's xlrd, which follows a long text across
+// its continuation records where libfreexl 1.0.6 overruns its buffer. Dates come back as
+// dates when they fall on midnight, as date-times otherwise.
+std::vector<SheetContents> readXlsWithXlrd(const QString& path);
+
 // Reads every sheet of an .xlsx file by unzipping its parts and parsing the sheet XML,
 // the shared strings and the cell styles (to tell dates from numbers).
 std::vector<SheetContents> readXlsx(const QString& path);

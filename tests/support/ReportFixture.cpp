@@ -1,7 +1,4 @@
-#include "ReportFixture.h"
-
-#include <QProcess>
-#include <QRegularExpression>
+#include "support/ReportFixture.h"
 
 namespace finctb::test {
 
@@ -38,22 +35,6 @@ std::unique_ptr<FixtureReport> makeFixtureReport(int rows)
     r.setBeforePrint([self] { ++self->generations; });
     f->addRows(rows);
     return f;
-}
-
-QString runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPageCount(const QString& path)
-{
-    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    return pages.match(runTool(QStringLiteral("pdfinfo"), {path})).captured(1).toInt();
 }
 
 } // namespace finctb::test

@@ -1,4 +1,4 @@
-#include "GridFixture.h"
+#include "support/GridFixture.h"
 
 namespace finctb::test {
 

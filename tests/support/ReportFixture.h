@@ -21,8 +21,4 @@ struct FixtureReport
 
 std::unique_ptr<FixtureReport> makeFixtureReport(int rows);
 
-// Output of a command line tool (pdftotext, pdfinfo); a marked failure text when it fails.
-QString runTool(const QString& program, const QStringList& args);
-int pdfPageCount(const QString& path);
-
 } // namespace finctb::test

@@ -1,6 +1,8 @@
-#include "SheetReaders.h"
+#include "support/SheetReaders.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -117,6 +119,68 @@ QDateTime fromSerial(double serial)
 }
 
 } // namespace
+
+std::vector<SheetContents> readXlsWithXlrd(const QString& path)
+{
+    // One line per sheet ("S name") and per cell ("row column kind value"); texts are
+    // JSON-quoted, so a line break inside one stays on its line.
+    static const char script[] = R"(
+import datetime, json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+for sheet in book.sheets():
+    print('S', json.dumps(sheet.name))
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_TEXT:
+                print(r, c, 'T', json.dumps(cell.value))
+            elif cell.ctype == xlrd.XL_CELL_NUMBER:
+                print(r, c, 'N', repr(cell.value))
+            elif cell.ctype == xlrd.XL_CELL_DATE:
+                at = xlrd.xldate.xldate_as_datetime(cell.value, book.datemode)
+                print(r, c, 'D', at.isoformat())
+            elif cell.ctype not in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+                sys.exit('unexpected cell type %d at %d,%d' % (cell.ctype, r, c))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0)
+        throw std::runtime_error("xlrd could not read " + path.toStdString() + ": " +
+                                 python.readAllStandardError().toStdString());
+    std::vector<SheetContents> result;
+    const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty())
+            continue;
+        const auto unquote = [](const QByteArray& json) {
+            return QJsonDocument::fromJson("[" + json + "]").array().at(0).toString();
+        };
+        if (line.startsWith("S ")) {
+            result.push_back({unquote(line.mid(2)), {}});
+            continue;
+        }
+        const QList<QByteArray> parts = line.split(' ');
+        if (result.empty() || parts.size() < 4)
+            throw std::runtime_error("unexpected xlrd line: " + line.toStdString());
+        const QByteArray value = line.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3);
+        Cell cell;
+        if (parts[2] == "T") {
+            cell = {Cell::Text, unquote(value)};
+        } else if (parts[2] == "N") {
+            cell = {Cell::Number, value.toDouble()};
+        } else {
+            const QDateTime at = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+            if (at.time() == QTime(0, 0))
+                cell = {Cell::Date, at.date()};
+            else
+                cell = {Cell::DateTime, at};
+        }
+        result.back().cells[{parts[0].toInt(), parts[1].toInt()}] = cell;
+    }
+    return result;
+}
 
 std::vector<SheetContents> readXlsx(const QString& path)
 {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "support/TestDatabase.h"
+
+namespace finctb::test {
+
+// The library loaded and given the host's connection, as the host does it; unloaded again
+// (open windows first) when the object goes.
+class LoadedLibrary
+{
+public:
+    explicit LoadedLibrary(PGconn* host);
+    ~LoadedLibrary();
+    LoadedLibrary(const LoadedLibrary&) = delete;
+    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+};
+
+// The demo database on a host session of company 1, with the library loaded on it. The
+// members go in reverse order: the library before the session, the session before the
+// database.
+struct DemoSession
+{
+    DemoSession();
+
+    TestDatabase database{TestDatabase::Demo};
+    PgConnPtr host;
+    std::unique_ptr<LoadedLibrary> library;
+};
+
+} // namespace finctb::test
