@@ -70,7 +70,7 @@ class TestBalanceFigures : public QObject
 private slots:
     void comparison_data();
     void comparison();
-    void totalsBeforeAndAfterTheFinalFilter();
+    void totalsAfterTheFinalFilter();
     void orderedByNameThenCode();
     void clientAndSupplierSharingACode_data();
     void clientAndSupplierSharingACode();
@@ -200,11 +200,13 @@ void TestBalanceFigures::comparison_data()
         closingAgrees(s);
         s.p.layout = QStringLiteral("S");
     }) << Expectations{{100, "STATUS", kAbsent}};
-    QTest::newRow("closing 0 takes the ledger's sign for the difference")
+    // The difference's letter is its own sign, also where the financial closing is 0 (the
+    // ledger's closing is -60, a "D").
+    QTest::newRow("the difference's sign with a financial closing of 0")
         << Setup([](Scenario& s) { delta(s.w); })
         << Expectations{{4, "VALOR_ATUAL_FINANCEIRO", 0},
                         {4, "DIFERENCA_SALDO", 60},
-                        {4, "SINAL_DIFERENCA_SALDO", "D"}};
+                        {4, "SINAL_DIFERENCA_SALDO", "C"}};
 }
 
 void TestBalanceFigures::comparison()
@@ -214,7 +216,7 @@ void TestBalanceFigures::comparison()
     runScenario(setup, expect);
 }
 
-void TestBalanceFigures::totalsBeforeAndAfterTheFinalFilter()
+void TestBalanceFigures::totalsAfterTheFinalFilter()
 {
     WorldSession conn;
     HostWorld w(conn.get());
@@ -231,14 +233,21 @@ void TestBalanceFigures::totalsBeforeAndAfterTheFinalFilter()
     QCOMPARE(dif.rows.size(), 3);
     QVERIFY(dif.of(1).isEmpty());
 
-    // Before the filter: openings 0 - 30 + 0 + 40, closings -100 - 80 + 30 + 0, ledger
-    // openings -30 (BETA) and 0 (DELTA), ledger closings -80 and -60.
-    for (const BalanceResult* r : {&all, &dif}) {
-        for (const ResultRow& row : r->rows) {
-            QCOMPARE(row.value("SINAL_TOTAL_ANT_FINANCEIRO").toString(), QStringLiteral("C"));
-            QCOMPARE(row.value("SINAL_TOTAL_AT_FINANCEIRO").toString(), QStringLiteral("D"));
-            QCOMPARE(row.value("SINAL_TOTAL_ANT_CONTABIL").toString(), QStringLiteral("D"));
-            QCOMPARE(row.value("SINAL_TOTAL_AT_CONTABIL").toString(), QStringLiteral("D"));
+    // The totals' letters are the signs of the sums of the rows in the result. All: openings
+    // 0 - 30 + 0 + 40, closings -100 - 80 + 30 + 0, ledger openings -30 (BETA) and 0
+    // (DELTA), ledger closings -80 and -60. Without BETA: openings 40, closings -70, ledger
+    // opening 0, ledger closing -60.
+    const struct
+    {
+        const BalanceResult* result;
+        QStringList letters; // ANT and AT, financial then ledger
+    } totals[] = {{&all, {"C", "D", "D", "D"}}, {&dif, {"C", "D", " ", "D"}}};
+    for (const auto& t : totals) {
+        for (const ResultRow& row : t.result->rows) {
+            QCOMPARE(row.value("SINAL_TOTAL_ANT_FINANCEIRO").toString(), t.letters[0]);
+            QCOMPARE(row.value("SINAL_TOTAL_AT_FINANCEIRO").toString(), t.letters[1]);
+            QCOMPARE(row.value("SINAL_TOTAL_ANT_CONTABIL").toString(), t.letters[2]);
+            QCOMPARE(row.value("SINAL_TOTAL_AT_CONTABIL").toString(), t.letters[3]);
         }
     }
     // After the filter.

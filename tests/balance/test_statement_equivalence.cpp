@@ -6,9 +6,13 @@
 #include "ReferenceStatements.h"
 
 #include "balance/BalanceStatement.h"
+#include "balance/DetailSides.h"
 #include "balance/DetailStatement.h"
+#include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -217,6 +221,14 @@ bool mayBeEmpty(const QString& caseName)
            caseName.contains(QLatin1String("only DIF"));
 }
 
+int columnOf(const db::Query& q, const char* name)
+{
+    for (int c = 0; c < q.fieldCount(); ++c)
+        if (q.fieldAt(c).name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return c;
+    qFatal("no column %s", name);
+}
+
 } // namespace
 
 class TestStatementEquivalence : public QObject
@@ -229,6 +241,8 @@ private slots:
     void balance() { run(balance::balanceStatement(), referenceBalanceStatement(), false); }
     void detail_data() { matrix(detailCases()); }
     void detail() { run(balance::detailStatement(), referenceDetailStatement(), true); }
+    void detailExplainsEveryRow_data();
+    void detailExplainsEveryRow();
     void cleanupTestCase() { worlds_.clear(); }
 
 private:
@@ -279,6 +293,76 @@ void TestStatementEquivalence::initTestCase()
 {
     worlds_.emplace(QStringLiteral("demo"), demoWorld());
     worlds_.emplace(QStringLiteral("generated"), generatedWorld());
+}
+
+void TestStatementEquivalence::detailExplainsEveryRow_data()
+{
+    QTest::addColumn<QString>("world");
+    for (const auto& entry : worlds_)
+        QTest::newRow(qPrintable(entry.first)) << entry.first;
+}
+
+// For the month of each world as the consultation searches it, the detail of every row (as
+// its window binds it) sums to the row's debits and credits.
+void TestStatementEquivalence::detailExplainsEveryRow()
+{
+    QFETCH(QString, world);
+    const World& w = worlds_.at(world);
+    BalanceParameters search;
+    search.codigoEmpresa = 1;
+    search.dataInicial = w.from;
+    search.dataFinal = search.dataBase = w.to;
+    search.adiantamento = true;
+    KeySets k;
+    k.branches = w.branches;
+
+    db::Connection connection(QStringLiteral("detail sums"));
+    connection.adopt(w.conn.get());
+    auto release = qScopeGuard([&] { connection.releaseHandle(); });
+    writeKeySets(connection, k);
+    db::Query rows(connection);
+    rows.setSql(balance::balanceStatement());
+    balance::bindBalanceParameters(rows, search);
+    rows.open();
+    QVERIFY(rows.recordCount() > 3);
+
+    // The detail's sums against the row's figures, in this order.
+    const char* const sums[] = {"VALOR_CREDITO_FIN", "VALOR_DEBITO_FIN", "VALOR_CTB_CREDITO",
+                                "VALOR_CTB_DEBITO"};
+    const char* const figures[] = {"VALOR_CREDITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO",
+                                   "VALOR_CREDITO_CONTABIL", "VALOR_DEBITO_CONTABIL"};
+    // The generator writes the ledger's analytic balances and its postings independently, so
+    // only the demo's postings add up to its balances; the financial side always must.
+    const int checked = world == QLatin1String("demo") ? 4 : 2;
+    db::Query detail(connection);
+    detail.setSql(balance::detailStatement());
+    QStringList wrong;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const auto text = [&](const char* name) {
+            return rows.cell(r, columnOf(rows, name)).asString();
+        };
+        BalanceParameters p = search;
+        p.codigoFavorecido = text("CODIGO").toDouble();
+        balance::setDetailSides(connection, p, text("TIPO"));
+        detail.close();
+        detail.clearBindings();
+        balance::bindBalanceParameters(detail, p);
+        detail.open();
+        for (int i = 0; i < checked; ++i) {
+            core::DecimalSum sum;
+            const int column = columnOf(detail, sums[i]);
+            for (int d = 0; d < detail.recordCount(); ++d)
+                sum.add(detail.cell(d, column).asString());
+            if (!(sum.total() == *core::Decimal::parse(text(figures[i]))))
+                wrong << QStringLiteral("%1 %2: detail %3 %4, row %5")
+                             .arg(text("CODIGO"), text("TIPO"), QLatin1String(sums[i]),
+                                  sum.total().toString(), text(figures[i]));
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 sums wrong over %2 rows:\n%3")
+                                             .arg(wrong.size())
+                                             .arg(rows.recordCount())
+                                             .arg(wrong.join(u'\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestStatementEquivalence)

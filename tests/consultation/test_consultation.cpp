@@ -7,6 +7,7 @@
 #include "platform/ui/SpeedButton.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
+#include "support/ConsultationDriver.h"
 #include "support/LibrarySession.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetReaders.h"
@@ -35,97 +36,23 @@ using test::execOrThrow;
 
 namespace {
 
-const QDate kFrom(2025, 3, 1);
-const QDate kTo(2025, 3, 31);
-using Window = std::unique_ptr<TF_DivergenciaContabilFinanceiro>;
+const QDate kFrom = test::kDemoFrom;
+const QDate kTo = test::kDemoTo;
+using Window = test::ConsultationWindow;
+using test::cellOf;
+using test::detailSums;
+using test::kRowFigures;
+using test::rowOf;
+using test::whenShown;
 
 Window openWindow()
 {
-    Window w(templates::createForm<TF_DivergenciaContabilFinanceiro>());
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
-        qWarning("window not active");
-    return w;
+    return test::openConsultation();
 }
 
-// Leaves the combo as a user would (the branch load), sets the demo period and searches.
 void search(TF_DivergenciaContabilFinanceiro& w, bool onlyDif = false)
 {
-    w.cmbEmpresaExit(w.cmbEmpresa);
-    w.edtDataInicial->setDate(kFrom);
-    w.edtDataFinal->setDate(kTo);
-    w.edtDataBase->setDate(kTo);
-    w.chkSomenteDif->setChecked(onlyDif);
-    QTest::mouseClick(w.B_Localiza, Qt::LeftButton);
-}
-
-// Acts on the modal window of type T once it is on screen, then closes it.
-template <class T> bool whenShown(const std::function<void(T*)>& act)
-{
-    auto* timer = new QTimer;
-    auto seen = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        *seen = true;
-        act(w);
-        w->close();
-    });
-    timer->start(10);
-    return true;
-}
-
-// The grid's row with this code, and this kind when one is given; -1 when there is none.
-int rowOf(TF_DivergenciaContabilFinanceiro& w, const QString& code, const QString& kind = {})
-{
-    for (int r = 0; r < w.grdDebitos->rowCount(); ++r)
-        if (w.grdDebitos->cellText(r, "DBTVConsultaCodigo") == code &&
-            (kind.isEmpty() || w.grdDebitos->cellText(r, "DBTVConsultaTIPO") == kind))
-            return r;
-    return -1;
-}
-
-// The amount columns of the detail, in the order detailSums gives their sums, and the
-// figures of the consultation's row they add up to.
-const char* const kDetailSums[] = {"VALOR_CREDITO_FIN", "VALOR_DEBITO_FIN", "VALOR_CTB_CREDITO",
-                                   "VALOR_CTB_DEBITO"};
-const char* const kRowFigures[] = {"VALOR_CREDITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO",
-                                   "VALOR_CREDITO_CONTABIL", "VALOR_DEBITO_CONTABIL"};
-
-// The text of a result's column (any case) on record `r`.
-QString cellOf(const db::Query& q, int r, const char* name)
-{
-    for (int c = 0; c < q.fieldCount(); ++c)
-        if (q.fieldAt(c).name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return q.cell(r, c).asString();
-    return QStringLiteral("<no %1>").arg(QLatin1String(name));
-}
-
-// The detail window of the grid's row `viewRow`, as the sums of its amount columns.
-QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, int viewRow)
-{
-    if (viewRow < 0)
-        return {};
-    QTableView* view = w.grdDebitos->view();
-    view->setCurrentIndex(view->model()->index(viewRow, 1));
-    QStringList sums;
-    whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>([&](auto* detail) {
-        const db::Query& q = detail->Q_Consulta;
-        for (const char* field : kDetailSums) {
-            core::DecimalSum sum;
-            for (int r = 0; r < q.recordCount(); ++r)
-                for (int c = 0; c < q.fieldCount(); ++c)
-                    if (q.fieldAt(c).name() == QLatin1String(field))
-                        sum.add(q.cell(r, c).asString());
-            sums << sum.total().toString();
-        }
-    });
-    w.b_detalheClick(w.b_detalhe);
-    return sums;
+    test::searchDemoMonth(w, onlyDif);
 }
 
 // The printed rows of a preview: per code and name, its status and closing balances as printed.
@@ -569,22 +496,7 @@ void TestConsultation::printoutShowsTheGridsRows()
     const QMap<QString, QString> grid = gridRows(w->Q_Consulta());
     // Edited after the search: the printout is still of the result on screen.
     w->ckbClientes->setChecked(false);
-    report::Document pages;
-    whenShown<conference::TF_RConferenciaContabilFinanceiro>([&](auto* report) {
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            templates::TF_Preview* preview = templates::F_Preview;
-            if (!preview || !preview->isVisible() || !preview->executed())
-                return;
-            timer.stop();
-            preview->ppViewer1->finishGeneration();
-            pages = preview->ppViewer1->document();
-            preview->close();
-        });
-        timer.start(10);
-        QTest::mouseClick(report->B_Visualiza, Qt::LeftButton);
-    });
-    QTest::mouseClick(w->b_imprime, Qt::LeftButton);
+    const report::Document pages = test::printout(*w, test::Layout::Detailed);
     QVERIFY(pages.pageCount() > 0);
     QCOMPARE(printedRows(pages), grid);
 }

@@ -1,12 +1,11 @@
--- The final filter and the totals after it (result columns 24 to 27). A counterpart without
+-- The final filter and the totals after it (result columns 24 to 27); the difference's
+-- sign is the difference's own. A counterpart without
 -- financial or ledger movement in the period is kept only with :FAVORECIDO_SEM_SALDO 'S',
 -- and then when its financial opening and closing balances do not add up to zero. With
 -- :STATUS_DIF 1 only rows whose status says 'DIF' are kept: STATUS in the detailed layout
 -- ('D'), STATUS_SALDO in the balances-only one.
 SELECT TMP4.*,
-       CASE WHEN TMP4.VALOR_ATUAL_FINANCEIRO = 0 THEN TMP4.SINAL_ATUAL_CONTABIL
-            ELSE CASE WHEN TMP4.DIFERENCA_SALDO > 0 THEN 'C' WHEN TMP4.DIFERENCA_SALDO < 0 THEN 'D' ELSE ' ' END
-       END SINAL_DIFERENCA_SALDO,
+       CASE WHEN TMP4.DIFERENCA_SALDO > 0 THEN 'C' WHEN TMP4.DIFERENCA_SALDO < 0 THEN 'D' ELSE ' ' END SINAL_DIFERENCA_SALDO,
        SUM(TMP4.VALOR_ATUAL_FINANCEIRO) OVER () VALOR_ATUAL_FINANCEIRO_TOTAL,
        SUM(TMP4.VALOR_ATUAL_CONTABIL) OVER () VALOR_ATUAL_CONTABIL_TOTAL,
        SUM(TMP4.VALOR_ATUAL_FINANCEIRO) OVER () - SUM(TMP4.VALOR_ATUAL_CONTABIL) OVER () DIFERENCA_SALDO_TOTAL
