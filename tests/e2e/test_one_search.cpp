@@ -28,12 +28,19 @@ using core::DecimalSum;
 namespace {
 
 // The amounts of a row, by the statement's column names.
-const char* const kAmounts[] = {
-    "VALOR_ANTERIOR_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", "VALOR_CREDITO_FINANCEIRO",
-    "VALOR_ATUAL_FINANCEIRO",    "VALOR_ANTERIOR_CONTABIL", "VALOR_DEBITO_CONTABIL",
-    "VALOR_CREDITO_CONTABIL",    "VALOR_ATUAL_CONTABIL",    "DIFF_VALOR_INICIO",
-    "DIFF_DEBITO",               "DIFF_CREDITO",            "DIFF_VALOR_FINAL",
-    "DIFERENCA_SALDO"};
+const char* const kAmounts[] = {"VALOR_ANTERIOR_FINANCEIRO",
+                                "VALOR_DEBITO_FINANCEIRO",
+                                "VALOR_CREDITO_FINANCEIRO",
+                                "VALOR_ATUAL_FINANCEIRO",
+                                "VALOR_ANTERIOR_CONTABIL",
+                                "VALOR_DEBITO_CONTABIL",
+                                "VALOR_CREDITO_CONTABIL",
+                                "VALOR_ATUAL_CONTABIL",
+                                "DIFF_VALOR_INICIO",
+                                "DIFF_DEBITO",
+                                "DIFF_CREDITO",
+                                "DIFF_VALOR_FINAL",
+                                "DIFERENCA_SALDO"};
 
 // A row of the result: its texts and its amounts, exact.
 struct Row
@@ -98,8 +105,8 @@ QString describe(const Rows& rows)
         for (const char* a : kAmounts)
             if (r.amounts.contains(QLatin1String(a)))
                 amounts << r.amounts.value(QLatin1String(a)).toString();
-        lines << QStringList{r.code, r.name, r.kind, r.status, r.balanceStatus}.join(u'/') +
-                     u' ' + amounts.join(u' ');
+        lines << QStringList{r.code, r.name, r.kind, r.status, r.balanceStatus}.join(u'/') + u' ' +
+                     amounts.join(u' ');
     }
     return lines.join(u'\n');
 }
@@ -128,23 +135,20 @@ void compareRows(const Rows& found, const Rows& expected, const char* where)
 }
 
 // compareRows, then out of the test function when it failed.
-#define COMPARE_ROWS(found, expected, where)                                                    \
-    do {                                                                                       \
-        compareRows(found, expected, where);                                                   \
-        if (QTest::currentTestFailed())                                                        \
-            return;                                                                            \
+#define COMPARE_ROWS(found, expected, where)                                                       \
+    do {                                                                                           \
+        compareRows(found, expected, where);                                                       \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
     } while (false)
 
 Rows resultRows(const db::Query& q)
 {
     Rows rows;
     for (int r = 0; r < q.recordCount(); ++r) {
-        Row row{test::cellOf(q, r, "CODIGO"),
-                test::cellOf(q, r, "RAZAO_SOCIAL"),
-                test::cellOf(q, r, "TIPO"),
-                test::cellOf(q, r, "STATUS"),
-                test::cellOf(q, r, "STATUS_SALDO"),
-                {}};
+        Row row{test::cellOf(q, r, "CODIGO"),       test::cellOf(q, r, "RAZAO_SOCIAL"),
+                test::cellOf(q, r, "TIPO"),         test::cellOf(q, r, "STATUS"),
+                test::cellOf(q, r, "STATUS_SALDO"), {}};
         for (const char* a : kAmounts)
             row.amounts[QLatin1String(a)] = decimal(test::cellOf(q, r, a));
         rows[keyOf(row.code, row.name)] = row;
@@ -209,7 +213,8 @@ Rows printedRows(const report::Document& doc, test::Layout layout, QStringList& 
     for (const report::Page& page : doc.pages) {
         for (const report::TextItem* code : page.texts(QStringLiteral("ppDBCodigo"))) {
             Row row{code->text(), onLine(page, QStringLiteral("ppDBRazaoSocial"), *code),
-                    QString(), QString(), QString(), {}};
+                    QString(),    QString(),
+                    QString(),    {}};
             if (detailed) {
                 row.status = onLine(page, QStringLiteral("ppTxtStatus"), *code);
             } else {
@@ -250,9 +255,8 @@ Rows printedRows(const report::Document& doc, test::Layout layout, QStringList& 
 QStringList toolArguments(const QString& conninfo)
 {
     // The consultation's filters: every branch of company 1, advance titles as ordinary ones.
-    return {"--db",   conninfo,     "--company", "1",          "--branches", "0,1,2,3",
-            "--from", "2025-03-01", "--to",      "2025-03-31", "--base",     "2025-03-31",
-            "--advance"};
+    return {"--db",       conninfo, "--company",  "1",      "--branches", "0,1,2,3",  "--from",
+            "2025-03-01", "--to",   "2025-03-31", "--base", "2025-03-31", "--advance"};
 }
 
 struct ToolRun
@@ -321,10 +325,9 @@ QList<QStringList> workbookRecords(const QString& path)
             records << QStringList();
         while (records[at.first].size() <= at.second)
             records[at.first] << QString();
-        records[at.first][at.second] =
-            cell.kind == test::Cell::Number
-                ? Decimal::fromDouble(cell.value.toDouble())->toString()
-                : cell.value.toString();
+        records[at.first][at.second] = cell.kind == test::Cell::Number
+                                           ? Decimal::fromDouble(cell.value.toDouble())->toString()
+                                           : cell.value.toString();
     }
     return records;
 }
@@ -343,8 +346,8 @@ Rows toolRows(const QList<QStringList>& records, QStringList& problems)
             const qsizetype at = header.indexOf(QLatin1String(name));
             return at >= 0 && at < record.size() ? record[at] : QStringLiteral("<no %1>").arg(name);
         };
-        Row row{field("CODIGO"), field("RAZAO_SOCIAL"), field("TIPO"), field("STATUS"),
-                field("STATUS_SALDO"), {}};
+        Row row{field("CODIGO"), field("RAZAO_SOCIAL"), field("TIPO"),
+                field("STATUS"), field("STATUS_SALDO"), {}};
         for (const char* a : kAmounts)
             row.amounts[QLatin1String(a)] = decimal(field(a));
         // Each letter is the sign of the amount it stands for.
@@ -363,8 +366,7 @@ Rows toolRows(const QList<QStringList>& records, QStringList& problems)
             const QString expected = letterOf(row.amounts[QLatin1String(l.amount)]);
             if (field(l.letter).leftJustified(1) != expected)
                 problems << QStringLiteral("row %1 %2: %3 is '%4' for %5")
-                                .arg(row.code, row.name, QLatin1String(l.letter),
-                                     field(l.letter),
+                                .arg(row.code, row.name, QLatin1String(l.letter), field(l.letter),
                                      row.amounts[QLatin1String(l.amount)].toString());
         }
         rows[keyOf(row.code, row.name)] = row;
@@ -420,9 +422,8 @@ QStringList wordsOnLine(const report::Page& page, const report::TextItem& anchor
             items.push_back(t);
     // By right edge: amounts are right-aligned, and a total's box reaches left past the
     // letter of the total before it.
-    std::sort(items.begin(), items.end(), [](const auto* a, const auto* b) {
-        return a->box.right() < b->box.right();
-    });
+    std::sort(items.begin(), items.end(),
+              [](const auto* a, const auto* b) { return a->box.right() < b->box.right(); });
     QStringList words;
     for (const report::TextItem* t : items)
         words << t->text().split(u' ', Qt::SkipEmptyParts);
@@ -494,12 +495,22 @@ void TestOneSearch::oneSetOfFigures()
                                     .arg(row.code, row.name, test::kRowFigures[i], sums[i])));
     }
 
+    // Pictures to look at, when asked for: the grid, and the detail of codes 150 and 203.
+    const QString shots = qEnvironmentVariable("FINCTB_SHOTS");
+    if (!shots.isEmpty() && !onlyDif) {
+        w->grab().save(shots + QStringLiteral("/consulta.png"));
+        for (const auto& [code, kind] :
+             {std::pair{"150", "Cliente"}, std::pair{"150", "Fornecedor"}, std::pair{"203", ""}})
+            test::detailSums(*w, test::rowOf(*w, code, kind),
+                             QStringLiteral("%1/detalhe-%2%3.png").arg(shots, code, kind));
+    }
+
     // The printouts "Imprime" hands the result to, both layouts: the grid's rows and figures,
     // each total the sum of the rows printed above it.
     QStringList problems;
     const report::Document detailed = test::printout(*w, test::Layout::Detailed);
     COMPARE_ROWS(printedRows(detailed, test::Layout::Detailed, problems), result,
-                "detailed printout");
+                 "detailed printout");
     // The balances layout's status is the closing balances' (STATUS_SALDO): with "only DIF"
     // it prints the rows whose closing balances differ.
     Rows balanceRows = result;
@@ -566,9 +577,11 @@ void TestOneSearch::oneSetOfFigures()
         const QString pdf = dir.filePath(QStringLiteral("tool-%1.pdf").arg(layout));
         const ToolRun printed = runTool(arguments + QStringList{"--layout", layout, "--pdf", pdf});
         QVERIFY2(printed.exitCode == 0, printed.err.constData());
+        if (!shots.isEmpty() && !onlyDif)
+            QFile::copy(pdf, QStringLiteral("%1/relatorio-%2.pdf").arg(shots, layout));
         const QList<QStringList> lines = pdfLines(pdf);
-        const QString totalLabel = layout == u'D' ? QStringLiteral("ppLabelTotalGeral")
-                                                  : QStringLiteral("ppLabelTotal");
+        const QString totalLabel =
+            layout == u'D' ? QStringLiteral("ppLabelTotalGeral") : QStringLiteral("ppLabelTotal");
         int compared = 0;
         for (const report::Page& page : doc->pages) {
             auto anchors = page.texts(QStringLiteral("ppDBCodigo"));
@@ -580,9 +593,10 @@ void TestOneSearch::oneSetOfFigures()
                 for (const QStringList& l : lines)
                     if (!l.isEmpty() && l[0] == words.value(0))
                         near << l.join(u' ');
-                QVERIFY2(lines.contains(words),
-                         qPrintable(QStringLiteral("the tool's %1 PDF lacks the line: %2\nit has:\n%3")
-                                        .arg(layout, words.join(u' '), near.join(u'\n'))));
+                QVERIFY2(
+                    lines.contains(words),
+                    qPrintable(QStringLiteral("the tool's %1 PDF lacks the line: %2\nit has:\n%3")
+                                   .arg(layout, words.join(u' '), near.join(u'\n'))));
                 ++compared;
             }
         }

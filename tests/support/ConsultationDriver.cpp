@@ -57,7 +57,7 @@ QString cellOf(const db::Query& q, int r, const char* name)
     return QStringLiteral("<no %1>").arg(QLatin1String(name));
 }
 
-QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, int viewRow)
+QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, int viewRow, const QString& picture)
 {
     if (viewRow < 0)
         return {};
@@ -66,6 +66,8 @@ QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, int viewRow)
     QStringList sums;
     whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>([&](auto* detail) {
         const db::Query& q = detail->Q_Consulta;
+        if (!picture.isEmpty())
+            detail->grab().save(picture);
         for (const char* field : kDetailSums) {
             core::DecimalSum sum;
             for (int r = 0; r < q.recordCount(); ++r)

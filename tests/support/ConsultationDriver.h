@@ -60,8 +60,10 @@ inline const char* const kDetailSums[] = {"VALOR_CREDITO_FIN", "VALOR_DEBITO_FIN
 inline const char* const kRowFigures[] = {"VALOR_CREDITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO",
                                           "VALOR_CREDITO_CONTABIL", "VALOR_DEBITO_CONTABIL"};
 
-// The detail window of the grid's row `viewRow`, as the sums of its amount columns.
-QStringList detailSums(reconciliation::TF_DivergenciaContabilFinanceiro& w, int viewRow);
+// The detail window of the grid's row `viewRow`, as the sums of its amount columns; saved as
+// the picture named, when one is.
+QStringList detailSums(reconciliation::TF_DivergenciaContabilFinanceiro& w, int viewRow,
+                       const QString& picture = {});
 
 enum class Layout
 {
