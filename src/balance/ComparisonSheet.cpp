@@ -24,13 +24,18 @@ const QList<ComparisonSheetColumn>& comparisonSheetColumns()
         };
         const QStringList captions{QStringLiteral("Inicio"), QStringLiteral("Débito"),
                                    QStringLiteral("Crédito"), QStringLiteral("Final")};
-        const QStringList amounts{
-            QStringLiteral("VALOR_ANTERIOR_FINANCEIRO"), QStringLiteral("VALOR_DEBITO_FINANCEIRO"),
-            QStringLiteral("VALOR_CREDITO_FINANCEIRO"),  QStringLiteral("VALOR_ATUAL_FINANCEIRO"),
-            QStringLiteral("VALOR_ANTERIOR_CONTABIL"),   QStringLiteral("VALOR_DEBITO_CONTABIL"),
-            QStringLiteral("VALOR_CREDITO_CONTABIL"),    QStringLiteral("VALOR_ATUAL_CONTABIL"),
-            QStringLiteral("DIFF_VALOR_INICIO"),         QStringLiteral("DIFF_DEBITO"),
-            QStringLiteral("DIFF_CREDITO"),              QStringLiteral("DIFF_VALOR_FINAL")};
+        const QStringList amounts{QStringLiteral("VALOR_ANTERIOR_FINANCEIRO"),
+                                  QStringLiteral("VALOR_DEBITO_FINANCEIRO"),
+                                  QStringLiteral("VALOR_CREDITO_FINANCEIRO"),
+                                  QStringLiteral("VALOR_ATUAL_FINANCEIRO"),
+                                  QStringLiteral("VALOR_ANTERIOR_CONTABIL"),
+                                  QStringLiteral("VALOR_DEBITO_CONTABIL"),
+                                  QStringLiteral("VALOR_CREDITO_CONTABIL"),
+                                  QStringLiteral("VALOR_ATUAL_CONTABIL"),
+                                  QStringLiteral("DIFF_VALOR_INICIO"),
+                                  QStringLiteral("DIFF_DEBITO"),
+                                  QStringLiteral("DIFF_CREDITO"),
+                                  QStringLiteral("DIFF_VALOR_FINAL")};
         for (int i = 0; i < amounts.size(); ++i)
             c.append({amounts[i], captions[i % 4], 1 + i / 4, true});
         return c;

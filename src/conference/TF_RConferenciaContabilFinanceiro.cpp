@@ -201,7 +201,7 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     lblFiliais = new QLabel(panel);
     lblFiliais->setObjectName(QStringLiteral("lblFiliais"));
     lblFiliais->setWordWrap(true);
-    lblFiliais->setFixedWidth(330);
+    lblFiliais->setFixedWidth(320);
     lblFiliais->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     caption("Filial");
     line({mmoFilial, b_filial, lblFiliais});
@@ -300,7 +300,7 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    setFixedSize(620, 560);
+    setFixedSize(680, 580); // room for the branch names beside the memo
 }
 
 void TF_RConferenciaContabilFinanceiro::bindEvents()

@@ -5,12 +5,12 @@
 
 namespace finctb::dbutil {
 
-QString proposedFileName(const QString& window, double company, const QDate& from,
-                         const QDate& to, const QString& extension)
+QString proposedFileName(const QString& window, double company, const QDate& from, const QDate& to,
+                         const QString& extension)
 {
     QString period;
-    const bool wholeMonth = from.isValid() && to.isValid() && from.day() == 1 &&
-                            to == from.addMonths(1).addDays(-1);
+    const bool wholeMonth =
+        from.isValid() && to.isValid() && from.day() == 1 && to == from.addMonths(1).addDays(-1);
     if (wholeMonth)
         period = from.toString(QStringLiteral("yyyy-MM"));
     else if (from.isValid() && to.isValid())
@@ -24,7 +24,7 @@ QString proposedFileName(const QString& window, double company, const QDate& fro
 QString inDocumentsFolder(const QString& fileName)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     return QDir(folder).filePath(fileName);
 }

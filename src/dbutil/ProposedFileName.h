@@ -9,10 +9,10 @@ namespace finctb::dbutil {
 // two digits and the period, "Conciliacao_01_2025-03.xlsx" for one month,
 // "Conciliacao_01_2025-03-10_2025-04-09.xlsx" for any other span. No accents and no
 // characters a file system refuses, so it travels by e-mail and to other systems alike.
-QString proposedFileName(const QString& window, double company, const QDate& from,
-                         const QDate& to, const QString& extension);
+QString proposedFileName(const QString& window, double company, const QDate& from, const QDate& to,
+                         const QString& extension);
 
-// The name in the user's documents folder (the home folder when there is none).
+// The name in the user's documents folder (the home folder when it does not exist).
 QString inDocumentsFolder(const QString& fileName);
 
 } // namespace finctb::dbutil

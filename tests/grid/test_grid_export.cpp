@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
-#include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,6 +196,8 @@ void TestGridExport::chooseFile_data()
     QTest::newRow("cancelled") << "" << false << -1 << false << "";
     QTest::newRow("new file") << "nova.xlsx" << false << -1 << true
                               << "Conciliacao_01_2025-03.xlsx";
+    QTest::newRow("no documents folder")
+        << "nova.xlsx" << false << -1 << true << "Conciliacao_02_2025-04.xlsx";
     QTest::newRow("csv typed") << "nova.csv" << false << -1 << true << "";
     QTest::newRow("existing, no") << "velha.xls" << true << int(ui::DialogButton::No) << false
                                   << "";
@@ -212,6 +214,13 @@ void TestGridExport::chooseFile()
     QFETCH(QString, proposed);
     test::ScopedScriptedDialogs dialogs;
     QTemporaryDir folder;
+    // A home of the test's own, with or without its documents folder.
+    const QByteArray home = qgetenv("HOME");
+    auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    qputenv("HOME", QFile::encodeName(folder.path()));
+    const bool documentsFolder = !QByteArray(QTest::currentDataTag()).startsWith("no documents");
+    if (documentsFolder)
+        QVERIFY(QDir(folder.path()).mkdir("Documents"));
     const QString path = answer.isEmpty() ? QString() : folder.filePath(answer);
     const QByteArray old("old workbook \x00\x01\x02", 16);
     if (exists)
@@ -226,11 +235,12 @@ void TestGridExport::chooseFile()
     // One question about an existing file at most: the dialog itself asks none.
     QCOMPARE(dialogs->shown.size(), overwrite >= 0 ? 2 : 1);
     QCOMPARE(dialogs->shown[0].kind, QString("save"));
-    // A bare name is proposed in the documents folder, a full one as it is.
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QCOMPARE(dialogs->shown[0].text, proposed.isEmpty() || proposed.startsWith(u'/')
-                                         ? proposed
-                                         : QDir(documents).filePath(proposed));
+    // A bare name is proposed in the documents folder (the home folder without one), a full
+    // one as it is.
+    const QString expected = proposed.isEmpty() || proposed.startsWith(u'/') ? proposed
+                             : documentsFolder ? folder.filePath("Documents/" + proposed)
+                                               : folder.filePath(proposed);
+    QCOMPARE(dialogs->shown[0].text, expected);
     QCOMPARE(dialogs->shown[0].title, QString("Exportar dados do grid"));
     QCOMPARE(dialogs->shown[0].filter, QString("Excel XLSX (*.xlsx);;Excel XLS (*.xls)"));
     if (overwrite >= 0) {
@@ -247,7 +257,9 @@ void TestGridExport::chooseFile()
     if (exists && !chosen)
         QCOMPARE(readAll(path), old);
     if (!chosen)
-        QCOMPARE(entries(folder.path()), exists ? QStringList{answer} : QStringList());
+        QCOMPARE(entries(folder.path()),
+                 (documentsFolder ? QStringList{"Documents"} : QStringList()) +
+                     (exists ? QStringList{answer} : QStringList()));
 }
 
 void TestGridExport::failedWriteKeepsTheOldFile_data()

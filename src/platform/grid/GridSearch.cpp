@@ -27,7 +27,8 @@ GridSearchBar::GridSearchBar(BandedGrid& grid, QWidget* parent)
 {
     setObjectName(QStringLiteral("pnlLocalizar"));
     line_->setObjectName(QStringLiteral("edtLocalizar"));
-    line_->setPlaceholderText(QStringLiteral("Localizar: código ou parte do nome (Enter: próximo)"));
+    line_->setPlaceholderText(
+        QStringLiteral("Localizar: código ou parte do nome (Enter: próximo)"));
     line_->setClearButtonEnabled(true);
     line_->setMinimumWidth(320);
     // Enter finds the next row here: the form must not take it as "next field".

@@ -68,9 +68,9 @@ void TableSheet::start(const QString& sheetName, int rows)
                 ++last;
             if (band >= 0 && band < bands_.size() &&
                 (!bands_[band].caption.isEmpty() || bands_[band].colour.isValid()))
-                writer_.mergeCells(row, first, last, bands_[band].caption,
-                                   writer_.addStyle(CellStyle{
-                                       {}, true, bands_[band].colour, Qt::AlignHCenter}));
+                writer_.mergeCells(
+                    row, first, last, bands_[band].caption,
+                    writer_.addStyle(CellStyle{{}, true, bands_[band].colour, Qt::AlignHCenter}));
             first = last + 1;
         }
         ++row;
