@@ -674,6 +674,14 @@ void TestConsultation::filtersComeBackOnTheNextOpening()
         QCOMPARE(dialogs->shown.last().text, QString("Favor informar a Data Base."));
     }
     {
+        // Kept per company: the host's session on another company opens on the defaults.
+        execOrThrow(s.host.get(), "select pkg_talor.set_empresa(5)");
+        Window w = openWindow();
+        QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
+        QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
+        execOrThrow(s.host.get(), "select pkg_talor.set_empresa(1)");
+    }
+    {
         Window w = openWindow();
         QCOMPARE(w->cmbEmpresa->currentText(),
                  QString::fromUtf8("01 - Talor Comércio de Alimentos Ltda"));
