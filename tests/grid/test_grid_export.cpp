@@ -446,7 +446,7 @@ void TestGridExport::bandedExportReadsOnItsOwn()
 
     QCOMPARE(layout.frozenRows, 2);
     // The filter on the captions over the rows, the totals left out of it.
-    QCOMPARE(layout.autoFilter, xlsx ? QString("A2:N%1").arg(total) : QString());
+    QCOMPARE(layout.autoFilter, QString("A2:N%1").arg(total));
     for (int c = 0; c < grid.columns().size(); ++c) {
         int longest = int(grid.columns()[c].caption.size());
         for (int r = 0; r < rows.size(); ++r)

@@ -190,6 +190,13 @@ std::vector<SheetLayout> readLayout(const QString& path)
 import json, sys
 path = sys.argv[1]
 sheets = []
+def letters(column):
+    name = ''
+    column += 1
+    while column:
+        column, rest = divmod(column - 1, 26)
+        name = chr(65 + rest) + name
+    return name
 if path.lower().endswith('.xlsx'):
     import openpyxl
     book = openpyxl.load_workbook(path)
@@ -222,6 +229,10 @@ else:
             s['merges'].append([rlo, clo, rhi - 1, chi - 1])
         if sh.panes_are_frozen:
             s['frozen'] = sh.horz_split_pos
+        for n in book.name_obj_list:
+            if n.name == '_FilterDatabase' and n.scope == sh.number and n.result is not None:
+                r = n.result.value[0].coords
+                s['filter'] = '%s%d:%s%d' % (letters(r[4]), r[2] + 1, letters(r[5] - 1), r[3])
         for col, info in sh.colinfo_map.items():
             s['widths'][str(col)] = info.width / 256.0
         for r in range(sh.nrows):

@@ -84,7 +84,7 @@ public:
     void freezeRows(int rows);
     // Filter buttons on the captions of `headerRow` over the columns first to last, for the
     // rows down to lastRow; set before those rows are written (a streamed sheet takes no
-    // range over rows gone by). The .xls writer ignores it.
+    // range over rows gone by).
     void setAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn);
 
     void close();
@@ -126,13 +126,7 @@ protected:
                               int style) = 0;
     virtual void doSetColumnWidth(int column, double characters) = 0;
     virtual void doFreezeRows(int rows) = 0;
-    virtual void doSetAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn)
-    {
-        Q_UNUSED(headerRow);
-        Q_UNUSED(firstColumn);
-        Q_UNUSED(lastRow);
-        Q_UNUSED(lastColumn);
-    }
+    virtual void doSetAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn) = 0;
     virtual void doClose() = 0;
     const CellStyle& styleOf(int style) const { return styles_[style]; }
 

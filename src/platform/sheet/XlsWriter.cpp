@@ -40,6 +40,10 @@ enum Record : quint16
     kColInfo = 0x007D,
     kPane = 0x0041,
     kMergedCells = 0x00E5,
+    kSupBook = 0x01AE,
+    kExternSheet = 0x0017,
+    kName = 0x0018,
+    kAutoFilterInfo = 0x009D,
 };
 
 // Cell formats: 15 style XFs, then the default cell XF and our date and date-time ones.
@@ -355,6 +359,59 @@ void XlsWriter::doFreezeRows(int rows)
     sheets_.back().frozenRows = rows;
 }
 
+void XlsWriter::doSetAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn)
+{
+    Sheet& sheet = sheets_.back();
+    sheet.filterRow = headerRow;
+    sheet.filterFirstColumn = firstColumn;
+    sheet.filterLastRow = lastRow;
+    sheet.filterLastColumn = lastColumn;
+}
+
+QByteArray XlsWriter::filterNames() const
+{
+    std::vector<size_t> filtered;
+    for (size_t i = 0; i < sheets_.size(); ++i)
+        if (sheets_[i].filterLastRow >= 0)
+            filtered.push_back(i);
+    QByteArray out;
+    if (filtered.empty())
+        return out;
+    QByteArray d;
+    put16(d, quint16(sheets_.size()));
+    put16(d, 0x0401); // references within this workbook
+    record(out, kSupBook, d);
+    d.clear();
+    put16(d, quint16(filtered.size()));
+    for (size_t sheet : filtered) {
+        put16(d, 0); // the SUPBOOK above
+        put16(d, quint16(sheet));
+        put16(d, quint16(sheet));
+    }
+    record(out, kExternSheet, d);
+    for (size_t x = 0; x < filtered.size(); ++x) {
+        const Sheet& sheet = sheets_[filtered[x]];
+        d.clear();
+        put16(d, 0x0021); // hidden, built-in
+        put8(d, 0);
+        put8(d, 1);   // the name is one built-in code
+        put16(d, 11); // formula bytes
+        put16(d, 0);
+        put16(d, quint16(filtered[x] + 1)); // local to its sheet
+        put32(d, 0);
+        put8(d, 0);
+        put8(d, 0x0D); // _FilterDatabase
+        put8(d, 0x3B); // ptgArea3d
+        put16(d, quint16(x));
+        put16(d, quint16(sheet.filterRow));
+        put16(d, quint16(sheet.filterLastRow));
+        put16(d, quint16(sheet.filterFirstColumn));
+        put16(d, quint16(sheet.filterLastColumn));
+        record(out, kName, d);
+    }
+    return out;
+}
+
 QByteArray XlsWriter::sharedStringTable(qsizetype streamOffset) const
 {
     // Strings may run over into CONTINUE records; a continued string repeats its
@@ -445,6 +502,7 @@ QByteArray XlsWriter::workbookStream() const
         putChars(d, s.name, 0, s.name.size(), wide);
         record(globals, kBoundSheet, d);
     }
+    globals.append(filterNames());
     globals.append(sharedStringTable(globals.size()));
     record(globals, kEof, {});
 
@@ -516,6 +574,11 @@ QByteArray XlsWriter::sheetLayoutBefore(const Sheet& sheet) const
         put16(d, 0);
         put16(d, 0);
         record(out, kColInfo, d);
+    }
+    if (sheet.filterLastRow >= 0) {
+        QByteArray d;
+        put16(d, quint16(sheet.filterLastColumn - sheet.filterFirstColumn + 1));
+        record(out, kAutoFilterInfo, d);
     }
     return out;
 }

@@ -38,6 +38,7 @@ protected:
                       int style) override;
     void doSetColumnWidth(int column, double characters) override;
     void doFreezeRows(int rows) override;
+    void doSetAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn) override;
     void doClose() override;
 
 private:
@@ -53,6 +54,8 @@ private:
             int row, firstColumn, lastColumn;
         };
         std::vector<Merge> merges;
+        // The autofilter's range, captions included; lastRow < 0 for none.
+        int filterRow = 0, filterFirstColumn = 0, filterLastRow = -1, filterLastColumn = 0;
     };
     // A cell format as BIFF8 records it: its font, number format, fill colour and
     // horizontal alignment.
@@ -68,6 +71,9 @@ private:
     quint16 xfIndex(int style) const;
     QByteArray sharedStringTable(qsizetype streamOffset) const;
     QByteArray globalFormats() const;
+    // The built-in name "_FilterDatabase" of each sheet with an autofilter, with the
+    // references it needs.
+    QByteArray filterNames() const;
     QByteArray sheetLayoutBefore(const Sheet& sheet) const;
     QByteArray sheetLayoutAfter(const Sheet& sheet, bool selected) const;
 
