@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -57,6 +58,17 @@ void ScreenTour::addStops()
     stop("conciliacao-resultado", Expect::Idle, [this] {
         period(kConsultation, kFrom, kTo);
         click(kConsultation, "B_Localiza");
+    });
+    // The search line over the rows (Ctrl+F), part of a name typed without its accents,
+    // Enter to the row.
+    stop("conciliacao-localizar", Expect::Idle, [this] {
+        if (QWidget* rows = child(kConsultation, "grdDebitos"))
+            QMetaObject::invokeMethod(rows, "openSearch");
+        if (auto* line = qobject_cast<QLineEdit*>(child(kConsultation, "edtLocalizar"))) {
+            line->setText(QStringLiteral("pao quente"));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(line, &enter);
+        }
     });
     stop("conciliacao-detalhe", Expect::ModalOpened, [this] { click(kConsultation, "b_detalhe"); });
     step(Expect::ModalClosed, [this] { closeModal(); });

@@ -38,6 +38,8 @@ QString lookupText(db::Connection& connection, const QStringList& sql, const QSt
     return q.isEmpty() ? QString() : q.fieldAt(0).asString();
 }
 
+} // namespace
+
 conference::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOptions& o)
 {
     const balance::BalanceParameters& p = o.parameters;
@@ -74,6 +76,8 @@ conference::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOp
     e.favorecidoSemSaldo = p.favorecidoSemSaldo;
     return e;
 }
+
+namespace {
 
 // The logo the window prints is its session company's. The tool's session is its own, so the
 // company it prints becomes that session's company before the logo is read.

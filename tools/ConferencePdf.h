@@ -2,6 +2,8 @@
 
 #include "ReportOptions.h"
 
+#include "conference/ConferenceLayouts.h"
+
 namespace finctb::db {
 class Connection;
 class Query;
@@ -10,6 +12,10 @@ class Query;
 namespace finctb::tools {
 
 class OutputFile;
+
+// The filters of the request as the report's header echoes them (company and entity with
+// their names, read on `connection`).
+conference::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOptions& options);
 
 // Prints the conference report of the request (the rows open on `rows`) in the layout the
 // options name, with the header the window would print, to the PDF output opened before

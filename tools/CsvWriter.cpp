@@ -4,9 +4,16 @@
 
 namespace finctb::tools {
 
-QString CsvWriter::quoted(const QString& field)
+CsvWriter::CsvWriter(Dialect dialect)
+    : dialect_(dialect), separator_(dialect == Dialect::Spreadsheet ? u';' : u',')
 {
-    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') &&
+    if (dialect_ == Dialect::Spreadsheet)
+        text_ = "\xEF\xBB\xBF"; // tells the spreadsheet program the text is UTF-8
+}
+
+QString CsvWriter::quoted(const QString& field, QChar separator)
+{
+    if (!field.contains(separator) && !field.contains(u'"') && !field.contains(u'\n') &&
         !field.contains(u'\r'))
         return field;
     QString escaped = field;
@@ -32,8 +39,8 @@ void CsvWriter::line(const QStringList& fields)
     QStringList cells;
     cells.reserve(fields.size());
     for (const QString& f : fields)
-        cells << quoted(f);
-    text_ += cells.join(u',').toUtf8();
+        cells << quoted(f, separator_);
+    text_ += cells.join(separator_).toUtf8();
     text_ += "\r\n";
 }
 
@@ -44,6 +51,7 @@ void CsvWriter::header(const QStringList& names)
 
 void CsvWriter::row(const db::Query& query)
 {
+    const bool spreadsheet = dialect_ == Dialect::Spreadsheet;
     QStringList fields;
     fields.reserve(query.fieldCount());
     for (int c = 0; c < query.fieldCount(); ++c) {
@@ -51,9 +59,11 @@ void CsvWriter::row(const db::Query& query)
         if (f.isNull())
             fields << QString();
         else if (f.type() == db::FieldType::Float || f.type() == db::FieldType::Integer)
-            fields << number(f.asString());
+            fields << (spreadsheet ? number(f.asString()).replace(u'.', u',')
+                                   : number(f.asString()));
         else if (f.type() == db::FieldType::Date || f.type() == db::FieldType::DateTime)
-            fields << f.asDate().toString(Qt::ISODate);
+            fields << f.asDate().toString(spreadsheet ? QStringLiteral("dd/MM/yyyy")
+                                                      : QStringLiteral("yyyy-MM-dd"));
         else
             fields << f.asString();
     }

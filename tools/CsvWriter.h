@@ -10,22 +10,33 @@ class Query;
 
 namespace finctb::tools {
 
-// RFC 4180 text of a result: a header line, then one line per row, CRLF-terminated.
+// CSV text of a result: a header line, then one line per row, CRLF-terminated. RFC 4180 for
+// programs (commas, decimal points, ISO dates); or for a spreadsheet program set to
+// Portuguese: a UTF-8 byte-order mark, semicolons, decimal commas and dd/mm/yyyy dates.
 class CsvWriter
 {
 public:
+    enum class Dialect
+    {
+        Rfc4180,
+        Spreadsheet
+    };
+    explicit CsvWriter(Dialect dialect = Dialect::Rfc4180);
+
     void header(const QStringList& names);
     // The current row of an open query, one field per column.
     void row(const db::Query& query);
     const QByteArray& text() const { return text_; }
 
-    // A field quoted when it holds a comma, a quote or a line break.
-    static QString quoted(const QString& field);
+    // A field quoted when it holds the separator, a quote or a line break.
+    static QString quoted(const QString& field, QChar separator = u',');
     // The server's exact decimal text without insignificant trailing zeros ("70.50" -> "70.5").
     static QString number(const QString& decimal);
 
 private:
     void line(const QStringList& fields);
+    Dialect dialect_;
+    QChar separator_;
     QByteArray text_;
 };
 

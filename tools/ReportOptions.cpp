@@ -66,10 +66,16 @@ QString reportUsage()
         "[--kinds K,L] [--advance] [--without-movement] [--only-dif] [--layout D|S] "
         "[--no-freight] [--detail CODE [--kind C|F]] [--timeout SECONDS] [--csv FILE|-] [--xlsx "
         "FILE] "
-        "[--pdf FILE|-]\n"
+        "[--pdf FILE|-] [--csv-excel]\n"
         "Writes the balance comparison, or with --detail the divergence detail of the client "
         "or supplier CODE, as CSV, as an .xlsx workbook, or both; --pdf prints the conference "
         "report (the detailed layout, or the balances-only one with --layout S) to a PDF file. "
+        "The CSV is for programs: column names, commas, decimal points, ISO dates; with "
+        "--csv-excel it is for a spreadsheet program set to Portuguese: a UTF-8 byte-order "
+        "mark, semicolons, decimal commas and dates as dd/mm/yyyy. The workbook of the "
+        "comparison has the consultation's band and column captions, amounts formatted, one "
+        "totals row, and a second sheet \"Parâmetros\" with the company, branches, period, "
+        "base date and options that produced it. "
         "--kind C|F limits the detail to the client (C) or the supplier (F) of CODE; it is "
         "required when CODE names a client and a different supplier, which the comparison "
         "lists as two rows (TIPO Cliente and Fornecedor), each compared with its own ledger. "
@@ -201,6 +207,7 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
         {QStringLiteral("--no-freight"), [&] { p.contaCorrenteEntidade = false; }},
         {QStringLiteral("--print-statement"), [&] { o.printStatement = true; }},
         {QStringLiteral("--explain"), [&] { o.explain = true; }},
+        {QStringLiteral("--csv-excel"), [&] { o.csvExcel = true; }},
     };
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -237,6 +244,8 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
         throw UsageError(QStringLiteral("--csv, --xlsx or --pdf is required"));
     if (!o.pdfPath.isEmpty() && o.detail)
         throw UsageError(QStringLiteral("--pdf prints the comparison, not a --detail"));
+    if (o.csvExcel && o.csvPath.isEmpty())
+        throw UsageError(QStringLiteral("--csv-excel goes with --csv"));
     if (o.xlsxPath == "-")
         throw UsageError(QStringLiteral("--xlsx needs a file name"));
     if (o.detail) {

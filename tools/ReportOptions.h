@@ -33,7 +33,10 @@ struct ReportOptions
     QString kind;
     // File names in the file system's own bytes, kept as typed (a name that is not UTF-8
     // included).
-    QByteArray csvPath;  // "-" for standard output; empty: no CSV
+    QByteArray csvPath; // "-" for standard output; empty: no CSV
+    // The CSV for a spreadsheet program set to Portuguese (semicolons, decimal commas, a
+    // byte-order mark) instead of the machine format.
+    bool csvExcel = false;
     QByteArray xlsxPath; // empty: no workbook
     QByteArray pdfPath;  // the conference layout (--layout) as a PDF file; "-" standard output
     // The time limit of each statement on the tool's connection, and how long the server may

@@ -5,11 +5,14 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <utility>
 
 namespace finctb::db {
+class Connection;
 class Query;
-}
+} // namespace finctb::db
 
 namespace finctb::tools {
 
@@ -60,6 +63,20 @@ public:
     // Error. Returns one warning per text cut to what a cell holds, naming its row and column.
     QStringList write(const QString& sheetName, const QStringList& columns, db::Query& query,
                       const std::function<void()>& checkpoint);
+
+    // A name and a value (text, number or date) of the "Parâmetros" sheet.
+    using Parameter = std::pair<QString, QVariant>;
+    // The comparison as the consultation's export shows it: band and column captions, amounts
+    // as "#,##0.00", one totals row (the row count and the exact sums), the captions frozen
+    // and filterable; then the sheet "Parâmetros" with what produced it. Throws Error; returns
+    // the warnings of write().
+    QStringList writeComparison(db::Query& query, const QList<Parameter>& parameters,
+                                const std::function<void()>& checkpoint);
 };
+
+// What produced a comparison, for its "Parâmetros" sheet: company, branches, period, base
+// date and every option, as the report's header echoes them.
+QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
+                                                  const ReportOptions& options, int rows);
 
 } // namespace finctb::tools

@@ -200,7 +200,8 @@ int main(int argc, char** argv)
         const QStringList& columns =
             options.detail ? balance::detailColumns() : balance::balanceColumns();
         if (csvOutput) {
-            tools::CsvWriter csv;
+            tools::CsvWriter csv(options.csvExcel ? tools::CsvWriter::Dialect::Spreadsheet
+                                                  : tools::CsvWriter::Dialect::Rfc4180);
             csv.header(columns);
             int row = 0;
             for (query.first(); !query.eof(); query.next()) {
@@ -211,11 +212,13 @@ int main(int argc, char** argv)
             control.checkpoint();
             csvOutput->write(csv.text());
         }
-        if (xlsxOutput)
-            warnings =
-                xlsxOutput->write(options.detail ? QStringLiteral("Detalhe %1").arg(*options.detail)
-                                                 : QStringLiteral("Comparação"),
-                                  columns, query, [&control] { control.checkpoint(); });
+        if (xlsxOutput && options.detail)
+            warnings = xlsxOutput->write(QStringLiteral("Detalhe %1").arg(*options.detail), columns,
+                                         query, [&control] { control.checkpoint(); });
+        else if (xlsxOutput)
+            warnings = xlsxOutput->writeComparison(
+                query, tools::comparisonParameters(connection, options, query.recordCount()),
+                [&control] { control.checkpoint(); });
         if (pdfOutput)
             tools::writeConferencePdf(connection, query, options, *pdfOutput);
         // The last moment a signal stops the run; the files then take their names together.

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTextBlock>
 #include <QWidget>
 
 namespace finctb::conference {
@@ -110,6 +111,7 @@ void CompanyBranchFilter::buscaFiliais()
         if (!affiliate || branch > 0)
             lines << QString::number(branch);
     }
+    loadBranchNames(code); // before the memo changes: its captions read them
     mmoFilial_.setPlainText(lines.join(u'\n'));
 
     mmoFilial_.setEnabled(!affiliate);
@@ -122,12 +124,44 @@ void CompanyBranchFilter::b_filialClick()
 {
     if (mmoFilial_.isEnabled() && mmoFilial_.isVisible())
         mmoFilial_.setFocus();
+    // Opens on the branch of the line the cursor is on.
+    bool number = false;
+    const qint64 line = mmoFilial_.textCursor().block().text().trimmed().toLongLong(&number);
+    if (number)
+        F_PesquisaGlobal5->openOn(line);
     const QVariant chosen =
         F_PesquisaGlobal5->Open(kBranchLookup, 1, 2, 3, lookup::pgStyle::pgWordSearch, QString(),
                                 {{QStringLiteral("CODIGO_EMPRESA"), selectedCode()}});
     if (chosen.isNull())
         return;
     mmoFilial_.appendPlainText(QString::number(chosen.toLongLong()));
+}
+
+void CompanyBranchFilter::loadBranchNames(double company)
+{
+    db::Query names(database_);
+    names.setSql(kBranchLookup.split(u'\n'));
+    names.bindFloat(QStringLiteral("CODIGO_EMPRESA"), company);
+    names.open();
+    branchNames_.clear();
+    for (names.first(); !names.eof(); names.next())
+        branchNames_.insert(names.fieldAt(0).asInteger(), names.fieldAt(1).asString());
+}
+
+QString CompanyBranchFilter::branchCaptions() const
+{
+    QStringList captions;
+    for (const QString& line : memoLines(mmoFilial_)) {
+        bool number = false;
+        const qint64 code = line.trimmed().toLongLong(&number);
+        if (!number)
+            continue;
+        const auto name = branchNames_.constFind(code);
+        captions << (name == branchNames_.constEnd()
+                         ? QString::number(code)
+                         : QStringLiteral("%1 - %2").arg(code).arg(*name));
+    }
+    return captions.join(QStringLiteral("; "));
 }
 
 QStringList memoLines(const QPlainTextEdit& memo)

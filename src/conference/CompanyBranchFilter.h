@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,9 @@ public:
     // Lets the user pick an active branch of the company (or the head office) and appends
     // its code to the memo.
     void b_filialClick();
+    // The memo's branches as "code - name", joined by "; " ("0 - <Matriz>; 1 - Filial");
+    // a code the company has no active branch of shows alone.
+    QString branchCaptions() const;
 
     // The company whose branches the memo last received; 0 before the first load.
     double empresa = 0;
@@ -48,7 +52,10 @@ public:
     db::Query Q_Filial;
 
 private:
+    void loadBranchNames(double company);
+
     db::Connection& database_;
+    QMap<qint64, QString> branchNames_; // the selected company's active branches
     QComboBox& cmbEmpresa_;
     QPlainTextEdit& mmoFilial_;
     QAbstractButton& b_filial_;

@@ -4,6 +4,7 @@
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
 #include "conference/SearchFilters.h"
+#include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextDocument>
 
 namespace finctb::conference {
 
@@ -74,13 +76,15 @@ ui::SpeedButton* lookupButton(const char* name, QWidget* parent)
     return b;
 }
 
-QPlainTextEdit* memo(const char* name, int height, QWidget* parent)
+// A memo as high as `lines` whole lines, so that none shows cut in half.
+QPlainTextEdit* memo(const char* name, int lines, QWidget* parent)
 {
     auto* m = new QPlainTextEdit(parent);
     m->setObjectName(QString::fromLatin1(name));
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m->setTabChangesFocus(true);
-    m->setFixedHeight(height);
+    m->setFixedHeight(m->fontMetrics().lineSpacing() * lines +
+                      2 * int(m->document()->documentMargin()) + 2 * m->frameWidth());
     m->setFixedWidth(150);
     return m;
 }
@@ -143,8 +147,8 @@ TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* pa
 TF_RConferenciaContabilFinanceiro::~TF_RConferenciaContabilFinanceiro()
 {
     ui::detachHandlers(this);
-    for (QObject* source :
-         std::initializer_list<QObject*>{cmbEmpresa, ckbClientes, ckbFornecedores, edtEntidade})
+    for (QObject* source : std::initializer_list<QObject*>{cmbEmpresa, ckbClientes, ckbFornecedores,
+                                                           edtEntidade, mmoFilial})
         source->disconnect(this);
 }
 
@@ -154,8 +158,13 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
                                      QStringLiteral("Interromper a consulta (Esc)"), ToolBar1);
     B_Cancelar->setShowHint(true);
     B_Cancelar->hide();
-    if (auto* bar = qobject_cast<QHBoxLayout*>(ToolBar1->layout()))
+    B_Padrao = new ui::SpeedButton(QStringLiteral("B_Padrao"), QStringLiteral("&Padrão"),
+                                   QStringLiteral("Voltar aos filtros padrão"), ToolBar1);
+    B_Padrao->setShowHint(true);
+    if (auto* bar = qobject_cast<QHBoxLayout*>(ToolBar1->layout())) {
+        bar->insertWidget(bar->count() - 1, B_Padrao, 0, Qt::AlignTop);
         bar->insertWidget(bar->count() - 1, B_Cancelar, 0, Qt::AlignTop);
+    }
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel_Filtros"));
@@ -187,10 +196,15 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     caption("Empresa")->setBuddy(cmbEmpresa);
     line({cmbEmpresa});
 
-    mmoFilial = memo("mmoFilial", 52, panel);
+    mmoFilial = memo("mmoFilial", 3, panel);
     b_filial = lookupButton("b_filial", panel);
+    lblFiliais = new QLabel(panel);
+    lblFiliais->setObjectName(QStringLiteral("lblFiliais"));
+    lblFiliais->setWordWrap(true);
+    lblFiliais->setFixedWidth(320);
+    lblFiliais->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     caption("Filial");
-    line({mmoFilial, b_filial});
+    line({mmoFilial, b_filial, lblFiliais});
 
     edtDataInicial = new ui::DateEdit(panel);
     edtDataInicial->setObjectName(QStringLiteral("edtDataInicial"));
@@ -205,7 +219,7 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     caption("Data Base");
     line({edtDataBase});
 
-    mmConta = memo("mmConta", 52, panel);
+    mmConta = memo("mmConta", 3, panel);
     btnConta = lookupButton("btnConta", panel);
     lblConta = echoLabel("lblConta", kTodas, panel);
     caption("Conta Contábil");
@@ -224,7 +238,7 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     caption("Entidade");
     line({edtEntidade, btnEntidade, txtEntidade});
 
-    mmEspecies = memo("mmEspecies", 52, panel);
+    mmEspecies = memo("mmEspecies", 3, panel);
     btnEspecies = lookupButton("btnEspecies", panel);
     LblEspecies = echoLabel("LblEspecies", kTodas, panel);
     caption("Espécie Título");
@@ -286,7 +300,7 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    setFixedSize(620, 560);
+    setFixedSize(680, 580); // room for the branch names beside the memo
 }
 
 void TF_RConferenciaContabilFinanceiro::bindEvents()
@@ -298,11 +312,14 @@ void TF_RConferenciaContabilFinanceiro::bindEvents()
                        [this] { cmbEmpresaCloseUp(cmbEmpresa); });
     ui::onExit(cmbEmpresa, [this] { cmbEmpresaExit(cmbEmpresa); });
     ui::connectGuarded(b_filial, &QToolButton::clicked, this, [this] { b_filialClick(b_filial); });
+    ui::connectGuarded(mmoFilial, &QPlainTextEdit::textChanged, this,
+                       [this] { lblFiliais->setText(filter_->branchCaptions()); });
     ui::onKeyDown(mmoFilial, [this](int key) {
         if (key == Qt::Key_F3)
             b_filial->click();
     });
     ui::connectGuarded(btnConta, &QToolButton::clicked, this, [this] { btnContaClick(btnConta); });
+    ui::connectGuarded(B_Padrao, &QToolButton::clicked, this, [this] { B_PadraoClick(B_Padrao); });
     ui::onExit(mmConta, [this] { mmContaExit(mmConta); });
     ui::connectGuarded(btnEntidade, &QToolButton::clicked, this,
                        [this] { btnEntidadeClick(btnEntidade); });
@@ -342,6 +359,18 @@ void TF_RConferenciaContabilFinanceiro::FormCreate(QObject* Sender)
 void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
 {
     TF_Print_Form5::FormShow(Sender);
+    // The last request comes back, unless another window hands its own filters over.
+    remembered_ = std::make_unique<RememberedFilters>(objectName(), dbutil::Data_Base());
+    const std::optional<SavedFilters> saved = vConsulta ? std::nullopt : remembered_->load();
+    if (saved) {
+        vCodigoEmpresa = saved->company;
+        vDataInicial = saved->start;
+        vDataFinal = saved->end;
+        vDataBase = saved->base;
+        vClientes = saved->clients;
+        vFornecedor = saved->suppliers;
+        vStatusDif = saved->onlyDifferences;
+    }
     filter_->openCompanies();
     filter_->selectCompany(vCodigoEmpresa);
     edtDataInicial->setDate(vDataInicial);
@@ -351,6 +380,8 @@ void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
     ckbFornecedores->setChecked(vFornecedor);
     chkSomenteDif->setChecked(vStatusDif);
     cmbEmpresaExit(cmbEmpresa);
+    if (saved)
+        applyOptions(*saved);
     // The consultation hands over the branches and the advance-title choice of its result,
     // so the printout shows the rows of the grid.
     if (vConsulta) {
@@ -363,6 +394,65 @@ void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
                        static_cast<QWidget*>(edtDataBase), static_cast<QWidget*>(ckbClientes),
                        static_cast<QWidget*>(ckbFornecedores), static_cast<QWidget*>(b_filial)})
         w->setEnabled(!vConsulta);
+    B_Padrao->setEnabled(!vConsulta);
+}
+
+void TF_RConferenciaContabilFinanceiro::applyOptions(const SavedFilters& f)
+{
+    if (mmoFilial->isEnabled() && !f.branches.isEmpty())
+        mmoFilial->setPlainText(f.branches.join(u'\n'));
+    mmEspecies->setPlainText(f.titleKinds.join(u'\n'));
+    mmEspeciesExit(mmEspecies);
+    chkAdiantamento->setChecked(f.advanceTitles);
+    chkFavorecidoSemSaldo->setChecked(f.withoutMovement);
+    ckbFreteVenda->setChecked(f.freightAccount);
+    (f.balancesLayout ? rdgLayoutSaldos : rdgLayoutDetalhado)->setChecked(true);
+}
+
+QString TF_RConferenciaContabilFinanceiro::proposedPdfName() const
+{
+    return dbutil::proposedFileName(QStringLiteral("FIN051"), filter_->selectedCode(),
+                                    edtDataInicial->date(), edtDataFinal->date(),
+                                    QStringLiteral("pdf"));
+}
+
+void TF_RConferenciaContabilFinanceiro::B_PadraoClick(QObject*)
+{
+    if (vConsulta)
+        return; // the filters handed over stay as they came
+    if (remembered_)
+        remembered_->forget();
+    const QDate today = QDate::currentDate();
+    filter_->selectCompany(dbutil::EmpresaAtual().toDouble());
+    edtDataInicial->setDate(today);
+    edtDataFinal->setDate(today);
+    edtDataBase->setDate(today);
+    ckbClientes->setChecked(true);
+    ckbFornecedores->setChecked(true);
+    chkSomenteDif->setChecked(false);
+    filter_->empresa = 0;
+    buscaFiliais();
+    mmConta->clear();
+    mmContaExit(mmConta);
+    edtEntidade->setValue(0);
+    txtEntidade->setText(kTodas);
+    applyOptions(SavedFilters{});
+}
+
+void TF_RConferenciaContabilFinanceiro::rememberRequest(const balance::BalanceSearch& search) const
+{
+    if (vConsulta || !remembered_)
+        return;
+    const balance::BalanceParameters& p = search.parameters;
+    SavedFilters f = filtersOf(search);
+    for (const QString& line : memoLines(*mmEspecies))
+        if (!line.trimmed().isEmpty())
+            f.titleKinds << line.trimmed();
+    f.advanceTitles = p.adiantamento;
+    f.withoutMovement = p.favorecidoSemSaldo;
+    f.freightAccount = p.contaCorrenteEntidade;
+    f.balancesLayout = layoutSaldos();
+    remembered_->save(f);
 }
 
 void TF_RConferenciaContabilFinanceiro::cmbEmpresaExit(QObject*)
@@ -429,6 +519,8 @@ void TF_RConferenciaContabilFinanceiro::mmContaExit(QObject*)
 void TF_RConferenciaContabilFinanceiro::btnEntidadeClick(QObject*)
 {
     edtEntidade->setFocus();
+    if (edtEntidade->value() != 0)
+        F_PesquisaGlobal5->openOn(edtEntidade->value());
     const QVariant chosen =
         F_PesquisaGlobal5->Open(kEntityLookup, 1, 2, 3, lookup::pgStyle::pgWordSearch);
     if (chosen.isNull())
@@ -552,6 +644,7 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
                              {clientLayout()->parentWidget(), B_Visualiza, B_Imprime, B_Sair},
                              B_Cancelar))
         throw Abort();
+    rememberRequest(search);
     if (Q_Relatorio.isEmpty()) {
         ui::Application::instance().dialogs().message(
             ui::MessageKind::Warning,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "balance/BalanceSearch.h"
 #include "conference/CompanyBranchFilter.h"
 #include "conference/ConferenceLayouts.h"
+#include "conference/RememberedFilters.h"
 #include "platform/bridge/QueryDataset.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
@@ -68,6 +70,10 @@ public:
     void ckbFornecedoresPropertiesChange(QObject* Sender);
     void ppRelatorioBeforePrint();
     void ppReportSaldoBeforePrint();
+    // Back to the filters a first opening shows; the remembered ones are forgotten.
+    void B_PadraoClick(QObject* Sender);
+    // "FIN051_01_2025-03.pdf": the company and the period asked for.
+    QString proposedPdfName() const override;
 
     // Preset interface, applied when the window is shown.
     QDate vDataInicial;
@@ -85,6 +91,8 @@ public:
     QComboBox* cmbEmpresa;
     QPlainTextEdit* mmoFilial;
     ui::SpeedButton* b_filial;
+    // The memo's branches by code and name.
+    QLabel* lblFiliais;
     ui::DateEdit* edtDataInicial;
     ui::DateEdit* edtDataFinal;
     ui::DateEdit* edtDataBase;
@@ -109,6 +117,7 @@ public:
     QCheckBox* ckbFreteVenda;
     // Shown while the statement runs; Esc does the same.
     ui::SpeedButton* B_Cancelar;
+    ui::SpeedButton* B_Padrao;
 
     db::Query& Q_Empresa() { return filter_->Q_Empresa; }
     db::Query& Q_Filial() { return filter_->Q_Filial; }
@@ -130,9 +139,12 @@ private:
     // Shows a refusal, gives the focus to the field and ends the action silently.
     ConferenceEchoes echoes(bool balances) const;
     void beforePrint(bool balances);
+    void applyOptions(const SavedFilters& filters);
+    void rememberRequest(const balance::BalanceSearch& search) const;
 
     std::unique_ptr<CompanyBranchFilter> filter_;
     std::unique_ptr<SearchFilters> filters_;
+    std::unique_ptr<RememberedFilters> remembered_;
     QString Contas;
     // Echo texts the request prepares for the layouts.
     QString filialEcho_;

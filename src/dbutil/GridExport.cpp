@@ -1,13 +1,16 @@
 #include "dbutil/GridExport.h"
 
+#include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ReplacingFile.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/grid/GridSource.h"
 #include "platform/sheet/SheetWriter.h"
+#include "platform/sheet/TableSheet.h"
 #include "platform/ui/Application.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -28,23 +31,53 @@ QString extensionOf(const QString& fileName)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
+// The spreadsheet's form of a grid's display format: ",0.00" (thousands separators, two
+// decimals) is "#,##0.00"; empty stays the general format.
+QString sheetNumberFormat(const QString& displayFormat)
+{
+    if (!displayFormat.contains(u'0'))
+        return {};
+    const qsizetype point = displayFormat.indexOf(u'.');
+    const qsizetype decimals = point < 0 ? 0 : displayFormat.mid(point + 1).count(u'0');
+    QString format = displayFormat.contains(u',') ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        format += u'.' + QString(decimals, u'0');
+    return format;
+}
+
 void writeGrid(const grid::BandedGrid& grid, sheet::SheetWriter& writer)
 {
-    writer.addSheet(QStringLiteral("Plan1"));
     const QList<grid::GridColumn>& columns = grid.columns();
     const grid::GridSource* source = grid.source();
+    QList<sheet::TableBand> bands;
+    for (const grid::GridBand& band : grid.bands())
+        bands.append({band.caption, band.headerColor});
+    QList<sheet::TableColumn> tableColumns;
     QVector<int> fields;
-    for (int c = 0; c < columns.size(); ++c) {
-        writer.writeText(0, c, columns[c].caption);
-        fields.append(source ? source->fieldIndex(columns[c].field) : -1);
+    for (const grid::GridColumn& column : columns) {
+        const int field = source ? source->fieldIndex(column.field) : -1;
+        fields.append(field);
+        const int band = column.band >= 0 && column.band < bands.size() ? column.band : -1;
+        tableColumns.append(
+            {column.caption, band,
+             sheetNumberFormat(field >= 0 ? source->displayFormat(field) : QString())});
     }
+    sheet::TableSheet table(writer, bands, tableColumns);
     const int rows = grid.rowCount();
+    table.start(QStringLiteral("Plan1"), rows);
+    QVariantList values;
     for (int viewRow = 0; viewRow < rows; ++viewRow) {
         const int row = grid.sourceRow(viewRow);
+        values.clear();
         for (int c = 0; c < fields.size(); ++c)
-            if (fields[c] >= 0)
-                writer.writeValue(viewRow + 1, c, source->value(row, fields[c]));
+            values.append(fields[c] >= 0 ? source->value(row, fields[c]) : QVariant());
+        table.addRow(values);
     }
+    // The footer as the grid shows it: one search, one set of figures.
+    const QVariantList& footer = grid.footerValues();
+    const bool summarised =
+        std::any_of(footer.begin(), footer.end(), [](const QVariant& v) { return !v.isNull(); });
+    table.finish(summarised ? footer : QVariantList());
 }
 
 // The spreadsheet's name of a column: A to Z, then AA, AB, ...
@@ -83,12 +116,15 @@ QString cutCellsWarning(const grid::BandedGrid& grid,
 
 } // namespace
 
-QString EscolheArquivoExportacao()
+QString EscolheArquivoExportacao(const QString& proposedName)
 {
     // "Null" as the default extension: a name typed without one takes the extension of the
     // file type chosen in the dialog.
     const QString FileName = dialogs().saveFileName(
-        QStringLiteral("Exportar dados do grid"), QString(),
+        QStringLiteral("Exportar dados do grid"),
+        proposedName.isEmpty() || QDir::isAbsolutePath(proposedName)
+            ? proposedName
+            : inDocumentsFolder(proposedName),
         QStringLiteral("Excel XLSX (*.xlsx);;Excel XLS (*.xls)"), QStringLiteral("Null"));
     if (FileName.isEmpty())
         return {};
@@ -127,7 +163,9 @@ void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName)
     if (!writer->cutCells().isEmpty())
         dialogs().message(ui::MessageKind::Warning, cutCellsWarning(Grid, writer->cutCells()),
                           {ui::DialogButton::Ok});
-    dialogs().message(ui::MessageKind::Information, QStringLiteral("Exportação do grid concluída."),
+    dialogs().message(ui::MessageKind::Information,
+                      QStringLiteral("Exportação do grid concluída.\nArquivo: %1")
+                          .arg(QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath())),
                       {ui::DialogButton::Ok});
 }
 

@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace finctb::lookup {
 
@@ -123,6 +124,11 @@ LookupDialog::LookupDialog(const QString& objectName, QSize clientSize,
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setTabKeyNavigation(false);
+    // The current row stands out while the focus is in the search text too.
+    QPalette rows = DBGrid1->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        rows.setColor(QPalette::Inactive, role, rows.color(QPalette::Active, role));
+    DBGrid1->setPalette(rows);
     // One line per row, names cut at the end only when a column is narrowed by hand.
     DBGrid1->setWordWrap(false);
     DBGrid1->setTextElideMode(Qt::ElideRight);
@@ -312,6 +318,20 @@ QVariant LookupDialog::runLookup(const QStringList& statement, int resultField, 
         }
         ComboBox2->setCurrentIndex(defaultOperator - 1 < ComboBox2->count() ? defaultOperator - 1
                                                                             : -1);
+    }
+    const QVariant wanted = std::exchange(openOn_, QVariant());
+    if (!wanted.isNull() && resultField >= 1 && resultField <= DataSource->fieldNames().size()) {
+        const QString text = grid::RowSnapshotModel::valueText(wanted);
+        for (int row = 0; row < DataSource->rowCount(); ++row)
+            if (grid::RowSnapshotModel::valueText(DataSource->value(row, resultField - 1)) ==
+                text) {
+                int column = 0;
+                while (column < DataSource->columnCount() && DBGrid1->isColumnHidden(column))
+                    ++column;
+                DBGrid1->setCurrentIndex(DataSource->index(row, column));
+                DBGrid1->scrollTo(DBGrid1->currentIndex(), QAbstractItemView::PositionAtCenter);
+                break;
+            }
     }
     auto close = qScopeGuard([this] { closeQuery(); });
     return execModal() ? result_ : QVariant();

@@ -86,6 +86,10 @@ public:
     QMenu* PopupMenu2;
     QAction* Localizar2;
 
+    // The next lookup opens on the row whose result column holds `value` (the value the
+    // field already has), current and highlighted; once, then forgotten.
+    void openOn(const QVariant& value) { openOn_ = value; }
+
 protected:
     // Sets the statement, opens it, fills the lists and runs the dialog; returns the value
     // of column resultField of the confirmed row, or null.
@@ -134,6 +138,7 @@ private:
     int resultField_ = 1;
     bool searchDialog_ = false;
     QVariant result_;
+    QVariant openOn_;
 };
 
 } // namespace finctb::lookup

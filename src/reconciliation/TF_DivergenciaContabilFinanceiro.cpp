@@ -4,9 +4,11 @@
 #include "balance/BalanceStatement.h"
 #include "balance/DetailSides.h"
 #include "conference/CompanyBranchFilter.h"
+#include "conference/RememberedFilters.h"
 #include "conference/SearchFilters.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "dbutil/GridExport.h"
+#include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
 #include "platform/core/Exceptions.h"
 #include "platform/grid/BandedGrid.h"
@@ -27,6 +29,7 @@
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +40,7 @@ namespace {
 const QColor kFinanceiro(167, 243, 186);
 const QColor kContabil(148, 201, 254);
 const QColor kDiferenca(231, 116, 113);
+const QColor kDifRow(253, 226, 225);
 constexpr int kXlsRowLimit = 65530;
 
 const char* const kAmountFields[] = {"diff_credito",
@@ -51,6 +55,13 @@ const char* const kAmountFields[] = {"diff_credito",
                                      "valor_anterior_contabil",
                                      "valor_atual_financeiro",
                                      "valor_atual_contabil"};
+
+// The height of a memo that shows `lines` whole lines.
+int wholeLines(const QPlainTextEdit& memo, int lines)
+{
+    const int margin = int(memo.document()->documentMargin());
+    return memo.fontMetrics().lineSpacing() * lines + 2 * margin + 2 * memo.frameWidth();
+}
 
 QCheckBox* checkBox(const char* name, const char* caption, bool checked, QWidget* parent)
 {
@@ -75,7 +86,7 @@ void setUpConsultationGrid(grid::BandedGrid& g)
 {
     using grid::GridBand;
     using grid::GridColumn;
-    g.setBands({GridBand{QString(), QColor(), 209 + 72},
+    g.setBands({GridBand{QString(), QColor(), 209 + 72 + 52},
                 GridBand{QStringLiteral("Financeiro"), kFinanceiro, 400},
                 GridBand{QStringLiteral("Contabil"), kContabil, 373},
                 GridBand{QString::fromUtf8("Diferença"), kDiferenca, 342}});
@@ -98,6 +109,8 @@ void setUpConsultationGrid(grid::BandedGrid& g)
                    QStringLiteral("RAZAO_SOCIAL"), 0, 1, 146},
         GridColumn{QStringLiteral("DBTVConsultaTIPO"), QStringLiteral("Tipo"),
                    QStringLiteral("TIPO"), 0, 2, 72},
+        GridColumn{QStringLiteral("DBTVConsultaSTATUS"), QStringLiteral("Status"),
+                   QStringLiteral("STATUS"), 0, 3, 52},
         value("DBTVConsultaVALOR_ANTERIOR_FINANCEIRO", "Inicio", "VALOR_ANTERIOR_FINANCEIRO", 1, 0,
               110),
         value("DBTVConsultaColumnVALOR_DEBITO_FINANCEIRO", "Débito", "VALOR_DEBITO_FINANCEIRO", 1,
@@ -114,6 +127,11 @@ void setUpConsultationGrid(grid::BandedGrid& g)
         value("DBTVConsultaColumndiff_credito", "Crédito", "DIFF_CREDITO", 3, 2, 85),
         value("DBTVConsultaColumndiff_valor_final", "Final", "DIFF_VALOR_FINAL", 3, 3, 92),
     });
+    // A divergent row stands out; the name takes the room the figures leave.
+    g.setRowMark(QStringLiteral("STATUS"), QStringLiteral("DIF"), kDifRow);
+    g.setStretchColumn(QStringLiteral("DBTVConsultaRAZAO_SOCIAL"));
+    g.setSearchColumns(
+        {QStringLiteral("DBTVConsultaCodigo"), QStringLiteral("DBTVConsultaRAZAO_SOCIAL")});
     g.setSummary(QStringLiteral("DBTVConsultaCodigo"), grid::Summary::Count);
     for (const grid::GridColumn& c : g.columns())
         if (c.band > 0)
@@ -153,11 +171,14 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
             b_filial->click();
     });
     ui::connectGuarded(b_filial, &QToolButton::clicked, this, [this] { b_filialClick(b_filial); });
+    ui::connectGuarded(mmoFilial, &QPlainTextEdit::textChanged, this,
+                       [this] { lblFiliais->setText(filter_->branchCaptions()); });
     ui::onExit(edtDataFinal, [this] { edtDataFinalExit(edtDataFinal); });
     ui::connectGuarded(b_detalhe, &QToolButton::clicked, this,
                        [this] { b_detalheClick(b_detalhe); });
     ui::connectGuarded(b_imprime, &QToolButton::clicked, this,
                        [this] { b_imprimeClick(b_imprime); });
+    ui::connectGuarded(B_Padrao, &QToolButton::clicked, this, [this] { B_PadraoClick(B_Padrao); });
     ui::connectGuarded(btnExportaExcel, &QToolButton::clicked, this,
                        [this] { btnExportaExcelClick(btnExportaExcel); });
     ui::connectGuarded(grdDebitos, &grid::BandedGrid::doubleClicked, this,
@@ -168,6 +189,7 @@ TF_DivergenciaContabilFinanceiro::~TF_DivergenciaContabilFinanceiro()
 {
     ui::detachHandlers(this);
     cmbEmpresa->disconnect(this);
+    mmoFilial->disconnect(this);
     // The grid reads the result: it goes first.
     grdDebitos->setSource(nullptr);
 }
@@ -179,6 +201,10 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
     B_Cancelar->setShowHint(true);
     addToToolBar(B_Cancelar);
     B_Cancelar->hide();
+    B_Padrao = new ui::SpeedButton(QStringLiteral("B_Padrao"), QStringLiteral("&Padrão"),
+                                   QStringLiteral("Voltar aos filtros padrão"), ToolBar1);
+    B_Padrao->setShowHint(true);
+    addToToolBar(B_Padrao);
 
     Panel_Template = new QFrame(this);
     Panel_Template->setObjectName(QStringLiteral("Panel_Template"));
@@ -204,7 +230,8 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
     mmoFilial->setObjectName(QStringLiteral("mmoFilial"));
     mmoFilial->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoFilial->setTabChangesFocus(true);
-    mmoFilial->setFixedSize(120, 48);
+    // Three whole lines: no line shows cut in half.
+    mmoFilial->setFixedSize(120, wholeLines(*mmoFilial, 3));
     b_filial = new ui::SpeedButton(QStringLiteral("b_filial"), QStringLiteral("..."),
                                    QStringLiteral("Pesquisar filiais (F3)"), Panel_Template,
                                    QSize(24, 22));
@@ -214,6 +241,12 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
     branches->setSpacing(4);
     branches->addWidget(mmoFilial, 0, Qt::AlignTop);
     branches->addWidget(b_filial, 0, Qt::AlignTop);
+    lblFiliais = new QLabel(Panel_Template);
+    lblFiliais->setObjectName(QStringLiteral("lblFiliais"));
+    lblFiliais->setWordWrap(true);
+    lblFiliais->setFixedWidth(360);
+    lblFiliais->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    branches->addWidget(lblFiliais, 0, Qt::AlignTop);
     branches->addStretch(1);
     grid->addLayout(branches, 1, 1);
 
@@ -303,11 +336,55 @@ void TF_DivergenciaContabilFinanceiro::FormShow(QObject* Sender)
     TF_Consult_Form5::FormShow(Sender);
     ui::maximise(this);
     filter_->openCompanies();
+    remembered_ =
+        std::make_unique<conference::RememberedFilters>(objectName(), dbutil::Data_Base());
+    const std::optional<conference::SavedFilters> saved = remembered_->load();
+    if (!saved) {
+        applyDefaults();
+        return;
+    }
+    // The last completed search comes back, its branches over the company's defaults.
+    filter_->selectCompany(saved->company);
+    filter_->empresa = 0;
+    buscaFiliais();
+    if (mmoFilial->isEnabled() && !saved->branches.isEmpty())
+        mmoFilial->setPlainText(saved->branches.join(u'\n'));
+    edtDataInicial->setDate(saved->start);
+    edtDataFinal->setDate(saved->end);
+    edtDataBase->setDate(saved->base);
+    ckbClientes->setChecked(saved->clients);
+    ckbFornecedores->setChecked(saved->suppliers);
+    chkSomenteDif->setChecked(saved->onlyDifferences);
+}
+
+void TF_DivergenciaContabilFinanceiro::applyDefaults()
+{
     filter_->selectCompany(dbutil::EmpresaAtual().toDouble());
     const QDate today = QDate::currentDate();
     edtDataInicial->setDate(today);
     edtDataFinal->setDate(today);
     edtDataBase->setDate(today);
+    ckbClientes->setChecked(true);
+    ckbFornecedores->setChecked(true);
+    chkSomenteDif->setChecked(false);
+    // The company's default branches, as leaving the company box loads them.
+    mmoFilial->clear();
+    filter_->empresa = 0;
+}
+
+void TF_DivergenciaContabilFinanceiro::B_PadraoClick(QObject*)
+{
+    if (remembered_)
+        remembered_->forget();
+    applyDefaults();
+    buscaFiliais();
+}
+
+void TF_DivergenciaContabilFinanceiro::rememberSearch() const
+{
+    if (!remembered_)
+        return;
+    remembered_->save(conference::filtersOf(shownSearch_));
 }
 
 void TF_DivergenciaContabilFinanceiro::cmbEmpresaExit(QObject*)
@@ -365,6 +442,7 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     const bool rows = !Q_Consulta_->isEmpty();
     b_imprime->setVisible(rows);
     b_imprime->setEnabled(rows);
+    rememberSearch();
 }
 
 void TF_DivergenciaContabilFinanceiro::Q_ConsultaAfterOpen()
@@ -382,7 +460,10 @@ void TF_DivergenciaContabilFinanceiro::btnExportaExcelClick(QObject*)
 {
     if (grdDebitos->rowCount() == 0)
         return;
-    const QString fileName = dbutil::EscolheArquivoExportacao();
+    const balance::BalanceParameters& p = shownSearch_.parameters;
+    const QString fileName = dbutil::EscolheArquivoExportacao(
+        dbutil::proposedFileName(QStringLiteral("Conciliacao"), p.codigoEmpresa, p.dataInicial,
+                                 p.dataFinal, QStringLiteral("xlsx")));
     if (fileName.isEmpty())
         return;
     if (upperExtension(fileName) != QLatin1String(".XLSX") &&

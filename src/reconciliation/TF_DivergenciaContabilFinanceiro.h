@@ -9,11 +9,13 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QPlainTextEdit;
 class QToolButton;
 
 namespace finctb::conference {
 class CompanyBranchFilter;
+class RememberedFilters;
 class SearchFilters;
 } // namespace finctb::conference
 namespace finctb::grid {
@@ -49,11 +51,15 @@ public:
     void btnExportaExcelClick(QObject* Sender);
     void b_imprimeClick(QObject* Sender);
     void b_detalheClick(QObject* Sender);
+    // Back to the filters a first opening shows; the remembered ones are forgotten.
+    void B_PadraoClick(QObject* Sender);
 
     QFrame* Panel_Template;
     QComboBox* cmbEmpresa;
     QPlainTextEdit* mmoFilial;
     ui::SpeedButton* b_filial;
+    // The memo's branches by code and name.
+    QLabel* lblFiliais;
     ui::DateEdit* edtDataInicial;
     ui::DateEdit* edtDataFinal;
     ui::DateEdit* edtDataBase;
@@ -65,6 +71,7 @@ public:
     QToolButton* btnExportaExcel;
     // Shown while the search runs; Esc does the same.
     ui::SpeedButton* B_Cancelar;
+    ui::SpeedButton* B_Padrao;
 
     db::Query& Q_Empresa();
     db::Query& Q_Filial();
@@ -75,9 +82,12 @@ public:
 private:
     void buildPanel();
     void buildGrid();
+    void applyDefaults();
+    void rememberSearch() const;
 
     std::unique_ptr<conference::CompanyBranchFilter> filter_;
     std::unique_ptr<conference::SearchFilters> filters_;
+    std::unique_ptr<conference::RememberedFilters> remembered_;
     std::unique_ptr<db::Query> Q_Consulta_;
     // The search behind the result on screen.
     balance::BalanceSearch shownSearch_;

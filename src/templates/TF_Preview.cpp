@@ -1,5 +1,7 @@
 #include "templates/TF_Preview.h"
 
+#include "dbutil/ProposedFileName.h"
+#include "platform/report/Devices.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Fonts.h"
@@ -12,6 +14,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -129,7 +133,11 @@ TF_Preview::TF_Preview(QWidget* parent)
         new ui::SpeedButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                             QStringLiteral("Imprimir o relatório"), ToolBar1, QSize(65, 50));
     B_Imprime->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), printerGlyph()));
-    for (ui::SpeedButton* b : {B_Sair, B_Imprime}) {
+    B_SalvarPdf = new ui::SpeedButton(QStringLiteral("B_SalvarPdf"), QStringLiteral("Salvar &PDF"),
+                                      QStringLiteral("Salvar o relatório em um arquivo PDF"),
+                                      ToolBar1, QSize(80, 50));
+    B_SalvarPdf->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    for (ui::SpeedButton* b : {B_Sair, B_Imprime, B_SalvarPdf}) {
         b->setIconSize(QSize(24, 24));
         b->setShowHint(true);
     }
@@ -138,6 +146,7 @@ TF_Preview::TF_Preview(QWidget* parent)
     Panel4->setFixedSize(543, 50);
     bar->addWidget(B_Sair);
     bar->addWidget(B_Imprime);
+    bar->addWidget(B_SalvarPdf);
     bar->addWidget(ToolButton7);
     bar->addWidget(Panel4);
     bar->addStretch(1);
@@ -225,6 +234,7 @@ TF_Preview::TF_Preview(QWidget* parent)
     };
     bind(B_Sair, &QToolButton::clicked, &TF_Preview::B_SairClick);
     bind(B_Imprime, &QToolButton::clicked, &TF_Preview::B_ImprimeClick);
+    bind(B_SalvarPdf, &QToolButton::clicked, &TF_Preview::B_SalvarPdfClick);
     bind(SpeedButton3, &QToolButton::clicked, &TF_Preview::SpeedButton3Click);
     bind(SpeedButton4, &QToolButton::clicked, &TF_Preview::SpeedButton4Click);
     bind(SpeedButton5, &QToolButton::clicked, &TF_Preview::SpeedButton5Click);
@@ -409,6 +419,31 @@ void TF_Preview::B_ImprimeClick(QObject*)
         generate();
     ppViewer1->finishGeneration();
     printWithDialog(ppViewer1->document(), *printer_);
+}
+
+void TF_Preview::B_SalvarPdfClick(QObject*)
+{
+    ui::DialogService& dialogs = ui::Application::instance().dialogs();
+    const QString fileName = dialogs.saveFileName(
+        QStringLiteral("Salvar PDF"),
+        dbutil::inDocumentsFolder(proposedPdfName_.isEmpty() ? QStringLiteral("Relatorio.pdf")
+                                                             : proposedPdfName_),
+        QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo::exists(fileName) &&
+        dialogs.message(ui::MessageKind::Confirmation,
+                        QStringLiteral("Arquivo já existe. Deseja substituí-lo?"),
+                        {ui::DialogButton::Yes, ui::DialogButton::No}) != ui::DialogButton::Yes)
+        return;
+    if (!Executed)
+        generate();
+    ppViewer1->finishGeneration();
+    report::writePdf(ppViewer1->document(), fileName, QFileInfo(fileName).completeBaseName());
+    dialogs.message(ui::MessageKind::Information,
+                    QStringLiteral("Relatório salvo em PDF.\nArquivo: %1")
+                        .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())),
+                    {ui::DialogButton::Ok});
 }
 
 void TF_Preview::Imprime1Click(QObject*)

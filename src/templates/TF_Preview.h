@@ -54,6 +54,9 @@ public:
     virtual void ppViewer1StatusChange(QObject* Sender);
     virtual void AdrockComboBox1Change(QObject* Sender);
     virtual void B_ImprimeClick(QObject* Sender);
+    // Asks for a file (proposing proposedPdfName in the documents folder; one question
+    // about an existing file) and writes the report to it as PDF.
+    virtual void B_SalvarPdfClick(QObject* Sender);
     virtual void Imprime1Click(QObject* Sender);
     virtual void Irparapgina1Click(QObject* Sender);
     virtual void Zoom1Click(QObject* Sender);
@@ -64,12 +67,15 @@ public:
 
     // True once the report's pages were generated in this showing.
     bool executed() const { return Executed; }
+    // The name "Salvar PDF" proposes ("FIN051_01_2025-03.pdf"); empty: "Relatorio.pdf".
+    void setProposedPdfName(const QString& name) { proposedPdfName_ = name; }
     // The printer the print button prints on.
     QPrinter& printer() const { return *printer_; }
 
     QFrame* ToolBar1;
     ui::SpeedButton* B_Sair;
     ui::SpeedButton* B_Imprime;
+    ui::SpeedButton* B_SalvarPdf;
     QFrame* ToolButton7;
     QFrame* Panel4;
     QFrame* Panel2;
@@ -105,6 +111,7 @@ private:
     QTimer* generationTimer_;
     report::ReportSource report_;
     std::unique_ptr<QPrinter> printer_;
+    QString proposedPdfName_;
 };
 
 // The preview window a report window has open (null when none).

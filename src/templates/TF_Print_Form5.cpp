@@ -399,7 +399,13 @@ void TF_Print_Form5::Preview(QObject*, const report::ReportSource& Report)
     std::unique_ptr<TF_Preview> preview(new TF_Preview(this));
     F_Preview = preview.get();
     auto release = qScopeGuard([] { F_Preview = nullptr; });
+    preview->setProposedPdfName(proposedPdfName());
     preview->Execute(Report);
+}
+
+QString TF_Print_Form5::proposedPdfName() const
+{
+    return {};
 }
 
 bool TF_Print_Form5::Imprime(const report::ReportSource& Report)

@@ -60,6 +60,8 @@ public:
     virtual void B_ConfiguraClick(QObject* Sender);
     // Shows the report in a new preview window, modally; the window goes afterwards.
     void Preview(QObject* Sender, const report::ReportSource& Report);
+    // The file name the preview's "Salvar PDF" proposes; empty for a plain one.
+    virtual QString proposedPdfName() const;
 
     // Generates the report and prints it on the window's printer after the print dialog;
     // false when the user cancelled.

@@ -85,6 +85,8 @@ void TF_Single_Form5::FormKeyPress(QObject*, QChar& Key)
     }
     if (qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused))
         return; // a memo takes Enter as a new line
+    if (focused && focused->property("takesEnter").toBool())
+        return; // a control whose Enter acts (a search line)
     Key = QChar(0);
     focusNextChild();
 }

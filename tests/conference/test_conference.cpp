@@ -1,6 +1,8 @@
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "dbutil/Routines.h"
+#include "lookup/LookupDialog.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
 #include "support/LibrarySession.h"
@@ -16,12 +18,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -115,6 +119,9 @@ private slots:
     void printsToPdf();
     void cancelledRequestEndsSilently();
     void commandLinePrintsTheSameReport();
+    void filtersComeBackOnTheNextOpening();
+    void previewSavesAPdf();
+    void lookupOpensOnTheValueAndBranchesShowNames();
 };
 
 void TestConference::opensWithTodayAndTheCurrentCompany()
@@ -485,6 +492,148 @@ void TestConference::commandLinePrintsTheSameReport()
     QCOMPARE(refused, 2);
     QVERIFY2(message.contains("cannot write " + dir.filePath("missing/report.pdf")),
              qPrintable(message));
+}
+
+// The last request's filters come back when the window opens again; filters handed over by
+// the consultation win over them; "Padrão" forgets them.
+void TestConference::filtersComeBackOnTheNextOpening()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    {
+        Window w = openWindow();
+        QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
+        w->mmoFilial->setPlainText("0\n2");
+        setPeriod(*w, kFrom, QDate(2025, 3, 20));
+        w->edtDataBase->setDate(kTo);
+        w->ckbClientes->setChecked(false);
+        w->chkSomenteDif->setChecked(true);
+        w->chkAdiantamento->setChecked(true);
+        w->ckbFreteVenda->setChecked(false);
+        w->rdgLayoutSaldos->setChecked(true);
+        w->mmEspecies->setPlainText("1\n3");
+        previewOf(*w);
+    }
+    {
+        Window w = openWindow();
+        QCOMPARE(w->cmbEmpresa->currentText(),
+                 QString::fromUtf8("01 - Talor Comércio de Alimentos Ltda"));
+        QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n2"));
+        QCOMPARE(w->edtDataInicial->date(), kFrom);
+        QCOMPARE(w->edtDataFinal->date(), QDate(2025, 3, 20));
+        QCOMPARE(w->edtDataBase->date(), kTo);
+        QVERIFY(!w->ckbClientes->isChecked() && w->ckbFornecedores->isChecked());
+        QVERIFY(w->chkSomenteDif->isChecked() && w->chkAdiantamento->isChecked());
+        QVERIFY(!w->ckbFreteVenda->isChecked() && !w->chkFavorecidoSemSaldo->isChecked());
+        QVERIFY(w->rdgLayoutSaldos->isChecked());
+        QCOMPARE(w->mmEspecies->toPlainText(), QString("1\n3"));
+        QCOMPARE(w->LblEspecies->text(), QString());
+    }
+    {
+        // Handed over by the consultation: its filters, not the remembered ones.
+        Window w = openWindow([](TF_RConferenciaContabilFinanceiro& f) {
+            f.vDataInicial = QDate(2025, 2, 1);
+            f.vDataFinal = QDate(2025, 2, 28);
+            f.vDataBase = QDate(2025, 2, 28);
+            f.vConsulta = true;
+        });
+        QCOMPARE(w->edtDataInicial->date(), QDate(2025, 2, 1));
+        QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
+        QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+        QVERIFY(!w->B_Padrao->isEnabled());
+    }
+    {
+        Window w = openWindow();
+        QCOMPARE(w->edtDataFinal->date(), QDate(2025, 3, 20));
+        QTest::mouseClick(w->B_Padrao, Qt::LeftButton);
+        QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
+        QCOMPARE(w->edtDataBase->date(), QDate::currentDate());
+        QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+        QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
+        QVERIFY(w->ckbFreteVenda->isChecked() && w->rdgLayoutDetalhado->isChecked());
+        QCOMPARE(w->mmEspecies->toPlainText(), QString());
+    }
+    Window w = openWindow();
+    QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
+    QVERIFY(w->rdgLayoutDetalhado->isChecked() && w->ckbFreteVenda->isChecked());
+}
+
+// "Salvar PDF" beside "Imprime": the name proposed from the company and the period, one
+// question about an existing file, the pages the preview shows.
+void TestConference::previewSavesAPdf()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fin051.pdf");
+    Window w = openWindow();
+    setPeriod(*w);
+    int pages = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        templates::TF_Preview* preview = templates::F_Preview;
+        if (!preview || !preview->isVisible() || !preview->executed())
+            return;
+        timer.stop();
+        ui::guarded([&] {
+            preview->ppViewer1->finishGeneration();
+            pages = preview->ppViewer1->document().pageCount();
+            dialogs->saveAnswers.enqueue(path);
+            QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+            // Again over the file written: asked once, refused, the file stays.
+            dialogs->saveAnswers.enqueue(path);
+            dialogs->answers.enqueue(ui::DialogButton::No);
+            QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+        });
+        preview->close();
+    });
+    timer.start(10);
+    QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+    QVERIFY(pages >= 1);
+    QCOMPARE(test::pdfPageCount(path), pages);
+    QCOMPARE(dialogs->shown.size(), 4);
+    QCOMPARE(dialogs->shown[0].kind, QString("save"));
+    QVERIFY2(dialogs->shown[0].text.endsWith("/FIN051_01_2025-03.pdf"),
+             qPrintable(dialogs->shown[0].text));
+    QCOMPARE(dialogs->shown[1].text, "Relatório salvo em PDF.\nArquivo: " + path);
+    QCOMPARE(dialogs->shown[2].kind, QString("save"));
+    QCOMPARE(dialogs->shown[3].kind, QString("confirmation"));
+    QCOMPARE(dialogs->shown[3].text, QString("Arquivo já existe. Deseja substituí-lo?"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"fin051.pdf"});
+}
+
+// A lookup opened on a field that holds a value shows that row current and highlighted; the
+// branch codes are told by name beside the memo.
+void TestConference::lookupOpensOnTheValueAndBranchesShowNames()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    QVERIFY2(w->lblFiliais->text().startsWith(QString::fromUtf8("0 - <Matriz>; 1 - ")),
+             qPrintable(w->lblFiliais->text()));
+    QCOMPARE(w->lblFiliais->text().count(u';'), 3);
+    w->mmoFilial->appendPlainText("77");
+    QVERIFY2(w->lblFiliais->text().endsWith("; 77"), qPrintable(w->lblFiliais->text()));
+
+    w->edtEntidade->setValue(203);
+    QString current;
+    bool highlighted = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* lookup = qobject_cast<lookup::LookupDialog*>(QApplication::activeModalWidget());
+        if (!lookup || !lookup->isVisible())
+            return;
+        timer.stop();
+        const QModelIndex at = lookup->DBGrid1->currentIndex();
+        current = at.sibling(at.row(), 0).data().toString();
+        highlighted = lookup->DBGrid1->selectionModel()->isRowSelected(at.row(), {});
+        lookup->reject();
+    });
+    timer.start(10);
+    QTest::mouseClick(w->btnEntidade, Qt::LeftButton);
+    QCOMPARE(current, QString("203"));
+    QVERIFY(highlighted);
+    QCOMPARE(w->edtEntidade->value(), 203.0); // cancelled: the value stays
 }
 
 QTEST_MAIN(TestConference)

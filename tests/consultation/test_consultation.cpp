@@ -1,6 +1,8 @@
+#include "ReportOutput.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
+#include "platform/grid/GridSearch.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/DateEdit.h"
@@ -19,7 +21,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -124,6 +128,10 @@ private slots:
     void derivedActionsUseTheShownSearch();
     void printoutShowsTheGridsRows();
     void everyRowsDetailExplainsIt();
+    void filtersComeBackOnTheNextOpening();
+    void searchLineFindsAccentedNames();
+    void statusColumnAndTheNameWidth();
+    void toolWorkbookReadsLikeTheExport();
 };
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
@@ -280,18 +288,36 @@ void TestConsultation::exportWritesNativeTypes()
     const QString xlsx = dir.filePath("conciliacao.XlSx");
     dialogs->saveAnswers.enqueue(xlsx);
     QTest::mouseClick(w->btnExportaExcel, Qt::LeftButton);
-    QCOMPARE(dialogs->shown.last().text, QString::fromUtf8("Exportação do grid concluída."));
+    // Proposed: the window, the company and the month searched, in the documents folder.
+    QCOMPARE(dialogs->shown.first().kind, QString("save"));
+    QVERIFY2(dialogs->shown.first().text.endsWith("/Conciliacao_01_2025-03.xlsx"),
+             qPrintable(dialogs->shown.first().text));
+    QCOMPARE(dialogs->shown.last().text,
+             QString::fromUtf8("Exportação do grid concluída.\nArquivo: ") + xlsx);
     const auto sheets = test::readXlsx(xlsx);
     QCOMPARE(sheets.size(), size_t(1));
     const test::CellMap& cells = sheets[0].cells;
-    QCOMPARE(cells.at({0, 0}).value.toString(), QString::fromUtf8("Código"));
-    QCOMPARE(cells.at({1, 0}).kind, test::Cell::Number);
-    // The row's kind after the name, as text; the amounts after it, as numbers.
-    QCOMPARE(cells.at({0, 2}).value.toString(), QString("Tipo"));
-    QCOMPARE(cells.at({1, 2}).kind, test::Cell::Text);
-    QCOMPARE(cells.at({1, 3}).kind, test::Cell::Number);
-    QCOMPARE(cells.count({w->grdDebitos->rowCount(), 0}), size_t(1));
-    QCOMPARE(cells.count({w->grdDebitos->rowCount() + 1, 0}), size_t(0));
+    // The bands over the captions, the rows below them.
+    QCOMPARE(cells.at({0, 4}).value.toString(), QString("Financeiro"));
+    QCOMPARE(cells.at({1, 0}).value.toString(), QString::fromUtf8("Código"));
+    QCOMPARE(cells.at({2, 0}).kind, test::Cell::Number);
+    // The row's kind and status after the name, as text; the amounts after them, as numbers.
+    QCOMPARE(cells.at({1, 2}).value.toString(), QString("Tipo"));
+    QCOMPARE(cells.at({2, 2}).kind, test::Cell::Text);
+    QCOMPARE(cells.at({1, 3}).value.toString(), QString("Status"));
+    QCOMPARE(cells.at({2, 3}).kind, test::Cell::Text);
+    QCOMPARE(cells.at({2, 4}).kind, test::Cell::Number);
+    const int rows = w->grdDebitos->rowCount();
+    QCOMPARE(cells.count({rows + 1, 0}), size_t(1));
+    // The totals row: the footer's figures.
+    QCOMPARE(cells.at({rows + 2, 0}), (test::Cell{test::Cell::Number, double(rows)}));
+    QCOMPARE(cells.at({rows + 2, 1}), (test::Cell{test::Cell::Text, QString("Total")}));
+    for (int c = 0; c < w->grdDebitos->columns().size(); ++c)
+        if (w->grdDebitos->columns()[c].band > 0)
+            QCOMPARE(report::formatNumber("#,0.00", cells.at({rows + 2, c}).value.toDouble(),
+                                          report::FormatSettings::brazilian()),
+                     w->grdDebitos->footerText(w->grdDebitos->columns()[c].name));
+    QCOMPARE(cells.count({rows + 3, 0}), size_t(0));
 
     // Refusing to overwrite leaves the old file as it was.
     QFile::remove(xlsx);
@@ -537,6 +563,188 @@ void TestConsultation::everyRowsDetailExplainsIt()
                                     .arg(cellOf(q, r, "CODIGO"), cellOf(q, r, "TIPO"),
                                          kRowFigures[i], sums[i], cellOf(q, r, kRowFigures[i]))));
     }
+}
+
+// The filters of the last completed search come back when the window opens again; a search
+// that was refused changes nothing; "Padrão" goes back to the first opening's filters.
+void TestConsultation::filtersComeBackOnTheNextOpening()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    {
+        Window w = openWindow();
+        QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
+        QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
+        w->cmbEmpresaExit(w->cmbEmpresa);
+        w->mmoFilial->setPlainText("0\n2");
+        w->ckbClientes->setChecked(false);
+        search(*w, true);
+        QVERIFY(w->b_imprime->isVisible());
+        // Refused: no base date. What is remembered stays the last completed search.
+        w->edtDataBase->clear();
+        QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.last().text, QString("Favor informar a Data Base."));
+    }
+    {
+        // Kept per company: the host's session on another company opens on the defaults.
+        execOrThrow(s.host.get(), "select pkg_talor.set_empresa(5)");
+        Window w = openWindow();
+        QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
+        QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
+        execOrThrow(s.host.get(), "select pkg_talor.set_empresa(1)");
+    }
+    {
+        Window w = openWindow();
+        QCOMPARE(w->cmbEmpresa->currentText(),
+                 QString::fromUtf8("01 - Talor Comércio de Alimentos Ltda"));
+        QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n2"));
+        QCOMPARE(w->edtDataInicial->date(), kFrom);
+        QCOMPARE(w->edtDataFinal->date(), kTo);
+        QCOMPARE(w->edtDataBase->date(), kTo);
+        QVERIFY(!w->ckbClientes->isChecked() && w->ckbFornecedores->isChecked());
+        QVERIFY(w->chkSomenteDif->isChecked());
+        // Searching right away gives the search of before.
+        QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+        QVERIFY(w->grdDebitos->rowCount() > 0);
+        for (int r = 0; r < w->grdDebitos->rowCount(); ++r)
+            QCOMPARE(w->grdDebitos->cellText(r, "DBTVConsultaTIPO"), QString("Fornecedor"));
+
+        QTest::mouseClick(w->B_Padrao, Qt::LeftButton);
+        QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
+        QCOMPARE(w->edtDataBase->date(), QDate::currentDate());
+        QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
+        QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+    }
+    Window w = openWindow();
+    QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
+    QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
+}
+
+// Ctrl+F opens a line over the result; a part of a name typed without its accents finds
+// the rows that hold it, Enter moving from one to the next and round again.
+void TestConsultation::searchLineFindsAccentedNames()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    grid::BandedGrid& g = *w->grdDebitos;
+    QList<int> expected;
+    for (int r = 0; r < g.rowCount(); ++r)
+        if (g.cellText(r, "DBTVConsultaRAZAO_SOCIAL").contains(QString::fromUtf8("Aliança")))
+            expected << r;
+    QVERIFY(expected.size() >= 2);
+
+    g.view()->setFocus();
+    QTest::keyClick(g.view(), Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* line = g.searchBar()->line();
+    QVERIFY(g.searchBar()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), line);
+    QTest::keyClicks(line, "ALIANCA");
+    QList<int> found;
+    for (int i = 0; i <= expected.size(); ++i) {
+        QTest::keyClick(line, Qt::Key_Return);
+        found << g.view()->currentIndex().row();
+    }
+    QCOMPARE(found.mid(0, expected.size()), expected);
+    QCOMPARE(found.last(), expected.first());    // round again
+    QCOMPARE(QApplication::focusWidget(), line); // Enter stayed in the line
+
+    // A code finds its row; a text found nowhere leaves the row where it was.
+    line->clear();
+    QTest::keyClicks(line, g.cellText(expected.last(), "DBTVConsultaCodigo"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(g.cellText(g.view()->currentIndex().row(), "DBTVConsultaCodigo"),
+             g.cellText(expected.last(), "DBTVConsultaCodigo"));
+    line->clear();
+    QTest::keyClicks(line, "pao quente"); // "Padaria Pão Quente ME"
+    QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY(g.cellText(g.view()->currentIndex().row(), "DBTVConsultaRAZAO_SOCIAL")
+                .contains(QString::fromUtf8("Pão Quente")));
+    line->clear();
+    QTest::keyClicks(line, "nenhum cliente assim");
+    const int at = g.view()->currentIndex().row();
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(g.view()->currentIndex().row(), at);
+    QCOMPARE(dialogs->beeps, 1);
+
+    // Esc closes the line, not the window.
+    QTest::keyClick(line, Qt::Key_Escape);
+    QVERIFY(!g.searchBar()->isVisible());
+    QVERIFY(w->isVisible());
+    QCOMPARE(QApplication::focusWidget(), g.view());
+}
+
+// Each row says OK or DIF in a "Status" column and the DIF rows stand out; the name column
+// takes the room the figures leave.
+void TestConsultation::statusColumnAndTheNameWidth()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    grid::BandedGrid& g = *w->grdDebitos;
+    const QAbstractItemModel* model = g.view()->model();
+    const int status = g.columnIndex("DBTVConsultaSTATUS");
+    QCOMPARE(g.columns()[status].caption, QString("Status"));
+    int dif = 0;
+    for (int r = 0; r < g.rowCount(); ++r) {
+        const QString text = g.cellText(r, "DBTVConsultaSTATUS");
+        QVERIFY2(text == "OK" || text == "DIF", qPrintable(text));
+        const QVariant background = model->index(r, 1).data(Qt::BackgroundRole);
+        QCOMPARE(background.isValid(), text == "DIF");
+        dif += text == "DIF";
+    }
+    QVERIFY(dif > 0 && dif < g.rowCount());
+
+    QHeaderView* header = g.view()->horizontalHeader();
+    const int name = g.columnIndex("DBTVConsultaRAZAO_SOCIAL");
+    const int narrow = header->sectionSize(name);
+    // On a wide screen the name gets the room; the figures keep their widths.
+    const int amount = header->sectionSize(name + 3);
+    w->resize(2200, 800);
+    QTest::qWait(50);
+    QVERIFY2(header->sectionSize(name) > narrow + 500,
+             qPrintable(QString("%1 after %2").arg(header->sectionSize(name)).arg(narrow)));
+    QCOMPARE(header->sectionSize(name + 3), amount);
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c)
+        total += header->sectionSize(c);
+    QCOMPARE(total, g.view()->viewport()->width());
+}
+
+// The command-line tool's workbook of the same search reads like the grid's export: the
+// same captions, rows and totals, cell for cell.
+void TestConsultation::toolWorkbookReadsLikeTheExport()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    Window w = openWindow();
+    search(*w);
+    const QString exported = dir.filePath("grade.xlsx");
+    dialogs->saveAnswers.enqueue(exported);
+    QTest::mouseClick(w->btnExportaExcel, Qt::LeftButton);
+
+    const QString written = dir.filePath("ferramenta.xlsx");
+    {
+        tools::XlsxOutput output(QFile::encodeName(written));
+        output.writeComparison(w->Q_Consulta(), {}, [] {});
+        output.publish();
+    }
+    const auto grid = test::readXlsx(exported);
+    const auto tool = test::readXlsx(written);
+    QVERIFY(grid[0].cells.size() > 40);
+    QCOMPARE(tool[0].cells.size(), grid[0].cells.size());
+    for (const auto& [at, cell] : grid[0].cells)
+        QVERIFY2(tool[0].cells.count(at) && tool[0].cells.at(at) == cell,
+                 qPrintable(
+                     QString("%1,%2: %3").arg(at.first).arg(at.second).arg(test::describe(cell))));
+    const auto gridLayout = test::readLayout(exported);
+    const auto toolLayout = test::readLayout(written);
+    QCOMPARE(toolLayout[0].merges, gridLayout[0].merges);
+    QCOMPARE(toolLayout[0].autoFilter, gridLayout[0].autoFilter);
+    QCOMPARE(toolLayout[0].frozenRows, gridLayout[0].frozenRows);
 }
 
 QTEST_MAIN(TestConsultation)

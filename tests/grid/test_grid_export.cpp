@@ -1,6 +1,8 @@
 #include "dbutil/GridExport.h"
+#include "dbutil/ProposedFileName.h"
 #include "platform/core/Exceptions.h"
 #include "platform/grid/BandedGrid.h"
+#include "platform/report/DisplayFormat.h"
 #include "support/GridFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetReaders.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +78,10 @@ private slots:
     void failedWriteKeepsTheOldFile();
     void overlongTextIsCut_data();
     void overlongTextIsCut();
+    void bandedExportReadsOnItsOwn_data();
+    void bandedExportReadsOnItsOwn();
+    void proposedFileName_data();
+    void proposedFileName();
 };
 
 void TestGridExport::exportReadsBack_data()
@@ -107,7 +114,7 @@ void TestGridExport::exportReadsBack()
 
     QCOMPARE(dialogs->shown.size(), 1);
     QCOMPARE(dialogs->shown[0].kind, QString("information"));
-    QCOMPARE(dialogs->shown[0].text, QString("Exportação do grid concluída."));
+    QCOMPARE(dialogs->shown[0].text, "Exportação do grid concluída.\nArquivo: " + path);
     QCOMPARE(entries(folder.path()), QStringList{fileName});
     if (replacing)
         QCOMPARE(int(QFile::permissions(path) & 0x7077),
@@ -185,11 +192,17 @@ void TestGridExport::chooseFile_data()
     QTest::addColumn<bool>("exists");
     QTest::addColumn<int>("overwrite"); // -1 not asked, else the button pressed
     QTest::addColumn<bool>("chosen");
-    QTest::newRow("cancelled") << "" << false << -1 << false;
-    QTest::newRow("new file") << "nova.xlsx" << false << -1 << true;
-    QTest::newRow("csv typed") << "nova.csv" << false << -1 << true;
-    QTest::newRow("existing, no") << "velha.xls" << true << int(ui::DialogButton::No) << false;
-    QTest::newRow("existing, yes") << "velha.xls" << true << int(ui::DialogButton::Yes) << true;
+    QTest::addColumn<QString>("proposed"); // handed to the dialog; empty: none
+    QTest::newRow("cancelled") << "" << false << -1 << false << "";
+    QTest::newRow("new file") << "nova.xlsx" << false << -1 << true
+                              << "Conciliacao_01_2025-03.xlsx";
+    QTest::newRow("no documents folder")
+        << "nova.xlsx" << false << -1 << true << "Conciliacao_02_2025-04.xlsx";
+    QTest::newRow("csv typed") << "nova.csv" << false << -1 << true << "";
+    QTest::newRow("existing, no") << "velha.xls" << true << int(ui::DialogButton::No) << false
+                                  << "";
+    QTest::newRow("existing, yes")
+        << "velha.xls" << true << int(ui::DialogButton::Yes) << true << "/tmp/fixa.xlsx";
 }
 
 void TestGridExport::chooseFile()
@@ -198,8 +211,16 @@ void TestGridExport::chooseFile()
     QFETCH(bool, exists);
     QFETCH(int, overwrite);
     QFETCH(bool, chosen);
+    QFETCH(QString, proposed);
     test::ScopedScriptedDialogs dialogs;
     QTemporaryDir folder;
+    // A home of the test's own, with or without its documents folder.
+    const QByteArray home = qgetenv("HOME");
+    auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    qputenv("HOME", QFile::encodeName(folder.path()));
+    const bool documentsFolder = !QByteArray(QTest::currentDataTag()).startsWith("no documents");
+    if (documentsFolder)
+        QVERIFY(QDir(folder.path()).mkdir("Documents"));
     const QString path = answer.isEmpty() ? QString() : folder.filePath(answer);
     const QByteArray old("old workbook \x00\x01\x02", 16);
     if (exists)
@@ -208,11 +229,18 @@ void TestGridExport::chooseFile()
     if (overwrite >= 0)
         dialogs->answers.enqueue(ui::DialogButton(overwrite));
 
-    const QString result = dbutil::EscolheArquivoExportacao();
+    const QString result = dbutil::EscolheArquivoExportacao(proposed);
 
     QCOMPARE(result, chosen ? path : QString());
+    // One question about an existing file at most: the dialog itself asks none.
     QCOMPARE(dialogs->shown.size(), overwrite >= 0 ? 2 : 1);
     QCOMPARE(dialogs->shown[0].kind, QString("save"));
+    // A bare name is proposed in the documents folder (the home folder without one), a full
+    // one as it is.
+    const QString expected = proposed.isEmpty() || proposed.startsWith(u'/') ? proposed
+                             : documentsFolder ? folder.filePath("Documents/" + proposed)
+                                               : folder.filePath(proposed);
+    QCOMPARE(dialogs->shown[0].text, expected);
     QCOMPARE(dialogs->shown[0].title, QString("Exportar dados do grid"));
     QCOMPARE(dialogs->shown[0].filter, QString("Excel XLSX (*.xlsx);;Excel XLS (*.xls)"));
     if (overwrite >= 0) {
@@ -229,7 +257,9 @@ void TestGridExport::chooseFile()
     if (exists && !chosen)
         QCOMPARE(readAll(path), old);
     if (!chosen)
-        QCOMPARE(entries(folder.path()), exists ? QStringList{answer} : QStringList());
+        QCOMPARE(entries(folder.path()),
+                 (documentsFolder ? QStringList{"Documents"} : QStringList()) +
+                     (exists ? QStringList{answer} : QStringList()));
 }
 
 void TestGridExport::failedWriteKeepsTheOldFile_data()
@@ -317,7 +347,7 @@ void TestGridExport::overlongTextIsCut()
     QCOMPARE(dialogs->shown.size(), 2);
     QCOMPARE(dialogs->shown[0].kind, QString("warning"));
     QCOMPARE(dialogs->shown[0].text, warning);
-    QCOMPARE(dialogs->shown[1].text, QString("Exportação do grid concluída."));
+    QCOMPARE(dialogs->shown[1].text, "Exportação do grid concluída.\nArquivo: " + path);
     const auto sheets =
         fileName.endsWith("xls") ? test::readXlsWithXlrd(path) : test::readXlsx(path);
     QCOMPARE(sheets.size(), size_t(1));
@@ -326,6 +356,133 @@ void TestGridExport::overlongTextIsCut()
         QCOMPARE(cells.at({r + 1, 1}).value.toString(), written[r]);
         QCOMPARE(cells.at({r + 1, 0}).value.toDouble(), double(r + 1));
     }
+}
+
+void TestGridExport::bandedExportReadsOnItsOwn_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("xlsx") << "conciliacao.xlsx";
+    QTest::newRow("xls") << "conciliacao.xls";
+}
+
+// The consultation's grid as an accountant opens it: bands told apart by their captions and
+// colours, amounts in the grid's format, one totals row equal to the footer and to the sum
+// of the rows, the captions frozen and filterable, no column narrower than its texts.
+void TestGridExport::bandedExportReadsOnItsOwn()
+{
+    QFETCH(QString, fileName);
+    const bool xlsx = fileName.endsWith("xlsx");
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(fileName);
+    BandedGrid grid;
+    test::setConsultationLayout(grid);
+    const QList<QList<qint64>> rows{
+        {1234567891, -5, 0, 1005, 1, 2, 3, 4, 5, 6, 7, 8},
+        {-99999999995, 15, 25, 35, 45, 55, 65, 75, 85, 95, 105, 115},
+        {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, -1234567891},
+    };
+    grid.setSource(test::consultationRows(rows));
+
+    dbutil::ExportaGridExcel(grid, path);
+
+    const auto sheets = xlsx ? test::readXlsx(path) : test::readXls(path);
+    const auto layouts = test::readLayout(path);
+    QCOMPARE(sheets.size(), size_t(1));
+    QCOMPARE(layouts.size(), size_t(1));
+    const test::CellMap& cells = sheets[0].cells;
+    const test::SheetLayout& layout = layouts[0];
+
+    // Row 1: the bands, each caption merged over its four columns in its colour.
+    const QStringList bands{"Financeiro", "Contabil", "Diferença"};
+    const QStringList colours{"A7F3BA", "94C9FE", "E77471"};
+    QCOMPARE(layout.merges, (QList<test::SheetLayout::Merge>{{0, 2, 5}, {0, 6, 9}, {0, 10, 13}}));
+    for (int b = 0; b < 3; ++b) {
+        QCOMPARE(cells.at({0, 2 + 4 * b}), (Cell{Cell::Text, bands[b]}));
+        // A merged cell shows the look of its first cell.
+        QCOMPARE(layout.looks.at({0, 2 + 4 * b}).fill, colours[b]);
+        QVERIFY(layout.looks.at({0, 2 + 4 * b}).bold);
+        for (int c = 2 + 4 * b; c < 6 + 4 * b; ++c)
+            QCOMPARE(layout.looks.at({1, c}).fill, colours[b]);
+    }
+    QCOMPARE(cells.count({0, 0}) + cells.count({0, 1}), size_t(0));
+    // Row 2: the column captions, bold.
+    for (int c = 0; c < grid.columns().size(); ++c) {
+        QCOMPARE(cells.at({1, c}), (Cell{Cell::Text, grid.columns()[c].caption}));
+        QVERIFY(layout.looks.at({1, c}).bold);
+    }
+    // The rows: amounts as numbers in the grid's format.
+    for (int r = 0; r < rows.size(); ++r) {
+        QCOMPARE(cells.at({2 + r, 0}), (Cell{Cell::Number, double(1000 + r)}));
+        for (int a = 0; a < 12; ++a) {
+            QCOMPARE(cells.at({2 + r, 2 + a}), (Cell{Cell::Number, rows[r][a] / 1000.0}));
+            QCOMPARE(layout.looks.at({2 + r, 2 + a}).numberFormat, QString("#,##0.00"));
+            QVERIFY(!layout.looks.at({2 + r, 2 + a}).bold);
+        }
+    }
+    // The totals: the footer's figures, which are the sums of the rows.
+    const int total = 2 + int(rows.size());
+    QCOMPARE(cells.at({total, 0}), (Cell{Cell::Number, double(rows.size())}));
+    QCOMPARE(cells.at({total, 1}), (Cell{Cell::Text, QString("Total")}));
+    QCOMPARE(grid.footerText("DBTVConsultaCodigo"), QString::number(rows.size()));
+    for (int a = 0; a < 12; ++a) {
+        QList<qint64> column;
+        double sumOfCells = 0;
+        for (int r = 0; r < rows.size(); ++r) {
+            column << rows[r][a];
+            sumOfCells += cells.at({2 + r, 2 + a}).value.toDouble();
+        }
+        const double written = cells.at({total, 2 + a}).value.toDouble();
+        QCOMPARE(cells.at({total, 2 + a}).kind, Cell::Number);
+        QCOMPARE(report::formatNumber("#,0.00", written, report::FormatSettings::brazilian()),
+                 test::handSum(column));
+        QCOMPARE(grid.footerText("col_" + test::kAmountFields[a]), test::handSum(column));
+        QVERIFY2(qAbs(written - sumOfCells) < 0.0005,
+                 qPrintable(QString("%1 against %2").arg(written).arg(sumOfCells)));
+        QCOMPARE(layout.looks.at({total, 2 + a}).numberFormat, QString("#,##0.00"));
+        QVERIFY(layout.looks.at({total, 2 + a}).bold);
+    }
+    QCOMPARE(cells.count({total + 1, 0}), size_t(0));
+
+    QCOMPARE(layout.frozenRows, 2);
+    // The filter on the captions over the rows, the totals left out of it.
+    QCOMPARE(layout.autoFilter, QString("A2:N%1").arg(total));
+    for (int c = 0; c < grid.columns().size(); ++c) {
+        int longest = int(grid.columns()[c].caption.size());
+        for (int r = 0; r < rows.size(); ++r)
+            longest = std::max(longest, int(grid.cellText(r, grid.columns()[c].name).size()));
+        QVERIFY2(layout.widths.count(c) && layout.widths.at(c) >= longest + 1,
+                 qPrintable(QString("column %1: %2 for %3 characters")
+                                .arg(c)
+                                .arg(layout.widths.count(c) ? layout.widths.at(c) : 0)
+                                .arg(longest)));
+    }
+}
+
+void TestGridExport::proposedFileName_data()
+{
+    QTest::addColumn<double>("company");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one month") << 1.0 << QDate(2025, 3, 1) << QDate(2025, 3, 31)
+                               << "Conciliacao_01_2025-03.xlsx";
+    QTest::newRow("February of a leap year")
+        << 12.0 << QDate(2024, 2, 1) << QDate(2024, 2, 29) << "Conciliacao_12_2024-02.xlsx";
+    QTest::newRow("part of a month") << 3.0 << QDate(2025, 3, 1) << QDate(2025, 3, 30)
+                                     << "Conciliacao_03_2025-03-01_2025-03-30.xlsx";
+    QTest::newRow("across months") << 105.0 << QDate(2025, 3, 10) << QDate(2025, 4, 9)
+                                   << "Conciliacao_105_2025-03-10_2025-04-09.xlsx";
+    QTest::newRow("no period") << 1.0 << QDate() << QDate() << "Conciliacao_01.xlsx";
+}
+
+void TestGridExport::proposedFileName()
+{
+    QFETCH(double, company);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, name);
+    QCOMPARE(dbutil::proposedFileName("Conciliacao", company, from, to, "xlsx"), name);
 }
 
 QTEST_MAIN(TestGridExport)

@@ -2,10 +2,13 @@
 
 #include "shell/Library.h"
 
+#include <QSettings>
+
 namespace finctb::test {
 
 LoadedLibrary::LoadedLibrary(PGconn* host)
 {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configuration_.path());
     shell::libraryLoad();
     shell::DBSync(host);
 }

@@ -2,10 +2,13 @@
 
 #include "support/TestDatabase.h"
 
+#include <QTemporaryDir>
+
 namespace finctb::test {
 
 // The library loaded and given the host's connection, as the host does it; unloaded again
-// (open windows first) when the object goes.
+// (open windows first) when the object goes. The user's configuration (remembered filters)
+// is a folder of its own for the object's life, so every test starts as a new user.
 class LoadedLibrary
 {
 public:
@@ -13,6 +16,9 @@ public:
     ~LoadedLibrary();
     LoadedLibrary(const LoadedLibrary&) = delete;
     LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+private:
+    QTemporaryDir configuration_;
 };
 
 // The demo database on a host session of company 1, with the library loaded on it. The

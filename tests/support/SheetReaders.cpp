@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <freexl.h>
 #include <stdexcept>
@@ -178,6 +180,112 @@ for sheet in book.sheets():
                 cell = {Cell::DateTime, at};
         }
         result.back().cells[{parts[0].toInt(), parts[1].toInt()}] = cell;
+    }
+    return result;
+}
+
+std::vector<SheetLayout> readLayout(const QString& path)
+{
+    static const char script[] = R"(
+import json, sys
+path = sys.argv[1]
+sheets = []
+def letters(column):
+    name = ''
+    column += 1
+    while column:
+        column, rest = divmod(column - 1, 26)
+        name = chr(65 + rest) + name
+    return name
+if path.lower().endswith('.xlsx'):
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    for ws in book.worksheets:
+        s = {'name': ws.title, 'merges': [], 'frozen': 0, 'filter': ws.auto_filter.ref or '',
+             'widths': {}, 'cells': []}
+        for m in ws.merged_cells.ranges:
+            s['merges'].append([m.min_row - 1, m.min_col - 1, m.max_row - 1, m.max_col - 1])
+        if ws.freeze_panes:
+            s['frozen'] = openpyxl.utils.cell.coordinate_to_tuple(ws.freeze_panes)[0] - 1
+        for dim in ws.column_dimensions.values():
+            if dim.width and dim.min:
+                for c in range(dim.min, dim.max + 1):
+                    s['widths'][str(c - 1)] = dim.width
+        for row in ws.iter_rows():
+            for c in row:
+                if type(c).__name__ == 'MergedCell':
+                    continue
+                fill = ''
+                if c.fill is not None and c.fill.fill_type == 'solid':
+                    fill = str(c.fill.fgColor.rgb)[-6:]
+                s['cells'].append([c.row - 1, c.column - 1, c.number_format, bool(c.font.b), fill])
+        sheets.append(s)
+else:
+    import xlrd
+    book = xlrd.open_workbook(path, formatting_info=True)
+    for sh in book.sheets():
+        s = {'name': sh.name, 'merges': [], 'frozen': 0, 'filter': '', 'widths': {}, 'cells': []}
+        for rlo, rhi, clo, chi in sh.merged_cells:
+            s['merges'].append([rlo, clo, rhi - 1, chi - 1])
+        if sh.panes_are_frozen:
+            s['frozen'] = sh.horz_split_pos
+        for n in book.name_obj_list:
+            if n.name == '_FilterDatabase' and n.scope == sh.number and n.result is not None:
+                r = n.result.value[0].coords
+                s['filter'] = '%s%d:%s%d' % (letters(r[4]), r[2] + 1, letters(r[5] - 1), r[3])
+        for col, info in sh.colinfo_map.items():
+            s['widths'][str(col)] = info.width / 256.0
+        for r in range(sh.nrows):
+            for c in range(sh.row_len(r)):
+                if sh.cell_type(r, c) == xlrd.XL_CELL_EMPTY:
+                    continue
+                xf = book.xf_list[sh.cell_xf_index(r, c)]
+                fill = ''
+                if xf.background.fill_pattern == 1:
+                    rgb = book.colour_map.get(xf.background.pattern_colour_index)
+                    if rgb:
+                        fill = '%02X%02X%02X' % rgb
+                # Excel reads the weight; xlrd's own bold flag is a bit BIFF8 leaves unused.
+                font = book.font_list[xf.font_index]
+                s['cells'].append([r, c, book.format_map[xf.format_key].format_str,
+                                   font.weight >= 700, fill])
+        sheets.append(s)
+print(json.dumps(sheets))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0)
+        throw std::runtime_error("cannot read the layout of " + path.toStdString() + ": " +
+                                 python.readAllStandardError().toStdString());
+    std::vector<SheetLayout> result;
+    const QJsonArray sheets = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    for (const QJsonValue& value : sheets) {
+        const QJsonObject s = value.toObject();
+        SheetLayout layout;
+        layout.name = s.value(QLatin1String("name")).toString();
+        for (const QJsonValue& m : s.value(QLatin1String("merges")).toArray()) {
+            const QJsonArray a = m.toArray();
+            if (a[0].toInt() != a[2].toInt())
+                throw std::runtime_error("a merge over several rows");
+            layout.merges.append({a[0].toInt(), a[1].toInt(), a[3].toInt()});
+        }
+        std::sort(layout.merges.begin(), layout.merges.end(),
+                  [](const SheetLayout::Merge& a, const SheetLayout::Merge& b) {
+                      return std::pair(a.row, a.firstColumn) < std::pair(b.row, b.firstColumn);
+                  });
+        layout.frozenRows = s.value(QLatin1String("frozen")).toInt();
+        layout.autoFilter = s.value(QLatin1String("filter")).toString();
+        const QJsonObject widths = s.value(QLatin1String("widths")).toObject();
+        for (auto it = widths.begin(); it != widths.end(); ++it)
+            layout.widths[it.key().toInt()] = it.value().toDouble();
+        for (const QJsonValue& c : s.value(QLatin1String("cells")).toArray()) {
+            const QJsonArray a = c.toArray();
+            layout.looks[{a[0].toInt(), a[1].toInt()}] = {a[2].toString(), a[3].toBool(),
+                                                          a[4].toString()};
+        }
+        result.push_back(std::move(layout));
     }
     return result;
 }

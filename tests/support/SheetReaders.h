@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,6 +42,32 @@ std::vector<SheetContents> readXls(const QString& path);
 // its continuation records where libfreexl 1.0.6 overruns its buffer. Dates come back as
 // dates when they fall on midnight, as date-times otherwise.
 std::vector<SheetContents> readXlsWithXlrd(const QString& path);
+
+// How a written sheet is laid out, as a spreadsheet program shows it: what openpyxl (.xlsx)
+// or xlrd with its formatting information (.xls) reads from the file.
+struct SheetLayout
+{
+    struct Merge
+    {
+        int row;
+        int firstColumn;
+        int lastColumn;
+        bool operator==(const Merge&) const = default;
+    };
+    struct Look
+    {
+        QString numberFormat; // "General", "#,##0.00", "dd/mm/yyyy"
+        bool bold = false;
+        QString fill; // "A7F3BA"; empty for none
+    };
+    QString name;
+    QList<Merge> merges; // one row each
+    int frozenRows = 0;
+    QString autoFilter;                        // "A2:C10"; empty for none (always for .xls)
+    std::map<int, double> widths;              // by column, in characters
+    std::map<std::pair<int, int>, Look> looks; // every cell written, empty ones included
+};
+std::vector<SheetLayout> readLayout(const QString& path);
 
 // Reads every sheet of an .xlsx file by unzipping its parts and parsing the sheet XML,
 // the shared strings and the cell styles (to tell dates from numbers).

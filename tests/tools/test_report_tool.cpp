@@ -5,10 +5,12 @@
 
 #include "balance/BalanceStatement.h"
 #include "balance/DetailStatement.h"
+#include "platform/core/Decimal.h"
 #include "support/SheetReaders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -72,7 +74,7 @@ ToolRun runTool(const QStringList& arguments, int fileLimitKiB = 0,
 
 // Splits RFC 4180 text into records of fields; a record ends with CRLF (the tool's) or a
 // bare line feed (psql's).
-QList<QStringList> parseCsv(const QByteArray& bytes)
+QList<QStringList> parseCsv(const QByteArray& bytes, QChar separator = u',')
 {
     const QString text = QString::fromUtf8(bytes);
     QList<QStringList> records;
@@ -92,7 +94,7 @@ QList<QStringList> parseCsv(const QByteArray& bytes)
             }
         } else if (c == u'"') {
             quoted = true;
-        } else if (c == u',') {
+        } else if (c == separator) {
             record << field;
             field.clear();
         } else if (c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
@@ -159,6 +161,89 @@ void compareWorkbook(const QString& xlsxPath, const QList<QStringList>& csv,
                  (where + " read as " + describe(found->second).toUtf8()).constData());
     }
     QCOMPARE(sheets[0].cells.size(), expected.size());
+}
+
+// The comparison's workbook holds what the CSV holds, as the consultation's export lays it
+// out: band captions over column captions, the grid's columns of each row (amounts as
+// numbers in "#,##0.00"), one totals row with the row count and the exact sums; then the
+// sheet "Parâmetros". None of the statement's own column names shows.
+void compareComparisonWorkbook(const QString& xlsxPath, const QList<QStringList>& csv)
+{
+    const std::vector<SheetContents> sheets = readXlsx(xlsxPath);
+    const std::vector<SheetLayout> layouts = readLayout(xlsxPath);
+    QCOMPARE(sheets.size(), size_t(2));
+    QCOMPARE(sheets[0].name, QStringLiteral("Comparação"));
+    QCOMPARE(sheets[1].name, QStringLiteral("Parâmetros"));
+    const CellMap& cells = sheets[0].cells;
+    const QStringList fields{"CODIGO",
+                             "RAZAO_SOCIAL",
+                             "TIPO",
+                             "STATUS",
+                             "VALOR_ANTERIOR_FINANCEIRO",
+                             "VALOR_DEBITO_FINANCEIRO",
+                             "VALOR_CREDITO_FINANCEIRO",
+                             "VALOR_ATUAL_FINANCEIRO",
+                             "VALOR_ANTERIOR_CONTABIL",
+                             "VALOR_DEBITO_CONTABIL",
+                             "VALOR_CREDITO_CONTABIL",
+                             "VALOR_ATUAL_CONTABIL",
+                             "DIFF_VALOR_INICIO",
+                             "DIFF_DEBITO",
+                             "DIFF_CREDITO",
+                             "DIFF_VALOR_FINAL"};
+    const QStringList captions{"Código",  "Razão Social", "Tipo",    "Status", "Inicio",  "Débito",
+                               "Crédito", "Final",        "Inicio",  "Débito", "Crédito", "Final",
+                               "Inicio",  "Débito",       "Crédito", "Final"};
+    CellMap expected;
+    expected[{0, 4}] = {Cell::Text, QStringLiteral("Financeiro")};
+    expected[{0, 8}] = {Cell::Text, QStringLiteral("Contabil")};
+    expected[{0, 12}] = {Cell::Text, QStringLiteral("Diferença")};
+    for (int c = 0; c < captions.size(); ++c)
+        expected[{1, c}] = {Cell::Text, captions[c]};
+    std::vector<core::DecimalSum> sums(size_t(fields.size()));
+    for (int r = 1; r < csv.size(); ++r)
+        for (int c = 0; c < fields.size(); ++c) {
+            const QString& field = csv[r][int(csv[0].indexOf(fields[c]))];
+            if (field.isEmpty())
+                continue;
+            bool isNumber = false;
+            const double number = field.toDouble(&isNumber);
+            expected[{r + 1, c}] = isNumber ? Cell{Cell::Number, number} : Cell{Cell::Text, field};
+            if (c >= 4)
+                sums[size_t(c)].add(field);
+        }
+    const int total = int(csv.size()) + 1;
+    expected[{total, 0}] = {Cell::Number, double(csv.size() - 1)};
+    expected[{total, 1}] = {Cell::Text, QStringLiteral("Total")};
+    for (int c = 4; c < 16; ++c)
+        expected[{total, c}] = {Cell::Number, sums[size_t(c)].total().toString().toDouble()};
+    for (const auto& [position, cell] : expected) {
+        const auto found = cells.find(position);
+        const QByteArray where = QStringLiteral("row %1 column %2: %3")
+                                     .arg(position.first)
+                                     .arg(position.second)
+                                     .arg(describe(cell))
+                                     .toUtf8();
+        QVERIFY2(found != cells.end(), ("missing " + where).constData());
+        QVERIFY2(found->second == cell,
+                 (where + " read as " + describe(found->second).toUtf8()).constData());
+    }
+    QCOMPARE(cells.size(), expected.size());
+    const SheetLayout& layout = layouts[0];
+    QCOMPARE(layout.frozenRows, 2);
+    QCOMPARE(layout.autoFilter, QStringLiteral("A2:P%1").arg(total));
+    QCOMPARE(layout.merges.size(), 3);
+    for (int r = 2; r <= total; ++r)
+        QCOMPARE(layout.looks.at({r, 4}).numberFormat, QStringLiteral("#,##0.00"));
+    // What produced the sheet, by name.
+    QMap<QString, Cell> parameters;
+    for (const auto& [position, cell] : sheets[1].cells)
+        if (position.second == 1)
+            parameters[sheets[1].cells.at({position.first, 0}).value.toString()] = cell;
+    QCOMPARE(parameters.value("Linhas"), (Cell{Cell::Number, double(csv.size() - 1)}));
+    QCOMPARE(parameters.value("Clientes").value.toString(), QStringLiteral("Sim"));
+    QCOMPARE(parameters.value("Data inicial").kind, Cell::Date);
+    QCOMPARE(parameters.value("Gerado em").kind, Cell::DateTime);
 }
 
 // The database the rows of one data-driven test share: the tool only reads it, so the world
@@ -422,7 +507,36 @@ void TestReportTool::writesTheComparison()
         runTool(baseArguments(database.conninfo()) + QStringList{"--csv", "-", "--xlsx", xlsx});
     QCOMPARE(toStdout.exitCode, 0);
     QCOMPARE(toStdout.out, text);
-    compareWorkbook(xlsx, records, QStringLiteral("Comparação"));
+    compareComparisonWorkbook(xlsx, records);
+    const std::vector<SheetContents> sheets = readXlsx(xlsx);
+    const CellMap& about = sheets[1].cells;
+    QCOMPARE(about.at({1, 0}).value.toString(), QStringLiteral("Empresa"));
+    QVERIFY2(about.at({1, 1}).value.toString().startsWith("01 - "),
+             qPrintable(about.at({1, 1}).value.toString()));
+    QCOMPARE(about.at({2, 1}).value.toString(), QStringLiteral("0, 1"));
+    QCOMPARE(about.at({3, 1}), (Cell{Cell::Date, QDate(2024, 3, 1)}));
+    QCOMPARE(about.at({4, 1}), (Cell{Cell::Date, QDate(2024, 3, 31)}));
+    QCOMPARE(about.at({5, 1}), (Cell{Cell::Date, QDate(2024, 3, 31)}));
+
+    // For a spreadsheet program set to Portuguese: the same fields, semicolons, decimal
+    // commas, a byte-order mark.
+    const QString excel = dir.filePath("excel.csv");
+    const ToolRun forExcel =
+        runTool(baseArguments(database.conninfo()) + QStringList{"--csv", excel, "--csv-excel"});
+    QVERIFY2(forExcel.exitCode == 0, forExcel.err.constData());
+    QFile excelFile(excel);
+    QVERIFY(excelFile.open(QIODevice::ReadOnly));
+    const QByteArray excelText = excelFile.readAll();
+    QVERIFY(excelText.startsWith("\xEF\xBB\xBF"
+                                 "CODIGO;RAZAO_SOCIAL;"));
+    const QList<QStringList> excelRecords = parseCsv(excelText.mid(3), u';');
+    QCOMPARE(excelRecords.size(), records.size());
+    QCOMPARE(excelRecords[0], records[0]);
+    QCOMPARE(excelRecords[1][1], QStringLiteral("CLIENTE \"SETE\", LTDA"));
+    QCOMPARE(excelRecords[2][4], QStringLiteral("12,34"));
+    for (int r = 1; r < records.size(); ++r)
+        for (int c = 0; c < records[r].size(); ++c)
+            QCOMPARE(excelRecords[r][c], QString(records[r][c]).replace(u'.', u','));
 }
 
 void TestReportTool::writesTheDetail()
@@ -460,6 +574,19 @@ void TestReportTool::writesTheDetail()
     QCOMPARE(records[2][document], QStringLiteral("X-9"));
     QCOMPARE(records[2][label], QString());
     QCOMPARE(records[2][difCredit], QStringLiteral("-40"));
+
+    // Dates as a spreadsheet program set to Portuguese reads them.
+    const QString excel = dir.filePath("detail-excel.csv");
+    const ToolRun forExcel = runTool(baseArguments(database.conninfo()) +
+                                     QStringList{"--detail", "100", "--csv", excel, "--csv-excel"});
+    QVERIFY2(forExcel.exitCode == 0, forExcel.err.constData());
+    QFile excelFile(excel);
+    QVERIFY(excelFile.open(QIODevice::ReadOnly));
+    QList<QStringList> excelRecords = parseCsv(excelFile.readAll().mid(3), u';');
+    std::sort(excelRecords.begin() + 1, excelRecords.end());
+    QCOMPARE(excelRecords[1][date], QStringLiteral("10/03/2024"));
+    QCOMPARE(excelRecords[1][finDebit], QStringLiteral("100,5"));
+    QVERIFY(QFile::remove(excel));
 
     // A failed run leaves both files as they were, and nothing beside them.
     QFile before(xlsx);
@@ -520,6 +647,9 @@ void TestReportTool::refusedInput_data()
     QTest::newRow("database error, both outputs")
         << server + csv + QStringList{"--xlsx", "@DIR@/out.xlsx"} << 1 << "database error";
     QTest::newRow("no output") << ok << 2 << "--csv, --xlsx or --pdf";
+    QTest::newRow("csv-excel without csv")
+        << ok + QStringList{"--csv-excel", "--xlsx", "@DIR@/out.xlsx"} << 2
+        << "--csv-excel goes with --csv";
     QTest::newRow("PDF of a detail")
         << ok + QStringList{"--detail", "7", "--pdf", "@DIR@/out.pdf"} << 2 << "not a --detail";
     QTest::newRow("PDF in a missing folder, before the statement")
@@ -1086,7 +1216,7 @@ void TestReportTool::emptyResult()
         QCOMPARE(readCsv(paths[0]), QList<QStringList>{balance::balanceColumns()});
     } else {
         QVERIFY2(run.err.isEmpty(), run.err.constData());
-        compareWorkbook(paths[0], {balance::balanceColumns()}, QStringLiteral("Comparação"));
+        compareComparisonWorkbook(paths[0], {balance::balanceColumns()});
     }
     QCOMPARE(filesIn(dir).size(), paths.size());
 }
@@ -1107,7 +1237,7 @@ void TestReportTool::overlongTextInTheWorkbook()
     const ToolRun run =
         runTool(baseArguments(database.conninfo()) + QStringList{"--csv", csv, "--xlsx", xlsx});
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    QCOMPARE(run.err, QStringLiteral("finctb-report: warning: %1: row 3, column B (RAZAO_SOCIAL): "
+    QCOMPARE(run.err, QStringLiteral("finctb-report: warning: %1: row 4, column B (RAZAO_SOCIAL): "
                                      "a text of 40000 characters was cut to the 32767 a cell "
                                      "holds\n")
                           .arg(xlsx)
@@ -1116,8 +1246,8 @@ void TestReportTool::overlongTextInTheWorkbook()
     QCOMPARE(records.size(), 3);
     QCOMPARE(records[2][1], name); // the CSV keeps it whole
     const std::vector<SheetContents> sheets = readXlsx(xlsx);
-    QCOMPARE(sheets[0].cells.at({2, 1}).value.toString(), name.left(32767));
-    QCOMPARE(sheets[0].cells.at({2, 0}).value.toDouble(), 7.0);
+    QCOMPARE(sheets[0].cells.at({3, 1}).value.toString(), name.left(32767));
+    QCOMPARE(sheets[0].cells.at({3, 0}).value.toDouble(), 7.0);
 }
 
 namespace {

@@ -4,11 +4,13 @@
 #include "platform/grid/BandedHeader.h"
 #include "platform/grid/GridFooter.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridSearch.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/ui/Application.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,7 +52,7 @@ protected:
 BandedGrid::BandedGrid(QWidget* parent)
     : QWidget(parent), model_(new GridModel(this)), view_(new GridTableView(this)),
       header_(new BandedHeader(view_)), footer_(new GridFooter(view_, this)),
-      scrollBar_(new QScrollBar(Qt::Horizontal, this))
+      scrollBar_(new QScrollBar(Qt::Horizontal, this)), searchBar_(new GridSearchBar(*this, this))
 {
     auto* view = static_cast<GridTableView*>(view_);
     view->setModel(model_);
@@ -77,6 +79,7 @@ BandedGrid::BandedGrid(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
+    layout->addWidget(searchBar_);
     layout->addWidget(view_, 1);
     layout->addWidget(footer_);
     layout->addWidget(scrollBar_);
@@ -97,6 +100,9 @@ BandedGrid::BandedGrid(QWidget* parent)
     });
     connect(header_, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
     connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { keepCurrentVisible(); });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] { openSearch(); });
 }
 
 BandedGrid::~BandedGrid()
@@ -172,6 +178,43 @@ void BandedGrid::applyWidths()
     }
     for (int c = 0; c < widths.size() && c < header_->count(); ++c)
         header_->resizeSection(c, widths[c]);
+    const int stretched = columnIndex(stretchColumn_);
+    stretchBase_ = stretched >= 0 ? widths.value(stretched) : 0;
+    stretchColumn();
+}
+
+void BandedGrid::stretchColumn()
+{
+    const int stretched = columnIndex(stretchColumn_);
+    if (stretched < 0 || stretched >= header_->count())
+        return;
+    int others = 0;
+    for (int c = 0; c < header_->count(); ++c)
+        if (c != stretched)
+            others += header_->sectionSize(c);
+    const int room = view_->viewport()->width() - others;
+    header_->resizeSection(stretched, std::max(stretchBase_, room));
+}
+
+void BandedGrid::setStretchColumn(const QString& columnName)
+{
+    stretchColumn_ = columnName;
+    applyWidths();
+}
+
+void BandedGrid::setSearchColumns(const QStringList& columnNames)
+{
+    searchBar_->setColumns(columnNames);
+}
+
+void BandedGrid::openSearch()
+{
+    searchBar_->open();
+}
+
+void BandedGrid::setRowMark(const QString& field, const QString& value, const QColor& color)
+{
+    model_->setRowMark(field, value, color);
 }
 
 void BandedGrid::setSummary(const QString& columnName, Summary kind, const QString& format)
@@ -274,11 +317,14 @@ void BandedGrid::recomputeFooter()
     const GridSource* source = model_->source();
     const report::FormatSettings settings = report::FormatSettings::brazilian();
     QStringList texts;
+    footerValues_.clear();
     for (int c = 0; c < columns_.size(); ++c) {
         const SummarySpec summary = summaries_.value(columns_[c].name.toUpper());
         QString text;
+        QVariant value;
         const int field = model_->fieldOf(c);
         if (source && summary.kind == Summary::Count) {
+            value = qint64(source->rowCount());
             text = summary.format.isEmpty()
                        ? QString::number(source->rowCount())
                        : report::formatNumber(summary.format, double(source->rowCount()), settings);
@@ -287,12 +333,16 @@ void BandedGrid::recomputeFooter()
             const int rows = source->rowCount();
             for (int row = 0; row < rows; ++row)
                 sum.add(source->exactText(row, field)); // texts that are no number add nothing
-            if (sum.count() > 0)
+            if (sum.count() > 0) {
+                const core::Decimal total = sum.total();
+                value = total.toString().toDouble();
                 text = report::formatNumber(summary.format.isEmpty() ? source->displayFormat(field)
                                                                      : summary.format,
-                                            sum.total(), settings);
+                                            total, settings);
+            }
         }
         texts.append(text);
+        footerValues_.append(value);
     }
     footer_->setTexts(texts);
 }
@@ -350,6 +400,7 @@ void BandedGrid::syncScrollBar()
 void BandedGrid::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    stretchColumn();
     syncScrollBar();
 }
 

@@ -17,6 +17,7 @@ namespace finctb::grid {
 class BandedHeader;
 class GridFooter;
 class GridModel;
+class GridSearchBar;
 
 // A band of columns with a caption over them. A width above zero fixes the band's width:
 // its columns are scaled to fill it, as the grid suite does.
@@ -73,11 +74,24 @@ public:
     int focusedRow() const;
     QVariant focusedValue(const QString& field) const;
     QString footerText(const QString& columnName) const;
+    // What the footer of each view column shows, unformatted: the count as an integer, a
+    // sum as a double (from the exact sum), null where there is no summary.
+    const QVariantList& footerValues() const { return footerValues_; }
     // The text the cell of a view row (in the current order) shows.
     QString cellText(int viewRow, const QString& columnName) const;
     // In display order.
     const QList<GridColumn>& columns() const;
+    const QList<GridBand>& bands() const { return bands_; }
     void setEvenRowColor(const QColor& color);
+    // Rows whose field reads `value` are shown on `color` (the "DIF" rows).
+    void setRowMark(const QString& field, const QString& value, const QColor& color);
+    // The column takes the width the others leave in the grid (at least its own).
+    void setStretchColumn(const QString& columnName);
+    // Ctrl+F opens a line that finds a row by the text of these columns.
+    void setSearchColumns(const QStringList& columnNames);
+    GridSearchBar* searchBar() const { return searchBar_; }
+    // Shows the search line with the focus in it.
+    Q_INVOKABLE void openSearch();
     QTableView* view() const;
 
     // The source row shown at a view row, -1 when out of range.
@@ -98,6 +112,7 @@ protected:
 private:
     void applyLayout();
     void applyWidths();
+    void stretchColumn();
     void recomputeFooter();
     void syncScrollBar();
     void keepCurrentVisible();
@@ -113,9 +128,13 @@ private:
     BandedHeader* header_;
     GridFooter* footer_;
     QScrollBar* scrollBar_;
+    GridSearchBar* searchBar_;
+    QString stretchColumn_;
+    int stretchBase_ = 0; // the stretched column's own width
     QList<GridBand> bands_;
     QList<GridColumn> columns_;
     QHash<QString, SummarySpec> summaries_; // by upper-case column name
+    QVariantList footerValues_;
 };
 
 } // namespace finctb::grid

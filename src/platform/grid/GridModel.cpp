@@ -108,6 +108,16 @@ void GridModel::resolveFields()
         fields_.append(field);
         formats_.append(field >= 0 ? source_->displayFormat(field) : QString());
     }
+    mark_.fieldIndex = source_ && !mark_.field.isEmpty() ? source_->fieldIndex(mark_.field) : -1;
+}
+
+void GridModel::setRowMark(const QString& field, const QString& value, const QColor& color)
+{
+    mark_ = {field, value, color, -1};
+    resolveFields();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole});
 }
 
 int GridModel::sourceRow(int viewRow) const
@@ -133,19 +143,7 @@ QString GridModel::cellText(int viewRow, int column) const
 
 bool GridModel::isNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
+    return report::isNumber(value);
 }
 
 QString GridModel::displayText(const QVariant& value, const QString& format)
@@ -183,6 +181,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     case Qt::BackgroundRole:
+        if (mark_.fieldIndex >= 0 &&
+            source_->value(sourceRow(index.row()), mark_.fieldIndex).toString() == mark_.value)
+            return mark_.color;
         if (evenRowColor_.isValid() && index.row() % 2 == 0)
             return evenRowColor_;
         return {};

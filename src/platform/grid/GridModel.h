@@ -38,6 +38,9 @@ public:
     QString cellText(int viewRow, int column) const;
 
     void setEvenRowColor(const QColor& color);
+    // Rows whose field (by name, without regard to case) reads `value` get `color` behind
+    // them, over the even-row colour.
+    void setRowMark(const QString& field, const QString& value, const QColor& color);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -64,6 +67,13 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QColor evenRowColor_;
+    struct RowMark
+    {
+        QString field;
+        QString value;
+        QColor color;
+        int fieldIndex = -1;
+    } mark_;
 };
 
 } // namespace finctb::grid

@@ -369,6 +369,23 @@ QString formatDateTime(const QString& format, const QDateTime& value,
     return out;
 }
 
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString displayText(const QVariant& value, const QString& format, const FormatSettings& settings)
 {
     if (!value.isValid() || value.isNull())

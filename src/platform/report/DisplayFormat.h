@@ -42,6 +42,9 @@ QString formatNumber(const QString& format, const core::Decimal& value,
 QString formatDateTime(const QString& format, const QDateTime& value,
                        const FormatSettings& settings);
 
+// True for a value of one of the number types (integers, floats, doubles).
+bool isNumber(const QVariant& value);
+
 // The text a report prints for a native value: numbers through formatNumber, dates
 // through formatDateTime (short date when no format is given), texts as they are, a null
 // value as an empty text.

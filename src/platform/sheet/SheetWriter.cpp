@@ -5,6 +5,7 @@
 #include "platform/sheet/XlsWriter.h"
 #include "platform/sheet/XlsxWriter.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace finctb::sheet {
@@ -85,13 +86,44 @@ void SheetWriter::checkCell(int row, int column)
     lastRow_ = row;
 }
 
-void SheetWriter::writeText(int row, int column, const QString& text)
+void SheetWriter::checkStyle(int style) const
+{
+    if (style < 0 || style >= styles_.size())
+        throw SheetError(QStringLiteral("Style %1 was not added to this workbook.").arg(style));
+}
+
+void SheetWriter::checkSheet() const
+{
+    if (closed_)
+        throw SheetError(QStringLiteral("The workbook is already closed."));
+    if (sheetCount_ == 0)
+        throw SheetError(QStringLiteral("No sheet was added before laying one out."));
+}
+
+int SheetWriter::addStyle(const CellStyle& style)
+{
+    if (closed_)
+        throw SheetError(QStringLiteral("The workbook is already closed."));
+    const qsizetype known = styles_.indexOf(style);
+    if (known >= 0)
+        return int(known);
+    const int id = int(styles_.size());
+    doAddStyle(id, style);
+    styles_.append(style);
+    return id;
+}
+
+void SheetWriter::writeText(int row, int column, const QString& text, int style)
 {
     checkCell(row, column);
-    if (text.isEmpty())
+    checkStyle(style);
+    if (text.isEmpty()) {
+        if (style != 0)
+            doWriteBlank(row, column, style);
         return;
+    }
     if (text.size() <= kMaxCellText) {
-        doWriteText(row, column, text);
+        doWriteText(row, column, text, style);
         return;
     }
     // One overlong text (a note pasted into a name) must not cost the whole workbook.
@@ -99,41 +131,56 @@ void SheetWriter::writeText(int row, int column, const QString& text)
     if (text.at(keep - 1).isHighSurrogate())
         --keep;
     cutCells_.append({row, column, text.size()});
-    doWriteText(row, column, text.left(keep));
+    doWriteText(row, column, text.left(keep), style);
 }
 
-void SheetWriter::writeNumber(int row, int column, double value)
+void SheetWriter::writeNumber(int row, int column, double value, int style)
 {
     checkCell(row, column);
-    doWriteNumber(row, column, value);
+    checkStyle(style);
+    doWriteNumber(row, column, value, style);
 }
 
-void SheetWriter::writeInteger(int row, int column, qint64 value)
+void SheetWriter::writeInteger(int row, int column, qint64 value, int style)
 {
     checkCell(row, column);
-    doWriteInteger(row, column, value);
+    checkStyle(style);
+    doWriteInteger(row, column, value, style);
 }
 
-void SheetWriter::writeDate(int row, int column, const QDate& date)
+void SheetWriter::writeDate(int row, int column, const QDate& date, int style)
 {
     checkCell(row, column);
-    doWriteSerial(row, column, serialOf(date, QTime(0, 0)), false);
+    checkStyle(style);
+    doWriteSerial(row, column, serialOf(date, QTime(0, 0)), false, style);
 }
 
-void SheetWriter::writeDateTime(int row, int column, const QDateTime& time)
+void SheetWriter::writeDateTime(int row, int column, const QDateTime& time, int style)
 {
     checkCell(row, column);
-    doWriteSerial(row, column, time.isValid() ? serialOf(time.date(), time.time()) : 0, true);
+    checkStyle(style);
+    doWriteSerial(row, column, time.isValid() ? serialOf(time.date(), time.time()) : 0, true,
+                  style);
 }
 
-void SheetWriter::writeValue(int row, int column, const QVariant& value)
+void SheetWriter::writeBlank(int row, int column, int style)
 {
-    if (!value.isValid() || value.isNull())
+    checkCell(row, column);
+    checkStyle(style);
+    if (style != 0)
+        doWriteBlank(row, column, style);
+}
+
+void SheetWriter::writeValue(int row, int column, const QVariant& value, int style)
+{
+    if (!value.isValid() || value.isNull()) {
+        writeBlank(row, column, style);
         return;
+    }
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        writeNumber(row, column, value.toDouble());
+        writeNumber(row, column, value.toDouble(), style);
         break;
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -141,21 +188,67 @@ void SheetWriter::writeValue(int row, int column, const QVariant& value)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        writeInteger(row, column, value.toLongLong());
+        writeInteger(row, column, value.toLongLong(), style);
         break;
     case QMetaType::Bool:
-        writeInteger(row, column, value.toBool() ? 1 : 0);
+        writeInteger(row, column, value.toBool() ? 1 : 0, style);
         break;
     case QMetaType::QDate:
-        writeDate(row, column, value.toDate());
+        writeDate(row, column, value.toDate(), style);
         break;
     case QMetaType::QDateTime:
-        writeDateTime(row, column, value.toDateTime());
+        writeDateTime(row, column, value.toDateTime(), style);
         break;
     default:
-        writeText(row, column, value.toString());
+        writeText(row, column, value.toString(), style);
         break;
     }
+}
+
+void SheetWriter::mergeCells(int row, int firstColumn, int lastColumn, const QString& text,
+                             int style)
+{
+    if (lastColumn < firstColumn)
+        throw SheetError(QStringLiteral("Merged cells from column %1 to column %2: the last "
+                                        "comes before the first.")
+                             .arg(firstColumn + 1)
+                             .arg(lastColumn + 1));
+    checkCell(row, firstColumn);
+    checkCell(row, lastColumn);
+    checkStyle(style);
+    if (lastColumn == firstColumn) {
+        writeText(row, firstColumn, text, style);
+        return;
+    }
+    doMergeCells(row, firstColumn, lastColumn, text.left(kMaxCellText), style);
+}
+
+void SheetWriter::setColumnWidth(int column, double characters)
+{
+    checkSheet();
+    if (column < 0 || column >= maxColumns())
+        throw SheetError(QStringLiteral("Column %1 is beyond the %2 columns a sheet of this "
+                                        "format holds.")
+                             .arg(column + 1)
+                             .arg(maxColumns()));
+    doSetColumnWidth(column, std::clamp(characters, 0.0, 255.0));
+}
+
+void SheetWriter::freezeRows(int rows)
+{
+    checkSheet();
+    if (rows < 0 || rows >= maxRows())
+        throw SheetError(QStringLiteral("Cannot freeze %1 rows.").arg(rows));
+    doFreezeRows(rows);
+}
+
+void SheetWriter::setAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn)
+{
+    checkSheet();
+    if (headerRow < 0 || lastRow < headerRow || firstColumn < 0 || lastColumn < firstColumn ||
+        lastRow >= maxRows() || lastColumn >= maxColumns())
+        throw SheetError(QStringLiteral("An autofilter needs a range inside the sheet."));
+    doSetAutoFilter(headerRow, firstColumn, lastRow, lastColumn);
 }
 
 void SheetWriter::close()

@@ -102,29 +102,88 @@ void XlsxWriter::doAddSheet(const QString& name)
             QStringLiteral("Cannot add the sheet \"%1\" to \"%2\".").arg(name, path()));
 }
 
-void XlsxWriter::doWriteText(int row, int column, const QString& text)
+void XlsxWriter::doAddStyle(int id, const CellStyle& style)
+{
+    lxw_format* format = workbook_add_format(workbook_);
+    if (!style.numberFormat.isEmpty())
+        format_set_num_format(format, style.numberFormat.toUtf8().constData());
+    if (style.bold)
+        format_set_bold(format);
+    if (style.fill.isValid()) {
+        format_set_pattern(format, LXW_PATTERN_SOLID);
+        format_set_bg_color(format, lxw_color_t(style.fill.rgb() & 0xFFFFFF));
+    }
+    if (style.alignment & Qt::AlignHCenter)
+        format_set_align(format, LXW_ALIGN_CENTER);
+    else if (style.alignment & Qt::AlignRight)
+        format_set_align(format, LXW_ALIGN_RIGHT);
+    else if (style.alignment & Qt::AlignLeft)
+        format_set_align(format, LXW_ALIGN_LEFT);
+    if (formats_.size() <= size_t(id))
+        formats_.resize(size_t(id) + 1, nullptr);
+    formats_[size_t(id)] = format;
+}
+
+void XlsxWriter::doWriteText(int row, int column, const QString& text, int style)
 {
     check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column),
-                                 text.toUtf8().constData(), nullptr),
+                                 text.toUtf8().constData(), formats_[size_t(style)]),
           "Cannot write a text cell");
 }
 
-void XlsxWriter::doWriteNumber(int row, int column, double value)
+void XlsxWriter::doWriteNumber(int row, int column, double value, int style)
 {
-    check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value, nullptr),
+    check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value,
+                                 formats_[size_t(style)]),
           "Cannot write a number cell");
 }
 
-void XlsxWriter::doWriteInteger(int row, int column, qint64 value)
+void XlsxWriter::doWriteInteger(int row, int column, qint64 value, int style)
 {
-    doWriteNumber(row, column, double(value));
+    doWriteNumber(row, column, double(value), style);
 }
 
-void XlsxWriter::doWriteSerial(int row, int column, double serial, bool withTime)
+void XlsxWriter::doWriteSerial(int row, int column, double serial, bool withTime, int style)
 {
-    check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), serial,
-                                 withTime ? dateTimeFormat_ : dateFormat_),
+    lxw_format* format = formats_[size_t(style)];
+    if (styleOf(style).numberFormat.isEmpty())
+        format = withTime ? dateTimeFormat_ : dateFormat_;
+    check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), serial, format),
           "Cannot write a date cell");
+}
+
+void XlsxWriter::doWriteBlank(int row, int column, int style)
+{
+    check(worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(column), formats_[size_t(style)]),
+          "Cannot write an empty cell");
+}
+
+void XlsxWriter::doMergeCells(int row, int firstColumn, int lastColumn, const QString& text,
+                              int style)
+{
+    // One row at a time, so it holds in constant-memory mode too.
+    check(worksheet_merge_range(sheet_, lxw_row_t(row), lxw_col_t(firstColumn), lxw_row_t(row),
+                                lxw_col_t(lastColumn), text.toUtf8().constData(),
+                                formats_[size_t(style)]),
+          "Cannot merge cells");
+}
+
+void XlsxWriter::doSetColumnWidth(int column, double characters)
+{
+    check(worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), characters, nullptr),
+          "Cannot set a column width");
+}
+
+void XlsxWriter::doFreezeRows(int rows)
+{
+    worksheet_freeze_panes(sheet_, lxw_row_t(rows), 0);
+}
+
+void XlsxWriter::doSetAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn)
+{
+    check(worksheet_autofilter(sheet_, lxw_row_t(headerRow), lxw_col_t(firstColumn),
+                               lxw_row_t(lastRow), lxw_col_t(lastColumn)),
+          "Cannot set the autofilter");
 }
 
 void XlsxWriter::doClose()

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QTemporaryFile>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -32,10 +33,17 @@ public:
 
 protected:
     void doAddSheet(const QString& name) override;
-    void doWriteText(int row, int column, const QString& text) override;
-    void doWriteNumber(int row, int column, double value) override;
-    void doWriteInteger(int row, int column, qint64 value) override;
-    void doWriteSerial(int row, int column, double serial, bool withTime) override;
+    void doAddStyle(int id, const CellStyle& style) override;
+    void doWriteText(int row, int column, const QString& text, int style) override;
+    void doWriteNumber(int row, int column, double value, int style) override;
+    void doWriteInteger(int row, int column, qint64 value, int style) override;
+    void doWriteSerial(int row, int column, double serial, bool withTime, int style) override;
+    void doWriteBlank(int row, int column, int style) override;
+    void doMergeCells(int row, int firstColumn, int lastColumn, const QString& text,
+                      int style) override;
+    void doSetColumnWidth(int column, double characters) override;
+    void doFreezeRows(int rows) override;
+    void doSetAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn) override;
     void doClose() override;
 
 private:
@@ -49,6 +57,8 @@ private:
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* dateFormat_ = nullptr;
     lxw_format* dateTimeFormat_ = nullptr;
+    // By style number; the entry of style 0 is null (the default look).
+    std::vector<lxw_format*> formats_{nullptr};
 };
 
 } // namespace finctb::sheet

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -164,8 +165,13 @@ QString WidgetDialogService::saveFileName(const QString& title, const QString& f
                      [&dialog, suffixFor](const QString& selected) {
                          dialog.setDefaultSuffix(suffixFor(selected));
                      });
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
+    if (!fileName.isEmpty()) {
+        // The folder shown, the bare name in the name field.
+        const QFileInfo proposed(fileName);
+        if (proposed.isAbsolute() && proposed.dir().exists())
+            dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.isAbsolute() ? proposed.fileName() : fileName);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
