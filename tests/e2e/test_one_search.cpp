@@ -3,6 +3,7 @@
 // workbook, and finctb-report's CSV, workbook and PDF for the same filters. Every place
 // shows the statement's figures, and every total is the sum of the rows it closes.
 
+#include "balance/ComparisonSheet.h"
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/report/Page.h"
@@ -314,22 +315,77 @@ QList<QStringList> csvRecords(const QString& path)
     return records;
 }
 
-QList<QStringList> workbookRecords(const QString& path)
+// The rows of a banded workbook (the grid's export, the tool's --xlsx): the rows under the
+// captions, read by the statement field of each column; its totals row, checked against the
+// sum of the rows above it.
+Rows workbookRows(const QString& path, const QStringList& fields, QStringList& problems)
 {
+    Rows rows;
     const auto sheets = test::readXlsx(path);
-    QList<QStringList> records;
-    if (sheets.empty())
-        return records;
-    for (const auto& [at, cell] : sheets[0].cells) {
-        while (records.size() <= at.first)
-            records << QStringList();
-        while (records[at.first].size() <= at.second)
-            records[at.first] << QString();
-        records[at.first][at.second] = cell.kind == test::Cell::Number
-                                           ? Decimal::fromDouble(cell.value.toDouble())->toString()
-                                           : cell.value.toString();
+    if (sheets.empty()) {
+        problems << path + QStringLiteral(": no sheet");
+        return rows;
     }
-    return records;
+    const test::CellMap& cells = sheets[0].cells;
+    int captions = -1;
+    for (const auto& [at, cell] : cells)
+        if (at.second == 0 && cell.value.toString() == QString::fromUtf8("Código")) {
+            captions = at.first;
+            break;
+        }
+    if (captions < 0) {
+        problems << path + QStringLiteral(": no captions");
+        return rows;
+    }
+    auto text = [&](int r, int c) {
+        const auto cell = cells.find({r, c});
+        return cell == cells.end() ? QString() : cell->second.value.toString();
+    };
+    auto amount = [&](int r, int c) {
+        const auto cell = cells.find({r, c});
+        if (cell == cells.end() || cell->second.kind != test::Cell::Number)
+            return decimal(QStringLiteral("999999999"));
+        return *Decimal::fromDouble(cell->second.value.toDouble());
+    };
+    int r = captions + 1;
+    for (;; ++r) {
+        const auto code = cells.find({r, 0});
+        // The totals row has a count where the codes are, and no kind.
+        if (code == cells.end() || code->second.kind != test::Cell::Number ||
+            text(r, int(fields.indexOf(QStringLiteral("TIPO")))).isEmpty())
+            break;
+        Row row{QString::number(code->second.value.toLongLong()),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                {}};
+        for (int c = 0; c < fields.size(); ++c) {
+            if (fields[c] == QLatin1String("RAZAO_SOCIAL"))
+                row.name = text(r, c);
+            else if (fields[c] == QLatin1String("TIPO"))
+                row.kind = text(r, c);
+            else if (fields[c] == QLatin1String("STATUS"))
+                row.status = text(r, c);
+            else if (std::find_if(std::begin(kAmounts), std::end(kAmounts), [&](const char* a) {
+                         return fields[c] == QLatin1String(a);
+                     }) != std::end(kAmounts))
+                row.amounts[fields[c]] = amount(r, c);
+        }
+        rows[keyOf(row.code, row.name)] = row;
+    }
+    // The totals row closes the table.
+    for (int c = 0; c < fields.size(); ++c) {
+        const bool isAmount =
+            std::find_if(std::begin(kAmounts), std::end(kAmounts), [&](const char* a) {
+                return fields[c] == QLatin1String(a);
+            }) != std::end(kAmounts);
+        if (isAmount && !(amount(r, c) == sumOf(rows, qPrintable(fields[c]))))
+            problems << QStringLiteral("%1: total of %2 is %3, its rows sum %4")
+                            .arg(path, fields[c], amount(r, c).toString(),
+                                 sumOf(rows, qPrintable(fields[c])).toString());
+    }
+    return rows;
 }
 
 // The rows of the tool's table, after checking the columns that repeat the totals and the
@@ -526,38 +582,13 @@ void TestOneSearch::oneSetOfFigures()
     const QString gridFile = dir.filePath("grade.xlsx");
     dialogs->saveAnswers.enqueue(gridFile);
     QTest::mouseClick(w->btnExportaExcel, Qt::LeftButton);
-    QCOMPARE(dialogs->shown.last().text, QString::fromUtf8("Exportação do grid concluída."));
-    {
-        const auto sheets = test::readXlsx(gridFile);
-        QVERIFY(!sheets.empty());
-        const test::CellMap& cells = sheets[0].cells;
-        int captions = -1;
-        for (const auto& [at, cell] : cells)
-            if (at.second == 0 && cell.value.toString() == QString::fromUtf8("Código")) {
-                captions = at.first;
-                break;
-            }
-        QVERIFY(captions >= 0);
-        Rows exported;
-        const auto columns = grid.columns();
-        for (int r = captions + 1;; ++r) {
-            const auto code = cells.find({r, 0});
-            if (code == cells.end() || code->second.kind != test::Cell::Number)
-                break;
-            Row row{QString::number(code->second.value.toLongLong()),
-                    cells.at({r, 1}).value.toString(),
-                    cells.at({r, 2}).value.toString(),
-                    QString(),
-                    QString(),
-                    {}};
-            for (int c = 0; c < columns.size(); ++c)
-                if (columns[c].band > 0)
-                    row.amounts[columns[c].field.toUpper()] =
-                        *Decimal::fromDouble(cells.at({r, c}).value.toDouble());
-            exported[keyOf(row.code, row.name)] = row;
-        }
-        COMPARE_ROWS(exported, result, "grid workbook");
-    }
+    QVERIFY(
+        dialogs->shown.last().text.startsWith(QString::fromUtf8("Exportação do grid concluída.")));
+    QStringList gridFields;
+    for (const grid::GridColumn& c : grid.columns())
+        gridFields << c.field.toUpper();
+    COMPARE_ROWS(workbookRows(gridFile, gridFields, problems), result, "grid workbook");
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 
     // finctb-report with the same filters: its CSV and its workbook hold the same rows, and
     // its PDF prints what the preview printed.
@@ -569,7 +600,10 @@ void TestOneSearch::oneSetOfFigures()
     const ToolRun files = runTool(arguments + QStringList{"--csv", csv, "--xlsx", xlsx});
     QVERIFY2(files.exitCode == 0, files.err.constData());
     COMPARE_ROWS(toolRows(csvRecords(csv), problems), result, "tool's CSV");
-    COMPARE_ROWS(toolRows(workbookRecords(xlsx), problems), result, "tool's workbook");
+    QStringList sheetFields;
+    for (const balance::ComparisonSheetColumn& c : balance::comparisonSheetColumns())
+        sheetFields << c.field.toUpper();
+    COMPARE_ROWS(workbookRows(xlsx, sheetFields, problems), result, "tool's workbook");
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 
     for (const auto& [layout, doc] :
