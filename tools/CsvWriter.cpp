@@ -44,6 +44,11 @@ void CsvWriter::header(const QStringList& names)
 
 void CsvWriter::row(const db::Query& query)
 {
+    row(query, {}, {});
+}
+
+void CsvWriter::row(const db::Query& query, const QStringList& extra, const QList<int>& numeric)
+{
     QStringList fields;
     fields.reserve(query.fieldCount());
     for (int c = 0; c < query.fieldCount(); ++c) {
@@ -57,6 +62,8 @@ void CsvWriter::row(const db::Query& query)
         else
             fields << f.asString();
     }
+    for (int i = 0; i < extra.size(); ++i)
+        fields << (numeric.contains(i) ? number(extra[i]) : extra[i]);
     line(fields);
 }
 

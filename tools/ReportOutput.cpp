@@ -1,5 +1,6 @@
 #include "ReportOutput.h"
 
+#include "CauseColumns.h"
 #include "ReportOptions.h"
 
 #include "platform/db/Query.h"
@@ -118,20 +119,36 @@ void CsvOutput::write(const QByteArray& text)
 }
 
 QStringList XlsxOutput::write(const QString& sheetName, const QStringList& columns,
-                              db::Query& query, const std::function<void()>& checkpoint)
+                              db::Query& query, const std::function<void()>& checkpoint,
+                              const ExtraColumns* extra)
 {
     QStringList warnings;
+    const QStringList allColumns = extra ? columns + extra->names : columns;
     writing([&](core::ReplacingFile& file) {
         auto writer = sheet::SheetWriter::create(sheet::SheetFormat::Xlsx, file);
         writer->addSheet(sheetName);
-        for (int c = 0; c < columns.size(); ++c)
-            writer->writeText(0, c, columns[c]);
+        for (int c = 0; c < allColumns.size(); ++c)
+            writer->writeText(0, c, allColumns[c]);
         int row = 1;
-        for (query.first(); !query.eof(); query.next(), ++row) {
-            if (row % 256 == 0)
-                checkpoint();
-            for (int c = 0; c < query.fieldCount(); ++c)
-                writer->writeValue(row, c, query.fieldAt(c).value());
+        for (query.first(); !query.eof(); query.next()) {
+            QList<QStringList> extraRows = extra ? extra->rowsOf(query) : QList<QStringList>{};
+            if (extraRows.isEmpty())
+                extraRows << QStringList{};
+            for (const QStringList& cells : std::as_const(extraRows)) {
+                if (row % 256 == 0)
+                    checkpoint();
+                for (int c = 0; c < query.fieldCount(); ++c)
+                    writer->writeValue(row, c, query.fieldAt(c).value());
+                for (int e = 0; e < cells.size(); ++e) {
+                    if (cells[e].isEmpty())
+                        continue;
+                    if (extra->numeric.contains(e))
+                        writer->writeNumber(row, query.fieldCount() + e, cells[e].toDouble());
+                    else
+                        writer->writeText(row, query.fieldCount() + e, cells[e]);
+                }
+                ++row;
+            }
         }
         checkpoint();
         writer->close();
@@ -140,7 +157,7 @@ QStringList XlsxOutput::write(const QString& sheetName, const QStringList& colum
                                        "cut to the %6 a cell holds")
                             .arg(displayName(path()))
                             .arg(cell.row + 1)
-                            .arg(columnLetters(cell.column), columns.value(cell.column))
+                            .arg(columnLetters(cell.column), allColumns.value(cell.column))
                             .arg(cell.length)
                             .arg(sheet::SheetWriter::kMaxCellText);
     });

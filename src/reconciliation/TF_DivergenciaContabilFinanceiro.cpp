@@ -2,6 +2,7 @@
 
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceStatement.h"
+#include "balance/CausesStatement.h"
 #include "balance/DetailSides.h"
 #include "conference/CompanyBranchFilter.h"
 #include "conference/SearchFilters.h"
@@ -9,6 +10,7 @@
 #include "dbutil/GridExport.h"
 #include "dbutil/Routines.h"
 #include "platform/core/Exceptions.h"
+#include "platform/db/DbError.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CancellableOpen.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/WidgetEvents.h"
+#include "reconciliation/CauseColumnSource.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
 #include <QCheckBox>
@@ -27,6 +30,7 @@
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +41,7 @@ namespace {
 const QColor kFinanceiro(167, 243, 186);
 const QColor kContabil(148, 201, 254);
 const QColor kDiferenca(231, 116, 113);
+const QString kMainCause = QStringLiteral("CAUSA_PRINCIPAL");
 constexpr int kXlsRowLimit = 65530;
 
 const char* const kAmountFields[] = {"diff_credito",
@@ -75,7 +80,7 @@ void setUpConsultationGrid(grid::BandedGrid& g)
 {
     using grid::GridBand;
     using grid::GridColumn;
-    g.setBands({GridBand{QString(), QColor(), 209 + 72},
+    g.setBands({GridBand{QString(), QColor(), 209 + 72 + 190},
                 GridBand{QStringLiteral("Financeiro"), kFinanceiro, 400},
                 GridBand{QStringLiteral("Contabil"), kContabil, 373},
                 GridBand{QString::fromUtf8("Diferença"), kDiferenca, 342}});
@@ -98,6 +103,9 @@ void setUpConsultationGrid(grid::BandedGrid& g)
                    QStringLiteral("RAZAO_SOCIAL"), 0, 1, 146},
         GridColumn{QStringLiteral("DBTVConsultaTIPO"), QStringLiteral("Tipo"),
                    QStringLiteral("TIPO"), 0, 2, 72},
+        // Filled after the rows: what carries most of the row's closing difference.
+        GridColumn{QStringLiteral("DBTVConsultaCAUSA_PRINCIPAL"), QStringLiteral("Causa principal"),
+                   kMainCause, 0, 3, 190},
         value("DBTVConsultaVALOR_ANTERIOR_FINANCEIRO", "Inicio", "VALOR_ANTERIOR_FINANCEIRO", 1, 0,
               110),
         value("DBTVConsultaColumnVALOR_DEBITO_FINANCEIRO", "Débito", "VALOR_DEBITO_FINANCEIRO", 1,
@@ -340,6 +348,8 @@ void TF_DivergenciaContabilFinanceiro::edtDataFinalExit(QObject*)
 void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
 {
     TF_Consult_Form5::B_LocalizaClick(Sender);
+    // Causes still to come for the result on screen are not wanted any more.
+    const int number = ++searchNumber_;
     db::Connection& database = dbutil::Data_Base();
     balance::BalanceSearch search = filters_->search(database);
     search.parameters.adiantamento = true;
@@ -360,11 +370,48 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     Q_Consulta_ = std::move(pending);
     shownSearch_ = search;
     Q_ConsultaAfterOpen();
-    grdDebitos->setSource(std::make_unique<grid::QuerySource>(*Q_Consulta_));
+    grdDebitos->setSource(std::make_unique<CauseColumnSource>(*Q_Consulta_, kMainCause));
+    // The rows first; their causes once the grid has shown them.
+    QTimer::singleShot(0, this,
+                       [this, number] { ui::guarded([&] { preencheCausaPrincipal(number); }); });
 
     const bool rows = !Q_Consulta_->isEmpty();
     b_imprime->setVisible(rows);
     b_imprime->setEnabled(rows);
+}
+
+void TF_DivergenciaContabilFinanceiro::preencheCausaPrincipal(int search)
+{
+    if (search != searchNumber_ || !Q_Consulta_->isOpen() || Q_Consulta_->isEmpty())
+        return;
+    grdDebitos->repaint();
+    const QList<balance::ComparedRow> rows = balance::comparedRows(*Q_Consulta_);
+    db::Connection& database = dbutil::Data_Base();
+    QList<balance::RowCauses> explained;
+    try {
+        balance::writeKeySets(database, shownSearch_);
+        explained = balance::explainDifferences(database, shownSearch_.parameters, rows);
+    } catch (const db::ConnectionBusy&) {
+        // Another window's statement holds the shared connection: try again after it.
+        QTimer::singleShot(
+            200, this, [this, search] { ui::guarded([&] { preencheCausaPrincipal(search); }); });
+        return;
+    }
+    QHash<QPair<qint64, QString>, QString> mainCauses;
+    for (const balance::RowCauses& row : explained)
+        if (const std::optional<balance::Cause> cause = row.mainCause())
+            mainCauses.insert({row.row.code, row.row.tipo}, balance::causeText(*cause));
+    QVector<QString> causes;
+    causes.reserve(rows.size());
+    for (const balance::ComparedRow& row : rows)
+        causes << mainCauses.value({row.code, row.tipo});
+    const int focused = grdDebitos->focusedRow();
+    grdDebitos->setSource(std::make_unique<CauseColumnSource>(*Q_Consulta_, kMainCause, causes));
+    for (int r = 0; focused > 0 && r < grdDebitos->rowCount(); ++r)
+        if (grdDebitos->sourceRow(r) == focused) {
+            grdDebitos->view()->setCurrentIndex(grdDebitos->view()->model()->index(r, 0));
+            break;
+        }
 }
 
 void TF_DivergenciaContabilFinanceiro::Q_ConsultaAfterOpen()
@@ -437,6 +484,8 @@ void TF_DivergenciaContabilFinanceiro::b_detalheClick(QObject*)
                             grdDebitos->focusedValue(QStringLiteral("TIPO")).toString());
     detail->abre(search, grdDebitos->focusedValue(QStringLiteral("CODIGO")).toString(),
                  grdDebitos->focusedValue(QStringLiteral("RAZAO_SOCIAL")).toString());
+    detail->mostraCausas(search,
+                         balance::comparedRows(*Q_Consulta_).value(grdDebitos->focusedRow()));
     ui::showModal(detail.get());
 }
 

@@ -49,6 +49,9 @@ public:
     void btnExportaExcelClick(QObject* Sender);
     void b_imprimeClick(QObject* Sender);
     void b_detalheClick(QObject* Sender);
+    // Fills the "Causa principal" column of the result on screen, when it is still the
+    // result of search number `search`.
+    void preencheCausaPrincipal(int search);
 
     QFrame* Panel_Template;
     QComboBox* cmbEmpresa;
@@ -79,8 +82,9 @@ private:
     std::unique_ptr<conference::CompanyBranchFilter> filter_;
     std::unique_ptr<conference::SearchFilters> filters_;
     std::unique_ptr<db::Query> Q_Consulta_;
-    // The search behind the result on screen.
+    // The search behind the result on screen, and its number.
     balance::BalanceSearch shownSearch_;
+    int searchNumber_ = 0;
 };
 
 // The grid's bands and columns, as the consultation shows them.

@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -197,6 +198,7 @@ private slots:
     void derivedActionsUseTheShownSearch();
     void printoutShowsTheGridsRows();
     void everyRowsDetailExplainsIt();
+    void causesFollowTheRows();
 };
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
@@ -359,10 +361,12 @@ void TestConsultation::exportWritesNativeTypes()
     const test::CellMap& cells = sheets[0].cells;
     QCOMPARE(cells.at({0, 0}).value.toString(), QString::fromUtf8("Código"));
     QCOMPARE(cells.at({1, 0}).kind, test::Cell::Number);
-    // The row's kind after the name, as text; the amounts after it, as numbers.
+    // The row's kind after the name, as text; its main cause next; the amounts after them,
+    // as numbers.
     QCOMPARE(cells.at({0, 2}).value.toString(), QString("Tipo"));
     QCOMPARE(cells.at({1, 2}).kind, test::Cell::Text);
-    QCOMPARE(cells.at({1, 3}).kind, test::Cell::Number);
+    QCOMPARE(cells.at({0, 3}).value.toString(), QString("Causa principal"));
+    QCOMPARE(cells.at({1, 4}).kind, test::Cell::Number);
     QCOMPARE(cells.count({w->grdDebitos->rowCount(), 0}), size_t(1));
     QCOMPARE(cells.count({w->grdDebitos->rowCount() + 1, 0}), size_t(0));
 
@@ -625,6 +629,54 @@ void TestConsultation::everyRowsDetailExplainsIt()
                                     .arg(cellOf(q, r, "CODIGO"), cellOf(q, r, "TIPO"),
                                          kRowFigures[i], sums[i], cellOf(q, r, kRowFigures[i]))));
     }
+}
+
+void TestConsultation::causesFollowTheRows()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    // The rows come at once, their main cause once the grid has shown them: an agreeing row
+    // has none.
+    const QString missing = QString::fromUtf8("Movimento financeiro sem lançamento contábil");
+    QTRY_COMPARE(w->grdDebitos->cellText(rowOf(*w, "103"), "DBTVConsultaCAUSA_PRINCIPAL"), missing);
+    QCOMPARE(w->grdDebitos->cellText(rowOf(*w, "150", "Cliente"), "DBTVConsultaCAUSA_PRINCIPAL"),
+             QString());
+    if (const QString shots = qEnvironmentVariable("FINCTB_SHOTS"); !shots.isEmpty()) {
+        w->resize(1600, 800);
+        w->grab().save(shots + "/consultation-causes.png");
+    }
+
+    // The detail: the cause of the document behind the difference, and above the grid the
+    // causes of the row's four differences, adding up to them.
+    QTableView* view = w->grdDebitos->view();
+    view->setCurrentIndex(view->model()->index(rowOf(*w, "103"), 1));
+    bool checked = false;
+    whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>([&](auto* detail) {
+        checked = true;
+        const grid::BandedGrid* g = detail->grdDebitos;
+        QString documentCause;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->cellText(r, "DOCUMENTO") == "NF DP-5020")
+                documentCause = g->cellText(r, "CAUSA");
+        QCOMPARE(documentCause, missing);
+        const QTableWidget* summary = detail->tblCausas;
+        QVERIFY(summary->isVisible());
+        QStringList lines;
+        for (int r = 0; r < summary->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < summary->columnCount(); ++c)
+                cells << summary->item(r, c)->text();
+            lines << cells.join(u'|');
+        }
+        QCOMPARE(lines, (QStringList{missing + "|0,00|0,00|800,00|800,00",
+                                     QString::fromUtf8("Diferença|0,00|0,00|800,00|800,00")}));
+        if (const QString shots = qEnvironmentVariable("FINCTB_SHOTS"); !shots.isEmpty())
+            detail->grab().save(shots + "/detail-causes.png");
+    });
+    w->b_detalheClick(w->b_detalhe);
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(TestConsultation)
