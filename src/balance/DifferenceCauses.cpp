@@ -139,8 +139,8 @@ QList<RowCauses> assignCauses(const QList<ComparedRow>& rows, const QList<CauseD
         const QList<int> candidates = rowsOfCode.value(d.code);
         if (candidates.size() == 1)
             return candidates.first();
-        const QString tipo = d.side == QLatin1String("C") ? QStringLiteral("Cliente")
-                                                           : QStringLiteral("Fornecedor");
+        const QString tipo =
+            d.side == QLatin1String("C") ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
         for (int i : candidates)
             if (rows[i].tipo == tipo)
                 return i;

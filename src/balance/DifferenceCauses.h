@@ -53,14 +53,14 @@ struct CauseDocument
     QString side;
     qint64 code = 0;
     QString document; // empty: none
-    QDate date;      // its own
-    QDate otherDate; // the paired movement's or item's
-    QString figure;  // 'D' debits, 'C' credits
+    QDate date;       // its own
+    QDate otherDate;  // the paired movement's or item's
+    QString figure;   // 'D' debits, 'C' credits
     std::optional<core::Decimal> financialAmount;
     std::optional<core::Decimal> ledgerAmount;
     std::optional<qint64> otherCode; // the other counterpart's (Cause::OtherCounterpart)
     std::optional<qint64> account;   // the item's account outside the selection
-    Differences parts;              // closing = opening + credits - debits
+    Differences parts;               // closing = opening + credits - debits
 };
 
 // What the detail of one document adds to its cause: the other side's date, both amounts,
@@ -97,6 +97,7 @@ struct RowCauses
 // they do not carry is the opening balance's own (Cause::OpeningDiffers); whatever is left
 // of each difference is Cause::Unexplained. Documents of codes without a divergent row are
 // left out. Rows in the given order.
-QList<RowCauses> assignCauses(const QList<ComparedRow>& rows, const QList<CauseDocument>& documents);
+QList<RowCauses> assignCauses(const QList<ComparedRow>& rows,
+                              const QList<CauseDocument>& documents);
 
 } // namespace finctb::balance

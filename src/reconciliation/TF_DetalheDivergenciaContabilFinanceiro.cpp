@@ -142,6 +142,7 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     tblCausas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblCausas->setSelectionMode(QAbstractItemView::NoSelection);
     tblCausas->setFocusPolicy(Qt::NoFocus);
+    tblCausas->setWordWrap(false);
     tblCausas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 5; ++c)
         tblCausas->setColumnWidth(c, 120);
@@ -246,7 +247,6 @@ void TF_DetalheDivergenciaContabilFinanceiro::mostraCausas(const balance::Balanc
     for (const balance::CausePart& part : explained.first().parts)
         addLine(balance::causeText(part.cause), part.amounts, false);
     addLine(QStringLiteral("Diferença"), row.difference, true);
-    tblCausas->resizeRowsToContents();
     int height = tblCausas->horizontalHeader()->height() + 2 * tblCausas->frameWidth();
     for (int r = 0; r < tblCausas->rowCount(); ++r)
         height += tblCausas->rowHeight(r);

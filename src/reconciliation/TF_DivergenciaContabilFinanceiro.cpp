@@ -80,7 +80,7 @@ void setUpConsultationGrid(grid::BandedGrid& g)
 {
     using grid::GridBand;
     using grid::GridColumn;
-    g.setBands({GridBand{QString(), QColor(), 209 + 72 + 190},
+    g.setBands({GridBand{QString(), QColor(), 209 + 72 + 270},
                 GridBand{QStringLiteral("Financeiro"), kFinanceiro, 400},
                 GridBand{QStringLiteral("Contabil"), kContabil, 373},
                 GridBand{QString::fromUtf8("Diferença"), kDiferenca, 342}});
@@ -105,7 +105,7 @@ void setUpConsultationGrid(grid::BandedGrid& g)
                    QStringLiteral("TIPO"), 0, 2, 72},
         // Filled after the rows: what carries most of the row's closing difference.
         GridColumn{QStringLiteral("DBTVConsultaCAUSA_PRINCIPAL"), QStringLiteral("Causa principal"),
-                   kMainCause, 0, 3, 190},
+                   kMainCause, 0, 3, 270},
         value("DBTVConsultaVALOR_ANTERIOR_FINANCEIRO", "Inicio", "VALOR_ANTERIOR_FINANCEIRO", 1, 0,
               110),
         value("DBTVConsultaColumnVALOR_DEBITO_FINANCEIRO", "Débito", "VALOR_DEBITO_FINANCEIRO", 1,

@@ -52,8 +52,10 @@ const char* const kClean[] = {
     "                (3, DATE '2024-03-12', NULL)) e(k, emissao, baixa)",
     "INSERT INTO talor_fin.recebimento_titulo (sequencial_titulo_receber, data, valor_bruto)"
     " SELECT t.sequencial_titulo_receber,"
-    "        CASE t.sequencial_titulo_receber % 10 WHEN 1 THEN DATE '2024-03-15' ELSE DATE '2024-03-20' END,"
-    "        CASE t.sequencial_titulo_receber % 10 WHEN 1 THEN t.valor ELSE round(t.valor / 2, 2) END"
+    "        CASE t.sequencial_titulo_receber % 10 WHEN 1 THEN DATE '2024-03-15' ELSE DATE "
+    "'2024-03-20' END,"
+    "        CASE t.sequencial_titulo_receber % 10 WHEN 1 THEN t.valor ELSE round(t.valor / 2, 2) "
+    "END"
     "   FROM talor_fin.titulo_receber t"
     "  WHERE t.sequencial_titulo_receber BETWEEN 100000 AND 499999"
     "    AND t.sequencial_titulo_receber % 10 IN (1, 3)",
@@ -67,23 +69,27 @@ const char* const kClean[] = {
     "                (3, DATE '2024-03-11', NULL)) e(k, emissao, baixa)",
     "INSERT INTO talor_fin.pagamento_titulo (sequencial_titulo_pagar, data, valor_bruto)"
     " SELECT t.sequencial_titulo_pagar,"
-    "        CASE t.sequencial_titulo_pagar % 10 WHEN 1 THEN DATE '2024-03-14' ELSE DATE '2024-03-22' END,"
+    "        CASE t.sequencial_titulo_pagar % 10 WHEN 1 THEN DATE '2024-03-14' ELSE DATE "
+    "'2024-03-22' END,"
     "        CASE t.sequencial_titulo_pagar % 10 WHEN 1 THEN t.valor ELSE round(t.valor / 2, 2) END"
     "   FROM talor_fin.titulo_pagar t"
     "  WHERE t.sequencial_titulo_pagar >= 500000 AND t.sequencial_titulo_pagar % 10 IN (1, 3)",
     // Every movement's entry: the analytic item and its contra item (revenue, bank, expense).
     "CREATE TEMP TABLE fault_movement ON COMMIT DROP AS"
-    " SELECT t.sequencial_titulo_receber * 10 + 1 id, t.data_emissao data, t.numero_titulo documento,"
+    " SELECT t.sequencial_titulo_receber * 10 + 1 id, t.data_emissao data, t.numero_titulo "
+    "documento,"
     "        11120 conta, 'D' tipo, 13110 contra, t.valor, t.codigo_cliente codigo"
     "   FROM talor_fin.titulo_receber t WHERE t.sequencial_titulo_receber BETWEEN 100000 AND 499999"
     " UNION ALL"
     " SELECT r.sequencial_titulo_receber * 10 + 2, r.data, t.numero_titulo, 11120, 'C', 11110,"
     "        r.valor_bruto, t.codigo_cliente"
     "   FROM talor_fin.recebimento_titulo r"
-    "   JOIN talor_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber"
+    "   JOIN talor_fin.titulo_receber t ON t.sequencial_titulo_receber = "
+    "r.sequencial_titulo_receber"
     "  WHERE t.sequencial_titulo_receber BETWEEN 100000 AND 499999"
     " UNION ALL"
-    " SELECT t.sequencial_titulo_pagar * 10 + 1, t.data_emissao, t.numero_titulo, 12110, 'C', 14110,"
+    " SELECT t.sequencial_titulo_pagar * 10 + 1, t.data_emissao, t.numero_titulo, 12110, 'C', "
+    "14110,"
     "        t.valor, t.codigo_fornecedor"
     "   FROM talor_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar >= 500000"
     " UNION ALL"
@@ -157,7 +163,8 @@ void FaultWorld::balancesFromPostings()
         "           FROM talor_fis.lancamento_contabil l"
         "           JOIN talor_fis.item_lancamento_contabil i"
         "             ON i.id_lancamento_contabil = l.id_lancamento_contabil"
-        "           JOIN talor_fis.conta_contabil c ON c.codigo_conta_contabil = i.codigo_conta_contabil"
+        "           JOIN talor_fis.conta_contabil c ON c.codigo_conta_contabil = "
+        "i.codigo_conta_contabil"
         "          WHERE c.origem_analitica IN ('C', 'F') AND i.codigo_analitico IS NOT NULL"
         "          GROUP BY 1, 2, 3, 4, 5) x");
 }
@@ -192,7 +199,8 @@ void FaultWorld::inject()
          run("INSERT INTO talor_fis.item_lancamento_contabil (id_lancamento_contabil,"
              "   codigo_conta_contabil, tipo, valor, codigo_analitico)"
              " SELECT 900000000 + s * 100000 + i, CASE s WHEN 1 THEN 11120 ELSE 12110 END,"
-             "        CASE s WHEN 1 THEN 'D' ELSE 'C' END, (10 + i + 0.37)::numeric(12, 2), s * 1000 + i"
+             "        CASE s WHEN 1 THEN 'D' ELSE 'C' END, (10 + i + 0.37)::numeric(12, 2), s * "
+             "1000 + i"
              "   FROM generate_series(1, $1::int) i, (VALUES (1), (5)) v(s)"
              "  WHERE i % 12 = 2 OR i % 24 = 10"
              " RETURNING codigo_analitico, valor, tipo"))
@@ -218,7 +226,8 @@ void FaultWorld::inject()
         "          FROM generate_series(1, $1::int) i, (VALUES (100000), (500000)) b(base),"
         "               (VALUES (4, 3, DATE '2024-04-02'), (5, 2, DATE '2024-02-27')) d(r, k, data)"
         "         WHERE i % 12 = d.r) s, talor_fis.item_lancamento_contabil it"
-        " WHERE l.id_lancamento_contabil = s.id AND it.id_lancamento_contabil = l.id_lancamento_contabil"
+        " WHERE l.id_lancamento_contabil = s.id AND it.id_lancamento_contabil = "
+        "l.id_lancamento_contabil"
         "   AND it.codigo_analitico IS NOT NULL"
         " RETURNING it.codigo_analitico, it.valor, it.tipo, l.data < DATE '2024-03-01'";
     for (const QStringList& r : run(moveEntry)) {
@@ -240,7 +249,8 @@ void FaultWorld::inject()
 
     // 5: the issue posted under the next counterpart's code (6 onto 7).
     for (const QStringList& r :
-         run("UPDATE talor_fis.item_lancamento_contabil it SET codigo_analitico = it.codigo_analitico + 1"
+         run("UPDATE talor_fis.item_lancamento_contabil it SET codigo_analitico = "
+             "it.codigo_analitico + 1"
              "  FROM (SELECT (base + 10 * i + 2) * 10 + 1 id"
              "          FROM generate_series(1, $1::int - 1) i, (VALUES (100000), (500000)) b(base)"
              "         WHERE i % 12 = 6) s"
@@ -256,7 +266,8 @@ void FaultWorld::inject()
     // selection (20 of 24).
     for (const QStringList& r :
          run("UPDATE talor_fis.item_lancamento_contabil it"
-             "   SET codigo_analitico = CASE WHEN s.i % 24 = 8 THEN NULL ELSE it.codigo_analitico END,"
+             "   SET codigo_analitico = CASE WHEN s.i % 24 = 8 THEN NULL ELSE it.codigo_analitico "
+             "END,"
              "       codigo_conta_contabil = CASE WHEN s.i % 24 = 8 THEN it.codigo_conta_contabil"
              "                                    ELSE it.codigo_conta_contabil + 1 END"
              "  FROM (SELECT i, code + i code, (base + 10 * i + 3) * 10 + 2 id"
@@ -287,7 +298,8 @@ void FaultWorld::adjustBalances()
     for (const QStringList& r :
          run("INSERT INTO talor_fis.saldo_conta (codigo_conta_contabil, origem_analitica,"
              "   codigo_analitico, data, total_credito, total_debito, saldo_atual)"
-             " SELECT CASE s WHEN 1 THEN 11120 ELSE 12110 END, CASE s WHEN 1 THEN 'DAC' ELSE 'DAF' END,"
+             " SELECT CASE s WHEN 1 THEN 11120 ELSE 12110 END, CASE s WHEN 1 THEN 'DAC' ELSE 'DAF' "
+             "END,"
              "        s * 1000 + i, DATE '2024-03-28',"
              "        CASE s WHEN 1 THEN (7.77 + i)::numeric(12, 2) ELSE 0 END,"
              "        CASE s WHEN 5 THEN (5.55 + i)::numeric(12, 2) ELSE 0 END, 0"

@@ -109,7 +109,8 @@ void TestDifferenceCauses::injectedFaultsFoundByCause()
     const Explained clean = explain(session.get(), world);
     QCOMPARE(clean.rows.size(), 2 * world.counterparts());
     for (const ComparedRow& row : clean.rows)
-        QVERIFY2(!row.divergent, qPrintable(QStringLiteral("clean world: %1 differs").arg(row.code)));
+        QVERIFY2(!row.divergent,
+                 qPrintable(QStringLiteral("clean world: %1 differs").arg(row.code)));
     QVERIFY2(clean.documents.isEmpty(),
              qPrintable(QStringLiteral("clean world: %1 causes, the first on %2")
                             .arg(clean.documents.size())
@@ -185,7 +186,8 @@ void TestDifferenceCauses::injectedFaultsFoundByCause()
         const double precision = attributed > 0 ? right / attributed : 1;
         qInfo("%-48s %12.2f %12.2f %7.1f%% %8.1f%%", qPrintable(balance::causeText(cause)),
               injected, attributed, 100 * recall, 100 * precision);
-        QVERIFY2(injected > 0, qPrintable(balance::causeText(cause) + QStringLiteral(": not injected")));
+        QVERIFY2(injected > 0,
+                 qPrintable(balance::causeText(cause) + QStringLiteral(": not injected")));
         QVERIFY2(recall >= 0.99, qPrintable(balance::causeText(cause)));
         QVERIFY2(precision >= 0.99, qPrintable(balance::causeText(cause)));
     }
@@ -232,15 +234,17 @@ void TestDifferenceCauses::assignment_data()
     QTest::addColumn<QStringList>("expected"); // "cause: opening debits credits closing"
 
     const Differences tenCredit{{}, {}, dec("10.00"), dec("10.00")};
-    QTest::newRow("explained in full") << QList<ComparedRow>{divergentRow(1, "Cliente", tenCredit)}
-                                       << QList<CauseDocument>{movementWithoutPosting(1, "C", "10")}
-                                       << qint64(1) << QStringLiteral("Cliente")
-                                       << QStringList{QStringLiteral("1: 0.00 0.00 10.00 10.00")};
+    QTest::newRow("explained in full")
+        << QList<ComparedRow>{divergentRow(1, "Cliente", tenCredit)}
+        << QList<CauseDocument>{movementWithoutPosting(1, "C", "10")} << qint64(1)
+        << QStringLiteral("Cliente") << QStringList{QStringLiteral("1: 0.00 0.00 10.00 10.00")};
     QTest::newRow("the rest unexplained")
-        << QList<ComparedRow>{divergentRow(1, "Cliente", {{}, dec("-0.01"), dec("10.00"), dec("10.01")})}
+        << QList<ComparedRow>{divergentRow(1, "Cliente",
+                                           {{}, dec("-0.01"), dec("10.00"), dec("10.01")})}
         << QList<CauseDocument>{movementWithoutPosting(1, "C", "10")} << qint64(1)
         << QStringLiteral("Cliente")
-        << QStringList{QStringLiteral("1: 0.00 0.00 10.00 10.00"), QStringLiteral("8: 0.00 -0.01 0.00 0.01")};
+        << QStringList{QStringLiteral("1: 0.00 0.00 10.00 10.00"),
+                       QStringLiteral("8: 0.00 -0.01 0.00 0.01")};
     QTest::newRow("the opening balance's own")
         << QList<ComparedRow>{divergentRow(1, "Ambos", {dec("-5.5"), {}, {}, dec("-5.5")})}
         << QList<CauseDocument>{} << qint64(1) << QStringLiteral("Ambos")
@@ -248,8 +252,10 @@ void TestDifferenceCauses::assignment_data()
     QTest::newRow("a shared code: each side on its row")
         << QList<ComparedRow>{divergentRow(1, "Cliente", tenCredit),
                               divergentRow(1, "Fornecedor", {{}, {}, dec("3"), dec("3")})}
-        << QList<CauseDocument>{movementWithoutPosting(1, "F", "3"), movementWithoutPosting(1, "C", "10")}
-        << qint64(1) << QStringLiteral("Fornecedor") << QStringList{QStringLiteral("1: 0.00 0.00 3.00 3.00")};
+        << QList<CauseDocument>{movementWithoutPosting(1, "F", "3"),
+                                movementWithoutPosting(1, "C", "10")}
+        << qint64(1) << QStringLiteral("Fornecedor")
+        << QStringList{QStringLiteral("1: 0.00 0.00 3.00 3.00")};
     QTest::newRow("an agreeing row is not explained")
         << QList<ComparedRow>{ComparedRow{1, QStringLiteral("Cliente"), false, {}}}
         << QList<CauseDocument>{movementWithoutPosting(1, "C", "10")} << qint64(1)
