@@ -3,8 +3,8 @@
 -- at most one pair, in the order of trust of what they share:
 --   1. counterpart, document, date, figure and amount: the pair agrees and is left out;
 --   2. counterpart, document, date and figure: the amounts differ (CAUSA 3);
---   3. counterpart, document, figure and amount: the dates differ (CAUSA 4), the item of
---      any date;
+--   3. counterpart, document, figure and amount: the dates differ (CAUSA 4), the item in
+--      the period or within 31 days of it;
 --   4. document, date, figure and amount, under another counterpart's code (CAUSA 5);
 --   5. document, date, figure and amount, on an item outside the ledger figures: without an
 --      analytic code, on an account or branch not chosen (CAUSA 6).
@@ -55,6 +55,14 @@ PAR_ATE_VALOR AS MATERIALIZED (
     UNION ALL
     SELECT ID_MOVIMENTO, ID_LANCAMENTO FROM PAR_VALOR
 ),
+LANCAMENTO_OUTRA_DATA AS MATERIALIZED (
+    {{causes/other_dates}}
+),
+LANCAMENTO_TODOS AS MATERIALIZED (
+    SELECT * FROM LANCAMENTO
+    UNION ALL
+    SELECT * FROM LANCAMENTO_OUTRA_DATA
+),
 PAR_DATA AS MATERIALIZED (
     SELECT M.ID ID_MOVIMENTO, L.ID ID_LANCAMENTO
       FROM (SELECT M.*, ROW_NUMBER() OVER (PARTITION BY M.LADO, M.CODIGO, M.DOCUMENTO, M.TIPO, M.VALOR ORDER BY M.DATA, M.ID) N
@@ -62,7 +70,7 @@ PAR_DATA AS MATERIALIZED (
              WHERE M.DOCUMENTO IS NOT NULL
                AND M.ID NOT IN (SELECT P.ID_MOVIMENTO FROM PAR_ATE_VALOR P)) M
       JOIN (SELECT L.*, ROW_NUMBER() OVER (PARTITION BY L.LADO, L.CODIGO, L.DOCUMENTO, L.TIPO, L.VALOR ORDER BY L.DATA, L.ID) N
-              FROM LANCAMENTO L
+              FROM LANCAMENTO_TODOS L
              WHERE L.SELECIONADA
                AND L.ID NOT IN (SELECT P.ID_LANCAMENTO FROM PAR_ATE_VALOR P)) L
         ON L.LADO = M.LADO AND L.CODIGO = M.CODIGO AND L.DOCUMENTO = M.DOCUMENTO
