@@ -51,6 +51,11 @@ void CsvWriter::header(const QStringList& names)
 
 void CsvWriter::row(const db::Query& query)
 {
+    row(query, {}, {});
+}
+
+void CsvWriter::row(const db::Query& query, const QStringList& extra, const QList<int>& numeric)
+{
     const bool spreadsheet = dialect_ == Dialect::Spreadsheet;
     QStringList fields;
     fields.reserve(query.fieldCount());
@@ -67,6 +72,10 @@ void CsvWriter::row(const db::Query& query)
         else
             fields << f.asString();
     }
+    for (int i = 0; i < extra.size(); ++i)
+        fields << (!numeric.contains(i) ? extra[i]
+                   : spreadsheet        ? number(extra[i]).replace(u'.', u',')
+                                        : number(extra[i]));
     line(fields);
 }
 

@@ -26,6 +26,9 @@ public:
     void header(const QStringList& names);
     // The current row of an open query, one field per column.
     void row(const db::Query& query);
+    // The same, followed by `extra` fields; those at the `numeric` indexes are exact
+    // decimals.
+    void row(const db::Query& query, const QStringList& extra, const QList<int>& numeric);
     const QByteArray& text() const { return text_; }
 
     // A field quoted when it holds the separator, a quote or a line break.

@@ -64,9 +64,8 @@ QString reportUsage()
         "usage: finctb-report --db CONNINFO --company N --branches 0,1 --from DATE --to DATE "
         "[--base DATE] [--no-clients] [--no-suppliers] [--entity N] [--accounts A,B] "
         "[--kinds K,L] [--advance] [--without-movement] [--only-dif] [--layout D|S] "
-        "[--no-freight] [--detail CODE [--kind C|F]] [--timeout SECONDS] [--csv FILE|-] [--xlsx "
-        "FILE] "
-        "[--pdf FILE|-] [--csv-excel]\n"
+        "[--no-freight] [--detail CODE [--kind C|F]] [--causes] [--timeout SECONDS] "
+        "[--csv FILE|-] [--csv-excel] [--xlsx FILE] [--pdf FILE|-]\n"
         "Writes the balance comparison, or with --detail the divergence detail of the client "
         "or supplier CODE, as CSV, as an .xlsx workbook, or both; --pdf prints the conference "
         "report (the detailed layout, or the balances-only one with --layout S) to a PDF file. "
@@ -79,6 +78,16 @@ QString reportUsage()
         "--kind C|F limits the detail to the client (C) or the supplier (F) of CODE; it is "
         "required when CODE names a client and a different supplier, which the comparison "
         "lists as two rows (TIPO Cliente and Fornecedor), each compared with its own ledger. "
+        "--causes says why each divergent row differs, in the CSV and the workbook: the "
+        "comparison's row once per cause (CAUSA) with the cause's parts of the opening, debit, "
+        "credit and closing differences (CAUSA_ANTERIOR, CAUSA_DEBITO, CAUSA_CREDITO, "
+        "CAUSA_ATUAL), the parts adding up to the row's differences, \"Não explicado\" for "
+        "what no cause explains; rows that agree once, without a cause. With --detail it adds "
+        "to each document row its causes (CAUSA) and what they say (OBSERVACAO: the ledger's "
+        "date, both amounts, the other code or account). The causes: a movement without a "
+        "posting, a posting without a movement, a different amount, a different date, another "
+        "analytic code, an account without an analytic code or outside the selection, the "
+        "opening balance.\n"
         "At least one of --csv, --xlsx and --pdf; a device or a named pipe is written into, "
         "\"-\" is standard output, a symbolic link is written through to its target. A file "
         "is replaced only by a complete one: a run that fails or is stopped leaves the files "
@@ -208,6 +217,7 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
         {QStringLiteral("--print-statement"), [&] { o.printStatement = true; }},
         {QStringLiteral("--explain"), [&] { o.explain = true; }},
         {QStringLiteral("--csv-excel"), [&] { o.csvExcel = true; }},
+        {QStringLiteral("--causes"), [&] { o.causes = true; }},
     };
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -242,6 +252,8 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
                                         "without --csv, --xlsx or --pdf"));
     if (!o.printStatement && !hasOutput)
         throw UsageError(QStringLiteral("--csv, --xlsx or --pdf is required"));
+    if (o.causes && (o.printStatement || (o.csvPath.isEmpty() && o.xlsxPath.isEmpty())))
+        throw UsageError(QStringLiteral("--causes goes with --csv or --xlsx"));
     if (!o.pdfPath.isEmpty() && o.detail)
         throw UsageError(QStringLiteral("--pdf prints the comparison, not a --detail"));
     if (o.csvExcel && o.csvPath.isEmpty())

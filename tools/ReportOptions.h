@@ -46,6 +46,9 @@ struct ReportOptions
     // would, instead of running it; with explain, under EXPLAIN (ANALYZE, BUFFERS).
     bool printStatement = false;
     bool explain = false;
+    // Why each divergent row differs: the comparison's rows repeated once per cause with
+    // its four parts; with detail, the cause of each document row.
+    bool causes = false;
 };
 
 // Parses the arguments after the program name, as the process received them; throws

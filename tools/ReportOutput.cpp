@@ -1,5 +1,6 @@
 #include "ReportOutput.h"
 
+#include "CauseColumns.h"
 #include "ConferencePdf.h"
 #include "ReportOptions.h"
 
@@ -151,24 +152,40 @@ void CsvOutput::write(const QByteArray& text)
 }
 
 QStringList XlsxOutput::write(const QString& sheetName, const QStringList& columns,
-                              db::Query& query, const std::function<void()>& checkpoint)
+                              db::Query& query, const std::function<void()>& checkpoint,
+                              const ExtraColumns* extra)
 {
     QStringList warnings;
+    const QStringList allColumns = extra ? columns + extra->names : columns;
     writing([&](core::ReplacingFile& file) {
         auto writer = sheet::SheetWriter::create(sheet::SheetFormat::Xlsx, file);
         writer->addSheet(sheetName);
-        for (int c = 0; c < columns.size(); ++c)
-            writer->writeText(0, c, columns[c]);
+        for (int c = 0; c < allColumns.size(); ++c)
+            writer->writeText(0, c, allColumns[c]);
         int row = 1;
-        for (query.first(); !query.eof(); query.next(), ++row) {
-            if (row % 256 == 0)
-                checkpoint();
-            for (int c = 0; c < query.fieldCount(); ++c)
-                writer->writeValue(row, c, query.fieldAt(c).value());
+        for (query.first(); !query.eof(); query.next()) {
+            QList<QStringList> extraRows = extra ? extra->rowsOf(query) : QList<QStringList>{};
+            if (extraRows.isEmpty())
+                extraRows << QStringList{};
+            for (const QStringList& cells : std::as_const(extraRows)) {
+                if (row % 256 == 0)
+                    checkpoint();
+                for (int c = 0; c < query.fieldCount(); ++c)
+                    writer->writeValue(row, c, query.fieldAt(c).value());
+                for (int e = 0; e < cells.size(); ++e) {
+                    if (cells[e].isEmpty())
+                        continue;
+                    if (extra->numeric.contains(e))
+                        writer->writeNumber(row, query.fieldCount() + e, cells[e].toDouble());
+                    else
+                        writer->writeText(row, query.fieldCount() + e, cells[e]);
+                }
+                ++row;
+            }
         }
         checkpoint();
         writer->close();
-        warnings = cutCellWarnings(*writer, displayName(path()), columns);
+        warnings = cutCellWarnings(*writer, displayName(path()), allColumns);
     });
     return warnings;
 }

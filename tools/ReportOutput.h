@@ -16,6 +16,7 @@ class Query;
 
 namespace finctb::tools {
 
+struct ExtraColumns;
 struct ReportOptions;
 
 // Refuses (UsageError) two outputs that end in the same file once symbolic links are
@@ -61,8 +62,9 @@ public:
     // One sheet: a header row with the column names, then every row of the open query from
     // the first, numbers as numbers and dates as dates; checkpoint runs between rows. Throws
     // Error. Returns one warning per text cut to what a cell holds, naming its row and column.
+    // With `extra`, its columns follow the query's and a row may become several.
     QStringList write(const QString& sheetName, const QStringList& columns, db::Query& query,
-                      const std::function<void()>& checkpoint);
+                      const std::function<void()>& checkpoint, const ExtraColumns* extra = nullptr);
 
     // A name and a value (text, number or date) of the "Parâmetros" sheet.
     using Parameter = std::pair<QString, QVariant>;

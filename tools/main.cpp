@@ -2,6 +2,7 @@
 // for one company, branch set and period and writes its rows as CSV and/or an .xlsx
 // workbook, and/or the conference report as PDF; or prints the psql script that runs it.
 // The exit statuses are listed by --help (reportUsage).
+#include "CauseColumns.h"
 #include "ComparisonRun.h"
 #include "ConferencePdf.h"
 #include "CsvWriter.h"
@@ -199,22 +200,40 @@ int main(int argc, char** argv)
 
         const QStringList& columns =
             options.detail ? balance::detailColumns() : balance::balanceColumns();
+        std::optional<tools::ExtraColumns> causes;
+        if (options.causes)
+            causes = options.detail ? tools::detailCauses(connection, options)
+                                    : tools::comparisonCauses(connection, query, options);
+        control.checkpoint();
         if (csvOutput) {
             tools::CsvWriter csv(options.csvExcel ? tools::CsvWriter::Dialect::Spreadsheet
                                                   : tools::CsvWriter::Dialect::Rfc4180);
-            csv.header(columns);
+            csv.header(causes ? columns + causes->names : columns);
             int row = 0;
             for (query.first(); !query.eof(); query.next()) {
                 if (++row % 256 == 0)
                     control.checkpoint();
-                csv.row(query);
+                if (!causes) {
+                    csv.row(query);
+                    continue;
+                }
+                QList<QStringList> lines = causes->rowsOf(query);
+                if (lines.isEmpty())
+                    lines << QStringList(causes->names.size(), QString());
+                for (const QStringList& cells : std::as_const(lines))
+                    csv.row(query, cells, causes->numeric);
             }
             control.checkpoint();
             csvOutput->write(csv.text());
         }
-        if (xlsxOutput && options.detail)
-            warnings = xlsxOutput->write(QStringLiteral("Detalhe %1").arg(*options.detail), columns,
-                                         query, [&control] { control.checkpoint(); });
+        // With --causes a row may become several, one per cause: the plain table, the
+        // comparison's columns then the causes'; without, the comparison as the
+        // consultation's export shows it.
+        if (xlsxOutput && (options.detail || causes))
+            warnings = xlsxOutput->write(
+                options.detail ? QStringLiteral("Detalhe %1").arg(*options.detail)
+                               : QStringLiteral("Comparação"),
+                columns, query, [&control] { control.checkpoint(); }, causes ? &*causes : nullptr);
         else if (xlsxOutput)
             warnings = xlsxOutput->writeComparison(
                 query, tools::comparisonParameters(connection, options, query.recordCount()),

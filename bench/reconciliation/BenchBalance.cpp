@@ -1,6 +1,8 @@
 // Times the balance comparison against a lower bound measured in the same run, and the
-// divergence detail statement for the busiest client and the busiest supplier.
-//   bench_balance --db CONNINFO --scale N [--runs R] [--explain] [--statement balance|detail|both]
+// divergence detail statement for the busiest client and the busiest supplier; with
+// --statement causes, the causes of every difference against the comparison's own time.
+//   bench_balance --db CONNINFO --scale N [--runs R] [--explain]
+//                 [--statement balance|detail|both|causes]
 //                 [--reference DIR] [--plan-cache auto|generic|custom] [--period month|year]
 // Prints one line per period (and counterpart): scale, period, rows, statement seconds
 // (with the balance: lower-bound seconds and their ratio), and the client's peak resident
@@ -15,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceStatement.h"
+#include "balance/CausesStatement.h"
 #include "balance/DetailStatement.h"
 
 #include <QCoreApplication>
@@ -197,6 +200,47 @@ void benchDetail(db::Connection& connection, const Period& period, const QString
         printPlan(connection, balance::detailStatement(), p);
 }
 
+// The causes of the whole search's differences, as the consultation reads them after its rows,
+// beside the comparison itself.
+void benchCauses(db::Connection& connection, const Period& period, const QString& scale, int runs,
+                 bool explain)
+{
+    balance::BalanceParameters p;
+    p.codigoEmpresa = 1;
+    p.dataInicial = period.from;
+    p.dataFinal = p.dataBase = period.to;
+    p.adiantamento = true;
+
+    db::Query comparison(connection);
+    comparison.setSql(balance::balanceStatement());
+    balance::bindBalanceParameters(comparison, p);
+    const double comparisonSeconds = bestOf(comparison, runs);
+    const QList<balance::ComparedRow> rows = balance::comparedRows(comparison);
+    const auto divergent = std::count_if(rows.begin(), rows.end(),
+                                         [](const balance::ComparedRow& r) { return r.divergent; });
+
+    db::Query causes(connection);
+    causes.setSql(balance::causesStatement());
+    balance::bindBalanceParameters(causes, p);
+    const double causesSeconds = bestOf(causes, runs);
+    QElapsedTimer assigning;
+    assigning.start();
+    const QList<balance::RowCauses> explained =
+        balance::explainDifferences(connection, p, rows);
+    std::printf("scale %-4s %-5s rows %7lld  divergent %6lld  comparison %8.3f s  causes %8.3f s "
+                "(%5.2f x; %d cause rows; statement and assignment %8.3f s)  client peak RSS %ld "
+                "MB\n",
+                qPrintable(scale), period.name, static_cast<long long>(rows.size()),
+                static_cast<long long>(divergent), comparisonSeconds, causesSeconds,
+                causesSeconds / comparisonSeconds, causes.recordCount(),
+                assigning.nsecsElapsed() / 1e9, peakResidentKb() / 1024);
+    std::fflush(stdout);
+    if (explained.size() != divergent)
+        std::printf("  EXPLAINED ROWS DIFFER: %lld\n", static_cast<long long>(explained.size()));
+    if (explain)
+        printPlan(connection, balance::causesStatement(), p);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,11 +260,12 @@ int main(int argc, char** argv)
     const QString referenceDir = value("--reference");
     const QString planCache = value("--plan-cache");
     const QString onlyPeriod = value("--period");
-    if (conninfo.isEmpty() || !QStringList{"balance", "detail", "both"}.contains(which) ||
+    if (conninfo.isEmpty() ||
+        !QStringList{"balance", "detail", "both", "causes"}.contains(which) ||
         !QStringList{"", "auto", "generic", "custom"}.contains(planCache) ||
         !QStringList{"", "month", "year"}.contains(onlyPeriod)) {
         std::fprintf(stderr, "usage: bench_balance --db CONNINFO --scale N [--runs R] [--explain] "
-                             "[--statement balance|detail|both] [--reference DIR] "
+                             "[--statement balance|detail|both|causes] [--reference DIR] "
                              "[--plan-cache auto|generic|custom] [--period month|year]\n");
         return 2;
     }
@@ -249,8 +294,9 @@ int main(int argc, char** argv)
 
         const Period periods[] = {{"month", QDate(2024, 6, 1), QDate(2024, 6, 30)},
                                   {"year", QDate(2024, 1, 1), QDate(2024, 12, 31)}};
-        const bool balance = which != QLatin1String("detail");
-        const bool detail = which != QLatin1String("balance");
+        const bool causes = which == QLatin1String("causes");
+        const bool balance = !causes && which != QLatin1String("detail");
+        const bool detail = !causes && which != QLatin1String("balance");
         const double client = detail
                                   ? busiest(connection, QStringLiteral("talor_fin.titulo_receber"),
                                             QStringLiteral("codigo_cliente"))
@@ -263,6 +309,8 @@ int main(int argc, char** argv)
         for (const Period& period : periods) {
             if (!onlyPeriod.isEmpty() && onlyPeriod != QLatin1String(period.name))
                 continue;
+            if (causes)
+                benchCauses(connection, period, scale, runs, explain);
             if (balance)
                 benchBalance(connection, period, scale, runs, explain, balanceReference,
                              prepared);

@@ -322,6 +322,24 @@ void buildRelatorio(Report& r)
     colourStatus(r, QStringLiteral("ppTxtStatus"), QStringLiteral("STATUS"));
 }
 
+void addCauseLines(Report& r)
+{
+    TextStyle italic(Font::arial(6));
+    italic.font.italic = true;
+    italic.wordWrap = italic.stretch = true;
+    auto& lines =
+        r.detail().add<DataText>(QStringLiteral("ppDBCausas"), QRectF(11.6, 2.9, 262.0, 2.6),
+                                 QString::fromLatin1(kCauseLinesField), QString(), italic);
+    lines.setVisible(false);
+    // Shown, and the row grown, only under a row that has causes.
+    const BandHandler before = r.detail().beforePrint();
+    r.detail().setBeforePrint([before, &lines](const Dataset& row) {
+        if (before)
+            before(row);
+        lines.setVisible(!row.value(QString::fromLatin1(kCauseLinesField)).isNull());
+    });
+}
+
 void buildReportSaldo(Report& r)
 {
     r.pageSetup().paper = QSizeF(210, 297);

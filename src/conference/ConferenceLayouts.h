@@ -16,6 +16,13 @@ namespace finctb::conference {
 void buildRelatorio(report::Report& ppRelatorio);
 void buildReportSaldo(report::Report& ppReportSaldo);
 
+// The field a dataset adds to print, under a row of the detailed layout, the causes of its
+// differences (addCauseLines).
+inline constexpr char kCauseLinesField[] = "CAUSAS";
+// Adds to the detailed layout the lines of kCauseLinesField under each row that has them;
+// the dataset it prints must then have that field.
+void addCauseLines(report::Report& ppRelatorio);
+
 // What the header of either layout echoes of the request, as the user reads it.
 struct ConferenceEchoes
 {

@@ -3,12 +3,14 @@
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
+#include "balance/CausesStatement.h"
 #include "conference/SearchFilters.h"
 #include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/report/DisplayFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CancellableOpen.h"
 #include "platform/ui/DateEdit.h"
@@ -115,10 +117,18 @@ QString dateText(const ui::DateEdit* edit)
     return edit->date().isValid() ? formatShortDate(edit->date()) : edit->text();
 }
 
+// An amount as the layout prints it: thousands separators, two decimals, its sign.
+QString money(const core::Decimal& value)
+{
+    return report::formatNumber(QStringLiteral("#,0.00"), value,
+                                report::FormatSettings::brazilian());
+}
+
 } // namespace
 
 TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* parent)
-    : TF_Print_Form5(parent), Q_Relatorio(dbutil::Data_Base()), BDERelatorio(Q_Relatorio)
+    : TF_Print_Form5(parent), Q_Relatorio(dbutil::Data_Base()), BDERelatorio(Q_Relatorio),
+      BDECausas(BDERelatorio)
 {
     setObjectName(QStringLiteral("F_RConferenciaContabilFinanceiro"));
     setWindowTitle(QString::fromUtf8("FIN051 - Conferência Financeiro X Contábil"));
@@ -136,6 +146,7 @@ TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* pa
             QString::fromUtf8("ATENÇÃO: É necessário informar a Data Base. Por favor verifique!")});
     Q_Relatorio.setSql(balance::balanceStatement());
     buildRelatorio(ppRelatorio);
+    addCauseLines(ppRelatorio);
     buildReportSaldo(ppReportSaldo);
     ppRelatorio.setBeforePrint([this] { ppRelatorioBeforePrint(); });
     ppReportSaldo.setBeforePrint([this] { ppReportSaldoBeforePrint(); });
@@ -281,7 +292,11 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     ckbFreteVenda->setToolTip(QString::fromUtf8(
         "Utilizado para Listar os Casos de Conta Corrente Entidade para Frete Venda"));
     ckbFreteVenda->setChecked(true);
-    for (QCheckBox* c : {chkAdiantamento, chkSomenteDif, chkFavorecidoSemSaldo, ckbFreteVenda}) {
+    ckbCausas = checkBox("ckbCausas", "Incluir causas das diferenças", grpOpcoes);
+    ckbCausas->setToolTip(QString::fromUtf8(
+        "Imprime sob cada linha DIF do layout detalhado as causas das diferenças e seus valores"));
+    for (QCheckBox* c :
+         {chkAdiantamento, chkSomenteDif, chkFavorecidoSemSaldo, ckbFreteVenda, ckbCausas}) {
         QFont plain = c->font();
         plain.setBold(false);
         c->setFont(plain);
@@ -296,7 +311,8 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     QWidget* order[] = {cmbEmpresa,         mmoFilial,       edtDataInicial,        edtDataFinal,
                         edtDataBase,        mmConta,         edtEntidade,           mmEspecies,
                         rdgLayoutDetalhado, rdgLayoutSaldos, ckbClientes,           ckbFornecedores,
-                        chkAdiantamento,    chkSomenteDif,   chkFavorecidoSemSaldo, ckbFreteVenda};
+                        chkAdiantamento,    chkSomenteDif,   chkFavorecidoSemSaldo, ckbFreteVenda,
+                        ckbCausas};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -653,12 +669,37 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
         return;
     }
 
-    report::Report& chosen = layoutSaldos() ? ppReportSaldo : ppRelatorio;
-    const report::ReportSource source(chosen, BDERelatorio);
+    BDECausas.setLines(ckbCausas->isChecked() && !layoutSaldos() ? causeLines(database, p)
+                                                                 : QHash<int, QString>{});
+    const report::ReportSource source = layoutSaldos()
+                                            ? report::ReportSource(ppReportSaldo, BDERelatorio)
+                                            : report::ReportSource(ppRelatorio, BDECausas);
     if (Sender == static_cast<QObject*>(B_Imprime))
         Imprime(source);
     else
         Preview(Sender, source);
+}
+
+QHash<int, QString>
+TF_RConferenciaContabilFinanceiro::causeLines(db::Connection& database,
+                                              const balance::BalanceParameters& parameters) const
+{
+    const QList<balance::ComparedRow> rows = balance::comparedRows(Q_Relatorio);
+    QHash<QPair<qint64, QString>, QString> byRow;
+    for (const balance::RowCauses& row : balance::explainDifferences(database, parameters, rows)) {
+        QStringList lines;
+        for (const balance::CausePart& part : row.parts)
+            lines << QStringLiteral("%1: inicial %2, débitos %3, créditos %4, atual %5")
+                         .arg(balance::causeText(part.cause), money(part.amounts.opening),
+                              money(part.amounts.debits), money(part.amounts.credits),
+                              money(part.amounts.closing));
+        byRow.insert({row.row.code, row.row.tipo}, lines.join(u'\n'));
+    }
+    QHash<int, QString> lines;
+    for (int r = 0; r < rows.size(); ++r)
+        if (const QString text = byRow.value({rows[r].code, rows[r].tipo}); !text.isEmpty())
+            lines.insert(r, text);
+    return lines;
 }
 
 ConferenceEchoes TF_RConferenciaContabilFinanceiro::echoes(bool balances) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "balance/BalanceSearch.h"
+#include "conference/CauseLinesDataset.h"
 #include "conference/CompanyBranchFilter.h"
 #include "conference/ConferenceLayouts.h"
 #include "conference/RememberedFilters.h"
@@ -19,6 +20,9 @@ class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
 
+namespace finctb::balance {
+struct BalanceParameters;
+}
 namespace finctb::ui {
 class DateEdit;
 class SpeedButton;
@@ -115,6 +119,8 @@ public:
     QCheckBox* chkSomenteDif;
     QCheckBox* chkFavorecidoSemSaldo;
     QCheckBox* ckbFreteVenda;
+    // Prints the causes of each DIF row's differences under it (detailed layout).
+    QCheckBox* ckbCausas;
     // Shown while the statement runs; Esc does the same.
     ui::SpeedButton* B_Cancelar;
     ui::SpeedButton* B_Padrao;
@@ -125,6 +131,8 @@ public:
     report::Report ppRelatorio;
     report::Report ppReportSaldo;
     bridge::QueryDataset BDERelatorio;
+    // What the detailed layout prints: the rows with their causes' lines.
+    CauseLinesDataset BDECausas;
 
     // The accounts echo; "" when no account is listed.
     const QString& contas() const { return Contas; }
@@ -138,6 +146,9 @@ private:
     void bindEvents();
     // Shows a refusal, gives the focus to the field and ends the action silently.
     ConferenceEchoes echoes(bool balances) const;
+    // The lines of each DIF row's causes, by row of Q_Relatorio.
+    QHash<int, QString> causeLines(db::Connection& database,
+                                   const balance::BalanceParameters& parameters) const;
     void beforePrint(bool balances);
     void applyOptions(const SavedFilters& filters);
     void rememberRequest(const balance::BalanceSearch& search) const;

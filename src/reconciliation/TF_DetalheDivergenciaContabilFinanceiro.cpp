@@ -1,13 +1,19 @@
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
+#include "balance/CausesStatement.h"
 #include "balance/DetailStatement.h"
 #include "dbutil/Routines.h"
 #include "platform/grid/BandedGrid.h"
+#include "platform/report/DisplayFormat.h"
 #include "platform/ui/CancellableOpen.h"
 #include "platform/ui/SpeedButton.h"
+#include "reconciliation/CauseColumnSource.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace finctb::reconciliation {
 
@@ -19,6 +25,13 @@ const QColor kFinanceiro(167, 243, 186);
 const QColor kContabil(148, 201, 254);
 const QColor kDiferenca(231, 116, 113);
 const QColor kEvenRow(219, 219, 219);
+const QString kCause = QStringLiteral("CAUSA");
+
+QString amountText(const core::Decimal& value)
+{
+    return report::formatNumber(QStringLiteral("#,0.00"), value,
+                                report::FormatSettings::brazilian());
+}
 
 QLabel* headerLabel(const char* name, const QString& text, bool value, QWidget* parent)
 {
@@ -43,7 +56,7 @@ void setUpDetailGrid(grid::BandedGrid& g)
 {
     using grid::GridBand;
     using grid::GridColumn;
-    g.setBands({GridBand{QString(), QColor(), 522},
+    g.setBands({GridBand{QString(), QColor(), 522 + 230},
                 GridBand{QStringLiteral("Financeiro"), kFinanceiro, 212},
                 GridBand{QStringLiteral("Contabil"), kContabil, 191},
                 GridBand{QString::fromUtf8("Diferença"), kDiferenca, 178}});
@@ -68,6 +81,7 @@ void setUpDetailGrid(grid::BandedGrid& g)
         column("Origem_Contabil", "O", "Origem_Contabil", 0, 4, 24),
         column("CONTA_DEBITO", "Conta Débito", "CODIGO_CONTA_DEBITO", 0, 5, 77),
         column("CONTA_CREDITO", "Conta Crédito", "CODIGO_CONTA_CREDITO", 0, 6, 70),
+        column("CAUSA", "Causa", "CAUSA", 0, 7, 230),
         column("DebitoFin", "Débito", "VALOR_DEBITO_FIN", 1, 0, 146),
         column("CreditoFIN", "Crédito", "VALOR_CREDITO_FIN", 1, 1, 144),
         column("DebitoCTB", "Débito", "VALOR_CTB_DEBITO", 2, 0, 68),
@@ -114,13 +128,35 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     header->setColumnStretch(1, 1);
     clientLayout()->addWidget(pnlFavorecido);
 
+    // The causes of the row's differences, filled by mostraCausas.
+    pnlCausas = new QFrame(this);
+    pnlCausas->setObjectName(QStringLiteral("pnlCausas"));
+    auto* causes = new QVBoxLayout(pnlCausas);
+    causes->setContentsMargins(6, 4, 6, 4);
+    tblCausas = new QTableWidget(0, 5, pnlCausas);
+    tblCausas->setObjectName(QStringLiteral("tblCausas"));
+    tblCausas->setHorizontalHeaderLabels({QStringLiteral("Causa"), QStringLiteral("Inicial"),
+                                          QStringLiteral("Débito"), QStringLiteral("Crédito"),
+                                          QStringLiteral("Final")});
+    tblCausas->verticalHeader()->hide();
+    tblCausas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblCausas->setSelectionMode(QAbstractItemView::NoSelection);
+    tblCausas->setFocusPolicy(Qt::NoFocus);
+    tblCausas->setWordWrap(false);
+    tblCausas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 5; ++c)
+        tblCausas->setColumnWidth(c, 120);
+    causes->addWidget(tblCausas);
+    pnlCausas->hide();
+    clientLayout()->addWidget(pnlCausas);
+
     grdDebitos = new grid::BandedGrid(this);
     grdDebitos->setObjectName(QStringLiteral("grdDebitos"));
     setUpDetailGrid(*grdDebitos);
     clientLayout()->addWidget(grdDebitos, 1);
 
     Q_Consulta.setSql(balance::detailStatement());
-    resize(1107, 501 + 37);
+    resize(1107 + 230, 501 + 37);
 }
 
 TF_DetalheDivergenciaContabilFinanceiro::~TF_DetalheDivergenciaContabilFinanceiro()
@@ -151,9 +187,71 @@ void TF_DetalheDivergenciaContabilFinanceiro::abre(const balance::BalanceSearch&
     balance::bindBalanceParameters(Q_Consulta, search.parameters);
     Q_Consulta.open();
     Q_ConsultaAfterOpen();
-    grdDebitos->setSource(std::make_unique<grid::QuerySource>(Q_Consulta));
+    grdDebitos->setSource(std::make_unique<CauseColumnSource>(Q_Consulta, kCause));
     txtCodigo->setText(codigo);
     txtRazaoSocial->setText(razaoSocial);
+}
+
+void TF_DetalheDivergenciaContabilFinanceiro::mostraCausas(const balance::BalanceSearch& search,
+                                                           const balance::ComparedRow& row)
+{
+    db::Connection& connection = *Q_Consulta.connection();
+    balance::writeKeySets(connection, search);
+    const QList<balance::CauseDocument> documents =
+        balance::readCauseDocuments(connection, search.parameters);
+
+    QHash<QPair<QString, QDate>, QStringList> byDocument;
+    for (const balance::CauseDocument& d : documents) {
+        QStringList& causes = byDocument[{d.document, d.date}];
+        const QString text = balance::causeText(d.cause);
+        if (!causes.contains(text))
+            causes << text;
+    }
+    int document = -1, date = -1;
+    for (int c = 0; c < Q_Consulta.fieldCount(); ++c) {
+        const QString name = Q_Consulta.fieldAt(c).name().toUpper();
+        if (name == QLatin1String("DOCUMENTO"))
+            document = c;
+        else if (name == QLatin1String("DATA"))
+            date = c;
+    }
+    QVector<QString> rowCauses;
+    for (int r = 0; r < Q_Consulta.recordCount(); ++r)
+        rowCauses << byDocument
+                         .value({Q_Consulta.cell(r, document).asString(),
+                                 Q_Consulta.cell(r, date).asDate()})
+                         .join(QStringLiteral("; "));
+    grdDebitos->setSource(std::make_unique<CauseColumnSource>(Q_Consulta, kCause, rowCauses));
+
+    const QList<balance::RowCauses> explained = balance::assignCauses({row}, documents);
+    tblCausas->setRowCount(0);
+    if (explained.isEmpty()) {
+        pnlCausas->hide();
+        return;
+    }
+    const auto addLine = [this](const QString& caption, const balance::Differences& d, bool bold) {
+        const int r = tblCausas->rowCount();
+        tblCausas->insertRow(r);
+        const QStringList texts{caption, amountText(d.opening), amountText(d.debits),
+                                amountText(d.credits), amountText(d.closing)};
+        for (int c = 0; c < texts.size(); ++c) {
+            auto* item = new QTableWidgetItem(texts[c]);
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                          : Qt::AlignRight | Qt::AlignVCenter);
+            QFont f = item->font();
+            f.setBold(bold);
+            item->setFont(f);
+            tblCausas->setItem(r, c, item);
+        }
+    };
+    for (const balance::CausePart& part : explained.first().parts)
+        addLine(balance::causeText(part.cause), part.amounts, false);
+    addLine(QStringLiteral("Diferença"), row.difference, true);
+    int height = tblCausas->horizontalHeader()->height() + 2 * tblCausas->frameWidth();
+    for (int r = 0; r < tblCausas->rowCount(); ++r)
+        height += tblCausas->rowHeight(r);
+    tblCausas->setFixedHeight(height);
+    pnlCausas->show();
 }
 
 } // namespace finctb::reconciliation

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "balance/BalanceSearch.h"
+#include "balance/DifferenceCauses.h"
 #include "platform/db/Query.h"
 #include "templates/TF_Consult_Form5.h"
 
 class QFrame;
 class QLabel;
+class QTableWidget;
 
 namespace finctb::grid {
 class BandedGrid;
@@ -29,12 +31,17 @@ public:
     // codigoFavorecido), opens it and shows the counterpart's code and name in the header.
     void abre(const balance::BalanceSearch& search, const QString& codigo,
               const QString& razaoSocial);
+    // The cause of each document row and, above the grid, the causes of the row's four
+    // differences; `search` as given to abre, `row` the consultation's row.
+    void mostraCausas(const balance::BalanceSearch& search, const balance::ComparedRow& row);
 
     QFrame* pnlFavorecido;
     QLabel* lblCodigo;
     QLabel* lblRazaoSocial;
     QLabel* txtCodigo;
     QLabel* txtRazaoSocial;
+    QFrame* pnlCausas;
+    QTableWidget* tblCausas;
     grid::BandedGrid* grdDebitos;
     db::Query Q_Consulta;
 };

@@ -2,6 +2,7 @@
 
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceStatement.h"
+#include "balance/CausesStatement.h"
 #include "balance/DetailSides.h"
 #include "conference/CompanyBranchFilter.h"
 #include "conference/RememberedFilters.h"
@@ -11,6 +12,7 @@
 #include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
 #include "platform/core/Exceptions.h"
+#include "platform/db/DbError.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CancellableOpen.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/WidgetEvents.h"
+#include "reconciliation/CauseColumnSource.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
 #include <QCheckBox>
@@ -30,6 +33,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,6 +45,7 @@ const QColor kFinanceiro(167, 243, 186);
 const QColor kContabil(148, 201, 254);
 const QColor kDiferenca(231, 116, 113);
 const QColor kDifRow(253, 226, 225);
+const QString kMainCause = QStringLiteral("CAUSA_PRINCIPAL");
 constexpr int kXlsRowLimit = 65530;
 
 const char* const kAmountFields[] = {"diff_credito",
@@ -89,7 +94,9 @@ void setUpConsultationGrid(grid::BandedGrid& g)
     g.setBands({GridBand{QString(), QColor(), 209 + 72 + 52},
                 GridBand{QStringLiteral("Financeiro"), kFinanceiro, 400},
                 GridBand{QStringLiteral("Contabil"), kContabil, 373},
-                GridBand{QString::fromUtf8("Diferença"), kDiferenca, 342}});
+                GridBand{QString::fromUtf8("Diferença"), kDiferenca, 342},
+                // What explains the difference, after it; filled once the rows are shown.
+                GridBand{QStringLiteral("Causa"), QColor(), 270}});
     const Qt::Alignment centred = Qt::AlignCenter;
     auto value = [&](const char* name, const char* caption, const char* field, int band,
                      int position, int width) {
@@ -126,6 +133,9 @@ void setUpConsultationGrid(grid::BandedGrid& g)
         value("DBTVConsultaColumndiff_debito", "Débito", "DIFF_DEBITO", 3, 1, 79),
         value("DBTVConsultaColumndiff_credito", "Crédito", "DIFF_CREDITO", 3, 2, 85),
         value("DBTVConsultaColumndiff_valor_final", "Final", "DIFF_VALOR_FINAL", 3, 3, 92),
+        // Filled after the rows: what carries most of the row's closing difference.
+        GridColumn{QStringLiteral("DBTVConsultaCAUSA_PRINCIPAL"), QStringLiteral("Causa principal"),
+                   kMainCause, 4, 0, 270},
     });
     // A divergent row stands out; the name takes the room the figures leave.
     g.setRowMark(QStringLiteral("STATUS"), QStringLiteral("DIF"), kDifRow);
@@ -134,7 +144,7 @@ void setUpConsultationGrid(grid::BandedGrid& g)
         {QStringLiteral("DBTVConsultaCodigo"), QStringLiteral("DBTVConsultaRAZAO_SOCIAL")});
     g.setSummary(QStringLiteral("DBTVConsultaCodigo"), grid::Summary::Count);
     for (const grid::GridColumn& c : g.columns())
-        if (c.band > 0)
+        if (c.band > 0 && c.field != kMainCause)
             g.setSummary(c.name, grid::Summary::Sum, QStringLiteral("#,0.00"));
 }
 
@@ -417,6 +427,8 @@ void TF_DivergenciaContabilFinanceiro::edtDataFinalExit(QObject*)
 void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
 {
     TF_Consult_Form5::B_LocalizaClick(Sender);
+    // Causes still to come for the result on screen are not wanted any more.
+    const int number = ++searchNumber_;
     db::Connection& database = dbutil::Data_Base();
     balance::BalanceSearch search = filters_->search(database);
     search.parameters.adiantamento = true;
@@ -437,12 +449,50 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     Q_Consulta_ = std::move(pending);
     shownSearch_ = search;
     Q_ConsultaAfterOpen();
-    grdDebitos->setSource(std::make_unique<grid::QuerySource>(*Q_Consulta_));
+    grdDebitos->setSource(std::make_unique<CauseColumnSource>(*Q_Consulta_, kMainCause));
+    // The rows first; their causes once the grid has shown them.
+    QTimer::singleShot(0, this,
+                       [this, number] { ui::guarded([&] { preencheCausaPrincipal(number); }); });
 
     const bool rows = !Q_Consulta_->isEmpty();
     b_imprime->setVisible(rows);
     b_imprime->setEnabled(rows);
     rememberSearch();
+}
+
+void TF_DivergenciaContabilFinanceiro::preencheCausaPrincipal(int search)
+{
+    if (search != searchNumber_ || !Q_Consulta_->isOpen() || Q_Consulta_->isEmpty())
+        return;
+    grdDebitos->repaint();
+    const QList<balance::ComparedRow> rows = balance::comparedRows(*Q_Consulta_);
+    db::Connection& database = dbutil::Data_Base();
+    QList<balance::RowCauses> explained;
+    try {
+        balance::writeKeySets(database, shownSearch_);
+        explained = balance::explainDifferences(database, shownSearch_.parameters, rows);
+    } catch (const db::ConnectionBusy&) {
+        // Another window's statement holds the shared connection: try again after it.
+        QTimer::singleShot(
+            200, this, [this, search] { ui::guarded([&] { preencheCausaPrincipal(search); }); });
+        return;
+    }
+    QHash<QPair<qint64, QString>, QString> mainCauses;
+    for (const balance::RowCauses& row : explained)
+        if (const std::optional<balance::Cause> cause = row.mainCause())
+            mainCauses.insert({row.row.code, row.row.tipo}, balance::causeText(*cause));
+    QVector<QString> causes;
+    causes.reserve(rows.size());
+    for (const balance::ComparedRow& row : rows)
+        causes << mainCauses.value({row.code, row.tipo});
+    const int focused = grdDebitos->focusedRow();
+    grdDebitos->setSource(std::make_unique<CauseColumnSource>(*Q_Consulta_, kMainCause, causes));
+    causesShownFor_ = search;
+    for (int r = 0; focused > 0 && r < grdDebitos->rowCount(); ++r)
+        if (grdDebitos->sourceRow(r) == focused) {
+            grdDebitos->view()->setCurrentIndex(grdDebitos->view()->model()->index(r, 0));
+            break;
+        }
 }
 
 void TF_DivergenciaContabilFinanceiro::Q_ConsultaAfterOpen()
@@ -475,6 +525,9 @@ void TF_DivergenciaContabilFinanceiro::btnExportaExcelClick(QObject*)
             {ui::DialogButton::Ok});
         return;
     }
+    // The file holds what the grid holds once complete, the main causes included.
+    if (causesShownFor_ != searchNumber_)
+        preencheCausaPrincipal(searchNumber_);
     dbutil::ExportaGridExcel(*grdDebitos, fileName);
 }
 
@@ -518,6 +571,8 @@ void TF_DivergenciaContabilFinanceiro::b_detalheClick(QObject*)
                             grdDebitos->focusedValue(QStringLiteral("TIPO")).toString());
     detail->abre(search, grdDebitos->focusedValue(QStringLiteral("CODIGO")).toString(),
                  grdDebitos->focusedValue(QStringLiteral("RAZAO_SOCIAL")).toString());
+    detail->mostraCausas(search,
+                         balance::comparedRows(*Q_Consulta_).value(grdDebitos->focusedRow()));
     ui::showModal(detail.get());
 }
 

@@ -53,6 +53,9 @@ public:
     void b_detalheClick(QObject* Sender);
     // Back to the filters a first opening shows; the remembered ones are forgotten.
     void B_PadraoClick(QObject* Sender);
+    // Fills the "Causa principal" column of the result on screen, when it is still the
+    // result of search number `search`.
+    void preencheCausaPrincipal(int search);
 
     QFrame* Panel_Template;
     QComboBox* cmbEmpresa;
@@ -89,8 +92,10 @@ private:
     std::unique_ptr<conference::SearchFilters> filters_;
     std::unique_ptr<conference::RememberedFilters> remembered_;
     std::unique_ptr<db::Query> Q_Consulta_;
-    // The search behind the result on screen.
+    // The search behind the result on screen, and its number.
     balance::BalanceSearch shownSearch_;
+    int searchNumber_ = 0;
+    int causesShownFor_ = 0; // the search whose main causes the grid shows
 };
 
 // The grid's bands and columns, as the consultation shows them.

@@ -138,6 +138,7 @@ void TestSqlComposer::everyCompiledFileIsComposed()
     sql::compose(QStringLiteral("comparison/statement"), sql::Purpose::Comparison, recording);
     sql::compose(QStringLiteral("comparison/code_kinds"), sql::Purpose::Comparison, recording);
     sql::compose(QStringLiteral("detail/statement"), sql::Purpose::Detail, recording);
+    sql::compose(QStringLiteral("causes/statement"), sql::Purpose::Detail, recording);
     QCOMPARE(compiled - composed, QSet<QString>());
     QCOMPARE(composed - compiled, QSet<QString>());
 }

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <libpq-fe.h>
 
@@ -122,6 +123,7 @@ private slots:
     void filtersComeBackOnTheNextOpening();
     void previewSavesAPdf();
     void lookupOpensOnTheValueAndBranchesShowNames();
+    void causesUnderTheDifferences();
 };
 
 void TestConference::opensWithTodayAndTheCurrentCompany()
@@ -634,6 +636,56 @@ void TestConference::lookupOpensOnTheValueAndBranchesShowNames()
     QCOMPARE(current, QString("203"));
     QVERIFY(highlighted);
     QCOMPARE(w->edtEntidade->value(), 203.0); // cancelled: the value stays
+}
+
+void TestConference::causesUnderTheDifferences()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    setPeriod(*w);
+    QVERIFY(!w->ckbCausas->isChecked());
+    w->ckbCausas->setChecked(true);
+    const report::Document detailed = previewOf(*w);
+    QCOMPARE(dialogs->shown.size(), 0);
+    // Under each DIF row and no other, its causes; each line under its own row.
+    int difRows = 0, causeBlocks = 0;
+    QString central;
+    for (const report::Page& page : detailed.pages) {
+        const auto statuses = page.texts("ppTxtStatus");
+        for (const report::TextItem* status : statuses)
+            difRows += status->text() == "DIF" ? 1 : 0;
+        for (const report::TextItem* causes : page.texts("ppDBCausas")) {
+            ++causeBlocks;
+            const auto above = std::find_if(statuses.begin(), statuses.end(), [&](auto* status) {
+                return status->text() == "DIF" && causes->box.top() > status->box.top() &&
+                       causes->box.top() - status->box.top() < 3.5;
+            });
+            QVERIFY2(above != statuses.end(), qPrintable(causes->text()));
+            for (const report::TextItem* code : page.texts("ppDBCodigo"))
+                if (code->text() == "103" && qAbs(code->box.top() - (*above)->box.top()) < 0.01)
+                    central = causes->text();
+        }
+    }
+    QVERIFY(difRows > 0);
+    QCOMPARE(causeBlocks, difRows);
+    QVERIFY2(central.contains(QString::fromUtf8("Movimento financeiro sem lançamento contábil: "
+                                                "inicial 0,00, débitos 0,00, créditos 800,00, "
+                                                "atual 800,00")),
+             qPrintable(central));
+
+    // Without the option, the same report prints no cause.
+    w->ckbCausas->setChecked(false);
+    const report::Document plain = previewOf(*w);
+    for (const report::Page& page : plain.pages)
+        QVERIFY(page.texts("ppDBCausas").empty());
+    if (const QString shots = qEnvironmentVariable("FINCTB_SHOTS"); !shots.isEmpty()) {
+        w->ckbCausas->setChecked(true);
+        w->printer().setOutputFormat(QPrinter::PdfFormat);
+        w->printer().setOutputFileName(shots + "/conference-causes.pdf");
+        dialogs->printAnswers.enqueue(true);
+        QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+    }
 }
 
 QTEST_MAIN(TestConference)

@@ -27,6 +27,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -132,6 +133,7 @@ private slots:
     void searchLineFindsAccentedNames();
     void statusColumnAndTheNameWidth();
     void toolWorkbookReadsLikeTheExport();
+    void causesFollowTheRows();
 };
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
@@ -153,7 +155,7 @@ void TestConsultation::searchFillsTheGridWithExactTotals()
     QCOMPARE(w->grdDebitos->footerText("DBTVConsultaCodigo"), QString::number(q.recordCount()));
     // Every footer sum equals the column summed by hand, exactly.
     for (const grid::GridColumn& c : w->grdDebitos->columns()) {
-        if (c.band == 0)
+        if (c.band == 0 || c.field == QLatin1String("CAUSA_PRINCIPAL"))
             continue;
         core::DecimalSum sum;
         const int column = [&] {
@@ -301,19 +303,23 @@ void TestConsultation::exportWritesNativeTypes()
     QCOMPARE(cells.at({0, 4}).value.toString(), QString("Financeiro"));
     QCOMPARE(cells.at({1, 0}).value.toString(), QString::fromUtf8("Código"));
     QCOMPARE(cells.at({2, 0}).kind, test::Cell::Number);
-    // The row's kind and status after the name, as text; the amounts after them, as numbers.
+    // The row's kind and status after the name, as text; the amounts after them, as numbers;
+    // the main cause last.
     QCOMPARE(cells.at({1, 2}).value.toString(), QString("Tipo"));
     QCOMPARE(cells.at({2, 2}).kind, test::Cell::Text);
     QCOMPARE(cells.at({1, 3}).value.toString(), QString("Status"));
     QCOMPARE(cells.at({2, 3}).kind, test::Cell::Text);
     QCOMPARE(cells.at({2, 4}).kind, test::Cell::Number);
+    const int cause = int(w->grdDebitos->columns().size()) - 1;
+    QCOMPARE(cells.at({0, cause}).value.toString(), QString("Causa"));
+    QCOMPARE(cells.at({1, cause}).value.toString(), QString("Causa principal"));
     const int rows = w->grdDebitos->rowCount();
     QCOMPARE(cells.count({rows + 1, 0}), size_t(1));
     // The totals row: the footer's figures.
     QCOMPARE(cells.at({rows + 2, 0}), (test::Cell{test::Cell::Number, double(rows)}));
     QCOMPARE(cells.at({rows + 2, 1}), (test::Cell{test::Cell::Text, QString("Total")}));
     for (int c = 0; c < w->grdDebitos->columns().size(); ++c)
-        if (w->grdDebitos->columns()[c].band > 0)
+        if (w->grdDebitos->columns()[c].band > 0 && c != cause)
             QCOMPARE(report::formatNumber("#,0.00", cells.at({rows + 2, c}).value.toDouble(),
                                           report::FormatSettings::brazilian()),
                      w->grdDebitos->footerText(w->grdDebitos->columns()[c].name));
@@ -704,8 +710,15 @@ void TestConsultation::statusColumnAndTheNameWidth()
     const int amount = header->sectionSize(name + 3);
     w->resize(2200, 800);
     QTest::qWait(50);
-    QVERIFY2(header->sectionSize(name) > narrow + 500,
+    QVERIFY2(header->sectionSize(name) > narrow + 400,
              qPrintable(QString("%1 after %2").arg(header->sectionSize(name)).arg(narrow)));
+    // Wider still: all the width gained goes to the name.
+    const int wide = header->sectionSize(name);
+    const int viewport = g.view()->viewport()->width();
+    w->resize(2400, 800);
+    QTest::qWait(50);
+    QVERIFY(g.view()->viewport()->width() > viewport + 100);
+    QCOMPARE(header->sectionSize(name) - wide, g.view()->viewport()->width() - viewport);
     QCOMPARE(header->sectionSize(name + 3), amount);
     int total = 0;
     for (int c = 0; c < header->count(); ++c)
@@ -735,16 +748,75 @@ void TestConsultation::toolWorkbookReadsLikeTheExport()
     const auto grid = test::readXlsx(exported);
     const auto tool = test::readXlsx(written);
     QVERIFY(grid[0].cells.size() > 40);
-    QCOMPARE(tool[0].cells.size(), grid[0].cells.size());
+    // The grid's last column, the main cause, is the grid's alone: the tool writes the causes
+    // with --causes, one row per cause.
+    const int cause = int(w->grdDebitos->columns().size()) - 1;
+    test::CellMap figures;
     for (const auto& [at, cell] : grid[0].cells)
+        if (at.second != cause)
+            figures[at] = cell;
+    QCOMPARE(tool[0].cells.size(), figures.size());
+    for (const auto& [at, cell] : figures)
         QVERIFY2(tool[0].cells.count(at) && tool[0].cells.at(at) == cell,
                  qPrintable(
                      QString("%1,%2: %3").arg(at.first).arg(at.second).arg(test::describe(cell))));
     const auto gridLayout = test::readLayout(exported);
     const auto toolLayout = test::readLayout(written);
-    QCOMPARE(toolLayout[0].merges, gridLayout[0].merges);
-    QCOMPARE(toolLayout[0].autoFilter, gridLayout[0].autoFilter);
+    QList<test::SheetLayout::Merge> gridMerges = gridLayout[0].merges;
+    gridMerges.removeIf([&](const auto& m) { return m.firstColumn == cause; });
+    QCOMPARE(toolLayout[0].merges, gridMerges);
+    // The same filter, one column narrower ("A2:P12" beside "A2:Q12").
+    QCOMPARE(toolLayout[0].autoFilter.left(3), gridLayout[0].autoFilter.left(3));
+    QCOMPARE(toolLayout[0].autoFilter.mid(4), gridLayout[0].autoFilter.mid(4));
     QCOMPARE(toolLayout[0].frozenRows, gridLayout[0].frozenRows);
+}
+
+void TestConsultation::causesFollowTheRows()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    // The rows come at once, their main cause once the grid has shown them: an agreeing row
+    // has none.
+    const QString missing = QString::fromUtf8("Movimento financeiro sem lançamento contábil");
+    QTRY_COMPARE(w->grdDebitos->cellText(rowOf(*w, "103"), "DBTVConsultaCAUSA_PRINCIPAL"), missing);
+    QCOMPARE(w->grdDebitos->cellText(rowOf(*w, "150", "Cliente"), "DBTVConsultaCAUSA_PRINCIPAL"),
+             QString());
+    if (const QString shots = qEnvironmentVariable("FINCTB_SHOTS"); !shots.isEmpty()) {
+        w->resize(1600, 800);
+        w->grab().save(shots + "/consultation-causes.png");
+    }
+
+    // The detail: the cause of the document behind the difference, and above the grid the
+    // causes of the row's four differences, adding up to them.
+    QTableView* view = w->grdDebitos->view();
+    view->setCurrentIndex(view->model()->index(rowOf(*w, "103"), 1));
+    bool checked = false;
+    whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>([&](auto* detail) {
+        checked = true;
+        const grid::BandedGrid* g = detail->grdDebitos;
+        QString documentCause;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->cellText(r, "DOCUMENTO") == "NF DP-5020")
+                documentCause = g->cellText(r, "CAUSA");
+        QCOMPARE(documentCause, missing);
+        const QTableWidget* summary = detail->tblCausas;
+        QVERIFY(summary->isVisible());
+        QStringList lines;
+        for (int r = 0; r < summary->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < summary->columnCount(); ++c)
+                cells << summary->item(r, c)->text();
+            lines << cells.join(u'|');
+        }
+        QCOMPARE(lines, (QStringList{missing + "|0,00|0,00|800,00|800,00",
+                                     QString::fromUtf8("Diferença|0,00|0,00|800,00|800,00")}));
+        if (const QString shots = qEnvironmentVariable("FINCTB_SHOTS"); !shots.isEmpty())
+            detail->grab().save(shots + "/detail-causes.png");
+    });
+    w->b_detalheClick(w->b_detalhe);
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(TestConsultation)

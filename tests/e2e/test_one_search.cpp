@@ -57,6 +57,13 @@ struct Row
 // The rows by "code|name", a key that tells apart a client and a supplier sharing a code.
 using Rows = QMap<QString, Row>;
 
+bool isAmount(const QString& column)
+{
+    return std::find_if(std::begin(kAmounts), std::end(kAmounts), [&](const char* a) {
+               return column == QLatin1String(a);
+           }) != std::end(kAmounts);
+}
+
 QString keyOf(const QString& code, const QString& name)
 {
     return code + u'|' + name;
@@ -367,20 +374,14 @@ Rows workbookRows(const QString& path, const QStringList& fields, QStringList& p
                 row.kind = text(r, c);
             else if (fields[c] == QLatin1String("STATUS"))
                 row.status = text(r, c);
-            else if (std::find_if(std::begin(kAmounts), std::end(kAmounts), [&](const char* a) {
-                         return fields[c] == QLatin1String(a);
-                     }) != std::end(kAmounts))
+            else if (isAmount(fields[c]))
                 row.amounts[fields[c]] = amount(r, c);
         }
         rows[keyOf(row.code, row.name)] = row;
     }
     // The totals row closes the table.
     for (int c = 0; c < fields.size(); ++c) {
-        const bool isAmount =
-            std::find_if(std::begin(kAmounts), std::end(kAmounts), [&](const char* a) {
-                return fields[c] == QLatin1String(a);
-            }) != std::end(kAmounts);
-        if (isAmount && !(amount(r, c) == sumOf(rows, qPrintable(fields[c]))))
+        if (isAmount(fields[c]) && !(amount(r, c) == sumOf(rows, qPrintable(fields[c]))))
             problems << QStringLiteral("%1: total of %2 is %3, its rows sum %4")
                             .arg(path, fields[c], amount(r, c).toString(),
                                  sumOf(rows, qPrintable(fields[c])).toString());
@@ -528,13 +529,13 @@ void TestOneSearch::oneSetOfFigures()
                 QString(),
                 {}};
         for (const grid::GridColumn& c : grid.columns())
-            if (c.band > 0)
+            if (isAmount(c.field.toUpper()))
                 row.amounts[c.field.toUpper()] = brazilian(grid.cellText(r, c.name));
         shown[keyOf(row.code, row.name)] = row;
     }
     COMPARE_ROWS(shown, result, "grid");
     for (const grid::GridColumn& c : grid.columns())
-        if (c.band > 0)
+        if (isAmount(c.field.toUpper()))
             QVERIFY2(brazilian(grid.footerText(c.name)) ==
                          sumOf(result, qPrintable(c.field.toUpper())),
                      qPrintable(c.name + ": footer " + grid.footerText(c.name)));

@@ -324,6 +324,7 @@ private slots:
     void numbers();
     void writesTheComparison();
     void writesTheDetail();
+    void writesTheCauses();
     void refusedInput_data();
     void refusedInput();
     void printedScriptRunsInPsql_data();
@@ -601,6 +602,68 @@ void TestReportTool::writesTheDetail()
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), workbook);
     QCOMPARE(filesIn(dir), (QStringList{"detail.csv", "detail.xlsx"}));
+}
+
+void TestReportTool::writesTheCauses()
+{
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    w.account(1120, "C");
+    // Client 100: a title of 100 posted as 90, a posting of 40 without a movement, and a
+    // balance moved by 5 that no posting explains.
+    w.receivable({{"numero_titulo", "DP-1"}});
+    w.ledgerEntry(HostWorld::day(3, 10), "DP-1", {{1120, "D", 90, 100}});
+    w.ledgerEntry(HostWorld::day(3, 12), "X-9", {{1120, "C", 40, 100}});
+    w.balance(1120, "DAC", 100, HostWorld::day(3, 10), 0, 90, 90);
+    w.balance(1120, "DAC", 100, HostWorld::day(3, 12), 40, 0, 50);
+    w.balance(1120, "DAC", 100, HostWorld::day(3, 20), 5, 0, 45);
+    // Client 7 agrees.
+    w.client(7, QStringLiteral("CLIENTE SETE"));
+    w.receivable({{"codigo_cliente", 7}, {"numero_titulo", "DP-7"}, {"valor", 12.5}});
+    w.ledgerEntry(HostWorld::day(3, 10), "DP-7", {{1120, "D", 12.5, 7}});
+    w.balance(1120, "DAC", 7, HostWorld::day(3, 10), 0, 12.5, 12.5);
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("causes.csv");
+    const QString xlsx = dir.filePath("causes.xlsx");
+    const ToolRun run = runTool(baseArguments(database.conninfo()) +
+                                QStringList{"--causes", "--csv", csv, "--xlsx", xlsx});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QList<QStringList> records = readCsv(csv);
+    const QStringList causeColumns{"CAUSA", "CAUSA_ANTERIOR", "CAUSA_DEBITO", "CAUSA_CREDITO",
+                                   "CAUSA_ATUAL"};
+    QCOMPARE(records.value(0), balance::balanceColumns() + causeColumns);
+    compareWorkbook(xlsx, records, QStringLiteral("Comparação"));
+    QStringList rows;
+    for (const QStringList& r : records.mid(1))
+        rows << QStringList{r[0], r[32], r[31], r[30], r[33], r[36]}.join(u' ') + u'|' +
+                    r.mid(37).join(u'|');
+    // Differences: opening, debits, credits, closing; each cause's parts add up to them.
+    QCOMPARE(
+        rows,
+        (QStringList{
+            "100 0 10 -45 -55 Cliente|Lançamento contábil sem movimento financeiro|0|0|-40|-40",
+            "100 0 10 -45 -55 Cliente|Valor divergente|0|10|0|-10",
+            "100 0 10 -45 -55 Cliente|Não explicado|0|0|-5|-5",
+            "7 0 0 0 0 Cliente|||||",
+        }));
+
+    const QString detail = dir.filePath("detail.csv");
+    const ToolRun detailRun = runTool(baseArguments(database.conninfo()) +
+                                      QStringList{"--detail", "100", "--causes", "--csv", detail});
+    QVERIFY2(detailRun.exitCode == 0, detailRun.err.constData());
+    QList<QStringList> documents = readCsv(detail);
+    const QStringList documentColumns{"CAUSA", "OBSERVACAO"};
+    QCOMPARE(documents.value(0), balance::detailColumns() + documentColumns);
+    std::sort(documents.begin() + 1, documents.end());
+    QCOMPARE(documents.size(), 3);
+    QCOMPARE(documents[1].first(), QStringLiteral("DP-1"));
+    QCOMPARE(documents[1].mid(15),
+             (QStringList{"Valor divergente", "financeiro 100,00, contábil 90,00"}));
+    QCOMPARE(documents[2].first(), QStringLiteral("X-9"));
+    QCOMPARE(documents[2].mid(15),
+             (QStringList{"Lançamento contábil sem movimento financeiro", QString()}));
 }
 
 void TestReportTool::refusedInput_data()

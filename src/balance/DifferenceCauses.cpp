@@ -1,0 +1,183 @@
+#include "balance/DifferenceCauses.h"
+
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+#include <cmath>
+
+namespace finctb::balance {
+
+namespace {
+
+double magnitude(const core::Decimal& value)
+{
+    return std::fabs(value.toString().toDouble());
+}
+
+QString money(const core::Decimal& value)
+{
+    // Two decimals and a comma, as the windows show amounts.
+    return QString::number(value.toString().toDouble(), 'f', 2).replace(u'.', u',');
+}
+
+QString dayText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+QString causeText(Cause cause)
+{
+    switch (cause) {
+    case Cause::MovementWithoutPosting:
+        return QStringLiteral("Movimento financeiro sem lançamento contábil");
+    case Cause::PostingWithoutMovement:
+        return QStringLiteral("Lançamento contábil sem movimento financeiro");
+    case Cause::AmountDiffers:
+        return QStringLiteral("Valor divergente");
+    case Cause::DateDiffers:
+        return QStringLiteral("Data divergente");
+    case Cause::OtherCounterpart:
+        return QStringLiteral("Outro código analítico");
+    case Cause::OutsideSelection:
+        return QStringLiteral("Conta sem código analítico ou fora da seleção");
+    case Cause::OpeningDiffers:
+        return QStringLiteral("Saldo inicial divergente");
+    case Cause::Unexplained:
+        return QStringLiteral("Não explicado");
+    }
+    return {};
+}
+
+std::optional<Cause> causeFromNumber(int number)
+{
+    if (number < 1 || number > 8)
+        return std::nullopt;
+    return static_cast<Cause>(number);
+}
+
+bool Differences::isZero() const
+{
+    return opening.isZero() && debits.isZero() && credits.isZero() && closing.isZero();
+}
+
+Differences& Differences::operator+=(const Differences& other)
+{
+    opening += other.opening;
+    debits += other.debits;
+    credits += other.credits;
+    closing += other.closing;
+    return *this;
+}
+
+Differences Differences::operator-(const Differences& other) const
+{
+    return {opening + -other.opening, debits + -other.debits, credits + -other.credits,
+            closing + -other.closing};
+}
+
+bool Differences::operator==(const Differences& other) const
+{
+    return opening == other.opening && debits == other.debits && credits == other.credits &&
+           closing == other.closing;
+}
+
+QString causeNote(const CauseDocument& d)
+{
+    switch (d.cause) {
+    case Cause::AmountDiffers:
+        if (d.financialAmount && d.ledgerAmount)
+            return QStringLiteral("financeiro %1, contábil %2")
+                .arg(money(*d.financialAmount), money(*d.ledgerAmount));
+        return {};
+    case Cause::DateDiffers:
+        if (!d.otherDate.isValid())
+            return {};
+        return d.movement ? QStringLiteral("contabilizado em %1").arg(dayText(d.otherDate))
+                          : QStringLiteral("movimento em %1").arg(dayText(d.otherDate));
+    case Cause::OtherCounterpart:
+        if (!d.otherCode)
+            return {};
+        return d.movement ? QStringLiteral("contabilizado no código %1").arg(*d.otherCode)
+                          : QStringLiteral("movimento do código %1").arg(*d.otherCode);
+    case Cause::OutsideSelection:
+        return d.account ? QStringLiteral("conta %1").arg(*d.account)
+                         : QStringLiteral("sem código analítico");
+    default:
+        return {};
+    }
+}
+
+std::optional<Cause> RowCauses::mainCause() const
+{
+    const auto largest = [this](auto amountOf) -> std::optional<Cause> {
+        std::optional<Cause> best;
+        double bestSize = 0;
+        for (const CausePart& part : parts) {
+            const double size = amountOf(part.amounts);
+            if (size > bestSize) {
+                best = part.cause;
+                bestSize = size;
+            }
+        }
+        return best;
+    };
+    if (auto byClosing = largest([](const Differences& d) { return magnitude(d.closing); }))
+        return byClosing;
+    return largest([](const Differences& d) {
+        return std::max({magnitude(d.opening), magnitude(d.debits), magnitude(d.credits)});
+    });
+}
+
+QList<RowCauses> assignCauses(const QList<ComparedRow>& rows, const QList<CauseDocument>& documents)
+{
+    QHash<qint64, QList<int>> rowsOfCode;
+    for (int i = 0; i < rows.size(); ++i)
+        rowsOfCode[rows[i].code] << i;
+    const auto rowOf = [&](const CauseDocument& d) -> int {
+        const QList<int> candidates = rowsOfCode.value(d.code);
+        if (candidates.size() == 1)
+            return candidates.first();
+        const QString tipo =
+            d.side == QLatin1String("C") ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
+        for (int i : candidates)
+            if (rows[i].tipo == tipo)
+                return i;
+        return -1;
+    };
+
+    QList<QMap<Cause, CausePart>> parts(rows.size());
+    for (const CauseDocument& d : documents) {
+        const int i = rowOf(d);
+        if (i < 0 || !rows[i].divergent)
+            continue;
+        auto it = parts[i].find(d.cause);
+        if (it == parts[i].end())
+            it = parts[i].insert(d.cause, CausePart{d.cause, {}, {}});
+        it->amounts += d.parts;
+        it->documents << d;
+    }
+
+    QList<RowCauses> result;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!rows[i].divergent)
+            continue;
+        Differences explained;
+        for (const CausePart& part : parts[i])
+            explained += part.amounts;
+        const core::Decimal opening = rows[i].difference.opening + -explained.opening;
+        if (!opening.isZero()) {
+            const Differences own{opening, {}, {}, opening};
+            parts[i].insert(Cause::OpeningDiffers, CausePart{Cause::OpeningDiffers, own, {}});
+            explained += own;
+        }
+        const Differences rest = rows[i].difference - explained;
+        if (!rest.isZero())
+            parts[i].insert(Cause::Unexplained, CausePart{Cause::Unexplained, rest, {}});
+        result << RowCauses{rows[i], parts[i].values()};
+    }
+    return result;
+}
+
+} // namespace finctb::balance
