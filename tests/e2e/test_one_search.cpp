@@ -289,37 +289,7 @@ ToolRun runTool(const QStringList& arguments)
 QList<QStringList> csvRecords(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    const QString text = QString::fromUtf8(file.readAll());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
-                field += text[++i];
-            else if (c == u'"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            record << field;
-            field.clear();
-        } else if (c == u'\n') {
-            record << field;
-            records << record;
-            record.clear();
-            field.clear();
-        } else if (c != u'\r') {
-            field += c;
-        }
-    }
-    return records;
+    return file.open(QIODevice::ReadOnly) ? test::parseCsv(file.readAll()) : QList<QStringList>();
 }
 
 // The rows of a banded workbook (the grid's export, the tool's --xlsx): the rows under the

@@ -290,6 +290,43 @@ print(json.dumps(sheets))
     return result;
 }
 
+QList<QStringList> parseCsv(const QByteArray& bytes, QChar separator)
+{
+    const QString text = QString::fromUtf8(bytes);
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == separator) {
+            record << field;
+            field.clear();
+        } else if (c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
+            record << field;
+            records << record;
+            record.clear();
+            field.clear();
+            if (c == u'\r')
+                ++i;
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
 std::vector<SheetContents> readXlsx(const QString& path)
 {
     std::vector<SheetContents> result;

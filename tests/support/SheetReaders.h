@@ -73,4 +73,8 @@ std::vector<SheetLayout> readLayout(const QString& path);
 // the shared strings and the cell styles (to tell dates from numbers).
 std::vector<SheetContents> readXlsx(const QString& path);
 
+// Splits RFC 4180 text into records of fields; a record ends with CRLF (the tool's) or a
+// bare line feed (psql's).
+QList<QStringList> parseCsv(const QByteArray& bytes, QChar separator = u',');
+
 } // namespace finctb::test

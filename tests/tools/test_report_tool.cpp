@@ -72,45 +72,6 @@ ToolRun runTool(const QStringList& arguments, int fileLimitKiB = 0,
             p.readAllStandardError()};
 }
 
-// Splits RFC 4180 text into records of fields; a record ends with CRLF (the tool's) or a
-// bare line feed (psql's).
-QList<QStringList> parseCsv(const QByteArray& bytes, QChar separator = u',')
-{
-    const QString text = QString::fromUtf8(bytes);
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == separator) {
-            record << field;
-            field.clear();
-        } else if (c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
-            record << field;
-            records << record;
-            record.clear();
-            field.clear();
-            if (c == u'\r')
-                ++i;
-        } else {
-            field += c;
-        }
-    }
-    return records;
-}
-
 QStringList baseArguments(const QString& conninfo)
 {
     return {"--db", conninfo, "--company",  "1",    "--branches",
