@@ -2,6 +2,7 @@
 
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
+#include "balance/ComparisonRun.h"
 #include "balance/DetailSides.h"
 #include "balance/DetailStatement.h"
 #include "platform/db/Connection.h"
@@ -66,6 +67,11 @@ void checkCounterpart(db::Connection& connection, const ReportOptions& options)
 
 void fillKeySets(db::Connection& connection, const ReportOptions& options)
 {
+    balance::writeKeySets(connection, checkedSearch(connection, options));
+}
+
+balance::BalanceSearch checkedSearch(db::Connection& connection, const ReportOptions& options)
+{
     balance::BalanceSearch search;
     search.parameters = options.parameters;
     search.accounts = options.accounts;
@@ -78,7 +84,7 @@ void fillKeySets(db::Connection& connection, const ReportOptions& options)
         throw UsageError(refusalLine(refused, options));
     }
     checkCounterpart(connection, options);
-    balance::writeKeySets(connection, search);
+    return search;
 }
 
 void checkDetailKind(db::Connection& connection, const ReportOptions& options)
@@ -107,9 +113,14 @@ void open(db::Connection& connection, db::Query& query, const ReportOptions& opt
 
 } // namespace
 
-void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options)
+void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options,
+                   const std::vector<db::Connection*>& parts,
+                   const db::ParallelStatements::Waiter& waiter)
 {
-    open(connection, query, options, balance::balanceStatement());
+    const balance::BalanceSearch search = checkedSearch(connection, options);
+    query.close();
+    balance::ComparisonRun run(query, search, parts, waiter);
+    run.open();
 }
 
 void runDetail(db::Connection& connection, db::Query& query, const ReportOptions& options)

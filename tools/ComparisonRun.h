@@ -1,6 +1,10 @@
 #pragma once
 
 #include "ReportOptions.h"
+#include "balance/BalanceSearch.h"
+#include "platform/db/ParallelStatements.h"
+
+#include <vector>
 
 namespace finctb::db {
 class Connection;
@@ -14,9 +18,14 @@ namespace finctb::tools {
 // into key set 3). A refusal (an unknown branch code, a company the user may not see)
 // throws UsageError naming it; database errors propagate.
 void fillKeySets(db::Connection& connection, const ReportOptions& options);
+// The same checks, without writing the key sets: the search they make.
+balance::BalanceSearch checkedSearch(db::Connection& connection, const ReportOptions& options);
 
-// fillKeySets, then opens the balance comparison on `query`.
-void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options);
+// The checks, then opens the balance comparison on `query` (on `connection`): in parts on the
+// `parts` connections when there are any (see balance::ComparisonRun), waiting with `waiter`.
+void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options,
+                   const std::vector<db::Connection*>& parts = {},
+                   const db::ParallelStatements::Waiter& waiter = {});
 
 // Refuses (UsageError) a detail without --kind of a code that names a client and a different
 // supplier: the comparison has a row of each, compared with its own ledger, and the detail

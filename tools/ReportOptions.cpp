@@ -65,6 +65,7 @@ QString reportUsage()
         "[--base DATE] [--no-clients] [--no-suppliers] [--entity N] [--accounts A,B] "
         "[--kinds K,L] [--advance] [--without-movement] [--only-dif] [--layout D|S] "
         "[--no-freight] [--detail CODE [--kind C|F]] [--causes] [--timeout SECONDS] "
+        "[--connections N] "
         "[--csv FILE|-] [--csv-excel] [--xlsx FILE] [--pdf FILE|-]\n"
         "Writes the balance comparison, or with --detail the divergence detail of the client "
         "or supplier CODE, as CSV, as an .xlsx workbook, or both; --pdf prints the conference "
@@ -98,6 +99,11 @@ QString reportUsage()
         "server and abandons the run when the server stays silent a little longer than that "
         "(a server that stopped answering); without it the tool waits as long as the server "
         "takes.\n"
+        "--connections N (0 to 8, default 2): the comparison runs in parts (the receivables, "
+        "the payables, the ledger) on N connections of the tool's own, opened like --db and "
+        "sharing one snapshot of the data, and its last step on --db; 0 runs it as one "
+        "statement on --db. When the extra connections cannot be opened it runs as one "
+        "statement too.\n"
         "CONNINFO is a libpq connection string or URI. Keep the password out of it, where "
         "every user of the machine can read it in the process list: put it in a password "
         "file (~/.pgpass, or the file PGPASSFILE names) or a service file entry "
@@ -156,6 +162,13 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
                      QStringLiteral("%1: '%2' is not a number of seconds from 1 to 86400")
                          .arg(k, v));
              o.timeoutSeconds = int(seconds);
+         }},
+        {QStringLiteral("--connections"),
+         [&](const QString& k, const QString& v) {
+             const qint64 count = parseWhole(k, v);
+             if (count < 0 || count > 8)
+                 throw UsageError(QStringLiteral("%1: '%2' is not a number from 0 to 8").arg(k, v));
+             o.partConnections = int(count);
          }},
         {QStringLiteral("--company"),
          [&](const QString& k, const QString& v) {

@@ -42,6 +42,7 @@ struct ReportOptions
     // The time limit of each statement on the tool's connection, and how long the server may
     // stay silent before the run is abandoned; 0: none.
     int timeoutSeconds = 0;
+    int partConnections = 2; // connections of its own beside --db for the comparison's parts
     // Print a psql script that runs the statement (the detail's with --detail) as the tool
     // would, instead of running it; with explain, under EXPLAIN (ANALYZE, BUFFERS).
     bool printStatement = false;

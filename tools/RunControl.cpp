@@ -89,18 +89,32 @@ void RunControl::checkpoint()
 
 void RunControl::awaitReply(PGconn* connection)
 {
+    awaitAnyReply({connection});
+}
+
+void RunControl::awaitAnyReply(const std::vector<PGconn*>& connections)
+{
     Clock::time_point deadline =
         silenceLimit_.count() > 0 ? Clock::now() + silenceLimit_ : Clock::time_point::max();
-    if (signal() != 0) {
+    const auto cancelAll = [&] {
         if (!cancelSent_)
-            sendCancel(connection);
+            for (PGconn* connection : connections)
+                sendCancel(connection);
         cancelSent_ = true;
         deadline = Clock::now() + kCancelGrace;
-    }
+    };
+    if (signal() != 0)
+        cancelAll();
+    std::vector<pollfd> watched;
     for (;;) {
-        pollfd watched[2] = {{PQsocket(connection), POLLIN, 0}, {descriptor_, POLLIN, 0}};
-        const int count = signal_ == 0 && descriptor_ >= 0 ? 2 : 1;
-        const int ready = ::poll(watched, nfds_t(count), pollMilliseconds(deadline));
+        watched.clear();
+        for (PGconn* connection : connections)
+            watched.push_back({PQsocket(connection), POLLIN, 0});
+        const bool watchSignals = signal_ == 0 && descriptor_ >= 0;
+        if (watchSignals)
+            watched.push_back({descriptor_, POLLIN, 0});
+        const int ready =
+            ::poll(watched.data(), nfds_t(watched.size()), pollMilliseconds(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
@@ -111,18 +125,15 @@ void RunControl::awaitReply(PGconn* connection)
             throw Stalled{
                 int(std::chrono::duration_cast<std::chrono::seconds>(silenceLimit_).count())};
         }
-        if (count == 2 && (watched[1].revents & POLLIN)) {
+        if (watchSignals && (watched.back().revents & POLLIN)) {
             readSignals();
-            if (signal_ != 0) {
-                if (!cancelSent_)
-                    sendCancel(connection);
-                cancelSent_ = true;
-                deadline = Clock::now() + kCancelGrace;
-            }
+            if (signal_ != 0)
+                cancelAll();
             continue;
         }
-        if (watched[0].revents != 0)
-            return;
+        for (std::size_t i = 0; i < connections.size(); ++i)
+            if (watched[i].revents != 0)
+                return;
     }
 }
 

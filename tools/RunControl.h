@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <vector>
 
 struct pg_conn;
 typedef struct pg_conn PGconn;
@@ -45,6 +46,9 @@ public:
     // on a short while for the statement to end; a server silent past the limit throws
     // Stalled, and one that does not end a cancelled statement throws Interrupted.
     void awaitReply(PGconn* connection);
+    // The same for several connections: returns once any of them can be read; a signal
+    // cancels the statements of them all.
+    void awaitAnyReply(const std::vector<PGconn*>& connections);
     // Waits until socket is ready for events (a connection being made), at most until
     // deadline; false when the deadline passed. Throws Interrupted on a signal.
     bool awaitSocket(int socket, short events, std::chrono::steady_clock::time_point deadline);

@@ -14,7 +14,9 @@
 #include "balance/BalanceStatement.h"
 #include "balance/DetailStatement.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionPool.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ParallelStatements.h"
 #include "platform/db/Query.h"
 
 #include <QGuiApplication>
@@ -77,6 +79,17 @@ ConnectionPtr connectQuietly(const QByteArray& conninfo, int timeoutSeconds,
         status = PQconnectPoll(conn.get());
     }
     return conn;
+}
+
+// Each statement is cut short by the server after `seconds` (0: no limit).
+void limitStatements(db::Connection& connection, int seconds)
+{
+    if (seconds <= 0)
+        return;
+    db::Query limit(connection);
+    limit.setSql({QStringLiteral("SELECT set_config('statement_timeout', :MS, false)")});
+    limit.bindText(QStringLiteral("MS"), QString::number(seconds * 1000));
+    limit.open();
 }
 
 void fail(const QString& message)
@@ -163,16 +176,23 @@ int main(int argc, char** argv)
 
     db::Connection connection(QStringLiteral("finctb-report"));
     connection.replyWaiter = [&control](PGconn* conn) { control.awaitReply(conn); };
+    // The comparison's parts run on connections like --db, as quiet and as limited.
+    db::ConnectionPool parts(QStringLiteral("finctb-report parte"));
+    parts.setSize(options.partConnections);
+    parts.afterConnect = [&control, &options](db::Connection& part) {
+        PQsetNoticeReceiver(
+            part.handle(), [](void*, const PGresult*) {}, nullptr);
+        part.replyWaiter = [&control](PGconn* conn) { control.awaitReply(conn); };
+        limitStatements(part, options.timeoutSeconds);
+    };
+    const db::ParallelStatements::Waiter waitForAny = [&control](const std::vector<PGconn*>& busy) {
+        control.awaitAnyReply(busy);
+    };
     db::Query query(connection);
     QStringList warnings;
     try {
         connection.adopt(handle.get());
-        if (options.timeoutSeconds > 0) {
-            db::Query limit(connection);
-            limit.setSql({QStringLiteral("SELECT set_config('statement_timeout', :MS, false)")});
-            limit.bindText(QStringLiteral("MS"), QString::number(options.timeoutSeconds * 1000));
-            limit.open();
-        }
+        limitStatements(connection, options.timeoutSeconds);
         if (options.printStatement) {
             tools::fillKeySets(connection, options);
             tools::checkDetailKind(connection, options);
@@ -190,7 +210,8 @@ int main(int argc, char** argv)
         if (options.detail)
             tools::runDetail(connection, query, options);
         else
-            tools::runComparison(connection, query, options);
+            tools::runComparison(connection, query, options, parts.connectionsLike(connection),
+                                 waitForAny);
         control.checkpoint();
         // As the window does: an empty report is not printed, and nothing else is written.
         if (pdfOutput && query.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
 #include "balance/CausesStatement.h"
+#include "balance/ComparisonRun.h"
 #include "conference/SearchFilters.h"
 #include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
@@ -652,11 +653,9 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     p.favorecidoSemSaldo = chkFavorecidoSemSaldo->isChecked();
     p.layout = layoutSaldos() ? QStringLiteral("S") : QStringLiteral("D");
     p.contaCorrenteEntidade = ckbFreteVenda->isChecked();
-    balance::writeKeySets(database, search);
-    balance::bindBalanceParameters(Q_Relatorio, p);
-
+    balance::ComparisonRun run(Q_Relatorio, search, dbutil::PartConnections());
     // A cancelled statement ends the request silently, the filters as they were.
-    if (!ui::openCancellable(Q_Relatorio, this,
+    if (!ui::openCancellable(run, this,
                              {clientLayout()->parentWidget(), B_Visualiza, B_Imprime, B_Sair},
                              B_Cancelar))
         throw Abort();

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace finctb::db {
 class Connection;
@@ -17,6 +18,9 @@ namespace finctb::dbutil {
 // Defined with the data module, above the engine: engine code (the command-line tool) names
 // its connection, and a default argument left to this one fails to link there.
 db::Connection& Data_Base();
+// The data module's own connections beside Data_Base() for the comparison's parts, opened
+// when first needed; empty when none could be (the comparison then runs on Data_Base()).
+std::vector<db::Connection*> PartConnections();
 
 // Company name with a-z in capitals; "<Todas>" for codes <= 0 without a query.
 QString NomeEmpresa(double Codigo, db::Connection& database = Data_Base());

@@ -3,6 +3,7 @@
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceStatement.h"
 #include "balance/CausesStatement.h"
+#include "balance/ComparisonRun.h"
 #include "balance/DetailSides.h"
 #include "conference/CompanyBranchFilter.h"
 #include "conference/RememberedFilters.h"
@@ -436,12 +437,10 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     // The search runs on a query of its own; the grid keeps the previous result, and the
     // window the search behind it, until the new one has all its rows, so a refused,
     // cancelled or failed search leaves both as they were.
-    balance::writeKeySets(database, search);
     auto pending = std::make_unique<db::Query>(database);
-    pending->setSql(balance::balanceStatement());
-    balance::bindBalanceParameters(*pending, search.parameters);
+    balance::ComparisonRun run(*pending, search, dbutil::PartConnections());
     if (!ui::openCancellable(
-            *pending, this,
+            run, this,
             {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza, b_detalhe, b_imprime},
             B_Cancelar))
         throw Abort();

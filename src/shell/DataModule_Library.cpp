@@ -5,7 +5,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
-#include "shell/RolePassword.h"
+#include "shell/InstallationSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,11 +38,16 @@ TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner)
     ui::Application::instance().useQtTranslations(siLangDispatcher_Main.activeLanguage());
     Database1.setParams(defaultParams);
     Database1.afterConnect = [this](db::Connection& sender) { Database1AfterConnect(sender); };
+    Partes.setSize(shell::partConnectionsSetting());
+    Partes.afterConnect = [this](db::Connection& sender) {
+        afterConnectSteps(sender, currentCompany());
+    };
     DataModuleCreate();
 }
 
 TDataModule_Library::~TDataModule_Library()
 {
+    Partes.close();
     // Releases an adopted handle without closing the host's connection.
     Database1.close();
 }
@@ -86,6 +91,8 @@ void TDataModule_Library::LeParametrosSessao(QString& Text)
 
 void TDataModule_Library::DBSync(PGconn* handle)
 {
+    Partes.close();
+    empresa_.reset();
     Database1.closeDatasets();
     Database1.close();
     Database1.adopt(handle);
@@ -107,6 +114,22 @@ void TDataModule_Library::DBSync(PGconn* handle)
 
 void TDataModule_Library::Database1AfterConnect(db::Connection& sender)
 {
+    bool ok = false;
+    double company = parseFloat(sender.paramValue(QStringLiteral("DEFAULT COMPANY")), &ok);
+    afterConnectSteps(sender, ok ? company : 1);
+}
+
+double TDataModule_Library::currentCompany() const
+{
+    if (empresa_)
+        return *empresa_;
+    bool ok = false;
+    const double company = parseFloat(Database1.paramValue(QStringLiteral("DEFAULT COMPANY")), &ok);
+    return ok ? company : 1;
+}
+
+void TDataModule_Library::afterConnectSteps(db::Connection& sender, double company)
+{
     const QString password = shell::rolePasswordSetting();
     if (password.isEmpty())
         throw Error(QStringLiteral("A senha do papel TALOR_USER não está configurada."));
@@ -119,10 +142,6 @@ void TDataModule_Library::Database1AfterConnect(db::Connection& sender)
     q.clearBindings();
     q.setSql({QStringLiteral("SELECT TALOR.SET_NLS_PARAMETERS()")});
     q.exec();
-    bool ok = false;
-    double company = parseFloat(sender.paramValue(QStringLiteral("DEFAULT COMPANY")), &ok);
-    if (!ok)
-        company = 1;
     q.setSql({QStringLiteral("SELECT PKG_TALOR.SET_EMPRESA(:empresa)")});
     q.bindFloat(QStringLiteral("empresa"), company);
     q.exec();
@@ -134,6 +153,23 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa)
     q.setSql({QStringLiteral("SELECT PKG_TALOR.SET_EMPRESA(:empresa)")});
     q.bindFloat(QStringLiteral("empresa"), codigo_empresa);
     q.exec();
+    empresa_ = codigo_empresa;
+    for (db::Connection* part : Partes.openConnections()) {
+        try {
+            db::Query onPart(*part);
+            onPart.setSql(q.sql());
+            onPart.bindFloat(QStringLiteral("empresa"), codigo_empresa);
+            onPart.exec();
+        } catch (const Error&) {
+            // Opened again, with the company, when next needed.
+            part->close();
+        }
+    }
+}
+
+std::vector<db::Connection*> TDataModule_Library::partConnections()
+{
+    return Partes.connectionsLike(Database1);
 }
 
 namespace dbutil {
@@ -144,6 +180,12 @@ db::Connection& Data_Base()
         throw Error(QStringLiteral(
             "A biblioteca não está carregada: não há conexão com o banco de dados."));
     return DataModule_Library->Database1;
+}
+
+std::vector<db::Connection*> PartConnections()
+{
+    return DataModule_Library ? DataModule_Library->partConnections()
+                              : std::vector<db::Connection*>{};
 }
 
 } // namespace dbutil

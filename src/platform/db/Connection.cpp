@@ -173,12 +173,36 @@ QString Connection::conninfoFromParams() const
     return parts.join(u' ');
 }
 
+void Connection::connectLike(PGconn* origin)
+{
+    close();
+    libpqParams_.clear();
+    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfo(origin),
+                                                                         PQconninfoFree);
+    for (PQconninfoOption* o = options.get(); o && o->keyword; ++o)
+        if (o->val && *o->val)
+            libpqParams_.emplace_back(o->keyword, o->val);
+}
+
 void Connection::open()
 {
     if (isOpen())
         return;
-    const QByteArray conninfo = conninfoFromParams().toUtf8();
-    PGconn* conn = PQconnectdb(conninfo.constData());
+    PGconn* conn = nullptr;
+    if (!libpqParams_.empty()) {
+        std::vector<const char*> keywords;
+        std::vector<const char*> values;
+        for (const auto& [keyword, value] : libpqParams_) {
+            keywords.push_back(keyword.constData());
+            values.push_back(value.constData());
+        }
+        keywords.push_back(nullptr);
+        values.push_back(nullptr);
+        conn = PQconnectdbParams(keywords.data(), values.data(), 0);
+    } else {
+        const QByteArray conninfo = conninfoFromParams().toUtf8();
+        conn = PQconnectdb(conninfo.constData());
+    }
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString message = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);

@@ -41,8 +41,13 @@ public:
     bool isOpen() const { return handle_ != nullptr; }
     bool isAdopted() const { return adopted_; }
 
-    // Opens a connection of our own from the parameter list and runs the after-connect step.
+    // Opens a connection of our own from the parameter list (or from the libpq parameters of
+    // connectLike) and runs the after-connect step.
     void open();
+    // From now on opens to the same server and database, as the same user, as `origin` does:
+    // its libpq parameters, the password included (kept in memory, never shown). Closes the
+    // connection first.
+    void connectLike(PGconn* origin);
     // The live handle, opening the connection first when it is closed. A connection of our own
     // that broke is opened anew; a broken adopted one (the host's) throws DbError 08003 for
     // every later statement.
@@ -92,7 +97,8 @@ private:
     PGconn* handle_ = nullptr;
     bool adopted_ = false;
     std::vector<Query*> queries_;
-    std::map<QByteArray, QByteArray> prepared_; // text and types -> statement name
+    std::map<QByteArray, QByteArray> prepared_;                  // text and types -> statement name
+    std::vector<std::pair<QByteArray, QByteArray>> libpqParams_; // from connectLike
     std::shared_ptr<const ClientEncoding> encoding_;
 };
 

@@ -21,8 +21,11 @@ enum : Oid
     kInt8 = 20,
     kInt2 = 21,
     kInt4 = 23,
+    kText = 25,
     kOid = 26,
     kFloat4 = 700,
+    kBpchar = 1042,
+    kVarchar = 1043,
     kFloat8 = 701,
     kDate = 1082,
     kTimestamp = 1114,
@@ -443,6 +446,52 @@ int Query::columnOf(const QString& name) const
         if (fieldNames_[c].compare(name, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
+}
+
+QString Query::columnTypeName(int column) const
+{
+    if (!result_ || column < 0 || column >= fieldCount_)
+        throw DbError(QStringLiteral("A consulta não tem a coluna %1.").arg(column + 1));
+    const int modifier = PQfmod(result_, column);
+    const auto length = [modifier](const char* name) {
+        return modifier >= 4 ? QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(modifier - 4)
+                             : QString::fromLatin1(name);
+    };
+    switch (PQftype(result_, column)) {
+    case kBool:
+        return QStringLiteral("BOOLEAN");
+    case kInt2:
+        return QStringLiteral("SMALLINT");
+    case kInt4:
+        return QStringLiteral("INTEGER");
+    case kInt8:
+        return QStringLiteral("BIGINT");
+    case kFloat4:
+        return QStringLiteral("REAL");
+    case kFloat8:
+        return QStringLiteral("DOUBLE PRECISION");
+    case kDate:
+        return QStringLiteral("DATE");
+    case kTimestamp:
+        return QStringLiteral("TIMESTAMP");
+    case kTimestampTz:
+        return QStringLiteral("TIMESTAMPTZ");
+    case kText:
+        return QStringLiteral("TEXT");
+    case kVarchar:
+        return length("VARCHAR");
+    case kBpchar:
+        return length("CHAR");
+    case kNumeric:
+        return modifier >= 4 ? QStringLiteral("NUMERIC(%1,%2)")
+                                   .arg(((modifier - 4) >> 16) & 0xffff)
+                                   .arg((modifier - 4) & 0xffff)
+                             : QStringLiteral("NUMERIC");
+    default:
+        throw DbError(QStringLiteral("A coluna %1 tem um tipo (%2) que não sei nomear.")
+                          .arg(fieldNames_.value(column))
+                          .arg(PQftype(result_, column)));
+    }
 }
 
 bool Query::hasField(const QString& name) const

@@ -133,6 +133,8 @@ public:
     // result this way while the query keeps its current row).
     Field cell(int row, int column) const;
     bool hasField(const QString& name) const;
+    // The SQL type of a column of the result, as a cast names it ("NUMERIC", "VARCHAR(60)").
+    QString columnTypeName(int column) const;
 
     void setDisplayLabel(const QString& field, const QString& label);
     void setDisplayFormat(const QString& field, const QString& format);
@@ -141,6 +143,7 @@ private:
     friend class Field;
     friend class Connection;
     friend class StatementRun;
+    friend class ParallelStatements;
     using Value = std::variant<std::monostate, double, qint64, QString, QDate, QDateTime>;
     // The statement text with $n placeholders and its parameter values, ready for libpq.
     struct BoundStatement

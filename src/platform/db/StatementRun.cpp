@@ -31,7 +31,7 @@ bool isCancellation(const PGresult* result)
 
 } // namespace
 
-StatementRun::StatementRun(Query& query, QObject* parent) : QObject(parent), query_(query)
+StatementRun::StatementRun(Query& query, QObject* parent) : CancellableRun(parent), query_(query)
 {
 }
 

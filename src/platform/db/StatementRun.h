@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include "platform/db/CancellableRun.h"
 
 namespace finctb::db {
 
@@ -11,7 +11,7 @@ class Query;
 // loop waits on the connection's socket, so windows keep painting. cancel() asks the server
 // to stop the statement (libpq's cancel request); the run then ends without a result and
 // the connection is ready for the next statement.
-class StatementRun : public QObject
+class StatementRun : public CancellableRun
 {
     Q_OBJECT
 
@@ -21,11 +21,11 @@ public:
 
     // Opens the query; false when cancel() stopped it. Server errors throw DbError as
     // Query::open() does.
-    bool open();
-    bool isRunning() const { return running_; }
+    bool open() override;
+    bool isRunning() const override { return running_; }
 
 public slots:
-    void cancel();
+    void cancel() override;
 
 signals:
     void started();

@@ -19,7 +19,7 @@ namespace {
 class RunningStatementFilter : public QObject
 {
 public:
-    RunningStatementFilter(QWidget* window, db::StatementRun& run) : window_(window), run_(run) {}
+    RunningStatementFilter(QWidget* window, db::CancellableRun& run) : window_(window), run_(run) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -45,7 +45,7 @@ protected:
 
 private:
     QWidget* window_;
-    db::StatementRun& run_;
+    db::CancellableRun& run_;
 };
 
 } // namespace
@@ -54,6 +54,12 @@ bool openCancellable(db::Query& query, QWidget* window, const QList<QWidget*>& l
                      QAbstractButton* cancelButton)
 {
     db::StatementRun run(query);
+    return openCancellable(run, window, locked, cancelButton);
+}
+
+bool openCancellable(db::CancellableRun& run, QWidget* window, const QList<QWidget*>& locked,
+                     QAbstractButton* cancelButton)
+{
     RunningStatementFilter filter(window, run);
 
     QList<QPointer<QWidget>> disabled;
@@ -66,7 +72,7 @@ bool openCancellable(db::Query& query, QWidget* window, const QList<QWidget*>& l
     QMetaObject::Connection cancelClick;
     if (cancelButton) {
         cancelClick = QObject::connect(cancelButton, &QAbstractButton::clicked, &run,
-                                       &db::StatementRun::cancel);
+                                       &db::CancellableRun::cancel);
         cancelButton->setEnabled(true);
         cancelButton->show();
     }

@@ -6,8 +6,9 @@ class QAbstractButton;
 class QWidget;
 
 namespace finctb::db {
+class CancellableRun;
 class Query;
-}
+} // namespace finctb::db
 
 namespace finctb::ui {
 
@@ -17,6 +18,9 @@ namespace finctb::ui {
 // SQL wait cursor shows. Everything is restored on every way out. False when the user
 // cancelled; server errors throw as Query::open() does.
 bool openCancellable(db::Query& query, QWidget* window, const QList<QWidget*>& locked,
+                     QAbstractButton* cancelButton);
+// The same for a run of several statements.
+bool openCancellable(db::CancellableRun& run, QWidget* window, const QList<QWidget*>& locked,
                      QAbstractButton* cancelButton);
 
 } // namespace finctb::ui

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "balance/BalanceSearch.h"
+#include "platform/db/CancellableRun.h"
+#include "platform/db/ParallelStatements.h"
+
+#include <memory>
+#include <vector>
+
+namespace finctb::db {
+class Connection;
+class Query;
+} // namespace finctb::db
+
+namespace finctb::balance {
+
+// Opens the comparison's rows for one search into a query on the host's connection, the
+// result the windows, the layouts and the files read.
+//
+// With connections of the library's own (`parts`), the comparison runs in parts: every part
+// connection gets the search's key sets, the first opens a read-only REPEATABLE READ
+// transaction and exports its snapshot, the others import it, the parts run at the same time
+// and the outer levels run once over their rows on the host's connection. Without such
+// connections, or when the host's connection is inside a transaction (its own uncommitted
+// rows must be seen, and only it sees them), the whole statement runs on the host's
+// connection as one.
+//
+// cancel() stops every statement on the server; a failing part stops the others and its
+// failure is the one thrown. Every part connection leaves the run outside a transaction; one
+// that cannot (broken, or still busy when the waiter gave up) is closed.
+class ComparisonRun : public db::CancellableRun
+{
+    Q_OBJECT
+
+public:
+    ComparisonRun(db::Query& result, BalanceSearch search, std::vector<db::Connection*> parts,
+                  db::ParallelStatements::Waiter waiter = {}, QObject* parent = nullptr);
+    ~ComparisonRun() override;
+
+    bool open() override;
+    bool isRunning() const override { return current_ != nullptr; }
+    // Whether the last open() ran in parts.
+    bool ranInParts() const { return ranInParts_; }
+
+public slots:
+    void cancel() override;
+
+private:
+    bool runWhole();
+    bool runInParts();
+    bool runOn(db::ParallelStatements& statements);
+    void shareSnapshot();
+    void endTransactions();
+
+    db::Query& result_;
+    BalanceSearch search_;
+    std::vector<db::Connection*> parts_;
+    db::ParallelStatements::Waiter waiter_;
+    db::CancellableRun* current_ = nullptr;
+    bool cancelRequested_ = false;
+    bool ranInParts_ = false;
+};
+
+} // namespace finctb::balance

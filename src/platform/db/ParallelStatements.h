@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/db/CancellableRun.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QEventLoop;
+struct pg_conn;
+typedef struct pg_conn PGconn;
+
+namespace finctb::db {
+
+class Connection;
+class Query;
+
+// Opens several queries at once on several connections. Each connection takes the next
+// query in line as soon as it is idle, so the longest statements should be added first. A
+// query runs on whichever connection takes it, not necessarily its own, so the connections
+// must be alike for what the statements read (session settings, key sets, snapshot).
+//
+// The first failure stops the rest: the other statements are cancelled on the server, the
+// run waits for every one of them to end, then throws that failure. cancel() stops them all.
+class ParallelStatements : public CancellableRun
+{
+    Q_OBJECT
+
+public:
+    // Returns once one of the busy connections has more of its reply to read (its socket is
+    // readable); throws to give the run up, and the statements still running are then
+    // cancelled and not waited for. Without a waiter the run waits in an event loop, so
+    // windows keep painting.
+    using Waiter = std::function<void(const std::vector<PGconn*>& busy)>;
+
+    explicit ParallelStatements(std::vector<Connection*> connections, Waiter waiter = {},
+                                QObject* parent = nullptr);
+    ~ParallelStatements() override;
+
+    void add(Query& query);
+
+    bool open() override;
+    bool isRunning() const override { return running_; }
+
+public slots:
+    void cancel() override;
+
+private:
+    struct Lane;
+    void startNext(Lane& lane);
+    void consume(Lane& lane);
+    void finish(Lane& lane);
+    void fail(std::exception_ptr failure);
+    void stopAll();
+    bool anyBusy() const;
+    std::vector<PGconn*> busyHandles() const;
+
+    std::vector<Connection*> connections_;
+    Waiter waiter_;
+    std::vector<Query*> queries_;
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    std::size_t next_ = 0;
+    bool running_ = false;
+    bool cancelRequested_ = false;
+    bool stopping_ = false;
+    bool cancelled_ = false; // a statement ended because it was cancelled
+    std::exception_ptr failure_;
+    QEventLoop* loop_ = nullptr;
+};
+
+} // namespace finctb::db
