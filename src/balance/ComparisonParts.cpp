@@ -87,13 +87,13 @@ void setOuterStatement(db::Query& query, const std::vector<const db::Query*>& pa
     QHash<QString, QString> fragments;
     for (std::size_t p = 0; p < parts.size(); ++p)
         fragments.insert(parts[p].fragment, rowsFragment(p, *partRows[p]));
-    const QString text = sql::compose(
-        QStringLiteral("comparison/statement"), sql::Purpose::Comparison,
-        [&fragments](const QString& name) -> std::optional<QString> {
-            if (const auto it = fragments.constFind(name); it != fragments.constEnd())
-                return *it;
-            return sql::compiledFragment(name);
-        });
+    const QString text =
+        sql::compose(QStringLiteral("comparison/statement"), sql::Purpose::Comparison,
+                     [&fragments](const QString& name) -> std::optional<QString> {
+                         if (const auto it = fragments.constFind(name); it != fragments.constEnd())
+                             return *it;
+                         return sql::compiledFragment(name);
+                     });
     query.setSql(text.split(u'\n'));
     for (std::size_t p = 0; p < parts.size(); ++p)
         for (int c = 0; c < partRows[p]->fieldCount(); ++c)

@@ -29,8 +29,8 @@ void execute(db::Connection& connection, const QStringList& sql)
 ComparisonRun::ComparisonRun(db::Query& result, BalanceSearch search,
                              std::vector<db::Connection*> parts,
                              db::ParallelStatements::Waiter waiter, QObject* parent)
-    : CancellableRun(parent), result_(result), search_(std::move(search)),
-      parts_(std::move(parts)), waiter_(std::move(waiter))
+    : CancellableRun(parent), result_(result), search_(std::move(search)), parts_(std::move(parts)),
+      waiter_(std::move(waiter))
 {
 }
 
@@ -45,8 +45,7 @@ bool ComparisonRun::open()
     // The host's connection keeps the search's key sets whichever way the rows come: what
     // is derived from the result afterwards (detail, causes) reads them there.
     writeKeySets(host, search_);
-    ranInParts_ =
-        !parts_.empty() && PQtransactionStatus(host.idleHandle()) == PQTRANS_IDLE;
+    ranInParts_ = !parts_.empty() && PQtransactionStatus(host.idleHandle()) == PQTRANS_IDLE;
     return ranInParts_ ? runInParts() : runWhole();
 }
 
@@ -114,7 +113,8 @@ void ComparisonRun::shareSnapshot()
     // the text, and only in the form the server gives it.
     static const QRegularExpression identifier(QStringLiteral("^[0-9A-Fa-f]+(-[0-9A-Fa-f]+)+$"));
     if (!identifier.match(snapshot).hasMatch())
-        throw db::DbError(QStringLiteral("Identificador de instantâneo inesperado: %1").arg(snapshot));
+        throw db::DbError(
+            QStringLiteral("Identificador de instantâneo inesperado: %1").arg(snapshot));
     for (std::size_t i = 1; i < parts_.size(); ++i) {
         execute(*parts_[i], kBeginReadOnly);
         execute(*parts_[i], {QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(snapshot)});

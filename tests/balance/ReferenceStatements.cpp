@@ -30,6 +30,20 @@ QStringList readStatement(const char* name)
 }
 
 // Every row as the server's text of its cells, nulls marked.
+QStringList rowsOf(const db::Query& query)
+{
+    QStringList rows;
+    for (int r = 0; r < query.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < query.fieldCount(); ++c) {
+            const db::Field field = query.cell(r, c);
+            cells << (field.isNull() ? QStringLiteral("<null>") : field.asString());
+        }
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
 QStringList rowsOf(db::Connection& connection, const QStringList& statement,
                    const balance::BalanceParameters& parameters, bool prepared)
 {
@@ -38,16 +52,25 @@ QStringList rowsOf(db::Connection& connection, const QStringList& statement,
     query.setPrepared(prepared);
     balance::bindBalanceParameters(query, parameters);
     query.open();
-    QStringList rows;
-    for (; !query.eof(); query.next()) {
-        QStringList cells;
-        for (int c = 0; c < query.fieldCount(); ++c) {
-            const db::Field field = query.fieldAt(c);
-            cells << (field.isNull() ? QStringLiteral("<null>") : field.asString());
-        }
-        rows << cells.join(QStringLiteral(" | "));
-    }
-    return rows;
+    return rowsOf(query);
+}
+
+Comparison sameRows(const QStringList& currentRows, const QStringList& referenceRows)
+{
+    const qsizetype n = std::min(currentRows.size(), referenceRows.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (currentRows[i] != referenceRows[i])
+            return {QStringLiteral("row %1 of %2 differs:\n  reference %3\n  current   %4")
+                        .arg(i + 1)
+                        .arg(referenceRows.size())
+                        .arg(referenceRows[i], currentRows[i]),
+                    referenceRows.size()};
+    if (currentRows.size() != referenceRows.size())
+        return {QStringLiteral("%1 rows in the reference, %2 in the current form")
+                    .arg(referenceRows.size())
+                    .arg(currentRows.size()),
+                referenceRows.size()};
+    return {QString(), referenceRows.size()};
 }
 
 QString exceptAllCounts(db::Connection& connection, const QStringList& current,
@@ -100,20 +123,18 @@ Comparison compareWithReference(db::Connection& connection, const QStringList& c
             std::sort(currentRows.begin(), currentRows.end());
             std::sort(referenceRows.begin(), referenceRows.end());
         }
-        const qsizetype n = std::min(currentRows.size(), referenceRows.size());
-        for (qsizetype i = 0; i < n; ++i)
-            if (currentRows[i] != referenceRows[i])
-                return {QStringLiteral("row %1 of %2 differs:\n  reference %3\n  current   %4")
-                            .arg(i + 1)
-                            .arg(referenceRows.size())
-                            .arg(referenceRows[i], currentRows[i]),
-                        referenceRows.size()};
-        if (currentRows.size() != referenceRows.size())
-            return {QStringLiteral("%1 rows in the reference, %2 in the current form")
-                        .arg(referenceRows.size())
-                        .arg(currentRows.size()),
-                    referenceRows.size()};
-        return {QString(), referenceRows.size()};
+        return sameRows(currentRows, referenceRows);
+    } catch (const db::DbError& e) {
+        return {QStringLiteral("database error: ") + e.message()};
+    }
+}
+
+Comparison compareRowsWithReference(db::Connection& connection, const db::Query& rows,
+                                    const QStringList& reference,
+                                    const balance::BalanceParameters& parameters)
+{
+    try {
+        return sameRows(rowsOf(rows), rowsOf(connection, reference, parameters, false));
     } catch (const db::DbError& e) {
         return {QStringLiteral("database error: ") + e.message()};
     }

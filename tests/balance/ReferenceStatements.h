@@ -7,7 +7,8 @@
 
 namespace finctb::db {
 class Connection;
-}
+class Query;
+} // namespace finctb::db
 
 namespace finctb::test {
 
@@ -38,5 +39,11 @@ struct Comparison
 Comparison compareWithReference(db::Connection& connection, const QStringList& current,
                                 const QStringList& reference,
                                 const balance::BalanceParameters& parameters, Order order);
+
+// The rows of an open query (however it came by them) against the reference's, row for row
+// and in order, as the server writes them.
+Comparison compareRowsWithReference(db::Connection& connection, const db::Query& rows,
+                                    const QStringList& reference,
+                                    const balance::BalanceParameters& parameters);
 
 } // namespace finctb::test

@@ -1,11 +1,14 @@
 // The balance comparison and divergence detail statements against their former literal
 // texts (reference/*.sql), on the demo world and on the benchmark generator's scale-1 data,
 // over a matrix that varies each of the fourteen parameters and the key sets: the same
-// rows, to the cent, in the same order.
+// rows, to the cent, in the same order. The comparison run in parts on connections that share
+// one snapshot, its outer levels over the parts' rows, gives them too.
 #include "HostWorld.h"
 #include "ReferenceStatements.h"
 
+#include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
+#include "balance/ComparisonRun.h"
 #include "balance/DetailSides.h"
 #include "balance/DetailStatement.h"
 #include "platform/core/Decimal.h"
@@ -239,11 +242,17 @@ private slots:
     void initTestCase();
     void balance_data() { matrix(balanceCases()); }
     void balance() { run(balance::balanceStatement(), referenceBalanceStatement(), false); }
+    void balanceInParts_data() { matrix(balanceCases()); }
+    void balanceInParts();
     void detail_data() { matrix(detailCases()); }
     void detail() { run(balance::detailStatement(), referenceDetailStatement(), true); }
     void detailExplainsEveryRow_data();
     void detailExplainsEveryRow();
-    void cleanupTestCase() { worlds_.clear(); }
+    void cleanupTestCase()
+    {
+        parts_.clear();
+        worlds_.clear();
+    }
 
 private:
     void matrix(const QList<Case>& cases)
@@ -260,8 +269,22 @@ private:
         QFETCH(QString, world);
         QFETCH(int, index);
         const World& w = worlds_.at(world);
-        const Case& c = (detail ? detailCases() : balanceCases())[index];
+        const auto [p, k] = search(w, (detail ? detailCases() : balanceCases())[index], detail);
 
+        db::Connection connection(QStringLiteral("equivalence"));
+        connection.adopt(w.conn.get());
+        writeKeySets(connection, k);
+        const Comparison result = compareWithReference(connection, current, reference, p,
+                                                       detail ? Order::Unordered : Order::Same);
+        connection.releaseHandle();
+        QVERIFY2(result.difference.isEmpty(), qPrintable(result.difference));
+        if (!mayBeEmpty(QString::fromLatin1((detail ? detailCases() : balanceCases())[index].name)))
+            QVERIFY2(result.rows > 0, "the case reaches no row: it proves nothing");
+    }
+
+    // The parameters and key sets of one line of the matrix.
+    static std::pair<BalanceParameters, KeySets> search(const World& w, const Case& c, bool detail)
+    {
         BalanceParameters p;
         p.codigoEmpresa = 1;
         p.dataInicial = w.from;
@@ -274,25 +297,58 @@ private:
         KeySets k;
         k.branches = w.branches;
         c.change(w, p, k);
-
-        db::Connection connection(QStringLiteral("equivalence"));
-        connection.adopt(w.conn.get());
-        writeKeySets(connection, k);
-        const Comparison result = compareWithReference(connection, current, reference, p,
-                                                       detail ? Order::Unordered : Order::Same);
-        connection.releaseHandle();
-        QVERIFY2(result.difference.isEmpty(), qPrintable(result.difference));
-        if (!mayBeEmpty(QString::fromLatin1(c.name)))
-            QVERIFY2(result.rows > 0, "the case reaches no row: it proves nothing");
+        return {p, k};
     }
 
     std::map<QString, World> worlds_;
+    // Two connections of the test's own per world, opened like the world's session.
+    std::map<QString, std::vector<std::unique_ptr<db::Connection>>> parts_;
 };
 
 void TestStatementEquivalence::initTestCase()
 {
     worlds_.emplace(QStringLiteral("demo"), demoWorld());
     worlds_.emplace(QStringLiteral("generated"), generatedWorld());
+    for (const auto& [name, world] : worlds_)
+        for (int i = 0; i < 2; ++i) {
+            auto part = std::make_unique<db::Connection>(QStringLiteral("part"));
+            part->connectLike(world.conn.get());
+            parts_[name].push_back(std::move(part));
+        }
+}
+
+void TestStatementEquivalence::balanceInParts()
+{
+    QFETCH(QString, world);
+    QFETCH(int, index);
+    const World& w = worlds_.at(world);
+    const auto [p, k] = search(w, balanceCases()[index], false);
+    balance::BalanceSearch s;
+    s.parameters = p;
+    for (double branch : k.branches)
+        s.branchIds << branch;
+    for (double account : k.accounts)
+        s.accounts << qint64(account);
+    for (double kind : k.kinds)
+        s.kinds << qint64(kind);
+
+    db::Connection connection(QStringLiteral("equivalence"));
+    connection.adopt(w.conn.get());
+    auto release = qScopeGuard([&] { connection.releaseHandle(); });
+    // Key sets 1 and 3 as the matrix line has them: cleared when it lists none.
+    writeKeySets(connection, k);
+    std::vector<db::Connection*> parts;
+    for (const auto& part : parts_.at(world))
+        parts.push_back(part.get());
+    db::Query rows(connection);
+    balance::ComparisonRun run(rows, s, parts);
+    QVERIFY(run.open());
+    QVERIFY(run.ranInParts());
+    const Comparison result =
+        compareRowsWithReference(connection, rows, referenceBalanceStatement(), p);
+    QVERIFY2(result.difference.isEmpty(), qPrintable(result.difference));
+    if (!mayBeEmpty(QString::fromLatin1(balanceCases()[index].name)))
+        QVERIFY2(result.rows > 0, "the case reaches no row: it proves nothing");
 }
 
 void TestStatementEquivalence::detailExplainsEveryRow_data()

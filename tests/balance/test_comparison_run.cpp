@@ -1,0 +1,300 @@
+// The comparison run in parts on connections that share one snapshot: when it falls back to
+// the single statement on the host's connection, that the parts see one snapshot, and that
+// a cancel or a failing part stops every part and leaves no connection inside a transaction.
+#include "balance/BalanceSearch.h"
+#include "balance/ComparisonRun.h"
+#include "platform/core/Decimal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionPool.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "support/TestDatabase.h"
+
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <libpq-fe.h>
+
+using namespace finctb;
+using namespace finctb::test;
+
+namespace {
+
+// The demo's March 2025 for every branch of company 1.
+balance::BalanceSearch demoSearch()
+{
+    balance::BalanceSearch search;
+    search.parameters.codigoEmpresa = 1;
+    search.parameters.dataInicial = QDate(2025, 3, 1);
+    search.parameters.dataFinal = search.parameters.dataBase = QDate(2025, 3, 31);
+    search.parameters.adiantamento = true;
+    search.branchIds = {0, 11, 12, 13, 15};
+    return search;
+}
+
+// Makes client 101's ledger credits of the period 1,000.00 higher.
+const QString kRaiseLedgerCredit = QStringLiteral(
+    "UPDATE talor_fis.saldo_conta SET total_credito = total_credito + 1000"
+    " WHERE id_saldo_conta = (SELECT min(id_saldo_conta) FROM talor_fis.saldo_conta"
+    "  WHERE codigo_analitico = 101 AND origem_analitica = 'DAC'"
+    "    AND data BETWEEN '2025-03-01' AND '2025-03-31')");
+
+core::Decimal amount(const QString& text)
+{
+    return core::Decimal::parse(text).value();
+}
+
+// The row's VALOR_CREDITO_CONTABIL.
+QString ledgerCredit(const db::Query& rows, qint64 code)
+{
+    for (int r = 0; r < rows.recordCount(); ++r)
+        if (rows.cell(r, 0).asInteger() == code)
+            return rows.cell(r, 12).asString();
+    return QStringLiteral("no row %1").arg(code);
+}
+
+// The text of `text` plus `raise`, both exact.
+QString plus(const QString& text, const char* raise)
+{
+    return (amount(text) + amount(QString::fromLatin1(raise))).toString();
+}
+
+QString scalar(PGconn* conn, const QString& sql)
+{
+    std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn, sql.toUtf8().constData()),
+                                                     PQclear);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        throw std::runtime_error(PQresultErrorMessage(r.get()));
+    return QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+}
+
+} // namespace
+
+class TestComparisonRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void fallsBackToTheSingleStatement_data();
+    void fallsBackToTheSingleStatement();
+    void partsShareOneSnapshot();
+    void cancelStopsEveryPart();
+    void failingPartStopsTheOthers();
+
+private:
+    std::vector<db::Connection*> parts() const
+    {
+        std::vector<db::Connection*> list;
+        for (const auto& part : parts_)
+            list.push_back(part.get());
+        return list;
+    }
+    // The server process ids of the part connections.
+    QString partPids() const
+    {
+        QStringList pids;
+        for (const auto& part : parts_)
+            pids << QString::number(PQbackendPID(part->handle()));
+        return pids.join(u',');
+    }
+    // Runs `whenWaiting` once `count` part statements wait for a lock, while `run` runs.
+    void whenPartsWait(int count, const std::function<void()>& whenWaiting);
+    // Each part connection idle outside a transaction, on our side and on the server's.
+    void checkPartsIdle();
+
+    std::unique_ptr<TestDatabase> database_;
+    PgConnPtr host_;
+    PgConnPtr other_; // another user's session: locks, changes, watches
+    std::unique_ptr<db::Connection> connection_;
+    std::vector<std::unique_ptr<db::Connection>> parts_;
+    QTimer watch_;
+};
+
+void TestComparisonRun::init()
+{
+    database_ = std::make_unique<TestDatabase>(TestDatabase::Demo);
+    host_ = database_->connect();
+    other_ = database_->connect();
+    connection_ = std::make_unique<db::Connection>(QStringLiteral("host"));
+    connection_->adopt(host_.get());
+    parts_.clear();
+    for (int i = 0; i < 2; ++i) {
+        parts_.push_back(std::make_unique<db::Connection>(QStringLiteral("part")));
+        parts_.back()->connectLike(host_.get());
+    }
+}
+
+void TestComparisonRun::cleanup()
+{
+    watch_.stop();
+    watch_.disconnect();
+    parts_.clear();
+    connection_.reset();
+    other_.reset();
+    host_.reset();
+    database_.reset();
+}
+
+void TestComparisonRun::fallsBackToTheSingleStatement_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("no part connections") << "none";
+    QTest::newRow("part connections that cannot be opened") << "refused";
+    QTest::newRow("host inside a transaction") << "transaction";
+}
+
+// The same rows either way; inside the host's transaction its own uncommitted change counts.
+void TestComparisonRun::fallsBackToTheSingleStatement()
+{
+    QFETCH(QString, situation);
+    db::Query inParts(*connection_);
+    balance::ComparisonRun first(inParts, demoSearch(), parts());
+    QVERIFY(first.open());
+    QVERIFY(first.ranInParts());
+    QVERIFY(inParts.recordCount() > 5);
+
+    std::vector<db::Connection*> available = parts();
+    db::ConnectionPool refusing(QStringLiteral("refused"));
+    if (situation == QLatin1String("none")) {
+        available.clear();
+    } else if (situation == QLatin1String("refused")) {
+        refusing.setSize(2);
+        refusing.afterConnect = [](db::Connection&) {
+            throw db::DbError(QStringLiteral("senha inválida"), QStringLiteral("28P01"));
+        };
+        available = refusing.connectionsLike(*connection_);
+        QCOMPARE(available.size(), std::size_t(0));
+    } else {
+        execOrThrow(host_.get(), QStringLiteral("BEGIN"));
+        execOrThrow(host_.get(), kRaiseLedgerCredit);
+    }
+    auto rollback = qScopeGuard([&] {
+        if (PQtransactionStatus(host_.get()) != PQTRANS_IDLE)
+            execOrThrow(host_.get(), QStringLiteral("ROLLBACK"));
+    });
+
+    db::Query single(*connection_);
+    balance::ComparisonRun second(single, demoSearch(), available);
+    QVERIFY(second.open());
+    QVERIFY(!second.ranInParts());
+    QCOMPARE(single.recordCount(), inParts.recordCount());
+    if (situation == QLatin1String("transaction")) {
+        QCOMPARE(ledgerCredit(single, 101), plus(ledgerCredit(inParts, 101), "1000"));
+        return;
+    }
+    for (int r = 0; r < single.recordCount(); ++r)
+        for (int c = 0; c < single.fieldCount(); ++c)
+            QCOMPARE(single.cell(r, c).asString(), inParts.cell(r, c).asString());
+}
+
+void TestComparisonRun::whenPartsWait(int count, const std::function<void()>& whenWaiting)
+{
+    const QString pids = partPids();
+    watch_.setInterval(20);
+    connect(&watch_, &QTimer::timeout, this, [this, pids, count, whenWaiting] {
+        const QString waiting =
+            scalar(other_.get(), QStringLiteral("SELECT count(*) FROM pg_locks"
+                                                " WHERE NOT granted AND pid IN (%1)")
+                                     .arg(pids));
+        if (waiting.toInt() >= count) {
+            watch_.stop();
+            whenWaiting();
+        }
+    });
+    watch_.start();
+}
+
+void TestComparisonRun::checkPartsIdle()
+{
+    for (const auto& part : parts_) {
+        if (!part->isOpen())
+            continue;
+        QCOMPARE(PQtransactionStatus(part->handle()), PQTRANS_IDLE);
+        QCOMPARE(scalar(other_.get(), QStringLiteral("SELECT state FROM pg_stat_activity"
+                                                     " WHERE pid = %1")
+                                          .arg(PQbackendPID(part->handle()))),
+                 QStringLiteral("idle"));
+    }
+}
+
+// A change committed after the first part began is seen by none of them, not even by a part
+// that starts reading after the commit.
+void TestComparisonRun::partsShareOneSnapshot()
+{
+    db::Query before(*connection_);
+    QVERIFY(balance::ComparisonRun(before, demoSearch(), parts()).open());
+
+    execOrThrow(other_.get(), QStringLiteral("BEGIN"));
+    execOrThrow(other_.get(),
+                QStringLiteral("LOCK TABLE talor_fis.saldo_conta IN ACCESS EXCLUSIVE MODE"));
+    whenPartsWait(1, [this] {
+        execOrThrow(other_.get(), kRaiseLedgerCredit);
+        execOrThrow(other_.get(), QStringLiteral("COMMIT"));
+    });
+    db::Query during(*connection_);
+    balance::ComparisonRun run(during, demoSearch(), parts());
+    QVERIFY(run.open());
+    QVERIFY(run.ranInParts());
+    QVERIFY2(!watch_.isActive(), "no part waited for the lock");
+    QCOMPARE(ledgerCredit(during, 101), ledgerCredit(before, 101));
+
+    db::Query after(*connection_);
+    QVERIFY(balance::ComparisonRun(after, demoSearch(), parts()).open());
+    QCOMPARE(ledgerCredit(after, 101), plus(ledgerCredit(before, 101), "1000"));
+    checkPartsIdle();
+}
+
+void TestComparisonRun::cancelStopsEveryPart()
+{
+    execOrThrow(other_.get(), QStringLiteral("BEGIN"));
+    execOrThrow(other_.get(),
+                QStringLiteral("LOCK TABLE talor_fis.saldo_conta IN ACCESS EXCLUSIVE MODE"));
+    auto unlock = qScopeGuard([this] { execOrThrow(other_.get(), QStringLiteral("ROLLBACK")); });
+    db::Query rows(*connection_);
+    balance::ComparisonRun run(rows, demoSearch(), parts());
+    whenPartsWait(2, [&run] { run.cancel(); });
+    QVERIFY(!run.open());
+    QVERIFY(run.ranInParts());
+    QVERIFY(!rows.isOpen());
+    checkPartsIdle();
+}
+
+// One part's server process ends: that failure is reported, the other part is cancelled.
+void TestComparisonRun::failingPartStopsTheOthers()
+{
+    execOrThrow(other_.get(), QStringLiteral("BEGIN"));
+    execOrThrow(other_.get(),
+                QStringLiteral("LOCK TABLE talor_fis.saldo_conta IN ACCESS EXCLUSIVE MODE"));
+    auto unlock = qScopeGuard([this] { execOrThrow(other_.get(), QStringLiteral("ROLLBACK")); });
+    const int victim = PQbackendPID(parts_.front()->handle());
+    db::Query rows(*connection_);
+    balance::ComparisonRun run(rows, demoSearch(), parts());
+    whenPartsWait(2, [this, victim] {
+        scalar(other_.get(), QStringLiteral("SELECT pg_terminate_backend(%1)").arg(victim));
+    });
+    QString state = QStringLiteral("no error");
+    try {
+        run.open();
+    } catch (const db::DbError& e) {
+        state = e.sqlState();
+    }
+    // The lost connection's failure, not the other part's cancellation.
+    QVERIFY2(state != QLatin1String("no error") && state != QLatin1String("57014"),
+             qPrintable(state));
+    QVERIFY(!rows.isOpen());
+    checkPartsIdle();
+    // The lost connection is the library's to open again; the next run works.
+    execOrThrow(other_.get(), QStringLiteral("ROLLBACK"));
+    execOrThrow(other_.get(), QStringLiteral("BEGIN"));
+    db::Query again(*connection_);
+    balance::ComparisonRun next(again, demoSearch(), parts());
+    QVERIFY(next.open());
+    QVERIFY(next.ranInParts());
+    QVERIFY(again.recordCount() > 5);
+}
+
+QTEST_GUILESS_MAIN(TestComparisonRun)
+#include "test_comparison_run.moc"
