@@ -6,6 +6,7 @@
 #include "balance/DetailSides.h"
 #include "balance/DetailStatement.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionPool.h"
 #include "platform/db/Query.h"
 
 namespace finctb::tools {
@@ -114,12 +115,13 @@ void open(db::Connection& connection, db::Query& query, const ReportOptions& opt
 } // namespace
 
 void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options,
-                   const std::vector<db::Connection*>& parts,
-                   const db::ParallelStatements::Waiter& waiter)
+                   db::ConnectionPool* parts, const db::ParallelStatements::Waiter& waiter)
 {
     const balance::BalanceSearch search = checkedSearch(connection, options);
     query.close();
-    balance::ComparisonRun run(query, search, parts, waiter);
+    balance::ComparisonRun run(
+        query, search, parts ? parts->connectionsLike(connection) : std::vector<db::Connection*>{},
+        waiter);
     run.open();
 }
 

@@ -8,6 +8,7 @@
 
 namespace finctb::db {
 class Connection;
+class ConnectionPool;
 class Query;
 } // namespace finctb::db
 
@@ -21,10 +22,10 @@ void fillKeySets(db::Connection& connection, const ReportOptions& options);
 // The same checks, without writing the key sets: the search they make.
 balance::BalanceSearch checkedSearch(db::Connection& connection, const ReportOptions& options);
 
-// The checks, then opens the balance comparison on `query` (on `connection`): in parts on the
-// `parts` connections when there are any (see balance::ComparisonRun), waiting with `waiter`.
+// The checks, then opens the balance comparison on `query` (on `connection`): in parts on
+// connections of `parts` when it has any (see balance::ComparisonRun), waiting with `waiter`.
 void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options,
-                   const std::vector<db::Connection*>& parts = {},
+                   db::ConnectionPool* parts = nullptr,
                    const db::ParallelStatements::Waiter& waiter = {});
 
 // Refuses (UsageError) a detail without --kind of a code that names a client and a different

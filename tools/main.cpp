@@ -180,8 +180,6 @@ int main(int argc, char** argv)
     db::ConnectionPool parts(QStringLiteral("finctb-report parte"));
     parts.setSize(options.partConnections);
     parts.afterConnect = [&control, &options](db::Connection& part) {
-        PQsetNoticeReceiver(
-            part.handle(), [](void*, const PGresult*) {}, nullptr);
         part.replyWaiter = [&control](PGconn* conn) { control.awaitReply(conn); };
         limitStatements(part, options.timeoutSeconds);
     };
@@ -210,8 +208,7 @@ int main(int argc, char** argv)
         if (options.detail)
             tools::runDetail(connection, query, options);
         else
-            tools::runComparison(connection, query, options, parts.connectionsLike(connection),
-                                 waitForAny);
+            tools::runComparison(connection, query, options, &parts, waitForAny);
         control.checkpoint();
         // As the window does: an empty report is not printed, and nothing else is written.
         if (pdfOutput && query.isEmpty()) {

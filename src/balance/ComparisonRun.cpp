@@ -5,26 +5,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/SharedSnapshot.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <libpq-fe.h>
 
 namespace finctb::balance {
-
-namespace {
-
-const QStringList kBeginReadOnly{
-    QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")};
-
-void execute(db::Connection& connection, const QStringList& sql)
-{
-    db::Query q(connection);
-    q.setSql(sql);
-    q.exec();
-}
-
-} // namespace
 
 ComparisonRun::ComparisonRun(db::Query& result, BalanceSearch search,
                              std::vector<db::Connection*> parts,
@@ -65,10 +51,9 @@ bool ComparisonRun::runInParts()
     const std::vector<ComparisonPart>& parts = comparisonParts();
     std::vector<std::unique_ptr<db::Query>> rows;
     {
-        auto ended = qScopeGuard([this] { endTransactions(); });
         for (db::Connection* connection : parts_)
             writeKeySets(*connection, search_);
-        shareSnapshot();
+        const db::SharedSnapshot snapshot(parts_);
         db::ParallelStatements statements(parts_, waiter_);
         for (const ComparisonPart& part : parts) {
             auto query = std::make_unique<db::Query>(*parts_.front());
@@ -99,47 +84,6 @@ bool ComparisonRun::runOn(db::ParallelStatements& statements)
     current_ = &statements;
     auto done = qScopeGuard([this] { current_ = nullptr; });
     return statements.open();
-}
-
-void ComparisonRun::shareSnapshot()
-{
-    db::Connection& first = *parts_.front();
-    execute(first, kBeginReadOnly);
-    db::Query exported(first);
-    exported.setSql({QStringLiteral("SELECT pg_export_snapshot() SNAPSHOT")});
-    exported.open();
-    const QString snapshot = exported.field(QStringLiteral("SNAPSHOT")).asString();
-    // SET TRANSACTION SNAPSHOT takes no parameter: the identifier the server gave goes into
-    // the text, and only in the form the server gives it.
-    static const QRegularExpression identifier(QStringLiteral("^[0-9A-Fa-f]+(-[0-9A-Fa-f]+)+$"));
-    if (!identifier.match(snapshot).hasMatch())
-        throw db::DbError(
-            QStringLiteral("Identificador de instantâneo inesperado: %1").arg(snapshot));
-    for (std::size_t i = 1; i < parts_.size(); ++i) {
-        execute(*parts_[i], kBeginReadOnly);
-        execute(*parts_[i], {QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(snapshot)});
-    }
-}
-
-void ComparisonRun::endTransactions()
-{
-    for (db::Connection* connection : parts_) {
-        if (!connection->isOpen())
-            continue;
-        PGconn* conn = connection->handle();
-        const PGTransactionStatusType status = PQtransactionStatus(conn);
-        if (status == PQTRANS_IDLE)
-            continue;
-        if (status == PQTRANS_INTRANS || status == PQTRANS_INERROR) {
-            try {
-                execute(*connection, {QStringLiteral("ROLLBACK")});
-                continue;
-            } catch (const Error&) {
-                // Closed below: a connection that cannot end its transaction is not kept.
-            }
-        }
-        connection->close();
-    }
 }
 
 void ComparisonRun::cancel()

@@ -49,8 +49,6 @@ private:
     bool runWhole();
     bool runInParts();
     bool runOn(db::ParallelStatements& statements);
-    void shareSnapshot();
-    void endTransactions();
 
     db::Query& result_;
     BalanceSearch search_;

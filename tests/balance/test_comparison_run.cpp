@@ -34,11 +34,11 @@ balance::BalanceSearch demoSearch()
 }
 
 // Makes client 101's ledger credits of the period 1,000.00 higher.
-const QString kRaiseLedgerCredit = QStringLiteral(
-    "UPDATE talor_fis.saldo_conta SET total_credito = total_credito + 1000"
-    " WHERE id_saldo_conta = (SELECT min(id_saldo_conta) FROM talor_fis.saldo_conta"
-    "  WHERE codigo_analitico = 101 AND origem_analitica = 'DAC'"
-    "    AND data BETWEEN '2025-03-01' AND '2025-03-31')");
+const QString kRaiseLedgerCredit =
+    QStringLiteral("UPDATE talor_fis.saldo_conta SET total_credito = total_credito + 1000"
+                   " WHERE id_saldo_conta = (SELECT min(id_saldo_conta) FROM talor_fis.saldo_conta"
+                   "  WHERE codigo_analitico = 101 AND origem_analitica = 'DAC'"
+                   "    AND data BETWEEN '2025-03-01' AND '2025-03-31')");
 
 core::Decimal amount(const QString& text)
 {
@@ -63,7 +63,7 @@ QString plus(const QString& text, const char* raise)
 QString scalar(PGconn* conn, const QString& sql)
 {
     std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn, sql.toUtf8().constData()),
-                                                     PQclear);
+                                                    PQclear);
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         throw std::runtime_error(PQresultErrorMessage(r.get()));
     return QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
@@ -273,7 +273,7 @@ void TestComparisonRun::failingPartStopsTheOthers()
     db::Query rows(*connection_);
     balance::ComparisonRun run(rows, demoSearch(), parts());
     whenPartsWait(2, [this, victim] {
-        scalar(other_.get(), QStringLiteral("SELECT pg_terminate_backend(%1)").arg(victim));
+        scalar(other_.get(), QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(victim));
     });
     QString state = QStringLiteral("no error");
     try {

@@ -2,6 +2,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ParamScanner.h"
 #include "platform/db/Query.h"
+#include "platform/db/SharedSnapshot.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -25,6 +26,9 @@ private slots:
     void unboundParameterIsAnError();
     void openFromParamsNeedsAServer();
     void openFromParamsRunsAfterConnect();
+    void connectLikeOpensAnotherSessionOfTheSameUser();
+    void sharedSnapshotIsOneViewUntilItGoes_data();
+    void sharedSnapshotIsOneViewUntilItGoes();
     void serverErrorsCarryMessageAndState();
     void preparedStatementIsReusedAndSurvivesDiscard();
     void textInTheHostsClientEncoding_data();
@@ -211,6 +215,68 @@ void TestDb::openFromParamsRunsAfterConnect()
     QCOMPARE(q.field("db").asString(), database.name());
     QVERIFY(!connection.isAdopted());
     QVERIFY_THROWS_EXCEPTION(db::DbError, connection.setParams({}));
+}
+
+void TestDb::connectLikeOpensAnotherSessionOfTheSameUser()
+{
+    TestDatabase database;
+    test::AdoptedSession origin(database);
+    db::Connection like(QStringLiteral("like"));
+    like.connectLike(origin.host.get());
+    int calls = 0;
+    like.afterConnect = [&calls](db::Connection&) { ++calls; };
+    const char* sql = "select current_database() db, session_user who, pg_backend_pid() pid";
+    db::Query mine(origin.connection), theirs(like);
+    mine.setSql({sql});
+    theirs.setSql({sql});
+    mine.open();
+    theirs.open();
+    QCOMPARE(calls, 1);
+    QCOMPARE(theirs.field("db").asString(), database.name());
+    QCOMPARE(theirs.field("who").asString(), mine.field("who").asString());
+    QVERIFY(theirs.field("pid").asInteger() != mine.field("pid").asInteger());
+}
+
+void TestDb::sharedSnapshotIsOneViewUntilItGoes_data()
+{
+    QTest::addColumn<bool>("lose");
+    QTest::newRow("both connections kept") << false;
+    QTest::newRow("one connection lost meanwhile") << true;
+}
+
+// A change committed while the snapshot lives is seen by neither connection, the second
+// one's first read included; once it goes, both are outside a transaction and see it (a lost
+// connection is closed rather than left as it was).
+void TestDb::sharedSnapshotIsOneViewUntilItGoes()
+{
+    QFETCH(bool, lose);
+    TestDatabase database;
+    test::AdoptedSession other(database);
+    test::execOrThrow(other.host.get(), "create table probe (v int); insert into probe values (1)");
+    db::Connection first(QStringLiteral("first")), second(QStringLiteral("second"));
+    first.connectLike(other.host.get());
+    second.connectLike(other.host.get());
+    const auto value = [](db::Connection& c) {
+        db::Query q(c);
+        q.setSql({"select v from probe"});
+        q.open();
+        return q.fieldAt(0).asInteger();
+    };
+    {
+        db::SharedSnapshot snapshot({&first, &second});
+        test::execOrThrow(other.host.get(), "update probe set v = 2");
+        QCOMPARE(value(second), 1);
+        QCOMPARE(value(first), 1);
+        QCOMPARE(PQtransactionStatus(second.handle()), PQTRANS_INTRANS);
+        if (lose)
+            test::execOrThrow(other.host.get(),
+                              QStringLiteral("select pg_terminate_backend(%1, 5000)")
+                                  .arg(PQbackendPID(second.handle())));
+    }
+    QCOMPARE(PQtransactionStatus(first.handle()), PQTRANS_IDLE);
+    QCOMPARE(value(first), 2);
+    QCOMPARE(second.isOpen(), !lose);
+    QCOMPARE(value(second), 2); // a lost connection of our own opens again
 }
 
 void TestDb::serverErrorsCarryMessageAndState()

@@ -7,8 +7,12 @@
 #include <QCryptographicHash>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <memory>
+#include <poll.h>
 #include <utility>
 
 namespace finctb::db {
@@ -36,6 +40,41 @@ const QSet<QString>& libpqKeywords()
         return set;
     }();
     return keywords;
+}
+
+// Connects the way PQconnectdbParams does, but with a receiver that keeps the server's
+// notices to itself in place before the server says anything (a session's debug messages,
+// a host function's remarks): they are no one's business on a connection of our own.
+PGconn* connectQuietly(const char* const* keywords, const char* const* values)
+{
+    PGconn* conn = PQconnectStartParams(keywords, values, 0);
+    if (!conn || PQstatus(conn) == CONNECTION_BAD)
+        return conn;
+    PQsetNoticeReceiver(
+        conn, [](void*, const PGresult*) {}, nullptr);
+    int seconds = 0;
+    for (int i = 0; keywords[i]; ++i)
+        if (qstrcmp(keywords[i], "connect_timeout") == 0)
+            seconds = std::max(0, std::atoi(values[i]));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    while (status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
+        pollfd socket{PQsocket(conn), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int wait =
+            seconds > 0
+                ? int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 deadline - Clock::now())
+                                                 .count()))
+                : -1;
+        const int ready = ::poll(&socket, 1, wait);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            break; // out of time: the status is not OK
+        status = PQconnectPoll(conn);
+    }
+    return conn;
 }
 
 } // namespace
@@ -198,13 +237,15 @@ void Connection::open()
         }
         keywords.push_back(nullptr);
         values.push_back(nullptr);
-        conn = PQconnectdbParams(keywords.data(), values.data(), 0);
+        conn = connectQuietly(keywords.data(), values.data());
     } else {
         const QByteArray conninfo = conninfoFromParams().toUtf8();
         conn = PQconnectdb(conninfo.constData());
     }
     if (PQstatus(conn) != CONNECTION_OK) {
-        const QString message = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
+        QString message = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
+        if (message.isEmpty())
+            message = QStringLiteral("timeout expired");
         PQfinish(conn);
         throw DbError(message, QString::fromLatin1(kUnableToConnect));
     }

@@ -46,7 +46,7 @@ public:
     void open();
     // From now on opens to the same server and database, as the same user, as `origin` does:
     // its libpq parameters, the password included (kept in memory, never shown). Closes the
-    // connection first.
+    // connection first. The server's notices on such a connection are dropped.
     void connectLike(PGconn* origin);
     // The live handle, opening the connection first when it is closed. A connection of our own
     // that broke is opened anew; a broken adopted one (the host's) throws DbError 08003 for
