@@ -2,7 +2,7 @@
 // divergence detail statement for the busiest client and the busiest supplier; with
 // --statement causes, the causes of every difference against the comparison's own time.
 //   bench_balance --db CONNINFO --scale N [--runs R] [--explain]
-//                 [--statement balance|detail|both|causes]
+//                 [--statement balance|detail|both|causes|parts] [--connections N]
 //                 [--reference DIR] [--plan-cache auto|generic|custom] [--period month|year]
 // Prints one line per period (and counterpart): scale, period, rows, statement seconds
 // (with the balance: lower-bound seconds and their ratio), and the client's peak resident
@@ -10,8 +10,15 @@
 // the connection and the best of the further calls are shown. --plan-cache runs it instead
 // as a prepared statement under that plan_cache_mode. --reference DIR also times the former
 // literal statements kept in DIR (balance_statement.sql, detail_statement.sql) in the same
-// run.
+// run. --statement parts compares the comparison as one statement (A) with the comparison in
+// parts on N connections of the bench's own (B, default 2), interleaved with the lower bound
+// (L A B L A B ..., --runs times, at least 5), and prints the medians, the server CPU time of
+// each form (every backend it used, from /proc), and each part's time run alone.
+#include "balance/BalanceSearch.h"
+#include "balance/ComparisonParts.h"
+#include "balance/ComparisonRun.h"
 #include "dbutil/Routines.h"
+#include "platform/db/ConnectionPool.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -28,6 +35,8 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace finctb;
 
@@ -241,6 +250,164 @@ void benchCauses(db::Connection& connection, const Period& period, const QString
         printPlan(connection, balance::causesStatement(), p);
 }
 
+// User and system CPU seconds the server process `pid` has used so far (it runs on this
+// machine: the bench connects through a local socket).
+double processCpuSeconds(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / ticks;
+}
+
+double cpuOf(const std::vector<int>& pids)
+{
+    double seconds = 0;
+    for (int pid : pids)
+        seconds += processCpuSeconds(pid);
+    return seconds;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Every cell of two results as text; empty when they agree.
+QString differenceBetween(const db::Query& a, const db::Query& b)
+{
+    if (a.recordCount() != b.recordCount() || a.fieldCount() != b.fieldCount())
+        return QStringLiteral("%1 rows against %2").arg(a.recordCount()).arg(b.recordCount());
+    for (int r = 0; r < a.recordCount(); ++r)
+        for (int c = 0; c < a.fieldCount(); ++c)
+            if (a.cell(r, c).asString() != b.cell(r, c).asString())
+                return QStringLiteral("row %1 column %2").arg(r + 1).arg(c + 1);
+    return {};
+}
+
+// One statement (a part, or the outer levels) alone on the connection, best of `runs`.
+double partAlone(db::Connection& connection, const QStringList& sql,
+                 const balance::BalanceParameters& p, int runs, int* rows)
+{
+    db::Query q(connection);
+    q.setSql(sql);
+    balance::bindBalanceParameters(q, p);
+    const double seconds = bestOf(q, runs);
+    *rows = q.recordCount();
+    return seconds;
+}
+
+void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Period& period,
+                const QString& scale, int runs)
+{
+    balance::BalanceSearch search;
+    search.parameters.codigoEmpresa = 1;
+    search.parameters.dataInicial = period.from;
+    search.parameters.dataFinal = search.parameters.dataBase = period.to;
+    search.branchIds = {0, 11, 12};
+    const balance::BalanceParameters& p = search.parameters;
+
+    const QStringList lowerBoundSql =
+        readLines(QCoreApplication::applicationDirPath() + QStringLiteral("/lower_bound.sql"));
+    db::Query lowerBound(connection);
+    lowerBound.setSql(lowerBoundSql);
+    lowerBound.bindFloat(QStringLiteral("CODIGO_EMPRESA"), p.codigoEmpresa);
+    lowerBound.bindDate(QStringLiteral("DATA_INICIAL"), p.dataInicial);
+    lowerBound.bindDate(QStringLiteral("DATA_FINAL"), p.dataFinal);
+
+    const std::vector<db::Connection*> parts = pool.connectionsLike(connection);
+    if (int(parts.size()) != pool.size())
+        throw Error(QStringLiteral("only %1 of %2 part connections opened")
+                        .arg(parts.size())
+                        .arg(pool.size()));
+    std::vector<int> hostPid{PQbackendPID(connection.handle())};
+    std::vector<int> allPids = hostPid;
+    for (db::Connection* part : parts)
+        allPids.push_back(PQbackendPID(part->handle()));
+
+    db::Query whole(connection), inParts(connection);
+    std::vector<double> bound, single, parallel, singleCpu, parallelCpu;
+    // The first call of each form is left out of the medians: the plan caches and the server
+    // processes' memory warm up there.
+    for (int i = 0; i <= runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        lowerBound.close();
+        lowerBound.open();
+        const double l = timer.nsecsElapsed() / 1e9;
+
+        double cpu = cpuOf(hostPid);
+        timer.restart();
+        if (!balance::ComparisonRun(whole, search, {}).open())
+            throw Error(QStringLiteral("cancelled"));
+        const double a = timer.nsecsElapsed() / 1e9;
+        const double aCpu = cpuOf(hostPid) - cpu;
+
+        cpu = cpuOf(allPids);
+        timer.restart();
+        balance::ComparisonRun run(inParts, search, parts);
+        if (!run.open() || !run.ranInParts())
+            throw Error(QStringLiteral("the comparison did not run in parts"));
+        const double b = timer.nsecsElapsed() / 1e9;
+        const double bCpu = cpuOf(allPids) - cpu;
+        std::printf("  run %d: bound %.3f s  one statement %.3f s (server CPU %.2f s)  parts "
+                    "%.3f s (server CPU %.2f s)\n",
+                    i, l, a, aCpu, b, bCpu);
+        std::fflush(stdout);
+        if (i == 0)
+            continue;
+        bound.push_back(l);
+        single.push_back(a);
+        parallel.push_back(b);
+        singleCpu.push_back(aCpu);
+        parallelCpu.push_back(bCpu);
+    }
+    const QString difference = differenceBetween(whole, inParts);
+    const double l = median(bound), a = median(single), b = median(parallel);
+    std::printf("scale %-4s %-5s rows %7d  bound %7.3f s  one statement %7.3f s (%5.2f x, CPU "
+                "%6.2f s)  in parts on %d %7.3f s (%5.2f x, CPU %6.2f s, %4.2f of one)  %s  "
+                "client peak RSS %ld MB\n",
+                qPrintable(scale), period.name, whole.recordCount(), l, a, a / l,
+                median(singleCpu), int(parts.size()), b, b / l, median(parallelCpu),
+                median(parallelCpu) / median(singleCpu),
+                difference.isEmpty() ? "same rows" : qPrintable("ROWS DIFFER: " + difference),
+                peakResidentKb() / 1024);
+
+    // Where the time goes: each part alone on one connection, then the outer levels over
+    // their rows (as the run sends them, rows as parameters).
+    writeKeySets(connection, search);
+    std::vector<std::unique_ptr<db::Query>> rows;
+    for (const balance::ComparisonPart& part : balance::comparisonParts()) {
+        int count = 0;
+        const double seconds = partAlone(connection, part.statement, p, 2, &count);
+        std::printf("    %-34s %8.3f s  %7d rows\n", qPrintable(part.fragment), seconds, count);
+        auto q = std::make_unique<db::Query>(connection);
+        q->setSql(part.statement);
+        balance::bindBalanceParameters(*q, p);
+        q->open();
+        rows.push_back(std::move(q));
+    }
+    std::vector<const db::Query*> partRows;
+    for (const auto& q : rows)
+        partRows.push_back(q.get());
+    QElapsedTimer timer;
+    timer.start();
+    db::Query outer(connection);
+    balance::setOuterStatement(outer, partRows);
+    balance::bindBalanceParameters(outer, p);
+    const double shipping = timer.nsecsElapsed() / 1e9;
+    const double outerSeconds = bestOf(outer, 2);
+    std::printf("    %-34s %8.3f s  %7d rows (the rows as parameters: %.3f s)\n",
+                "outer levels", outerSeconds, outer.recordCount(), shipping);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -261,11 +428,12 @@ int main(int argc, char** argv)
     const QString planCache = value("--plan-cache");
     const QString onlyPeriod = value("--period");
     if (conninfo.isEmpty() ||
-        !QStringList{"balance", "detail", "both", "causes"}.contains(which) ||
+        !QStringList{"balance", "detail", "both", "causes", "parts"}.contains(which) ||
         !QStringList{"", "auto", "generic", "custom"}.contains(planCache) ||
         !QStringList{"", "month", "year"}.contains(onlyPeriod)) {
         std::fprintf(stderr, "usage: bench_balance --db CONNINFO --scale N [--runs R] [--explain] "
-                             "[--statement balance|detail|both|causes] [--reference DIR] "
+                             "[--statement balance|detail|both|causes|parts] [--connections N] "
+                             "[--reference DIR] "
                              "[--plan-cache auto|generic|custom] [--period month|year]\n");
         return 2;
     }
@@ -295,8 +463,11 @@ int main(int argc, char** argv)
         const Period periods[] = {{"month", QDate(2024, 6, 1), QDate(2024, 6, 30)},
                                   {"year", QDate(2024, 1, 1), QDate(2024, 12, 31)}};
         const bool causes = which == QLatin1String("causes");
-        const bool balance = !causes && which != QLatin1String("detail");
-        const bool detail = !causes && which != QLatin1String("balance");
+        const bool inParts = which == QLatin1String("parts");
+        const bool balance = !causes && !inParts && which != QLatin1String("detail");
+        const bool detail = !causes && !inParts && which != QLatin1String("balance");
+        db::ConnectionPool pool(QStringLiteral("bench part"));
+        pool.setSize(value("--connections").isEmpty() ? 2 : value("--connections").toInt());
         const double client = detail
                                   ? busiest(connection, QStringLiteral("talor_fin.titulo_receber"),
                                             QStringLiteral("codigo_cliente"))
@@ -311,6 +482,8 @@ int main(int argc, char** argv)
                 continue;
             if (causes)
                 benchCauses(connection, period, scale, runs, explain);
+            if (inParts)
+                benchParts(connection, pool, period, scale, std::max(runs, 5));
             if (balance)
                 benchBalance(connection, period, scale, runs, explain, balanceReference,
                              prepared);
@@ -321,6 +494,7 @@ int main(int argc, char** argv)
                             detailReference, prepared);
             }
         }
+        pool.close();
         connection.releaseHandle();
     } catch (const Error& e) {
         std::fprintf(stderr, "bench_balance: %s\n", qPrintable(e.message()));

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -47,6 +48,14 @@ void writeSessionRows(PGconn* conn, const QList<SessionRow>& rows)
         QCOMPARE(PQresultStatus(res), PGRES_COMMAND_OK);
         PQclear(res);
     }
+}
+
+QString scalarOf(PGconn* conn, const QString& sql)
+{
+    PGresult* res = PQexec(conn, sql.toUtf8().constData());
+    const QString value = PQntuples(res) > 0 ? QString::fromUtf8(PQgetvalue(res, 0, 0)) : QString();
+    PQclear(res);
+    return value;
 }
 
 QStringList sessionNames(PGconn* conn)
@@ -93,6 +102,7 @@ private slots:
     void sessionRowsArePrivate();
     void refusedHandleEndsTheSequence();
     void afterConnectEnablesRoleAndCompany();
+    void partConnectionsAreLikeTheHostsUntilExit();
     void libExitReleasesEverythingOnce();
     void lifetimeObjectsInOrder();
     void clockTolerance_data();
@@ -232,6 +242,51 @@ void TestSession::afterConnectEnablesRoleAndCompany()
     QCOMPARE(dbutil::EmpresaAtual(connection).toInt(), 4);
     DataModule_Library->SetEmpresa(2);
     QCOMPARE(dbutil::EmpresaAtual(connection).toInt(), 2);
+}
+
+// The library's own connections: the host's server, database and login, the role and the
+// session's company (following SetEmpresa), as many as the setting says, gone at exit.
+void TestSession::partConnectionsAreLikeTheHostsUntilExit()
+{
+    TestDatabase database(TestDatabase::Demo);
+    test::PgConnPtr host = database.connect();
+    qputenv("FINCTB_ROLE_PASSWORD", "DEMOTALORUSER2026ROLEPASSWD01");
+    auto unset = qScopeGuard([] {
+        qunsetenv("FINCTB_ROLE_PASSWORD");
+        qunsetenv("FINCTB_PART_CONNECTIONS");
+    });
+    shell::DBSync(host.get());
+    DataModule_Library->SetEmpresa(3);
+    const std::vector<db::Connection*> parts = dbutil::PartConnections();
+    QCOMPARE(parts.size(), std::size_t(2));
+    const auto who = [](db::Connection& c) {
+        db::Query q(c);
+        q.setSql({"select current_user || ' ' || session_user || ' ' || pkg_talor.get_empresa()"
+                  " || ' ' || current_database()"});
+        q.open();
+        return q.fieldAt(0).asString();
+    };
+    const QString login = QString::fromUtf8(PQuser(host.get()));
+    QStringList pids;
+    for (db::Connection* part : parts) {
+        QCOMPARE(who(*part), "talor_user " + login + " 3 " + database.name());
+        pids << QString::number(PQbackendPID(part->handle()));
+    }
+    DataModule_Library->SetEmpresa(2);
+    for (db::Connection* part : parts)
+        QCOMPARE(who(*part), "talor_user " + login + " 2 " + database.name());
+    QCOMPARE(dbutil::PartConnections(), parts); // kept, not opened again
+
+    shell::libraryExit();
+    const QString alive =
+        "select count(*) from pg_stat_activity where pid in (" + pids.join(',') + ")";
+    QTRY_COMPARE(scalarOf(host.get(), alive), QString("0"));
+    QCOMPARE(PQstatus(host.get()), CONNECTION_OK);
+
+    qputenv("FINCTB_PART_CONNECTIONS", "0");
+    shell::libraryLoad();
+    shell::DBSync(host.get());
+    QVERIFY(dbutil::PartConnections().empty());
 }
 
 void TestSession::libExitReleasesEverythingOnce()

@@ -39,10 +39,12 @@ SharedSnapshot::SharedSnapshot(std::vector<Connection*> connections)
         static const QRegularExpression identifier(
             QStringLiteral("^[0-9A-Fa-f]+(-[0-9A-Fa-f]+)+$"));
         if (!identifier.match(snapshot).hasMatch())
-            throw DbError(QStringLiteral("Identificador de instantâneo inesperado: %1").arg(snapshot));
+            throw DbError(
+                QStringLiteral("Identificador de instantâneo inesperado: %1").arg(snapshot));
         for (std::size_t i = 1; i < connections_.size(); ++i) {
             execute(*connections_[i], kBegin);
-            execute(*connections_[i], QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(snapshot));
+            execute(*connections_[i],
+                    QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(snapshot));
         }
     } catch (...) {
         end();
