@@ -349,6 +349,16 @@ void TestStatementEquivalence::balanceInParts()
     QVERIFY2(result.difference.isEmpty(), qPrintable(result.difference));
     if (!mayBeEmpty(QString::fromLatin1(balanceCases()[index].name)))
         QVERIFY2(result.rows > 0, "the case reaches no row: it proves nothing");
+    if (index == 0) {
+        // The columns' types too: the grid and the files read the result by them.
+        db::Query whole(connection);
+        whole.setSql(balance::balanceStatement());
+        balance::bindBalanceParameters(whole, p);
+        whole.open();
+        QCOMPARE(rows.fieldCount(), whole.fieldCount());
+        for (int c = 0; c < whole.fieldCount(); ++c)
+            QCOMPARE(rows.columnTypeName(c), whole.columnTypeName(c));
+    }
 }
 
 void TestStatementEquivalence::detailExplainsEveryRow_data()
