@@ -304,7 +304,7 @@ double partAlone(db::Connection& connection, const QStringList& sql,
 }
 
 void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Period& period,
-                const QString& scale, int runs)
+                const QString& scale, int runs, bool explain)
 {
     balance::BalanceSearch search;
     search.parameters.codigoEmpresa = 1;
@@ -406,6 +406,16 @@ void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Peri
     std::printf("    %-34s %8.3f s  %7d rows (the rows as parameters: %.3f s)\n",
                 "outer levels", outerSeconds, outer.recordCount(), shipping);
     std::fflush(stdout);
+    if (explain) {
+        db::Query plan(connection);
+        plan.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} + outer.sql());
+        balance::setOuterStatement(plan, partRows);
+        plan.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} + plan.sql());
+        balance::bindBalanceParameters(plan, p);
+        plan.open();
+        for (; !plan.eof(); plan.next())
+            std::printf("%s\n", qPrintable(plan.fieldAt(0).asString()));
+    }
 }
 
 } // namespace
@@ -483,7 +493,7 @@ int main(int argc, char** argv)
             if (causes)
                 benchCauses(connection, period, scale, runs, explain);
             if (inParts)
-                benchParts(connection, pool, period, scale, std::max(runs, 5));
+                benchParts(connection, pool, period, scale, std::max(runs, 5), explain);
             if (balance)
                 benchBalance(connection, period, scale, runs, explain, balanceReference,
                              prepared);
