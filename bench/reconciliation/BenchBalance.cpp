@@ -386,7 +386,7 @@ void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Peri
     for (const balance::ComparisonPart& part : balance::comparisonParts()) {
         int count = 0;
         const double seconds = partAlone(connection, part.statement, p, 2, &count);
-        std::printf("    %-34s %8.3f s  %7d rows\n", qPrintable(part.fragment), seconds, count);
+        std::printf("    %-34s %8.3f s  %7d rows\n", qPrintable(part.name), seconds, count);
         auto q = std::make_unique<db::Query>(connection);
         q->setSql(part.statement);
         balance::bindBalanceParameters(*q, p);

@@ -139,6 +139,11 @@ void TestSqlComposer::everyCompiledFileIsComposed()
     sql::compose(QStringLiteral("comparison/code_kinds"), sql::Purpose::Comparison, recording);
     sql::compose(QStringLiteral("detail/statement"), sql::Purpose::Detail, recording);
     sql::compose(QStringLiteral("causes/statement"), sql::Purpose::Detail, recording);
+    // The comparison in parts reads each side's movements through these, in their place.
+    for (const char* side : {"payables", "receivables"})
+        for (const char* movements : {"open_movements", "period_only_movements"})
+            sql::compose(QStringLiteral("%1/%2").arg(QLatin1String(side), QLatin1String(movements)),
+                         sql::Purpose::Comparison, recording);
     QCOMPARE(compiled - composed, QSet<QString>());
     QCOMPARE(composed - compiled, QSet<QString>());
 }

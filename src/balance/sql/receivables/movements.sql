@@ -8,30 +8,7 @@
 -- and calls the host function once per distinct currency instead of once per movement row
 -- and again in pushed-down filters.
 WITH
--- The company scope, planned and read once per side instead of once per branch.
-EMPRESA_ESCOPO AS MATERIALIZED (
-    {{company_scope}}
-),
--- The titles every receivable branch leaves out, read once per statement instead of once
--- per branch: those tied to a cancelled or denied sales invoice.
-TITULO_RECEBER_CANCELADO AS MATERIALIZED (
-    SELECT RT.SEQUENCIAL_TITULO_RECEBER
-      FROM TALOR_FIN.RELACIONAMENTO_TITULO_RECEBER RT, TALOR_MAT.NOTA_SAIDA NS,
-           TALOR_NFE.NOTA_FISCAL NF
-     WHERE RT.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA
-       AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
-       AND NF.SITUACAO IN ('C','G')
-)
+{{receivables/shared_sets}}
 {{receivables/r1}}
 UNION ALL
-{{receivables/r2}}
-UNION ALL
-{{receivables/r3}}
-UNION ALL
-{{receivables/r4}}
-UNION ALL
-{{receivables/r5}}
-UNION ALL
-{{receivables/r6}}
-UNION ALL
-{{receivables/r7}}
+{{receivables/period_movements}}
