@@ -72,7 +72,14 @@ struct CausePart
     Cause cause;
     Differences amounts;
     QList<CauseDocument> documents;
+    // Cause::OpeningDiffers, once dated: the first day of the run of days before the period
+    // on which the difference was not zero; an invalid date when it was never zero.
+    std::optional<QDate> divergingSince = std::nullopt;
 };
+
+// What the part adds to its cause, in Portuguese: "diverge desde 20/02/2024" for a dated
+// opening part; empty otherwise.
+QString causePartNote(const CausePart& part);
 
 // One row of the comparison as the explanation reads it.
 struct ComparedRow

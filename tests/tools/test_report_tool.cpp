@@ -592,8 +592,8 @@ void TestReportTool::writesTheCauses()
                                 QStringList{"--causes", "--csv", csv, "--xlsx", xlsx});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const QList<QStringList> records = readCsv(csv);
-    const QStringList causeColumns{"CAUSA", "CAUSA_ANTERIOR", "CAUSA_DEBITO", "CAUSA_CREDITO",
-                                   "CAUSA_ATUAL"};
+    const QStringList causeColumns{"CAUSA",         "CAUSA_ANTERIOR", "CAUSA_DEBITO",
+                                   "CAUSA_CREDITO", "CAUSA_ATUAL",    "OBSERVACAO"};
     QCOMPARE(records.value(0), balance::balanceColumns() + causeColumns);
     compareWorkbook(xlsx, records, QStringLiteral("Comparação"));
     QStringList rows;
@@ -604,10 +604,10 @@ void TestReportTool::writesTheCauses()
     QCOMPARE(
         rows,
         (QStringList{
-            "100 0 10 -45 -55 Cliente|Lançamento contábil sem movimento financeiro|0|0|-40|-40",
-            "100 0 10 -45 -55 Cliente|Valor divergente|0|10|0|-10",
-            "100 0 10 -45 -55 Cliente|Não explicado|0|0|-5|-5",
-            "7 0 0 0 0 Cliente|||||",
+            "100 0 10 -45 -55 Cliente|Lançamento contábil sem movimento financeiro|0|0|-40|-40|",
+            "100 0 10 -45 -55 Cliente|Valor divergente|0|10|0|-10|",
+            "100 0 10 -45 -55 Cliente|Não explicado|0|0|-5|-5|",
+            "7 0 0 0 0 Cliente||||||",
         }));
 
     const QString detail = dir.filePath("detail.csv");
