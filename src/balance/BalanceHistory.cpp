@@ -19,16 +19,14 @@ core::Decimal decimalOf(const db::Field& field)
 
 const QStringList& balanceHistoryStatement()
 {
-    static const QStringList lines =
-        sql::compose(QStringLiteral("history/statement"), sql::Purpose::Comparison,
-                     sql::periodFragment)
-            .split(u'\n');
+    static const QStringList lines = sql::compose(QStringLiteral("history/statement"),
+                                                  sql::Purpose::Comparison, sql::periodFragment)
+                                         .split(u'\n');
     return lines;
 }
 
 QList<MonthBalance> readBalanceHistory(db::Connection& connection,
-                                       const BalanceParameters& parameters,
-                                       const QDate& firstMonth)
+                                       const BalanceParameters& parameters, const QDate& firstMonth)
 {
     db::Query query(connection);
     query.setName(QStringLiteral("Q_SaldosMensais"));

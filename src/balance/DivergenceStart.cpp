@@ -32,10 +32,9 @@ const QStringList& divergenceStatement()
 {
     // The movements read for the days before the period carry their documents, as the
     // causes read them.
-    static const QStringList lines =
-        sql::compose(QStringLiteral("divergence/statement"), sql::Purpose::Detail,
-                     sql::periodFragment)
-            .split(u'\n');
+    static const QStringList lines = sql::compose(QStringLiteral("divergence/statement"),
+                                                  sql::Purpose::Detail, sql::periodFragment)
+                                         .split(u'\n');
     return lines;
 }
 

@@ -76,14 +76,21 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
         high = std::max({high, f, l});
         months << monthLabel(history[i].date);
     }
-    if (high - low < 1)
-        high = low + 1;
+    // Room above and below, so that the marks on the extreme points stay whole.
+    const double room = std::max(1.0, (high - low) * 0.08);
+    low -= room;
+    high += room;
     c->addSeries(financeiro);
     c->addSeries(contabil);
 
     auto* x = new QBarCategoryAxis;
     x->setCategories(months);
     x->setTitleText(QStringLiteral("Mês"));
+    // Twelve whole month labels fit only slanted.
+    QFont small = x->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    x->setLabelsFont(small);
+    x->setLabelsAngle(-45);
     auto* y = new QValueAxis;
     y->setTitleText(QStringLiteral("Saldo (R$)"));
     y->setLabelFormat(QStringLiteral("%.0f"));

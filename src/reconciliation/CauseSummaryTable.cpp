@@ -51,8 +51,9 @@ void CauseSummaryTable::showCauses(const balance::RowCauses& causes)
     };
     for (const balance::CausePart& part : causes.parts) {
         const QString note = balance::causePartNote(part);
-        addLine(note.isEmpty() ? balance::causeText(part.cause)
-                               : QStringLiteral("%1 (%2)").arg(balance::causeText(part.cause), note),
+        addLine(note.isEmpty()
+                    ? balance::causeText(part.cause)
+                    : QStringLiteral("%1 (%2)").arg(balance::causeText(part.cause), note),
                 part.amounts, false);
     }
     addLine(QStringLiteral("Diferença"), causes.row.difference, true);

@@ -1,0 +1,237 @@
+// Where an opening difference comes from: both closing balances month by month, each what a
+// search of that month shows; the day the difference began; the causes of the days before
+// the period, which explain the opening difference.
+#include "DivergenceWorld.h"
+
+#include "balance/BalanceHistory.h"
+#include "balance/BalanceStatement.h"
+#include "balance/CausesStatement.h"
+#include "balance/DivergenceStart.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <QTest>
+
+using namespace finctb;
+using namespace finctb::test;
+using balance::Cause;
+using balance::CausePart;
+using balance::RowCauses;
+using core::Decimal;
+
+namespace {
+
+// The world's session as a library connection, the search's key sets written on it.
+class Adopted
+{
+public:
+    explicit Adopted(PGconn* conn) : connection_(QStringLiteral("history"))
+    {
+        execOrThrow(conn, QStringLiteral("DEALLOCATE ALL"));
+        connection_.adopt(conn);
+        writeKeySets(connection_, KeySets{});
+    }
+    ~Adopted() { connection_.releaseHandle(); }
+    Adopted(const Adopted&) = delete;
+    Adopted& operator=(const Adopted&) = delete;
+    db::Connection& get() { return connection_; }
+
+private:
+    db::Connection connection_;
+};
+
+Decimal decimalOf(const db::Field& field)
+{
+    return Decimal::parse(field.asString()).value_or(Decimal());
+}
+
+// The closing balances of `code` in a search of `from` to `to` (the base date `to`), or
+// nothing when the search has no row of it.
+std::optional<std::pair<Decimal, Decimal>> searchedClosing(db::Connection& connection, qint64 code,
+                                                           const QDate& from, const QDate& to)
+{
+    balance::BalanceParameters p = marchParameters();
+    p.dataInicial = from;
+    p.dataFinal = p.dataBase = to;
+    p.codigoFavorecido = static_cast<double>(code);
+    p.favorecidoSemSaldo = true;
+    db::Query query(connection);
+    query.setSql(balance::balanceStatement());
+    balance::bindBalanceParameters(query, p);
+    query.open();
+    if (query.eof())
+        return std::nullopt;
+    return std::pair{decimalOf(query.field(QStringLiteral("VALOR_ATUAL_FINANCEIRO"))),
+                     decimalOf(query.field(QStringLiteral("VALOR_ATUAL_CONTABIL")))};
+}
+
+// The March comparison's rows and their causes, the opening parts dated.
+QList<RowCauses> marchCauses(db::Connection& connection)
+{
+    db::Query query(connection);
+    query.setSql(balance::balanceStatement());
+    balance::bindBalanceParameters(query, marchParameters());
+    query.open();
+    QList<RowCauses> causes =
+        balance::explainDifferences(connection, marchParameters(), balance::comparedRows(query));
+    balance::dateOpeningDifferences(connection, marchParameters(), causes);
+    return causes;
+}
+
+const CausePart* partOf(const RowCauses& row, Cause cause)
+{
+    for (const CausePart& part : row.parts)
+        if (part.cause == cause)
+            return &part;
+    return nullptr;
+}
+
+} // namespace
+
+class TestBalanceHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void monthsAreTheirSearches_data();
+    void monthsAreTheirSearches();
+    void openingDifferenceStart_data();
+    void openingDifferenceStart();
+    void earlierCausesMakeTheOpeningDifference();
+    void notes_data();
+    void notes();
+};
+
+void TestBalanceHistory::monthsAreTheirSearches_data()
+{
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<QDate>("end");
+    QTest::newRow("parted in February") << DivergenceWorld::kParted << HostWorld::kTo;
+    QTest::newRow("parted in March") << DivergenceWorld::kPartedInMarch << HostWorld::kTo;
+    // The last point is the search's own end date.
+    QTest::newRow("ending mid-month") << DivergenceWorld::kParted << HostWorld::day(3, 8);
+}
+
+void TestBalanceHistory::monthsAreTheirSearches()
+{
+    QFETCH(qint64, code);
+    QFETCH(QDate, end);
+    WorldSession session;
+    HostWorld world(session.get());
+    DivergenceWorld fixture(world);
+    Adopted connection(session.get());
+
+    balance::BalanceParameters p = marchParameters();
+    p.dataFinal = p.dataBase = end;
+    p.codigoFavorecido = static_cast<double>(code);
+    const QList<balance::MonthBalance> history =
+        balance::readBalanceHistory(connection.get(), p, QDate(2023, 12, 1));
+    QCOMPARE(history.size(), 4);
+    for (const balance::MonthBalance& month : history) {
+        const QDate from(month.date.year(), month.date.month(), 1);
+        QCOMPARE(month.date, std::min(from.addMonths(1).addDays(-1), end));
+        const auto searched = searchedClosing(connection.get(), code, from, month.date);
+        const std::pair<Decimal, Decimal> shown{month.financial, month.ledger};
+        QCOMPARE(shown, searched.value_or(std::pair<Decimal, Decimal>{}));
+    }
+    // They part in the month of the first day they differ, and stay apart.
+    const std::optional<qsizetype> parted = balance::partingMonth(history);
+    QVERIFY(parted);
+    const QDate partedOn = code == DivergenceWorld::kParted ? DivergenceWorld::partedOn()
+                                                            : HostWorld::day(3, 12);
+    QCOMPARE(history[*parted].date.month(), partedOn.month());
+}
+
+void TestBalanceHistory::openingDifferenceStart_data()
+{
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<QDate>("since"); // invalid: no opening difference
+    QTest::newRow("parted before the period") << DivergenceWorld::kParted
+                                              << DivergenceWorld::partedOn();
+    QTest::newRow("parted in the period") << DivergenceWorld::kPartedInMarch << QDate();
+}
+
+void TestBalanceHistory::openingDifferenceStart()
+{
+    QFETCH(qint64, code);
+    QFETCH(QDate, since);
+    WorldSession session;
+    HostWorld world(session.get());
+    DivergenceWorld fixture(world);
+    Adopted connection(session.get());
+
+    const QList<RowCauses> causes = marchCauses(connection.get());
+    const auto row = std::find_if(causes.cbegin(), causes.cend(),
+                                  [&](const RowCauses& r) { return r.row.code == code; });
+    QVERIFY(row != causes.cend());
+    const CausePart* opening = partOf(*row, Cause::OpeningDiffers);
+    if (!since.isValid()) {
+        QVERIFY(!opening);
+        for (const CausePart& part : row->parts)
+            QCOMPARE(balance::causePartNote(part), QString());
+        return;
+    }
+    QVERIFY(opening);
+    QCOMPARE(opening->divergingSince, std::optional<QDate>(since));
+    QCOMPARE(balance::causePartNote(*opening),
+             QStringLiteral("diverge desde %1").arg(since.toString("dd/MM/yyyy")));
+}
+
+void TestBalanceHistory::earlierCausesMakeTheOpeningDifference()
+{
+    WorldSession session;
+    HostWorld world(session.get());
+    DivergenceWorld fixture(world);
+    Adopted connection(session.get());
+
+    balance::BalanceParameters p = marchParameters();
+    p.codigoFavorecido = DivergenceWorld::kParted;
+    const balance::BalanceParameters earlier =
+        balance::earlierPeriod(p, DivergenceWorld::partedOn());
+    QCOMPARE(earlier.dataInicial, DivergenceWorld::partedOn());
+    QCOMPARE(earlier.dataFinal, HostWorld::kFrom.addDays(-1));
+    const std::optional<RowCauses> causes =
+        balance::explainCounterpart(connection.get(), earlier, QStringLiteral("Cliente"));
+    QVERIFY(causes);
+    // The days before the period start level and end at the period's opening difference...
+    const RowCauses march = marchCauses(connection.get()).value(0);
+    QCOMPARE(march.row.code, DivergenceWorld::kParted);
+    QVERIFY(causes->row.difference.opening.isZero());
+    QCOMPARE(causes->row.difference.closing, march.row.difference.opening);
+    // ... and the manual posting of those days is why.
+    QCOMPARE(causes->parts.size(), 1);
+    const CausePart& part = causes->parts.first();
+    QCOMPARE(part.cause, Cause::PostingWithoutMovement);
+    QCOMPARE(part.amounts, causes->row.difference);
+    QCOMPARE(part.documents.size(), 1);
+    QCOMPARE(part.documents.first().document, QStringLiteral("MAN-1"));
+    QCOMPARE(part.documents.first().date, DivergenceWorld::partedOn());
+}
+
+void TestBalanceHistory::notes_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<std::optional<QDate>>("since");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("dated") << int(Cause::OpeningDiffers)
+                           << std::optional<QDate>(QDate(2024, 2, 20))
+                           << QStringLiteral("diverge desde 20/02/2024");
+    QTest::newRow("never zero") << int(Cause::OpeningDiffers) << std::optional<QDate>(QDate())
+                                << QStringLiteral("diverge desde o início dos registros");
+    QTest::newRow("not dated") << int(Cause::OpeningDiffers) << std::optional<QDate>()
+                               << QString();
+    QTest::newRow("another cause") << int(Cause::Unexplained)
+                                   << std::optional<QDate>(QDate(2024, 2, 20)) << QString();
+}
+
+void TestBalanceHistory::notes()
+{
+    QFETCH(int, cause);
+    QFETCH(std::optional<QDate>, since);
+    QFETCH(QString, note);
+    CausePart part{*balance::causeFromNumber(cause), {}, {}, since};
+    QCOMPARE(balance::causePartNote(part), note);
+}
+
+QTEST_MAIN(TestBalanceHistory)
+#include "test_balance_history.moc"
