@@ -64,7 +64,8 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
         return;
 
     // Both sides as the comparison signs them: credit balances positive.
-    auto* financeiro = line(QStringLiteral("Financeiro"), kFinanceiro, 2.5);
+    // The financial line wider, so that it shows round the ledger's where they agree.
+    auto* financeiro = line(QStringLiteral("Financeiro"), kFinanceiro, 5);
     auto* contabil = line(QStringLiteral("Contábil"), kContabil, 2);
     QStringList months;
     double low = 0, high = 0;
@@ -74,7 +75,10 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
         contabil->append(static_cast<qreal>(i), l);
         low = std::min({low, f, l});
         high = std::max({high, f, l});
-        months << monthLabel(history[i].date);
+        // A year of labels fits only short: the year on the first month and on January.
+        const bool year = history.size() > 12 || i == 0 || history[i].date.month() == 1;
+        months << (year ? monthLabel(history[i].date)
+                        : monthLabel(history[i].date).section(u'/', 0, 0));
     }
     // Room above and below, so that the marks on the extreme points stay whole.
     const double room = std::max(1.0, (high - low) * 0.08);
@@ -86,11 +90,12 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
     auto* x = new QBarCategoryAxis;
     x->setCategories(months);
     x->setTitleText(QStringLiteral("Mês"));
-    // Twelve whole month labels fit only slanted.
     QFont small = x->labelsFont();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    small.setPointSizeF(small.pointSizeF() * 0.8);
     x->setLabelsFont(small);
-    x->setLabelsAngle(-45);
+    // More than a year of month labels fit only upright.
+    if (history.size() > 12)
+        x->setLabelsAngle(-90);
     auto* y = new QValueAxis;
     y->setTitleText(QStringLiteral("Saldo (R$)"));
     y->setLabelFormat(QStringLiteral("%.0f"));
@@ -104,7 +109,8 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
         // The month they parted: a vertical line across the plot and both points ringed.
         const qreal at = static_cast<qreal>(*parted);
         auto* marker =
-            line(QStringLiteral("Divergem desde %1").arg(months[*parted]), kParting, 1.5);
+            line(QStringLiteral("Divergem desde %1").arg(monthLabel(history[*parted].date)),
+                 kParting, 1.5);
         QPen pen = marker->pen();
         pen.setStyle(Qt::DashLine);
         marker->setPen(pen);

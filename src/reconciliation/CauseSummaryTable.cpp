@@ -28,7 +28,7 @@ CauseSummaryTable::CauseSummaryTable(QWidget* parent) : QTableWidget(0, 5, paren
     setWordWrap(false);
     horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 5; ++c)
-        setColumnWidth(c, 110);
+        setColumnWidth(c, 88);
 }
 
 void CauseSummaryTable::showCauses(const balance::RowCauses& causes)
@@ -41,6 +41,8 @@ void CauseSummaryTable::showCauses(const balance::RowCauses& causes)
                                 amountText(d.credits), amountText(d.closing)};
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
+            if (c == 0)
+                item->setToolTip(texts[c]); // whole, should the column be too narrow
             item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
                                           : Qt::AlignRight | Qt::AlignVCenter);
             QFont f = item->font();

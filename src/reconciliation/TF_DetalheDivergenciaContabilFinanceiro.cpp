@@ -162,7 +162,7 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     panel->addLayout(causes, 1);
     chtSaldos = new BalanceHistoryChart(pnlCausas);
     chtSaldos->setObjectName(QStringLiteral("chtSaldos"));
-    chtSaldos->setFixedSize(560, 300);
+    chtSaldos->setFixedSize(660, 300);
     panel->addWidget(chtSaldos, 0, Qt::AlignTop);
     pnlCausas->hide();
     clientLayout()->addWidget(pnlCausas);

@@ -8,9 +8,8 @@ DivergenceWorld::DivergenceWorld(HostWorld& w)
     const auto day = HostWorld::day;
     w.account(1120, QStringLiteral("C"));
 
-    const qint64 a = w.receivable({{"numero_titulo", "DP-A"},
-                                   {"data_emissao", day(1, 15)},
-                                   {"data_baixa", day(3, 10)}});
+    const qint64 a = w.receivable(
+        {{"numero_titulo", "DP-A"}, {"data_emissao", day(1, 15)}, {"data_baixa", day(3, 10)}});
     w.add("talor_fin.recebimento_titulo",
           {{"sequencial_titulo_receber", a}, {"data", day(3, 10)}, {"valor_bruto", 100}});
     w.receivable({{"numero_titulo", "DP-B"}, {"data_emissao", day(3, 5)}, {"valor", 50}});

@@ -137,8 +137,8 @@ void TestBalanceHistory::monthsAreTheirSearches()
     // They part in the month of the first day they differ, and stay apart.
     const std::optional<qsizetype> parted = balance::partingMonth(history);
     QVERIFY(parted);
-    const QDate partedOn = code == DivergenceWorld::kParted ? DivergenceWorld::partedOn()
-                                                            : HostWorld::day(3, 12);
+    const QDate partedOn =
+        code == DivergenceWorld::kParted ? DivergenceWorld::partedOn() : HostWorld::day(3, 12);
     QCOMPARE(history[*parted].date.month(), partedOn.month());
 }
 
@@ -146,8 +146,8 @@ void TestBalanceHistory::openingDifferenceStart_data()
 {
     QTest::addColumn<qint64>("code");
     QTest::addColumn<QDate>("since"); // invalid: no opening difference
-    QTest::newRow("parted before the period") << DivergenceWorld::kParted
-                                              << DivergenceWorld::partedOn();
+    QTest::newRow("parted before the period")
+        << DivergenceWorld::kParted << DivergenceWorld::partedOn();
     QTest::newRow("parted in the period") << DivergenceWorld::kPartedInMarch << QDate();
 }
 
@@ -213,15 +213,13 @@ void TestBalanceHistory::notes_data()
     QTest::addColumn<int>("cause");
     QTest::addColumn<std::optional<QDate>>("since");
     QTest::addColumn<QString>("note");
-    QTest::newRow("dated") << int(Cause::OpeningDiffers)
-                           << std::optional<QDate>(QDate(2024, 2, 20))
+    QTest::newRow("dated") << int(Cause::OpeningDiffers) << std::optional<QDate>(QDate(2024, 2, 20))
                            << QStringLiteral("diverge desde 20/02/2024");
     QTest::newRow("never zero") << int(Cause::OpeningDiffers) << std::optional<QDate>(QDate())
                                 << QStringLiteral("diverge desde o início dos registros");
-    QTest::newRow("not dated") << int(Cause::OpeningDiffers) << std::optional<QDate>()
-                               << QString();
-    QTest::newRow("another cause") << int(Cause::Unexplained)
-                                   << std::optional<QDate>(QDate(2024, 2, 20)) << QString();
+    QTest::newRow("not dated") << int(Cause::OpeningDiffers) << std::optional<QDate>() << QString();
+    QTest::newRow("another cause")
+        << int(Cause::Unexplained) << std::optional<QDate>(QDate(2024, 2, 20)) << QString();
 }
 
 void TestBalanceHistory::notes()

@@ -87,13 +87,12 @@ void TestDetailCauses::openingDifferenceItsStartAndItsCauses()
     QStringList series;
     for (const QAbstractSeries* s : chart->series())
         series << s->name();
-    QCOMPARE(series.mid(0, 3), (QStringList{"Financeiro", QString::fromUtf8("Contábil"),
-                                            "Divergem desde fev/24"}));
+    QCOMPARE(series.mid(0, 3),
+             (QStringList{"Financeiro", QString::fromUtf8("Contábil"), "Divergem desde fev/24"}));
     auto* months = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
     QVERIFY(months);
-    QCOMPARE(months->count(), 12);
-    QCOMPARE(months->categories().first(), QStringLiteral("abr/23"));
-    QCOMPARE(months->categories().last(), QStringLiteral("mar/24"));
+    QCOMPARE(months->categories(), (QStringList{"abr/23", "mai", "jun", "jul", "ago", "set", "out",
+                                                "nov", "dez", "jan/24", "fev", "mar"}));
 
     // The days before the period: the manual posting made the whole opening difference.
     QVERIFY(detail->btnCausasAnteriores->isVisible());
