@@ -130,9 +130,13 @@ void TestBalanceHistory::monthsAreTheirSearches()
     for (const balance::MonthBalance& month : history) {
         const QDate from(month.date.year(), month.date.month(), 1);
         QCOMPARE(month.date, std::min(from.addMonths(1).addDays(-1), end));
-        const auto searched = searchedClosing(connection.get(), code, from, month.date);
-        const std::pair<Decimal, Decimal> shown{month.financial, month.ledger};
-        QCOMPARE(shown, searched.value_or(std::pair<Decimal, Decimal>{}));
+        const auto searched = searchedClosing(connection.get(), code, from, month.date)
+                                  .value_or(std::pair<Decimal, Decimal>{});
+        const auto text = [&](const Decimal& financial, const Decimal& ledger) {
+            return QStringLiteral("%1: %2 | %3")
+                .arg(month.date.toString(Qt::ISODate), financial.toString(), ledger.toString());
+        };
+        QCOMPARE(text(month.financial, month.ledger), text(searched.first, searched.second));
     }
     // They part in the month of the first day they differ, and stay apart.
     const std::optional<qsizetype> parted = balance::partingMonth(history);
