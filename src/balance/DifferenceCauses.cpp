@@ -113,9 +113,9 @@ QString causePartNote(const CausePart& part)
 {
     if (part.cause != Cause::OpeningDiffers || !part.divergingSince)
         return {};
-    if (!part.divergingSince->isValid())
-        return QStringLiteral("diverge desde o início dos registros");
-    return QStringLiteral("diverge desde %1").arg(dayText(*part.divergingSince));
+    return (part.divergingSince->before ? QStringLiteral("diverge desde antes de %1")
+                                        : QStringLiteral("diverge desde %1"))
+        .arg(dayText(part.divergingSince->since));
 }
 
 std::optional<Cause> RowCauses::mainCause() const

@@ -55,11 +55,15 @@ void dateOpeningDifferences(db::Connection& connection, const BalanceParameters&
     query.setSql(divergenceStatement());
     bindBalanceParameters(query, parameters);
     query.open();
-    QHash<QPair<qint64, QString>, QDate> since;
-    for (; !query.eof(); query.next())
+    QHash<QPair<qint64, QString>, DivergenceStart> since;
+    for (; !query.eof(); query.next()) {
+        const QDate before = query.field(QStringLiteral("ANTES_DE")).asDate();
         since.insert({query.field(QStringLiteral("CODIGO")).asInteger(),
                       query.field(QStringLiteral("LADO")).asString()},
-                     query.field(QStringLiteral("DIVERGE_DESDE")).asDate());
+                     before.isValid()
+                         ? DivergenceStart{before, true}
+                         : DivergenceStart{query.field(QStringLiteral("DIVERGE_DESDE")).asDate()});
+    }
 
     for (RowCauses& row : rows) {
         const auto found = since.constFind({row.row.code, kindOf(row.row.tipo)});

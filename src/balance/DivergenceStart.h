@@ -18,8 +18,8 @@ struct BalanceParameters;
 // Composed once from sql/divergence/statement.sql.
 const QStringList& divergenceStatement();
 
-// Dates the opening part (Cause::OpeningDiffers) of each row: the search's key sets must be
-// written on `connection`; writes key set 5.
+// Dates the opening part (Cause::OpeningDiffers) of each row, looking at most 36 months
+// back: the search's key sets must be written on `connection`; writes key set 5.
 void dateOpeningDifferences(db::Connection& connection, const BalanceParameters& parameters,
                             QList<RowCauses>& rows);
 

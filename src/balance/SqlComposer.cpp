@@ -168,7 +168,7 @@ std::optional<QString> periodFragment(const QString& name)
         return text;
     static const QRegularExpression slot(QStringLiteral("\\{\\{"));
     static const QRegularExpression period(
-        QStringLiteral("(?<![:\\w]):(DATA_INICIAL|DATA_FINAL|DATA_BASE)\\b"),
+        QStringLiteral("(?<![:\\w]):(DATA_INICIAL|DATA_FINAL|DATA_BASE|CODIGO_FAVORECIDO)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     text->replace(slot, kOpen + kPeriod);
     text->replace(period, QStringLiteral("PERIODO.\\1"));

@@ -34,10 +34,11 @@ using FragmentSource = std::function<std::optional<QString>(const QString& name)
 std::optional<QString> compiledFragment(const QString& name);
 
 // A fragment under this folder ("period/comparison/financial_figures") is the compiled one
-// with its period read from the columns of a relation PERIODO in scope: every
-// :DATA_INICIAL, :DATA_FINAL and :DATA_BASE becomes PERIODO.DATA_INICIAL, PERIODO.DATA_FINAL
-// and PERIODO.DATA_BASE, and its slots are under the folder too. Joined laterally to several
-// rows of PERIODO, one statement then runs the same rules over several periods at once.
+// with its period and counterpart read from the columns of a relation PERIODO in scope:
+// every :DATA_INICIAL, :DATA_FINAL, :DATA_BASE and :CODIGO_FAVORECIDO becomes
+// PERIODO.DATA_INICIAL and so on, and its slots are under the folder too. Joined laterally
+// to several rows of PERIODO, one statement then runs the same rules over several periods
+// (and counterparts) at once.
 inline const QString kPeriod = QStringLiteral("period/");
 
 // compiledFragment, and under kPeriod the compiled fragments with their period from PERIODO.

@@ -254,10 +254,12 @@ void TF_DetalheDivergenciaContabilFinanceiro::mostraCausas(const balance::Balanc
     }
     balance::dateOpeningDifferences(connection, search.parameters, explained);
     for (const balance::CausePart& part : explained.first().parts)
-        if (part.divergingSince && part.divergingSince->isValid())
-            divergingSince_ = *part.divergingSince;
+        if (part.divergingSince)
+            divergingSince_ = part.divergingSince->since;
     tblCausas->showCauses(explained.first());
-    btnCausasAnteriores->setVisible(divergingSince_.isValid());
+    // Earlier days to explain only when the difference began before the period.
+    btnCausasAnteriores->setVisible(divergingSince_.isValid() &&
+                                    divergingSince_ < search.parameters.dataInicial);
     mostraSaldos(divergingSince_);
     pnlCausas->show();
 }
@@ -275,7 +277,7 @@ void TF_DetalheDivergenciaContabilFinanceiro::mostraSaldos(const QDate& divergin
 
 void TF_DetalheDivergenciaContabilFinanceiro::btnCausasAnterioresClick(QObject*)
 {
-    if (!divergingSince_.isValid())
+    if (!divergingSince_.isValid() || divergingSince_ >= search_.parameters.dataInicial)
         return;
     db::Connection& connection = *Q_Consulta.connection();
     balance::writeKeySets(connection, search_);

@@ -25,11 +25,12 @@ namespace {
 class Adopted
 {
 public:
-    explicit Adopted(PGconn* conn) : connection_(QStringLiteral("history"))
+    explicit Adopted(PGconn* conn, const KeySets& keys = {})
+        : connection_(QStringLiteral("history"))
     {
         execOrThrow(conn, QStringLiteral("DEALLOCATE ALL"));
         connection_.adopt(conn);
-        writeKeySets(connection_, KeySets{});
+        writeKeySets(connection_, keys);
     }
     ~Adopted() { connection_.releaseHandle(); }
     Adopted(const Adopted&) = delete;
@@ -97,6 +98,7 @@ private slots:
     void monthsAreTheirSearches();
     void openingDifferenceStart_data();
     void openingDifferenceStart();
+    void demoOpeningDifferencesBeginWhenTheBalancesPart();
     void earlierCausesMakeTheOpeningDifference();
     void notes_data();
     void notes();
@@ -176,9 +178,57 @@ void TestBalanceHistory::openingDifferenceStart()
         return;
     }
     QVERIFY(opening);
-    QCOMPARE(opening->divergingSince, std::optional<QDate>(since));
+    QVERIFY(opening->divergingSince);
+    QCOMPARE(opening->divergingSince->since, since);
+    QVERIFY(!opening->divergingSince->before);
     QCOMPARE(balance::causePartNote(*opening),
              QStringLiteral("diverge desde %1").arg(since.toString("dd/MM/yyyy")));
+}
+
+// On the demo data every dated opening difference begins the day after the closing
+// balances last agreed: they agree on its eve and, when that is before the period, differ
+// on it.
+void TestBalanceHistory::demoOpeningDifferencesBeginWhenTheBalancesPart()
+{
+    TestDatabase database(TestDatabase::Demo);
+    PgConnPtr conn = database.connect();
+    KeySets branches; // the demo company's own and its two branches'
+    branches.branches = {0, 11, 12};
+    Adopted connection(conn.get(), branches);
+    balance::BalanceParameters p = marchParameters();
+    p.dataInicial = QDate(2025, 3, 1);
+    p.dataFinal = p.dataBase = QDate(2025, 3, 31);
+    QList<RowCauses> causes;
+    {
+        db::Query query(connection.get());
+        query.setSql(balance::balanceStatement());
+        balance::bindBalanceParameters(query, p);
+        query.open();
+        causes = balance::explainDifferences(connection.get(), p, balance::comparedRows(query));
+    }
+    balance::dateOpeningDifferences(connection.get(), p, causes);
+    int dated = 0;
+    for (const RowCauses& row : causes) {
+        const CausePart* opening = partOf(row, Cause::OpeningDiffers);
+        if (!opening)
+            continue;
+        QVERIFY2(opening->divergingSince && !opening->divergingSince->before,
+                 qPrintable(QString::number(row.row.code)));
+        ++dated;
+        const QDate since = opening->divergingSince->since;
+        balance::BalanceParameters day = p;
+        day.codigoFavorecido = static_cast<double>(row.row.code);
+        for (const QDate& end : {since.addDays(-1), since}) {
+            if (end >= p.dataInicial)
+                break;
+            day.dataFinal = day.dataBase = end;
+            const balance::MonthBalance last =
+                balance::readBalanceHistory(connection.get(), day, end).value(0);
+            QCOMPARE(last.date, end);
+            QCOMPARE(last.financial == last.ledger, end < since);
+        }
+    }
+    QVERIFY(dated > 0);
 }
 
 void TestBalanceHistory::earlierCausesMakeTheOpeningDifference()
@@ -214,22 +264,24 @@ void TestBalanceHistory::earlierCausesMakeTheOpeningDifference()
 
 void TestBalanceHistory::notes_data()
 {
+    using Start = std::optional<balance::DivergenceStart>;
     QTest::addColumn<int>("cause");
-    QTest::addColumn<std::optional<QDate>>("since");
+    QTest::addColumn<Start>("since");
     QTest::addColumn<QString>("note");
-    QTest::newRow("dated") << int(Cause::OpeningDiffers) << std::optional<QDate>(QDate(2024, 2, 20))
+    const QDate day(2024, 2, 20);
+    QTest::newRow("dated") << int(Cause::OpeningDiffers) << Start({day, false})
                            << QStringLiteral("diverge desde 20/02/2024");
-    QTest::newRow("never zero") << int(Cause::OpeningDiffers) << std::optional<QDate>(QDate())
-                                << QStringLiteral("diverge desde o início dos registros");
-    QTest::newRow("not dated") << int(Cause::OpeningDiffers) << std::optional<QDate>() << QString();
-    QTest::newRow("another cause")
-        << int(Cause::Unexplained) << std::optional<QDate>(QDate(2024, 2, 20)) << QString();
+    QTest::newRow("before the days looked at")
+        << int(Cause::OpeningDiffers) << Start({day, true})
+        << QStringLiteral("diverge desde antes de 20/02/2024");
+    QTest::newRow("not dated") << int(Cause::OpeningDiffers) << Start() << QString();
+    QTest::newRow("another cause") << int(Cause::Unexplained) << Start({day, false}) << QString();
 }
 
 void TestBalanceHistory::notes()
 {
     QFETCH(int, cause);
-    QFETCH(std::optional<QDate>, since);
+    QFETCH(std::optional<balance::DivergenceStart>, since);
     QFETCH(QString, note);
     CausePart part{*balance::causeFromNumber(cause), {}, {}, since};
     QCOMPARE(balance::causePartNote(part), note);

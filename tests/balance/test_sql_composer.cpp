@@ -150,22 +150,22 @@ void TestSqlComposer::everyCompiledFileIsComposed()
     QCOMPARE(composed - compiled, QSet<QString>());
 }
 
-// Under period/ a fragment and every fragment it names read the period from PERIODO's
-// columns; every other parameter stays a parameter, and the detail's columns stay out of
-// the comparison.
+// Under period/ a fragment and every fragment it names read the period and the
+// counterpart from PERIODO's columns; every other parameter stays a parameter, and the detail's
+// columns stay out of the comparison.
 void TestSqlComposer::periodFragmentsReadThePeriodFromColumns()
 {
     const QString text = sql::compose(QStringLiteral("period/comparison/financial_figures"),
                                       sql::Purpose::Comparison, sql::periodFragment);
     const QString plain =
         sql::compose(QStringLiteral("comparison/financial_figures"), sql::Purpose::Comparison);
-    for (const char* name : {"DATA_INICIAL", "DATA_FINAL", "DATA_BASE"}) {
+    for (const char* name : {"DATA_INICIAL", "DATA_FINAL", "DATA_BASE", "CODIGO_FAVORECIDO"}) {
         const QString parameter = u':' + QString::fromLatin1(name);
         QVERIFY(plain.contains(parameter, Qt::CaseInsensitive));
         QVERIFY2(!text.contains(parameter, Qt::CaseInsensitive), name);
         QVERIFY(text.contains(QStringLiteral("PERIODO.") + QString::fromLatin1(name)));
     }
-    for (const char* name : {":CODIGO_FAVORECIDO", ":CODIGO_EMPRESA", ":CLIENTE"})
+    for (const char* name : {":CODIGO_EMPRESA", ":CLIENTE", ":CONTA"})
         QCOMPARE(text.count(QString::fromLatin1(name), Qt::CaseInsensitive),
                  plain.count(QString::fromLatin1(name), Qt::CaseInsensitive));
     QVERIFY(!text.contains(QStringLiteral("{{")));
