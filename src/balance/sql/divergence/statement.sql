@@ -27,11 +27,11 @@ JANELA AS MATERIALIZED (
 ),
 DIA AS MATERIALIZED (
     SELECT DISTINCT X.CODIGO, X.DATA
-      FROM (-- The financial movements of the window.
+      FROM (-- The financial movements of the window, read code by code.
             SELECT M.CODIGO, M.DATA
               FROM (SELECT J.INICIO DATA_INICIAL, CAST(:DATA_INICIAL AS DATE) - 1 DATA_FINAL,
-                           CAST(:DATA_BASE AS DATE) DATA_BASE, :CODIGO_FAVORECIDO CODIGO_FAVORECIDO
-                      FROM JANELA J) PERIODO
+                           CAST(:DATA_BASE AS DATE) DATA_BASE, L.CODIGO CODIGO_FAVORECIDO
+                      FROM JANELA J, (SELECT DISTINCT L.CODIGO FROM LINHA L) L) PERIODO
              CROSS JOIN LATERAL (
                  {{period/causes/movements}}
              ) M
