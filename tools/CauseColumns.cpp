@@ -3,6 +3,7 @@
 #include "ReportOptions.h"
 
 #include "balance/CausesStatement.h"
+#include "balance/DivergenceStart.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
@@ -29,17 +30,19 @@ ExtraColumns comparisonCauses(db::Connection& connection, const db::Query& query
 {
     const QList<balance::ComparedRow> rows = balance::comparedRows(query);
     auto causes = std::make_shared<QHash<RowKey, QList<QStringList>>>();
-    for (const balance::RowCauses& row :
-         balance::explainDifferences(connection, options.parameters, rows)) {
+    QList<balance::RowCauses> explained =
+        balance::explainDifferences(connection, options.parameters, rows);
+    balance::dateOpeningDifferences(connection, options.parameters, explained);
+    for (const balance::RowCauses& row : explained) {
         QList<QStringList>& lines = (*causes)[{row.row.code, row.row.tipo}];
         for (const balance::CausePart& part : row.parts)
-            lines << QStringList{balance::causeText(part.cause), part.amounts.opening.toString(),
-                                 part.amounts.debits.toString(), part.amounts.credits.toString(),
-                                 part.amounts.closing.toString()};
+            lines << QStringList{balance::causeText(part.cause),  part.amounts.opening.toString(),
+                                 part.amounts.debits.toString(),  part.amounts.credits.toString(),
+                                 part.amounts.closing.toString(), balance::causePartNote(part)};
     }
     return {{QStringLiteral("CAUSA"), QStringLiteral("CAUSA_ANTERIOR"),
              QStringLiteral("CAUSA_DEBITO"), QStringLiteral("CAUSA_CREDITO"),
-             QStringLiteral("CAUSA_ATUAL")},
+             QStringLiteral("CAUSA_ATUAL"), QStringLiteral("OBSERVACAO")},
             {1, 2, 3, 4},
             [causes](const db::Query& row) { return causes->value(keyOf(row)); }};
 }

@@ -109,6 +109,15 @@ QString causeNote(const CauseDocument& d)
     }
 }
 
+QString causePartNote(const CausePart& part)
+{
+    if (part.cause != Cause::OpeningDiffers || !part.divergingSince)
+        return {};
+    return (part.divergingSince->before ? QStringLiteral("diverge desde antes de %1")
+                                        : QStringLiteral("diverge desde %1"))
+        .arg(dayText(part.divergingSince->since));
+}
+
 std::optional<Cause> RowCauses::mainCause() const
 {
     const auto largest = [this](auto amountOf) -> std::optional<Cause> {
@@ -154,7 +163,7 @@ QList<RowCauses> assignCauses(const QList<ComparedRow>& rows, const QList<CauseD
             continue;
         auto it = parts[i].find(d.cause);
         if (it == parts[i].end())
-            it = parts[i].insert(d.cause, CausePart{d.cause, {}, {}});
+            it = parts[i].insert(d.cause, CausePart{d.cause, {}, {}, std::nullopt});
         it->amounts += d.parts;
         it->documents << d;
     }
@@ -169,12 +178,14 @@ QList<RowCauses> assignCauses(const QList<ComparedRow>& rows, const QList<CauseD
         const core::Decimal opening = rows[i].difference.opening + -explained.opening;
         if (!opening.isZero()) {
             const Differences own{opening, {}, {}, opening};
-            parts[i].insert(Cause::OpeningDiffers, CausePart{Cause::OpeningDiffers, own, {}});
+            parts[i].insert(Cause::OpeningDiffers,
+                            CausePart{Cause::OpeningDiffers, own, {}, std::nullopt});
             explained += own;
         }
         const Differences rest = rows[i].difference - explained;
         if (!rest.isZero())
-            parts[i].insert(Cause::Unexplained, CausePart{Cause::Unexplained, rest, {}});
+            parts[i].insert(Cause::Unexplained,
+                            CausePart{Cause::Unexplained, rest, {}, std::nullopt});
         result << RowCauses{rows[i], parts[i].values()};
     }
     return result;

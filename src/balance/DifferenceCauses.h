@@ -67,12 +67,27 @@ struct CauseDocument
 // the other code or the account, in Portuguese ("contabilizado em 02/04/2024").
 QString causeNote(const CauseDocument& document);
 
+// When an opening difference began: the first day of the run of days before the period on
+// which the closing balances differed.
+struct DivergenceStart
+{
+    QDate since;
+    // They differed on every day looked at, `since` the first: it began before.
+    bool before = false;
+    bool operator==(const DivergenceStart&) const = default;
+};
+
 struct CausePart
 {
     Cause cause;
     Differences amounts;
     QList<CauseDocument> documents;
+    std::optional<DivergenceStart> divergingSince = std::nullopt; // Cause::OpeningDiffers, dated
 };
+
+// What the part adds to its cause, in Portuguese: "diverge desde 20/02/2024" (or "desde
+// antes de") for a dated opening part; empty otherwise.
+QString causePartNote(const CausePart& part);
 
 // One row of the comparison as the explanation reads it.
 struct ComparedRow

@@ -18,7 +18,7 @@
 // - a slot alone on its line that composes to nothing takes its line with it;
 // - composing the comparison, every slot naming a file under detail/ composes to nothing:
 //   those files hold what only the detail statement reads (its document and origin columns
-//   in the movement branches, its own levels).
+//   in the movement branches, its own levels); so does a slot naming one under kPeriod.
 namespace finctb::balance::sql {
 
 enum class Purpose
@@ -32,6 +32,17 @@ using FragmentSource = std::function<std::optional<QString>(const QString& name)
 
 // The compiled-in files: "receivables/r1" is src/balance/sql/receivables/r1.sql.
 std::optional<QString> compiledFragment(const QString& name);
+
+// A fragment under this folder ("period/comparison/financial_figures") is the compiled one
+// with its period and counterpart read from the columns of a relation PERIODO in scope:
+// every :DATA_INICIAL, :DATA_FINAL, :DATA_BASE and :CODIGO_FAVORECIDO becomes
+// PERIODO.DATA_INICIAL and so on, and its slots are under the folder too. Joined laterally
+// to several rows of PERIODO, one statement then runs the same rules over several periods
+// (and counterparts) at once.
+inline const QString kPeriod = QStringLiteral("period/");
+
+// compiledFragment, and under kPeriod the compiled fragments with their period from PERIODO.
+std::optional<QString> periodFragment(const QString& name);
 
 // The composed text of fragment `name`. Throws std::logic_error naming the fragment when a
 // slot names no fragment, a fragment names itself through its slots, a slot is not closed,

@@ -5,6 +5,7 @@
 #include "balance/BalanceStatement.h"
 #include "balance/CausesStatement.h"
 #include "balance/ComparisonRun.h"
+#include "balance/DivergenceStart.h"
 #include "conference/SearchFilters.h"
 #include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
@@ -685,13 +686,18 @@ TF_RConferenciaContabilFinanceiro::causeLines(db::Connection& database,
 {
     const QList<balance::ComparedRow> rows = balance::comparedRows(Q_Relatorio);
     QHash<QPair<qint64, QString>, QString> byRow;
-    for (const balance::RowCauses& row : balance::explainDifferences(database, parameters, rows)) {
+    QList<balance::RowCauses> explained = balance::explainDifferences(database, parameters, rows);
+    balance::dateOpeningDifferences(database, parameters, explained);
+    for (const balance::RowCauses& row : explained) {
         QStringList lines;
-        for (const balance::CausePart& part : row.parts)
-            lines << QStringLiteral("%1: inicial %2, débitos %3, créditos %4, atual %5")
-                         .arg(balance::causeText(part.cause), money(part.amounts.opening),
-                              money(part.amounts.debits), money(part.amounts.credits),
-                              money(part.amounts.closing));
+        for (const balance::CausePart& part : row.parts) {
+            const QString note = balance::causePartNote(part);
+            lines << QStringLiteral("%1%2: inicial %3, débitos %4, créditos %5, atual %6")
+                         .arg(balance::causeText(part.cause),
+                              note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note),
+                              money(part.amounts.opening), money(part.amounts.debits),
+                              money(part.amounts.credits), money(part.amounts.closing));
+        }
         byRow.insert({row.row.code, row.row.tipo}, lines.join(u'\n'));
     }
     QHash<int, QString> lines;

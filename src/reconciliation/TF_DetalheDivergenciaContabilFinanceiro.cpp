@@ -1,19 +1,25 @@
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
+#include "balance/BalanceHistory.h"
 #include "balance/CausesStatement.h"
 #include "balance/DetailStatement.h"
+#include "balance/DivergenceStart.h"
 #include "dbutil/Routines.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/CancellableOpen.h"
 #include "platform/ui/SpeedButton.h"
+#include "reconciliation/BalanceHistoryChart.h"
 #include "reconciliation/CauseColumnSource.h"
+#include "reconciliation/CauseSummaryTable.h"
 
 #include <QGridLayout>
-#include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QTableWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace finctb::reconciliation {
 
@@ -26,11 +32,13 @@ const QColor kContabil(148, 201, 254);
 const QColor kDiferenca(231, 116, 113);
 const QColor kEvenRow(219, 219, 219);
 const QString kCause = QStringLiteral("CAUSA");
+// The chart shows a year, or every month since the balances parted, up to three years.
+constexpr int kChartMonths = 12;
+constexpr int kChartMonthsAtMost = 36;
 
-QString amountText(const core::Decimal& value)
+QString dayText(const QDate& date)
 {
-    return report::formatNumber(QStringLiteral("#,0.00"), value,
-                                report::FormatSettings::brazilian());
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QLabel* headerLabel(const char* name, const QString& text, bool value, QWidget* parent)
@@ -128,27 +136,38 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     header->setColumnStretch(1, 1);
     clientLayout()->addWidget(pnlFavorecido);
 
-    // The causes of the row's differences, filled by mostraCausas.
+    // The causes of the row's differences, filled by mostraCausas, beside the chart.
     pnlCausas = new QFrame(this);
     pnlCausas->setObjectName(QStringLiteral("pnlCausas"));
-    auto* causes = new QVBoxLayout(pnlCausas);
-    causes->setContentsMargins(6, 4, 6, 4);
-    tblCausas = new QTableWidget(0, 5, pnlCausas);
+    auto* panel = new QHBoxLayout(pnlCausas);
+    panel->setContentsMargins(6, 4, 6, 4);
+    auto* causes = new QVBoxLayout;
+    tblCausas = new CauseSummaryTable(pnlCausas);
     tblCausas->setObjectName(QStringLiteral("tblCausas"));
-    tblCausas->setHorizontalHeaderLabels({QStringLiteral("Causa"), QStringLiteral("Inicial"),
-                                          QStringLiteral("Débito"), QStringLiteral("Crédito"),
-                                          QStringLiteral("Final")});
-    tblCausas->verticalHeader()->hide();
-    tblCausas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblCausas->setSelectionMode(QAbstractItemView::NoSelection);
-    tblCausas->setFocusPolicy(Qt::NoFocus);
-    tblCausas->setWordWrap(false);
-    tblCausas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 5; ++c)
-        tblCausas->setColumnWidth(c, 120);
     causes->addWidget(tblCausas);
+    auto* earlier = new QHBoxLayout;
+    btnCausasAnteriores =
+        new QPushButton(QString::fromUtf8("Causas do período anterior"), pnlCausas);
+    btnCausasAnteriores->setObjectName(QStringLiteral("btnCausasAnteriores"));
+    lblCausasAnteriores = new QLabel(pnlCausas);
+    lblCausasAnteriores->setObjectName(QStringLiteral("lblCausasAnteriores"));
+    earlier->addWidget(btnCausasAnteriores);
+    earlier->addWidget(lblCausasAnteriores, 1);
+    causes->addLayout(earlier);
+    tblCausasAnteriores = new CauseSummaryTable(pnlCausas);
+    tblCausasAnteriores->setObjectName(QStringLiteral("tblCausasAnteriores"));
+    tblCausasAnteriores->hide();
+    causes->addWidget(tblCausasAnteriores);
+    causes->addStretch(1);
+    panel->addLayout(causes, 1);
+    chtSaldos = new BalanceHistoryChart(pnlCausas);
+    chtSaldos->setObjectName(QStringLiteral("chtSaldos"));
+    chtSaldos->setFixedSize(660, 300);
+    panel->addWidget(chtSaldos, 0, Qt::AlignTop);
     pnlCausas->hide();
     clientLayout()->addWidget(pnlCausas);
+    ui::connectGuarded(btnCausasAnteriores, &QPushButton::clicked, this,
+                       [this] { btnCausasAnterioresClick(btnCausasAnteriores); });
 
     grdDebitos = new grid::BandedGrid(this);
     grdDebitos->setObjectName(QStringLiteral("grdDebitos"));
@@ -156,7 +175,7 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     clientLayout()->addWidget(grdDebitos, 1);
 
     Q_Consulta.setSql(balance::detailStatement());
-    resize(1107 + 230, 501 + 37);
+    resize(1107 + 230, 501 + 37 + 300);
 }
 
 TF_DetalheDivergenciaContabilFinanceiro::~TF_DetalheDivergenciaContabilFinanceiro()
@@ -223,35 +242,59 @@ void TF_DetalheDivergenciaContabilFinanceiro::mostraCausas(const balance::Balanc
                          .join(QStringLiteral("; "));
     grdDebitos->setSource(std::make_unique<CauseColumnSource>(Q_Consulta, kCause, rowCauses));
 
-    const QList<balance::RowCauses> explained = balance::assignCauses({row}, documents);
-    tblCausas->setRowCount(0);
+    QList<balance::RowCauses> explained = balance::assignCauses({row}, documents);
+    search_ = search;
+    row_ = row;
+    divergingSince_ = {};
+    tblCausasAnteriores->hide();
+    lblCausasAnteriores->clear();
     if (explained.isEmpty()) {
         pnlCausas->hide();
         return;
     }
-    const auto addLine = [this](const QString& caption, const balance::Differences& d, bool bold) {
-        const int r = tblCausas->rowCount();
-        tblCausas->insertRow(r);
-        const QStringList texts{caption, amountText(d.opening), amountText(d.debits),
-                                amountText(d.credits), amountText(d.closing)};
-        for (int c = 0; c < texts.size(); ++c) {
-            auto* item = new QTableWidgetItem(texts[c]);
-            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
-                                          : Qt::AlignRight | Qt::AlignVCenter);
-            QFont f = item->font();
-            f.setBold(bold);
-            item->setFont(f);
-            tblCausas->setItem(r, c, item);
-        }
-    };
+    balance::dateOpeningDifferences(connection, search.parameters, explained);
     for (const balance::CausePart& part : explained.first().parts)
-        addLine(balance::causeText(part.cause), part.amounts, false);
-    addLine(QStringLiteral("Diferença"), row.difference, true);
-    int height = tblCausas->horizontalHeader()->height() + 2 * tblCausas->frameWidth();
-    for (int r = 0; r < tblCausas->rowCount(); ++r)
-        height += tblCausas->rowHeight(r);
-    tblCausas->setFixedHeight(height);
+        if (part.divergingSince)
+            divergingSince_ = part.divergingSince->since;
+    tblCausas->showCauses(explained.first());
+    // Earlier days to explain only when the difference began before the period.
+    btnCausasAnteriores->setVisible(divergingSince_.isValid() &&
+                                    divergingSince_ < search.parameters.dataInicial);
+    mostraSaldos(divergingSince_);
     pnlCausas->show();
+}
+
+void TF_DetalheDivergenciaContabilFinanceiro::mostraSaldos(const QDate& divergingSince)
+{
+    const QDate end = search_.parameters.dataFinal;
+    QDate first = end.addMonths(1 - kChartMonths);
+    if (divergingSince.isValid() && divergingSince < first)
+        first = std::max(divergingSince, end.addMonths(1 - kChartMonthsAtMost));
+    db::Connection& connection = *Q_Consulta.connection();
+    balance::writeKeySets(connection, search_);
+    chtSaldos->showHistory(balance::readBalanceHistory(connection, search_.parameters, first));
+}
+
+void TF_DetalheDivergenciaContabilFinanceiro::btnCausasAnterioresClick(QObject*)
+{
+    if (!divergingSince_.isValid() || divergingSince_ >= search_.parameters.dataInicial)
+        return;
+    db::Connection& connection = *Q_Consulta.connection();
+    balance::writeKeySets(connection, search_);
+    const balance::BalanceParameters earlier =
+        balance::earlierPeriod(search_.parameters, divergingSince_);
+    const std::optional<balance::RowCauses> causes =
+        balance::explainCounterpart(connection, earlier, row_.tipo);
+    const QString period = QString::fromUtf8("de %1 a %2")
+                               .arg(dayText(earlier.dataInicial), dayText(earlier.dataFinal));
+    if (!causes || causes->parts.isEmpty()) {
+        tblCausasAnteriores->hide();
+        lblCausasAnteriores->setText(QString::fromUtf8("Nenhuma diferença %1").arg(period));
+        return;
+    }
+    tblCausasAnteriores->showCauses(*causes);
+    tblCausasAnteriores->show();
+    lblCausasAnteriores->setText(QString::fromUtf8("Causas %1").arg(period));
 }
 
 } // namespace finctb::reconciliation

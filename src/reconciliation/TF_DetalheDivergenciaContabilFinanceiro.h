@@ -3,17 +3,20 @@
 #include "balance/BalanceSearch.h"
 #include "balance/DifferenceCauses.h"
 #include "platform/db/Query.h"
+#include "reconciliation/CauseSummaryTable.h"
 #include "templates/TF_Consult_Form5.h"
 
 class QFrame;
 class QLabel;
-class QTableWidget;
+class QPushButton;
 
 namespace finctb::grid {
 class BandedGrid;
 }
 
 namespace finctb::reconciliation {
+
+class BalanceHistoryChart;
 
 // The postings behind one client or supplier: its financial movements and ledger entries
 // side by side, per document and date, with the differences of each.
@@ -32,8 +35,12 @@ public:
     void abre(const balance::BalanceSearch& search, const QString& codigo,
               const QString& razaoSocial);
     // The cause of each document row and, above the grid, the causes of the row's four
-    // differences; `search` as given to abre, `row` the consultation's row.
+    // differences (the opening one dated) beside the chart of both closing balances month by
+    // month; `search` as given to abre, `row` the consultation's row.
     void mostraCausas(const balance::BalanceSearch& search, const balance::ComparedRow& row);
+    // The causes of the days from the opening difference's start to the day before the
+    // period, under the row's causes.
+    void btnCausasAnterioresClick(QObject* Sender);
 
     QFrame* pnlFavorecido;
     QLabel* lblCodigo;
@@ -41,9 +48,20 @@ public:
     QLabel* txtCodigo;
     QLabel* txtRazaoSocial;
     QFrame* pnlCausas;
-    QTableWidget* tblCausas;
+    CauseSummaryTable* tblCausas;
+    QPushButton* btnCausasAnteriores;
+    QLabel* lblCausasAnteriores;
+    CauseSummaryTable* tblCausasAnteriores;
+    BalanceHistoryChart* chtSaldos;
     grid::BandedGrid* grdDebitos;
     db::Query Q_Consulta;
+
+private:
+    void mostraSaldos(const QDate& divergingSince);
+
+    balance::BalanceSearch search_;
+    balance::ComparedRow row_;
+    QDate divergingSince_; // the opening difference's start, when dated
 };
 
 // The detail window open now (null when none).

@@ -37,6 +37,7 @@ private slots:
     void refusals_data();
     void refusals();
     void everyCompiledFileIsComposed();
+    void periodFragmentsReadThePeriodFromColumns();
 };
 
 void TestSqlComposer::rules_data()
@@ -144,8 +145,36 @@ void TestSqlComposer::everyCompiledFileIsComposed()
         for (const char* movements : {"open_movements", "period_only_movements"})
             sql::compose(QStringLiteral("%1/%2").arg(QLatin1String(side), QLatin1String(movements)),
                          sql::Purpose::Comparison, recording);
+    const sql::FragmentSource periods = [&](const QString& name) {
+        composed << (name.startsWith(sql::kPeriod) ? name.mid(sql::kPeriod.size()) : name);
+        return sql::periodFragment(name);
+    };
+    sql::compose(QStringLiteral("history/statement"), sql::Purpose::Comparison, periods);
+    sql::compose(QStringLiteral("divergence/statement"), sql::Purpose::Detail, periods);
     QCOMPARE(compiled - composed, QSet<QString>());
     QCOMPARE(composed - compiled, QSet<QString>());
+}
+
+// Under period/ a fragment and every fragment it names read the period and the
+// counterpart from PERIODO's columns; every other parameter stays a parameter, and the detail's
+// columns stay out of the comparison.
+void TestSqlComposer::periodFragmentsReadThePeriodFromColumns()
+{
+    const QString text = sql::compose(QStringLiteral("period/comparison/financial_figures"),
+                                      sql::Purpose::Comparison, sql::periodFragment);
+    const QString plain =
+        sql::compose(QStringLiteral("comparison/financial_figures"), sql::Purpose::Comparison);
+    for (const char* name : {"DATA_INICIAL", "DATA_FINAL", "DATA_BASE", "CODIGO_FAVORECIDO"}) {
+        const QString parameter = u':' + QString::fromLatin1(name);
+        QVERIFY(plain.contains(parameter, Qt::CaseInsensitive));
+        QVERIFY2(!text.contains(parameter, Qt::CaseInsensitive), name);
+        QVERIFY(text.contains(QStringLiteral("PERIODO.") + QString::fromLatin1(name)));
+    }
+    for (const char* name : {":CODIGO_EMPRESA", ":CLIENTE", ":CONTA"})
+        QCOMPARE(text.count(QString::fromLatin1(name), Qt::CaseInsensitive),
+                 plain.count(QString::fromLatin1(name), Qt::CaseInsensitive));
+    QVERIFY(!text.contains(QStringLiteral("{{")));
+    QCOMPARE(text.count(QStringLiteral("DOCUMENTO")), plain.count(QStringLiteral("DOCUMENTO")));
 }
 
 QTEST_GUILESS_MAIN(TestSqlComposer)

@@ -1,3 +1,4 @@
+#include "DivergenceWorld.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "dbutil/Routines.h"
 #include "lookup/LookupDialog.h"
@@ -124,6 +125,7 @@ private slots:
     void previewSavesAPdf();
     void lookupOpensOnTheValueAndBranchesShowNames();
     void causesUnderTheDifferences();
+    void causesDateTheOpeningDifference();
 };
 
 void TestConference::opensWithTodayAndTheCurrentCompany()
@@ -686,6 +688,34 @@ void TestConference::causesUnderTheDifferences()
         dialogs->printAnswers.enqueue(true);
         QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
     }
+}
+
+// An opening difference's cause line says since when it has been there.
+void TestConference::causesDateTheOpeningDifference()
+{
+    test::TestDatabase database;
+    test::PgConnPtr host = database.connect();
+    test::HostWorld world(host.get());
+    test::DivergenceWorld fixture(world);
+    execOrThrow(host.get(), "select pkg_talor.set_empresa(1)");
+    test::LoadedLibrary library(host.get());
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    setPeriod(*w, test::HostWorld::kFrom, test::HostWorld::kTo);
+    w->ckbCausas->setChecked(true);
+    const report::Document detailed = previewOf(*w);
+    QStringList causes;
+    for (const report::Page& page : detailed.pages)
+        for (const report::TextItem* text : page.texts("ppDBCausas"))
+            causes << text->text();
+    causes.sort();
+    QCOMPARE(causes,
+             (QStringList{QString::fromUtf8("Lançamento contábil sem movimento financeiro: "
+                                            "inicial 0,00, débitos 0,00, créditos -40,00, "
+                                            "atual -40,00"),
+                          QString::fromUtf8("Saldo inicial divergente (diverge desde 20/02/2024): "
+                                            "inicial -30,00, débitos 0,00, créditos 0,00, "
+                                            "atual -30,00")}));
 }
 
 QTEST_MAIN(TestConference)

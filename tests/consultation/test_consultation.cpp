@@ -7,6 +7,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
+#include "reconciliation/BalanceHistoryChart.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 #include "support/ConsultationDriver.h"
@@ -18,6 +19,7 @@
 #include "templates/TF_Preview.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -812,6 +815,15 @@ void TestConsultation::causesFollowTheRows()
         }
         QCOMPARE(lines, (QStringList{missing + "|0,00|0,00|800,00|800,00",
                                      QString::fromUtf8("Diferença|0,00|0,00|800,00|800,00")}));
+        // Beside them both closing balances by month, parted in the search's month; the
+        // opening balances agree, so there are no earlier causes to ask for.
+        QStringList series;
+        for (const QAbstractSeries* line : detail->chtSaldos->chart()->series())
+            series << line->name();
+        QCOMPARE(series.mid(0, 3), (QStringList{"Financeiro", QString::fromUtf8("Contábil"),
+                                                "Divergem desde mar/25"}));
+        QVERIFY(detail->chtSaldos->isVisible());
+        QVERIFY(!detail->btnCausasAnteriores->isVisible());
         if (const QString shots = qEnvironmentVariable("FINCTB_SHOTS"); !shots.isEmpty())
             detail->grab().save(shots + "/detail-causes.png");
     });

@@ -1,5 +1,6 @@
 // finctb-report: option parsing, the CSV it writes, and how it fails.
 #include "CsvWriter.h"
+#include "DivergenceWorld.h"
 #include "HostWorld.h"
 #include "ReportOptions.h"
 
@@ -286,6 +287,7 @@ private slots:
     void writesTheComparison();
     void writesTheDetail();
     void writesTheCauses();
+    void causesDateTheOpeningDifference();
     void refusedInput_data();
     void refusedInput();
     void printedScriptRunsInPsql_data();
@@ -592,8 +594,8 @@ void TestReportTool::writesTheCauses()
                                 QStringList{"--causes", "--csv", csv, "--xlsx", xlsx});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const QList<QStringList> records = readCsv(csv);
-    const QStringList causeColumns{"CAUSA", "CAUSA_ANTERIOR", "CAUSA_DEBITO", "CAUSA_CREDITO",
-                                   "CAUSA_ATUAL"};
+    const QStringList causeColumns{"CAUSA",         "CAUSA_ANTERIOR", "CAUSA_DEBITO",
+                                   "CAUSA_CREDITO", "CAUSA_ATUAL",    "OBSERVACAO"};
     QCOMPARE(records.value(0), balance::balanceColumns() + causeColumns);
     compareWorkbook(xlsx, records, QStringLiteral("Comparação"));
     QStringList rows;
@@ -604,10 +606,10 @@ void TestReportTool::writesTheCauses()
     QCOMPARE(
         rows,
         (QStringList{
-            "100 0 10 -45 -55 Cliente|Lançamento contábil sem movimento financeiro|0|0|-40|-40",
-            "100 0 10 -45 -55 Cliente|Valor divergente|0|10|0|-10",
-            "100 0 10 -45 -55 Cliente|Não explicado|0|0|-5|-5",
-            "7 0 0 0 0 Cliente|||||",
+            "100 0 10 -45 -55 Cliente|Lançamento contábil sem movimento financeiro|0|0|-40|-40|",
+            "100 0 10 -45 -55 Cliente|Valor divergente|0|10|0|-10|",
+            "100 0 10 -45 -55 Cliente|Não explicado|0|0|-5|-5|",
+            "7 0 0 0 0 Cliente||||||",
         }));
 
     const QString detail = dir.filePath("detail.csv");
@@ -625,6 +627,31 @@ void TestReportTool::writesTheCauses()
     QCOMPARE(documents[2].first(), QStringLiteral("X-9"));
     QCOMPARE(documents[2].mid(15),
              (QStringList{"Lançamento contábil sem movimento financeiro", QString()}));
+}
+
+// An opening difference says since when it has been there; a row whose opening balances
+// agree says nothing of the kind.
+void TestReportTool::causesDateTheOpeningDifference()
+{
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    DivergenceWorld fixture(w);
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("causes.csv");
+    const ToolRun run =
+        runTool(baseArguments(database.conninfo()) + QStringList{"--causes", "--csv", csv});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QList<QStringList> records = readCsv(csv);
+    const qsizetype cause = records.value(0).indexOf("CAUSA");
+    const qsizetype note = records.value(0).indexOf("OBSERVACAO");
+    QVERIFY(cause > 0 && note > cause);
+    QMap<QString, QStringList> notes;
+    for (const QStringList& r : records.mid(1))
+        notes[r[0]] << r[cause] + u'|' + r[note];
+    QCOMPARE(notes.value("100"), QStringList{"Saldo inicial divergente|diverge desde 20/02/2024"});
+    QCOMPARE(notes.value("8"), QStringList{"Lançamento contábil sem movimento financeiro|"});
 }
 
 void TestReportTool::refusedInput_data()

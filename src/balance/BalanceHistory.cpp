@@ -1,0 +1,56 @@
+#include "balance/BalanceHistory.h"
+
+#include "balance/BalanceParameters.h"
+#include "balance/SqlComposer.h"
+#include "platform/db/Query.h"
+
+namespace finctb::balance {
+
+namespace {
+
+core::Decimal decimalOf(const db::Field& field)
+{
+    if (field.isNull())
+        return {};
+    return core::Decimal::parse(field.asString()).value_or(core::Decimal());
+}
+
+} // namespace
+
+const QStringList& balanceHistoryStatement()
+{
+    static const QStringList lines = sql::compose(QStringLiteral("history/statement"),
+                                                  sql::Purpose::Comparison, sql::periodFragment)
+                                         .split(u'\n');
+    return lines;
+}
+
+QList<MonthBalance> readBalanceHistory(db::Connection& connection,
+                                       const BalanceParameters& parameters, const QDate& firstMonth)
+{
+    db::Query query(connection);
+    query.setName(QStringLiteral("Q_SaldosMensais"));
+    query.setSql(balanceHistoryStatement());
+    bindBalanceParameters(query, parameters);
+    query.bindDate(QStringLiteral("MES_INICIAL"), firstMonth);
+    query.open();
+    QList<MonthBalance> history;
+    for (; !query.eof(); query.next())
+        history << MonthBalance{query.field(QStringLiteral("DATA")).asDate(),
+                                decimalOf(query.field(QStringLiteral("VALOR_ATUAL_FINANCEIRO"))),
+                                decimalOf(query.field(QStringLiteral("VALOR_ATUAL_CONTABIL")))};
+    return history;
+}
+
+std::optional<qsizetype> partingMonth(const QList<MonthBalance>& history)
+{
+    std::optional<qsizetype> parted;
+    for (qsizetype i = history.size() - 1; i >= 0; --i) {
+        if (history[i].financial == history[i].ledger)
+            break;
+        parted = i;
+    }
+    return parted;
+}
+
+} // namespace finctb::balance

@@ -1,0 +1,116 @@
+#include "balance/DivergenceStart.h"
+
+#include "balance/BalanceParameters.h"
+#include "balance/BalanceSearch.h"
+#include "balance/BalanceStatement.h"
+#include "balance/CausesStatement.h"
+#include "balance/SqlComposer.h"
+#include "platform/db/Query.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace finctb::balance {
+
+namespace {
+
+// The key set of the codes whose opening difference is dated.
+constexpr int kCodes = 5;
+
+QString kindOf(const QString& tipo)
+{
+    if (tipo == QLatin1String("Cliente"))
+        return QStringLiteral("C");
+    if (tipo == QLatin1String("Fornecedor"))
+        return QStringLiteral("F");
+    return QStringLiteral("A");
+}
+
+} // namespace
+
+const QStringList& divergenceStatement()
+{
+    // The movements read for the days before the period carry their documents, as the
+    // causes read them.
+    static const QStringList lines = sql::compose(QStringLiteral("divergence/statement"),
+                                                  sql::Purpose::Detail, sql::periodFragment)
+                                         .split(u'\n');
+    return lines;
+}
+
+void dateOpeningDifferences(db::Connection& connection, const BalanceParameters& parameters,
+                            QList<RowCauses>& rows)
+{
+    QList<qint64> codes;
+    for (const RowCauses& row : rows)
+        for (const CausePart& part : row.parts)
+            if (part.cause == Cause::OpeningDiffers && !codes.contains(row.row.code))
+                codes << row.row.code;
+    if (codes.isEmpty())
+        return;
+    fillKeySet(connection, kCodes, codes);
+
+    db::Query query(connection);
+    query.setName(QStringLiteral("Q_DivergeDesde"));
+    query.setSql(divergenceStatement());
+    bindBalanceParameters(query, parameters);
+    query.open();
+    QHash<QPair<qint64, QString>, DivergenceStart> since;
+    for (; !query.eof(); query.next()) {
+        const QDate before = query.field(QStringLiteral("ANTES_DE")).asDate();
+        since.insert({query.field(QStringLiteral("CODIGO")).asInteger(),
+                      query.field(QStringLiteral("LADO")).asString()},
+                     before.isValid()
+                         ? DivergenceStart{before, true}
+                         : DivergenceStart{query.field(QStringLiteral("DIVERGE_DESDE")).asDate()});
+    }
+
+    for (RowCauses& row : rows) {
+        const auto found = since.constFind({row.row.code, kindOf(row.row.tipo)});
+        if (found == since.constEnd())
+            continue;
+        for (CausePart& part : row.parts)
+            if (part.cause == Cause::OpeningDiffers)
+                part.divergingSince = *found;
+    }
+}
+
+BalanceParameters earlierPeriod(const BalanceParameters& parameters, const QDate& since)
+{
+    BalanceParameters earlier = parameters;
+    earlier.dataInicial = since;
+    earlier.dataFinal = parameters.dataInicial.addDays(-1);
+    earlier.statusDif = false;
+    earlier.favorecidoSemSaldo = true;
+    return earlier;
+}
+
+std::optional<RowCauses> explainCounterpart(db::Connection& connection,
+                                            const BalanceParameters& parameters,
+                                            const QString& tipo)
+{
+    QList<ComparedRow> rows;
+    {
+        db::Query comparison(connection);
+        comparison.setName(QStringLiteral("Q_Comparacao"));
+        comparison.setSql(balanceStatement());
+        bindBalanceParameters(comparison, parameters);
+        comparison.open();
+        for (const ComparedRow& row : comparedRows(comparison))
+            if (row.code == static_cast<qint64>(parameters.codigoFavorecido))
+                rows << row;
+    }
+    // The row of the kind asked for; a code's only row when the earlier days know it under
+    // another kind (a client alone then, both in the period).
+    const auto same = std::find_if(rows.cbegin(), rows.cend(),
+                                   [&](const ComparedRow& row) { return row.tipo == tipo; });
+    if (same != rows.cend())
+        rows = {*same};
+    if (rows.size() != 1)
+        return std::nullopt;
+    if (!rows.first().divergent)
+        return RowCauses{rows.first(), {}};
+    return explainDifferences(connection, parameters, rows).value(0);
+}
+
+} // namespace finctb::balance

@@ -1,0 +1,291 @@
+// Where an opening difference comes from: both closing balances month by month, each what a
+// search of that month shows; the day the difference began; the causes of the days before
+// the period, which explain the opening difference.
+#include "DivergenceWorld.h"
+
+#include "balance/BalanceHistory.h"
+#include "balance/BalanceStatement.h"
+#include "balance/CausesStatement.h"
+#include "balance/DivergenceStart.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <QTest>
+
+using namespace finctb;
+using namespace finctb::test;
+using balance::Cause;
+using balance::CausePart;
+using balance::RowCauses;
+using core::Decimal;
+
+namespace {
+
+// The world's session as a library connection, the search's key sets written on it.
+class Adopted
+{
+public:
+    explicit Adopted(PGconn* conn, const KeySets& keys = {})
+        : connection_(QStringLiteral("history"))
+    {
+        execOrThrow(conn, QStringLiteral("DEALLOCATE ALL"));
+        connection_.adopt(conn);
+        writeKeySets(connection_, keys);
+    }
+    ~Adopted() { connection_.releaseHandle(); }
+    Adopted(const Adopted&) = delete;
+    Adopted& operator=(const Adopted&) = delete;
+    db::Connection& get() { return connection_; }
+
+private:
+    db::Connection connection_;
+};
+
+Decimal decimalOf(const db::Field& field)
+{
+    return Decimal::parse(field.asString()).value_or(Decimal());
+}
+
+// The closing balances of `code` in a search of `from` to `to` (the base date `to`), or
+// nothing when the search has no row of it.
+std::optional<std::pair<Decimal, Decimal>> searchedClosing(db::Connection& connection, qint64 code,
+                                                           const QDate& from, const QDate& to)
+{
+    balance::BalanceParameters p = marchParameters();
+    p.dataInicial = from;
+    p.dataFinal = p.dataBase = to;
+    p.codigoFavorecido = static_cast<double>(code);
+    p.favorecidoSemSaldo = true;
+    db::Query query(connection);
+    query.setSql(balance::balanceStatement());
+    balance::bindBalanceParameters(query, p);
+    query.open();
+    if (query.eof())
+        return std::nullopt;
+    return std::pair{decimalOf(query.field(QStringLiteral("VALOR_ATUAL_FINANCEIRO"))),
+                     decimalOf(query.field(QStringLiteral("VALOR_ATUAL_CONTABIL")))};
+}
+
+// The March comparison's rows and their causes, the opening parts dated.
+QList<RowCauses> marchCauses(db::Connection& connection)
+{
+    db::Query query(connection);
+    query.setSql(balance::balanceStatement());
+    balance::bindBalanceParameters(query, marchParameters());
+    query.open();
+    QList<RowCauses> causes =
+        balance::explainDifferences(connection, marchParameters(), balance::comparedRows(query));
+    balance::dateOpeningDifferences(connection, marchParameters(), causes);
+    return causes;
+}
+
+const CausePart* partOf(const RowCauses& row, Cause cause)
+{
+    for (const CausePart& part : row.parts)
+        if (part.cause == cause)
+            return &part;
+    return nullptr;
+}
+
+} // namespace
+
+class TestBalanceHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void monthsAreTheirSearches_data();
+    void monthsAreTheirSearches();
+    void openingDifferenceStart_data();
+    void openingDifferenceStart();
+    void demoOpeningDifferencesBeginWhenTheBalancesPart();
+    void earlierCausesMakeTheOpeningDifference();
+    void notes_data();
+    void notes();
+};
+
+void TestBalanceHistory::monthsAreTheirSearches_data()
+{
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<QDate>("end");
+    QTest::newRow("parted in February") << DivergenceWorld::kParted << HostWorld::kTo;
+    QTest::newRow("parted in March") << DivergenceWorld::kPartedInMarch << HostWorld::kTo;
+    // The last point is the search's own end date.
+    QTest::newRow("ending mid-month") << DivergenceWorld::kParted << HostWorld::day(3, 8);
+}
+
+void TestBalanceHistory::monthsAreTheirSearches()
+{
+    QFETCH(qint64, code);
+    QFETCH(QDate, end);
+    WorldSession session;
+    HostWorld world(session.get());
+    DivergenceWorld fixture(world);
+    Adopted connection(session.get());
+
+    balance::BalanceParameters p = marchParameters();
+    p.dataFinal = p.dataBase = end;
+    p.codigoFavorecido = static_cast<double>(code);
+    const QList<balance::MonthBalance> history =
+        balance::readBalanceHistory(connection.get(), p, QDate(2023, 12, 1));
+    QCOMPARE(history.size(), 4);
+    for (const balance::MonthBalance& month : history) {
+        const QDate from(month.date.year(), month.date.month(), 1);
+        QCOMPARE(month.date, std::min(from.addMonths(1).addDays(-1), end));
+        const auto searched = searchedClosing(connection.get(), code, from, month.date)
+                                  .value_or(std::pair<Decimal, Decimal>{});
+        const auto text = [&](const Decimal& financial, const Decimal& ledger) {
+            return QStringLiteral("%1: %2 | %3")
+                .arg(month.date.toString(Qt::ISODate), financial.toString(), ledger.toString());
+        };
+        QCOMPARE(text(month.financial, month.ledger), text(searched.first, searched.second));
+    }
+    // They part in the month of the first day they differ, and stay apart.
+    const std::optional<qsizetype> parted = balance::partingMonth(history);
+    QVERIFY(parted);
+    const QDate partedOn =
+        code == DivergenceWorld::kParted ? DivergenceWorld::partedOn() : HostWorld::day(3, 12);
+    QCOMPARE(history[*parted].date.month(), partedOn.month());
+}
+
+void TestBalanceHistory::openingDifferenceStart_data()
+{
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<QDate>("since"); // invalid: no opening difference
+    QTest::newRow("parted before the period")
+        << DivergenceWorld::kParted << DivergenceWorld::partedOn();
+    QTest::newRow("parted in the period") << DivergenceWorld::kPartedInMarch << QDate();
+}
+
+void TestBalanceHistory::openingDifferenceStart()
+{
+    QFETCH(qint64, code);
+    QFETCH(QDate, since);
+    WorldSession session;
+    HostWorld world(session.get());
+    DivergenceWorld fixture(world);
+    Adopted connection(session.get());
+
+    const QList<RowCauses> causes = marchCauses(connection.get());
+    const auto row = std::find_if(causes.cbegin(), causes.cend(),
+                                  [&](const RowCauses& r) { return r.row.code == code; });
+    QVERIFY(row != causes.cend());
+    const CausePart* opening = partOf(*row, Cause::OpeningDiffers);
+    if (!since.isValid()) {
+        QVERIFY(!opening);
+        for (const CausePart& part : row->parts)
+            QCOMPARE(balance::causePartNote(part), QString());
+        return;
+    }
+    QVERIFY(opening);
+    QVERIFY(opening->divergingSince);
+    QCOMPARE(opening->divergingSince->since, since);
+    QVERIFY(!opening->divergingSince->before);
+    QCOMPARE(balance::causePartNote(*opening),
+             QStringLiteral("diverge desde %1").arg(since.toString("dd/MM/yyyy")));
+}
+
+// On the demo data every dated opening difference begins the day after the closing
+// balances last agreed: they agree on its eve and, when that is before the period, differ
+// on it.
+void TestBalanceHistory::demoOpeningDifferencesBeginWhenTheBalancesPart()
+{
+    TestDatabase database(TestDatabase::Demo);
+    PgConnPtr conn = database.connect();
+    KeySets branches; // the demo company's own and its two branches'
+    branches.branches = {0, 11, 12};
+    Adopted connection(conn.get(), branches);
+    balance::BalanceParameters p = marchParameters();
+    p.dataInicial = QDate(2025, 3, 1);
+    p.dataFinal = p.dataBase = QDate(2025, 3, 31);
+    QList<RowCauses> causes;
+    {
+        db::Query query(connection.get());
+        query.setSql(balance::balanceStatement());
+        balance::bindBalanceParameters(query, p);
+        query.open();
+        causes = balance::explainDifferences(connection.get(), p, balance::comparedRows(query));
+    }
+    balance::dateOpeningDifferences(connection.get(), p, causes);
+    int dated = 0;
+    for (const RowCauses& row : causes) {
+        const CausePart* opening = partOf(row, Cause::OpeningDiffers);
+        if (!opening)
+            continue;
+        QVERIFY2(opening->divergingSince && !opening->divergingSince->before,
+                 qPrintable(QString::number(row.row.code)));
+        ++dated;
+        const QDate since = opening->divergingSince->since;
+        balance::BalanceParameters day = p;
+        day.codigoFavorecido = static_cast<double>(row.row.code);
+        for (const QDate& end : {since.addDays(-1), since}) {
+            if (end >= p.dataInicial)
+                break;
+            day.dataFinal = day.dataBase = end;
+            const balance::MonthBalance last =
+                balance::readBalanceHistory(connection.get(), day, end).value(0);
+            QCOMPARE(last.date, end);
+            QCOMPARE(last.financial == last.ledger, end < since);
+        }
+    }
+    QVERIFY(dated > 0);
+}
+
+void TestBalanceHistory::earlierCausesMakeTheOpeningDifference()
+{
+    WorldSession session;
+    HostWorld world(session.get());
+    DivergenceWorld fixture(world);
+    Adopted connection(session.get());
+
+    balance::BalanceParameters p = marchParameters();
+    p.codigoFavorecido = DivergenceWorld::kParted;
+    const balance::BalanceParameters earlier =
+        balance::earlierPeriod(p, DivergenceWorld::partedOn());
+    QCOMPARE(earlier.dataInicial, DivergenceWorld::partedOn());
+    QCOMPARE(earlier.dataFinal, HostWorld::kFrom.addDays(-1));
+    const std::optional<RowCauses> causes =
+        balance::explainCounterpart(connection.get(), earlier, QStringLiteral("Cliente"));
+    QVERIFY(causes);
+    // The days before the period start level and end at the period's opening difference...
+    const RowCauses march = marchCauses(connection.get()).value(0);
+    QCOMPARE(march.row.code, DivergenceWorld::kParted);
+    QVERIFY(causes->row.difference.opening.isZero());
+    QCOMPARE(causes->row.difference.closing, march.row.difference.opening);
+    // ... and the manual posting of those days is why.
+    QCOMPARE(causes->parts.size(), 1);
+    const CausePart& part = causes->parts.first();
+    QCOMPARE(part.cause, Cause::PostingWithoutMovement);
+    QCOMPARE(part.amounts, causes->row.difference);
+    QCOMPARE(part.documents.size(), 1);
+    QCOMPARE(part.documents.first().document, QStringLiteral("MAN-1"));
+    QCOMPARE(part.documents.first().date, DivergenceWorld::partedOn());
+}
+
+void TestBalanceHistory::notes_data()
+{
+    using Start = std::optional<balance::DivergenceStart>;
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<Start>("since");
+    QTest::addColumn<QString>("note");
+    const QDate day(2024, 2, 20);
+    QTest::newRow("dated") << int(Cause::OpeningDiffers) << Start({day, false})
+                           << QStringLiteral("diverge desde 20/02/2024");
+    QTest::newRow("before the days looked at")
+        << int(Cause::OpeningDiffers) << Start({day, true})
+        << QStringLiteral("diverge desde antes de 20/02/2024");
+    QTest::newRow("not dated") << int(Cause::OpeningDiffers) << Start() << QString();
+    QTest::newRow("another cause") << int(Cause::Unexplained) << Start({day, false}) << QString();
+}
+
+void TestBalanceHistory::notes()
+{
+    QFETCH(int, cause);
+    QFETCH(std::optional<balance::DivergenceStart>, since);
+    QFETCH(QString, note);
+    CausePart part{*balance::causeFromNumber(cause), {}, {}, since};
+    QCOMPARE(balance::causePartNote(part), note);
+}
+
+QTEST_MAIN(TestBalanceHistory)
+#include "test_balance_history.moc"
