@@ -62,6 +62,16 @@ QStringList readLines(const QString& path)
     return QString::fromUtf8(file.readAll()).split(u'\n');
 }
 
+// The scan-and-sum the statement's time is compared with (lower_bound.sql beside the program).
+void setLowerBound(db::Query& query, const balance::BalanceParameters& p)
+{
+    query.setSql(
+        readLines(QCoreApplication::applicationDirPath() + QStringLiteral("/lower_bound.sql")));
+    query.bindFloat(QStringLiteral("CODIGO_EMPRESA"), p.codigoEmpresa);
+    query.bindDate(QStringLiteral("DATA_INICIAL"), p.dataInicial);
+    query.bindDate(QStringLiteral("DATA_FINAL"), p.dataFinal);
+}
+
 double timedOpen(db::Query& query)
 {
     query.close();
@@ -158,13 +168,8 @@ void benchBalance(db::Connection& connection, const Period& period, const QStrin
     p.dataInicial = period.from;
     p.dataFinal = p.dataBase = period.to;
 
-    const QStringList lowerBoundSql =
-        readLines(QCoreApplication::applicationDirPath() + QStringLiteral("/lower_bound.sql"));
     db::Query lowerBound(connection);
-    lowerBound.setSql(lowerBoundSql);
-    lowerBound.bindFloat(QStringLiteral("CODIGO_EMPRESA"), p.codigoEmpresa);
-    lowerBound.bindDate(QStringLiteral("DATA_INICIAL"), p.dataInicial);
-    lowerBound.bindDate(QStringLiteral("DATA_FINAL"), p.dataFinal);
+    setLowerBound(lowerBound, p);
     const double lowerSeconds = bestOf(lowerBound, runs);
 
     db::Query statement(connection);
@@ -313,13 +318,8 @@ void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Peri
     search.branchIds = {0, 11, 12};
     const balance::BalanceParameters& p = search.parameters;
 
-    const QStringList lowerBoundSql =
-        readLines(QCoreApplication::applicationDirPath() + QStringLiteral("/lower_bound.sql"));
     db::Query lowerBound(connection);
-    lowerBound.setSql(lowerBoundSql);
-    lowerBound.bindFloat(QStringLiteral("CODIGO_EMPRESA"), p.codigoEmpresa);
-    lowerBound.bindDate(QStringLiteral("DATA_INICIAL"), p.dataInicial);
-    lowerBound.bindDate(QStringLiteral("DATA_FINAL"), p.dataFinal);
+    setLowerBound(lowerBound, p);
 
     const std::vector<db::Connection*> parts = pool.connectionsLike(connection);
     if (int(parts.size()) != pool.size())

@@ -16,7 +16,7 @@ namespace finctb::db {
 class Connection;
 class Query;
 
-// Opens several queries at once on several connections. Each connection takes the next
+// Opens queries on one or several connections at once. Each connection takes the next
 // query in line as soon as it is idle, so the longest statements should be added first. A
 // query runs on whichever connection takes it, not necessarily its own, so the connections
 // must be alike for what the statements read (session settings, key sets, snapshot).

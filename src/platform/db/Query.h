@@ -142,7 +142,6 @@ public:
 private:
     friend class Field;
     friend class Connection;
-    friend class StatementRun;
     friend class ParallelStatements;
     using Value = std::variant<std::monostate, double, qint64, QString, QDate, QDateTime>;
     // The statement text with $n placeholders and its parameter values, ready for libpq.

@@ -1,6 +1,8 @@
 #include "platform/ui/CancellableOpen.h"
 
-#include "platform/db/StatementRun.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ParallelStatements.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Cursors.h"
 
 #include <QAbstractButton>
@@ -53,7 +55,10 @@ private:
 bool openCancellable(db::Query& query, QWidget* window, const QList<QWidget*>& locked,
                      QAbstractButton* cancelButton)
 {
-    db::StatementRun run(query);
+    if (!query.connection())
+        throw db::DbError(QStringLiteral("A consulta não tem banco de dados."));
+    db::ParallelStatements run({query.connection()});
+    run.add(query);
     return openCancellable(run, window, locked, cancelButton);
 }
 
