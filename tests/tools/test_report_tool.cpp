@@ -1303,7 +1303,8 @@ void TestReportTool::overlongTextInTheWorkbook()
 
 namespace {
 
-// The pid of the backend of database `name` that waits for a lock, or 0 after 60 s.
+// The pid of a backend of database `name` that waits for a lock, or 0 after 60 s (the
+// comparison's parts may wait in two).
 int blockedBackend(PGconn* conn, const QString& name)
 {
     for (int attempt = 0; attempt < 600; ++attempt) {
@@ -1312,7 +1313,7 @@ int blockedBackend(PGconn* conn, const QString& name)
                                        .arg(name)
                                        .toUtf8()
                                        .constData());
-        const int pid = PQntuples(r) == 1 ? atoi(PQgetvalue(r, 0, 0)) : 0;
+        const int pid = PQntuples(r) >= 1 ? atoi(PQgetvalue(r, 0, 0)) : 0;
         PQclear(r);
         if (pid)
             return pid;
