@@ -296,18 +296,6 @@ QString differenceBetween(const db::Query& a, const db::Query& b)
     return {};
 }
 
-// One statement (a part, or the outer levels) alone on the connection, best of `runs`.
-double partAlone(db::Connection& connection, const QStringList& sql,
-                 const balance::BalanceParameters& p, int runs, int* rows)
-{
-    db::Query q(connection);
-    q.setSql(sql);
-    balance::bindBalanceParameters(q, p);
-    const double seconds = bestOf(q, runs);
-    *rows = q.recordCount();
-    return seconds;
-}
-
 void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Period& period,
                 const QString& scale, int runs, bool explain)
 {
@@ -384,13 +372,12 @@ void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Peri
     writeKeySets(connection, search);
     std::vector<std::unique_ptr<db::Query>> rows;
     for (const balance::ComparisonPart& part : balance::comparisonParts()) {
-        int count = 0;
-        const double seconds = partAlone(connection, part.statement, p, 2, &count);
-        std::printf("    %-34s %8.3f s  %7d rows\n", qPrintable(part.name), seconds, count);
         auto q = std::make_unique<db::Query>(connection);
         q->setSql(part.statement);
         balance::bindBalanceParameters(*q, p);
-        q->open();
+        const double seconds = bestOf(*q, 2); // leaves the part's rows open for the outer levels
+        std::printf("    %-34s %8.3f s  %7d rows\n", qPrintable(part.name), seconds,
+                    q->recordCount());
         rows.push_back(std::move(q));
     }
     std::vector<const db::Query*> partRows;
@@ -408,9 +395,8 @@ void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Peri
     std::fflush(stdout);
     if (explain) {
         db::Query plan(connection);
+        balance::setOuterStatement(plan, partRows); // binds the rows' arrays too
         plan.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} + outer.sql());
-        balance::setOuterStatement(plan, partRows);
-        plan.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} + plan.sql());
         balance::bindBalanceParameters(plan, p);
         plan.open();
         for (; !plan.eof(); plan.next())

@@ -7,6 +7,7 @@
 #include "balance/BalanceStatement.h"
 #include "balance/DetailStatement.h"
 #include "platform/core/Decimal.h"
+#include "support/GridFixture.h"
 #include "support/SheetReaders.h"
 
 #include <QDir>
@@ -137,22 +138,8 @@ void compareComparisonWorkbook(const QString& xlsxPath, const QList<QStringList>
     QCOMPARE(sheets[0].name, QStringLiteral("Comparação"));
     QCOMPARE(sheets[1].name, QStringLiteral("Parâmetros"));
     const CellMap& cells = sheets[0].cells;
-    const QStringList fields{"CODIGO",
-                             "RAZAO_SOCIAL",
-                             "TIPO",
-                             "STATUS",
-                             "VALOR_ANTERIOR_FINANCEIRO",
-                             "VALOR_DEBITO_FINANCEIRO",
-                             "VALOR_CREDITO_FINANCEIRO",
-                             "VALOR_ATUAL_FINANCEIRO",
-                             "VALOR_ANTERIOR_CONTABIL",
-                             "VALOR_DEBITO_CONTABIL",
-                             "VALOR_CREDITO_CONTABIL",
-                             "VALOR_ATUAL_CONTABIL",
-                             "DIFF_VALOR_INICIO",
-                             "DIFF_DEBITO",
-                             "DIFF_CREDITO",
-                             "DIFF_VALOR_FINAL"};
+    const QStringList fields =
+        QStringList{"CODIGO", "RAZAO_SOCIAL", "TIPO", "STATUS"} + test::kAmountFields;
     const QStringList captions{"Código",  "Razão Social", "Tipo",    "Status", "Inicio",  "Débito",
                                "Crédito", "Final",        "Inicio",  "Débito", "Crédito", "Final",
                                "Inicio",  "Débito",       "Crédito", "Final"};
