@@ -198,9 +198,9 @@ void buildLayout(Report& report)
         summary.setBeforePrint([previous = summary.beforePrint(), &sum, &sign](const Dataset& d) {
             if (previous)
                 previous(d);
-            sign.setText(sum.value() > 0   ? QStringLiteral("C")
-                         : sum.value() < 0 ? QStringLiteral("D")
-                                           : QString());
+            sign.setText(sum.total().sign() > 0   ? QStringLiteral("C")
+                         : sum.total().sign() < 0 ? QStringLiteral("D")
+                                                  : QString());
         });
     }
 }

@@ -1,12 +1,8 @@
 #include "ComparisonRun.h"
 
 #include "balance/BalanceSearch.h"
-#include "balance/BalanceStatement.h"
-#include "balance/ComparisonRun.h"
-#include "balance/DetailSides.h"
-#include "balance/DetailStatement.h"
+#include "balance/SearchSession.h"
 #include "platform/db/Connection.h"
-#include "platform/db/ConnectionPool.h"
 #include "platform/db/Query.h"
 
 namespace finctb::tools {
@@ -88,46 +84,15 @@ balance::BalanceSearch checkedSearch(db::Connection& connection, const ReportOpt
     return search;
 }
 
-void checkDetailKind(db::Connection& connection, const ReportOptions& options)
+void checkDetailKind(balance::SearchSession& session, const ReportOptions& options)
 {
     if (!options.detail || !options.kind.isEmpty())
         return;
-    if (balance::codeKinds(connection, options.parameters) ==
+    if (session.codeKinds(options.parameters.codigoFavorecido) ==
         QStringList{QStringLiteral("C"), QStringLiteral("F")})
         throw UsageError(QStringLiteral("code %1 names a client and a different supplier: "
                                         "choose one with --kind C or --kind F")
                              .arg(*options.detail));
-}
-
-namespace {
-
-void open(db::Connection& connection, db::Query& query, const ReportOptions& options,
-          const QStringList& statement)
-{
-    fillKeySets(connection, options);
-    checkDetailKind(connection, options);
-    query.close();
-    query.setSql(statement);
-    balance::bindBalanceParameters(query, options.parameters);
-    query.open();
-}
-
-} // namespace
-
-void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options,
-                   db::ConnectionPool* parts, const db::ParallelStatements::Waiter& waiter)
-{
-    const balance::BalanceSearch search = checkedSearch(connection, options);
-    query.close();
-    balance::ComparisonRun run(
-        query, search, parts ? parts->connectionsLike(connection) : std::vector<db::Connection*>{},
-        waiter);
-    run.open();
-}
-
-void runDetail(db::Connection& connection, db::Query& query, const ReportOptions& options)
-{
-    open(connection, query, options, balance::detailStatement());
 }
 
 } // namespace finctb::tools

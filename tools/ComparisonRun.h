@@ -2,15 +2,13 @@
 
 #include "ReportOptions.h"
 #include "balance/BalanceSearch.h"
-#include "platform/db/ParallelStatements.h"
 
-#include <vector>
-
+namespace finctb::balance {
+class SearchSession;
+}
 namespace finctb::db {
 class Connection;
-class ConnectionPool;
-class Query;
-} // namespace finctb::db
+}
 
 namespace finctb::tools {
 
@@ -22,19 +20,9 @@ void fillKeySets(db::Connection& connection, const ReportOptions& options);
 // The same checks, without writing the key sets: the search they make.
 balance::BalanceSearch checkedSearch(db::Connection& connection, const ReportOptions& options);
 
-// The checks, then opens the balance comparison on `query` (on `connection`): in parts on
-// connections of `parts` when it has any (see balance::ComparisonRun), waiting with `waiter`.
-void runComparison(db::Connection& connection, db::Query& query, const ReportOptions& options,
-                   db::ConnectionPool* parts = nullptr,
-                   const db::ParallelStatements::Waiter& waiter = {});
-
 // Refuses (UsageError) a detail without --kind of a code that names a client and a different
 // supplier: the comparison has a row of each, compared with its own ledger, and the detail
-// reads one of them. The key sets must be filled.
-void checkDetailKind(db::Connection& connection, const ReportOptions& options);
-
-// fillKeySets and checkDetailKind, then opens the divergence detail of the counterpart
-// options.detail names.
-void runDetail(db::Connection& connection, db::Query& query, const ReportOptions& options);
+// reads one of them.
+void checkDetailKind(balance::SearchSession& session, const ReportOptions& options);
 
 } // namespace finctb::tools

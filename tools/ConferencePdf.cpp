@@ -92,8 +92,8 @@ QImage companyLogo(db::Connection& connection, const ReportOptions& options)
 
 } // namespace
 
-void writeConferencePdf(db::Connection& connection, db::Query& rows, const ReportOptions& options,
-                        OutputFile& output)
+void writeConferencePdf(db::Connection& connection, report::Dataset& rows,
+                        const ReportOptions& options, OutputFile& output)
 {
     const bool balances = options.parameters.layout == QLatin1String("S");
     report::Report layout;
@@ -105,8 +105,7 @@ void writeConferencePdf(db::Connection& connection, db::Query& rows, const Repor
     layout.element<report::ImageElement>(conference::logoElement(balances))
         .setImage(companyLogo(connection, options));
 
-    bridge::QueryDataset data(rows);
-    const report::Document document = layout.generate(data);
+    const report::Document document = layout.generate(rows);
 
     const QString title = options.pdfPath == "-"
                               ? QString()

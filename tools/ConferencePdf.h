@@ -6,8 +6,10 @@
 
 namespace finctb::db {
 class Connection;
-class Query;
-} // namespace finctb::db
+}
+namespace finctb::report {
+class Dataset;
+}
 
 namespace finctb::tools {
 
@@ -20,7 +22,7 @@ conference::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOp
 // Prints the conference report of the request (the rows open on `rows`) in the layout the
 // options name, with the header the window would print, to the PDF output opened before
 // the query ran; throws Error.
-void writeConferencePdf(db::Connection& connection, db::Query& rows, const ReportOptions& options,
-                        OutputFile& output);
+void writeConferencePdf(db::Connection& connection, report::Dataset& rows,
+                        const ReportOptions& options, OutputFile& output);
 
 } // namespace finctb::tools

@@ -1,6 +1,8 @@
 #include "CsvWriter.h"
 
-#include "platform/db/Query.h"
+#include "platform/report/Dataset.h"
+
+#include <QDateTime>
 
 namespace finctb::tools {
 
@@ -49,28 +51,31 @@ void CsvWriter::header(const QStringList& names)
     line(names);
 }
 
-void CsvWriter::row(const db::Query& query)
+void CsvWriter::row(const report::Dataset& rows)
 {
-    row(query, {}, {});
+    row(rows, {}, {});
 }
 
-void CsvWriter::row(const db::Query& query, const QStringList& extra, const QList<int>& numeric)
+void CsvWriter::row(const report::Dataset& rows, const QStringList& extra,
+                    const QList<int>& numeric)
 {
     const bool spreadsheet = dialect_ == Dialect::Spreadsheet;
+    const QString dateFormat =
+        spreadsheet ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("yyyy-MM-dd");
     QStringList fields;
-    fields.reserve(query.fieldCount());
-    for (int c = 0; c < query.fieldCount(); ++c) {
-        const db::Field f = query.fieldAt(c);
-        if (f.isNull())
+    fields.reserve(rows.fieldCount());
+    for (int c = 0; c < rows.fieldCount(); ++c) {
+        const QVariant value = rows.value(c);
+        if (const QString exact = rows.exactText(c); !exact.isEmpty())
+            fields << (spreadsheet ? number(exact).replace(u'.', u',') : number(exact));
+        else if (value.isNull() || !value.isValid())
             fields << QString();
-        else if (f.type() == db::FieldType::Float || f.type() == db::FieldType::Integer)
-            fields << (spreadsheet ? number(f.asString()).replace(u'.', u',')
-                                   : number(f.asString()));
-        else if (f.type() == db::FieldType::Date || f.type() == db::FieldType::DateTime)
-            fields << f.asDate().toString(spreadsheet ? QStringLiteral("dd/MM/yyyy")
-                                                      : QStringLiteral("yyyy-MM-dd"));
+        else if (value.typeId() == QMetaType::QDate)
+            fields << value.toDate().toString(dateFormat);
+        else if (value.typeId() == QMetaType::QDateTime)
+            fields << value.toDateTime().date().toString(dateFormat);
         else
-            fields << f.asString();
+            fields << value.toString();
     }
     for (int i = 0; i < extra.size(); ++i)
         fields << (!numeric.contains(i) ? extra[i]

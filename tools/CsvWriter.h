@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace finctb::db {
-class Query;
+namespace finctb::report {
+class Dataset;
 }
 
 namespace finctb::tools {
@@ -24,11 +24,11 @@ public:
     explicit CsvWriter(Dialect dialect = Dialect::Rfc4180);
 
     void header(const QStringList& names);
-    // The current row of an open query, one field per column.
-    void row(const db::Query& query);
+    // The current row of a result, one field per column: its numbers exact.
+    void row(const report::Dataset& rows);
     // The same, followed by `extra` fields; those at the `numeric` indexes are exact
     // decimals.
-    void row(const db::Query& query, const QStringList& extra, const QList<int>& numeric);
+    void row(const report::Dataset& rows, const QStringList& extra, const QList<int>& numeric);
     const QByteArray& text() const { return text_; }
 
     // A field quoted when it holds the separator, a quote or a line break.

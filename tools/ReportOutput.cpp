@@ -4,12 +4,10 @@
 #include "ConferencePdf.h"
 #include "ReportOptions.h"
 
-#include "balance/ComparisonSheet.h"
-#include "platform/core/Decimal.h"
-#include "platform/sheet/TableSheet.h"
-
-#include "platform/db/Query.h"
+#include "balance/ComparisonColumns.h"
+#include "platform/report/Dataset.h"
 #include "platform/sheet/SheetWriter.h"
+#include "platform/sheet/TableSheet.h"
 
 #include <QList>
 #include <sys/stat.h>
@@ -152,7 +150,7 @@ void CsvOutput::write(const QByteArray& text)
 }
 
 QStringList XlsxOutput::write(const QString& sheetName, const QStringList& columns,
-                              db::Query& query, const std::function<void()>& checkpoint,
+                              report::Dataset& rows, const std::function<void()>& checkpoint,
                               const ExtraColumns* extra)
 {
     QStringList warnings;
@@ -163,22 +161,24 @@ QStringList XlsxOutput::write(const QString& sheetName, const QStringList& colum
         for (int c = 0; c < allColumns.size(); ++c)
             writer->writeText(0, c, allColumns[c]);
         int row = 1;
-        for (query.first(); !query.eof(); query.next()) {
-            QList<QStringList> extraRows = extra ? extra->rowsOf(query) : QList<QStringList>{};
+        int source = 0;
+        const int fields = rows.fieldCount();
+        for (rows.first(); !rows.eof(); rows.next(), ++source) {
+            QList<QStringList> extraRows = extra ? extra->rowsOf(source) : QList<QStringList>{};
             if (extraRows.isEmpty())
                 extraRows << QStringList{};
             for (const QStringList& cells : std::as_const(extraRows)) {
                 if (row % 256 == 0)
                     checkpoint();
-                for (int c = 0; c < query.fieldCount(); ++c)
-                    writer->writeValue(row, c, query.fieldAt(c).value());
+                for (int c = 0; c < fields; ++c)
+                    writer->writeValue(row, c, rows.value(c));
                 for (int e = 0; e < cells.size(); ++e) {
                     if (cells[e].isEmpty())
                         continue;
                     if (extra->numeric.contains(e))
-                        writer->writeNumber(row, query.fieldCount() + e, cells[e].toDouble());
+                        writer->writeNumber(row, fields + e, cells[e].toDouble());
                     else
-                        writer->writeText(row, query.fieldCount() + e, cells[e]);
+                        writer->writeText(row, fields + e, cells[e]);
                 }
                 ++row;
             }
@@ -190,53 +190,52 @@ QStringList XlsxOutput::write(const QString& sheetName, const QStringList& colum
     return warnings;
 }
 
-QStringList XlsxOutput::writeComparison(db::Query& query, const QList<Parameter>& parameters,
+QStringList XlsxOutput::writeComparison(const balance::ComparisonResult& result,
+                                        const QList<Parameter>& parameters,
                                         const std::function<void()>& checkpoint)
 {
-    const QList<balance::ComparisonSheetColumn>& layout = balance::comparisonSheetColumns();
+    using balance::ComparisonColumns;
+    const QList<balance::ShownColumn>& shown = ComparisonColumns::shown();
     QList<sheet::TableColumn> columns;
     QStringList fieldNames;
     QVector<int> fields;
-    for (const balance::ComparisonSheetColumn& column : layout) {
-        columns.append(
-            {column.caption, column.band, column.amount ? QStringLiteral("#,##0.00") : QString()});
+    for (const balance::ShownColumn& column : shown) {
+        columns.append({column.caption, int(column.band),
+                        column.amount ? ComparisonColumns::workbookAmountFormat() : QString()});
         fieldNames << column.field;
-        int field = -1;
-        for (int f = 0; f < query.fieldCount(); ++f)
-            if (query.fieldAt(f).name().compare(column.field, Qt::CaseInsensitive) == 0)
-                field = f;
-        if (field < 0)
-            throw Error(QStringLiteral("the comparison has no column %1").arg(column.field));
-        fields.append(field);
+        fields.append(ComparisonColumns::resultIndex(column.field));
     }
+    QList<sheet::TableBand> bands;
+    for (const balance::BandStyle& band : ComparisonColumns::bands())
+        if (band.band != balance::Band::Cause)
+            bands.append({band.caption, band.colour});
 
     QStringList warnings;
     writing([&](core::ReplacingFile& file) {
         auto writer = sheet::SheetWriter::create(sheet::SheetFormat::Xlsx, file);
-        sheet::TableSheet data(*writer, balance::comparisonSheetBands(), columns);
-        data.start(QStringLiteral("Comparação"), query.recordCount());
-        // Totals from the server's exact decimals, as the grid's footer adds them.
-        std::vector<core::DecimalSum> sums(size_t(fields.size()));
+        sheet::TableSheet data(*writer, bands, columns);
+        data.start(QStringLiteral("Comparação"), result.size());
         QVariantList values;
-        int row = 0;
-        for (query.first(); !query.eof(); query.next(), ++row) {
+        for (int row = 0; row < result.size(); ++row) {
             if (row % 256 == 255)
                 checkpoint();
             values.clear();
             for (int c = 0; c < fields.size(); ++c) {
-                const db::Field field = query.fieldAt(fields[c]);
-                values.append(field.value());
-                if (layout[c].amount)
-                    sums[size_t(c)].add(field.asString());
+                const balance::ResultColumn& column = ComparisonColumns::result().at(fields[c]);
+                values.append(balance::cellValue(column.cell(result.row(row), result.totals())));
             }
             data.addRow(values);
         }
+        // The result's exact totals, as the grid's footer shows them.
+        const balance::ComparisonRow totalsRow = result.totals().asRow();
         QVariantList totals;
-        for (int c = 0; c < fields.size(); ++c)
-            totals.append(c == 0 ? QVariant(qint64(row))
-                          : layout[c].amount
-                              ? QVariant(sums[size_t(c)].total().toString().toDouble())
+        for (int c = 0; c < fields.size(); ++c) {
+            const balance::ResultColumn& column = ComparisonColumns::result().at(fields[c]);
+            totals.append(c == 0 ? QVariant(qint64(result.size()))
+                          : shown[c].amount
+                              ? balance::cellValue(column.cell(totalsRow, result.totals()))
                               : QVariant());
+        }
         data.finish(totals);
 
         sheet::TableSheet about(

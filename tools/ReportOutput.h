@@ -9,10 +9,15 @@
 #include <functional>
 #include <utility>
 
+namespace finctb::balance {
+class ComparisonResult;
+}
 namespace finctb::db {
 class Connection;
-class Query;
-} // namespace finctb::db
+}
+namespace finctb::report {
+class Dataset;
+}
 
 namespace finctb::tools {
 
@@ -59,11 +64,11 @@ class XlsxOutput : public OutputFile
 {
 public:
     using OutputFile::OutputFile;
-    // One sheet: a header row with the column names, then every row of the open query from
-    // the first, numbers as numbers and dates as dates; checkpoint runs between rows. Throws
+    // One sheet: a header row with the column names, then every row of the result from the
+    // first, numbers as numbers and dates as dates; checkpoint runs between rows. Throws
     // Error. Returns one warning per text cut to what a cell holds, naming its row and column.
-    // With `extra`, its columns follow the query's and a row may become several.
-    QStringList write(const QString& sheetName, const QStringList& columns, db::Query& query,
+    // With `extra`, its columns follow the result's and a row may become several.
+    QStringList write(const QString& sheetName, const QStringList& columns, report::Dataset& rows,
                       const std::function<void()>& checkpoint, const ExtraColumns* extra = nullptr);
 
     // A name and a value (text, number or date) of the "Parâmetros" sheet.
@@ -72,7 +77,8 @@ public:
     // as "#,##0.00", one totals row (the row count and the exact sums), the captions frozen
     // and filterable; then the sheet "Parâmetros" with what produced it. Throws Error; returns
     // the warnings of write().
-    QStringList writeComparison(db::Query& query, const QList<Parameter>& parameters,
+    QStringList writeComparison(const balance::ComparisonResult& result,
+                                const QList<Parameter>& parameters,
                                 const std::function<void()>& checkpoint);
 };
 

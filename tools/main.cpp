@@ -12,7 +12,10 @@
 #include "StatementScript.h"
 
 #include "balance/BalanceStatement.h"
+#include "balance/ComparisonDataset.h"
 #include "balance/DetailStatement.h"
+#include "balance/SearchSession.h"
+#include "platform/bridge/QueryDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionPool.h"
 #include "platform/db/DbError.h"
@@ -193,7 +196,8 @@ int main(int argc, char** argv)
         limitStatements(connection, options.timeoutSeconds);
         if (options.printStatement) {
             tools::fillKeySets(connection, options);
-            tools::checkDetailKind(connection, options);
+            balance::SearchSession session(connection, tools::checkedSearch(connection, options));
+            tools::checkDetailKind(session, options);
             const QByteArray script = tools::statementScript(connection, options).toUtf8();
             connection.releaseHandle();
             if (std::fwrite(script.constData(), 1, size_t(script.size()), stdout) !=
@@ -205,13 +209,44 @@ int main(int argc, char** argv)
             }
             return tools::kDone;
         }
-        if (options.detail)
-            tools::runDetail(connection, query, options);
-        else
-            tools::runComparison(connection, query, options, &parts, waitForAny);
+        // One session for the run: the comparison, or the detail of one code, and their causes.
+        // The part connections open only once the search is known to be sound.
+        balance::BalanceSearch search = tools::checkedSearch(connection, options);
+        balance::SearchSession session(connection, std::move(search),
+                                       options.detail ? std::vector<db::Connection*>{}
+                                                      : parts.connectionsLike(connection),
+                                       waitForAny);
+        // The tool's runs end by finishing, failing or a signal: none is cancelled otherwise.
+        auto finished = [&control](bool done) {
+            if (!done)
+                throw tools::Interrupted{control.signal() ? control.signal() : SIGINT};
+        };
+        balance::ComparisonResult result;
+        std::optional<balance::CauseTables> causeTables;
+        if (options.detail) {
+            tools::checkDetailKind(session, options);
+            finished(session.openDetail(query));
+            if (options.causes) {
+                causeTables = session.explainDocuments();
+                finished(causeTables.has_value());
+            }
+        } else {
+            std::optional<balance::ComparisonResult> compared = session.compare(query);
+            finished(compared.has_value());
+            result = std::move(*compared);
+            if (options.causes) {
+                causeTables = session.explain(result, true);
+                finished(causeTables.has_value());
+            }
+        }
         control.checkpoint();
+        bridge::QueryDataset detailRows(query);
+        balance::ComparisonDataset comparisonRows(result);
+        report::Dataset& rows = options.detail ? static_cast<report::Dataset&>(detailRows)
+                                               : static_cast<report::Dataset&>(comparisonRows);
+        const int rowCount = options.detail ? query.recordCount() : result.size();
         // As the window does: an empty report is not printed, and nothing else is written.
-        if (pdfOutput && query.isEmpty()) {
+        if (pdfOutput && rowCount == 0) {
             fail(QStringLiteral("Não existem dados a serem impressos!"));
             return tools::kNothingToPrint;
         }
@@ -219,27 +254,27 @@ int main(int argc, char** argv)
         const QStringList& columns =
             options.detail ? balance::detailColumns() : balance::balanceColumns();
         std::optional<tools::ExtraColumns> causes;
-        if (options.causes)
-            causes = options.detail ? tools::detailCauses(connection, options)
-                                    : tools::comparisonCauses(connection, query, options);
+        if (causeTables)
+            causes = options.detail ? tools::detailCauses(query, *causeTables)
+                                    : tools::comparisonCauses(result, *causeTables);
         control.checkpoint();
         if (csvOutput) {
             tools::CsvWriter csv(options.csvExcel ? tools::CsvWriter::Dialect::Spreadsheet
                                                   : tools::CsvWriter::Dialect::Rfc4180);
             csv.header(causes ? columns + causes->names : columns);
             int row = 0;
-            for (query.first(); !query.eof(); query.next()) {
-                if (++row % 256 == 0)
+            for (rows.first(); !rows.eof(); rows.next(), ++row) {
+                if ((row + 1) % 256 == 0)
                     control.checkpoint();
                 if (!causes) {
-                    csv.row(query);
+                    csv.row(rows);
                     continue;
                 }
-                QList<QStringList> lines = causes->rowsOf(query);
+                QList<QStringList> lines = causes->rowsOf(row);
                 if (lines.isEmpty())
                     lines << QStringList(causes->names.size(), QString());
                 for (const QStringList& cells : std::as_const(lines))
-                    csv.row(query, cells, causes->numeric);
+                    csv.row(rows, cells, causes->numeric);
             }
             control.checkpoint();
             csvOutput->write(csv.text());
@@ -251,13 +286,13 @@ int main(int argc, char** argv)
             warnings = xlsxOutput->write(
                 options.detail ? QStringLiteral("Detalhe %1").arg(*options.detail)
                                : QStringLiteral("Comparação"),
-                columns, query, [&control] { control.checkpoint(); }, causes ? &*causes : nullptr);
+                columns, rows, [&control] { control.checkpoint(); }, causes ? &*causes : nullptr);
         else if (xlsxOutput)
             warnings = xlsxOutput->writeComparison(
-                query, tools::comparisonParameters(connection, options, query.recordCount()),
+                result, tools::comparisonParameters(connection, options, result.size()),
                 [&control] { control.checkpoint(); });
         if (pdfOutput)
-            tools::writeConferencePdf(connection, query, options, *pdfOutput);
+            tools::writeConferencePdf(connection, rows, options, *pdfOutput);
         // The last moment a signal stops the run; the files then take their names together.
         control.checkpoint();
         if (csvOutput)

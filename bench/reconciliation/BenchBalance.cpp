@@ -24,6 +24,7 @@
 #include "platform/db/Query.h"
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceStatement.h"
+#include "balance/CauseTables.h"
 #include "balance/CausesStatement.h"
 #include "balance/DetailStatement.h"
 
@@ -229,7 +230,10 @@ void benchCauses(db::Connection& connection, const Period& period, const QString
     comparison.setSql(balance::balanceStatement());
     balance::bindBalanceParameters(comparison, p);
     const double comparisonSeconds = bestOf(comparison, runs);
-    const QList<balance::ComparedRow> rows = balance::comparedRows(comparison);
+    QList<balance::ComparedRow> rows;
+    const balance::ComparisonResult result = balance::ComparisonResult::read(comparison, {});
+    for (const balance::ComparisonRow& row : result.rows())
+        rows << balance::comparedRowOf(row);
     const auto divergent = std::count_if(rows.begin(), rows.end(),
                                          [](const balance::ComparedRow& r) { return r.divergent; });
 

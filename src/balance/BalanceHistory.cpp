@@ -26,14 +26,15 @@ const QStringList& balanceHistoryStatement()
 }
 
 QList<MonthBalance> readBalanceHistory(db::Connection& connection,
-                                       const BalanceParameters& parameters, const QDate& firstMonth)
+                                       const BalanceParameters& parameters, const QDate& firstMonth,
+                                       const OpenQuery& open)
 {
     db::Query query(connection);
     query.setName(QStringLiteral("Q_SaldosMensais"));
     query.setSql(balanceHistoryStatement());
     bindBalanceParameters(query, parameters);
     query.bindDate(QStringLiteral("MES_INICIAL"), firstMonth);
-    query.open();
+    open(query);
     QList<MonthBalance> history;
     for (; !query.eof(); query.next())
         history << MonthBalance{query.field(QStringLiteral("DATA")).asDate(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "balance/OpenQuery.h"
 #include "platform/core/Decimal.h"
 
 #include <QDate>
@@ -31,8 +32,8 @@ const QStringList& balanceHistoryStatement();
 // The month ends from the month of `firstMonth` to the search's end date, for the counterpart
 // in parameters.codigoFavorecido; the search's key sets must be written on `connection`.
 QList<MonthBalance> readBalanceHistory(db::Connection& connection,
-                                       const BalanceParameters& parameters,
-                                       const QDate& firstMonth);
+                                       const BalanceParameters& parameters, const QDate& firstMonth,
+                                       const OpenQuery& open = openNow);
 
 // The month the balances parted: the first of the months they differ at the end of, up to
 // the last one; nullopt when they agree at the last month's end.

@@ -4,8 +4,6 @@
 #include "balance/SqlComposer.h"
 #include "platform/db/Query.h"
 
-#include <QHash>
-
 namespace finctb::balance {
 
 namespace {
@@ -41,14 +39,19 @@ const QStringList& causesStatement()
     return lines;
 }
 
+void openNow(db::Query& query)
+{
+    query.open();
+}
+
 QList<CauseDocument> readCauseDocuments(db::Connection& connection,
-                                        const BalanceParameters& parameters)
+                                        const BalanceParameters& parameters, const OpenQuery& open)
 {
     db::Query query(connection);
     query.setName(QStringLiteral("Q_Causas"));
     query.setSql(causesStatement());
     bindBalanceParameters(query, parameters);
-    query.open();
+    open(query);
     QList<CauseDocument> documents;
     documents.reserve(query.recordCount());
     for (; !query.eof(); query.next()) {
@@ -76,45 +79,10 @@ QList<CauseDocument> readCauseDocuments(db::Connection& connection,
     return documents;
 }
 
-namespace {
-
-template <class FieldOf> ComparedRow readComparedRow(const FieldOf& fieldOf)
-{
-    ComparedRow row;
-    row.code = fieldOf(QStringLiteral("CODIGO")).asInteger();
-    row.tipo = fieldOf(QStringLiteral("TIPO")).asString();
-    row.divergent = fieldOf(QStringLiteral("STATUS")).asString() == QLatin1String("DIF");
-    row.difference.opening = decimalOf(fieldOf(QStringLiteral("DIFF_VALOR_INICIO")));
-    row.difference.debits = decimalOf(fieldOf(QStringLiteral("DIFF_DEBITO")));
-    row.difference.credits = decimalOf(fieldOf(QStringLiteral("DIFF_CREDITO")));
-    row.difference.closing = decimalOf(fieldOf(QStringLiteral("DIFF_VALOR_FINAL")));
-    return row;
-}
-
-} // namespace
-
-ComparedRow comparedRow(const db::Query& comparison)
-{
-    return readComparedRow([&](const QString& name) { return comparison.field(name); });
-}
-
-QList<ComparedRow> comparedRows(const db::Query& comparison)
-{
-    QHash<QString, int> columns;
-    for (int c = 0; c < comparison.fieldCount(); ++c)
-        columns.insert(comparison.fieldAt(c).name().toUpper(), c);
-    QList<ComparedRow> rows;
-    rows.reserve(comparison.recordCount());
-    for (int r = 0; r < comparison.recordCount(); ++r)
-        rows << readComparedRow(
-            [&](const QString& name) { return comparison.cell(r, columns.value(name, -1)); });
-    return rows;
-}
-
 QList<RowCauses> explainDifferences(db::Connection& connection, const BalanceParameters& parameters,
-                                    const QList<ComparedRow>& rows)
+                                    const QList<ComparedRow>& rows, const OpenQuery& open)
 {
-    return assignCauses(rows, readCauseDocuments(connection, parameters));
+    return assignCauses(rows, readCauseDocuments(connection, parameters, open));
 }
 
 } // namespace finctb::balance

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "balance/DifferenceCauses.h"
+#include "balance/OpenQuery.h"
 
 #include <QStringList>
 
@@ -21,16 +22,13 @@ const QStringList& causesStatement();
 
 // Runs the causes statement for the search; its key sets must be written on `connection`.
 QList<CauseDocument> readCauseDocuments(db::Connection& connection,
-                                        const BalanceParameters& parameters);
-
-// The comparison row the query stands on (CODIGO, TIPO, STATUS and the four DIFF_ columns).
-ComparedRow comparedRow(const db::Query& comparison);
-// Every row of an open comparison, its cursor left where it is.
-QList<ComparedRow> comparedRows(const db::Query& comparison);
+                                        const BalanceParameters& parameters,
+                                        const OpenQuery& open = openNow);
 
 // The causes of the divergent rows of a comparison result, read on `connection` with the
 // search that produced it (its key sets written there).
 QList<RowCauses> explainDifferences(db::Connection& connection, const BalanceParameters& parameters,
-                                    const QList<ComparedRow>& rows);
+                                    const QList<ComparedRow>& rows,
+                                    const OpenQuery& open = openNow);
 
 } // namespace finctb::balance

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "balance/BalanceParameters.h"
+#include "balance/OpenQuery.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,12 +21,14 @@ namespace finctb::balance {
 // ordered: {"C", "F"} when the code names a client and a different supplier, one of "A",
 // "C", "F" for a single row, none without one. The search's key sets must be written on
 // `connection`.
-QStringList codeKinds(db::Connection& connection, const BalanceParameters& parameters);
+QStringList codeKinds(db::Connection& connection, const BalanceParameters& parameters,
+                      const OpenQuery& open = openNow);
 
 // Sets the sides (cliente, fornecedor) the detail of the comparison row of kind `tipo` (its
 // TIPO: "Cliente", "Fornecedor" or "Ambos") reads: the row's own side when its code has a
 // row of each kind, the search's sides otherwise. `parameters` are the row's search with its
 // code in codigoFavorecido; the search's key sets must be written on `connection`.
-void setDetailSides(db::Connection& connection, BalanceParameters& parameters, const QString& tipo);
+void setDetailSides(db::Connection& connection, BalanceParameters& parameters, const QString& tipo,
+                    const OpenQuery& open = openNow);
 
 } // namespace finctb::balance

@@ -1,5 +1,7 @@
 #include "balance/DivergenceStart.h"
 
+#include "balance/CauseTables.h"
+
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
@@ -39,7 +41,7 @@ const QStringList& divergenceStatement()
 }
 
 void dateOpeningDifferences(db::Connection& connection, const BalanceParameters& parameters,
-                            QList<RowCauses>& rows)
+                            QList<RowCauses>& rows, const OpenQuery& open)
 {
     QList<qint64> codes;
     for (const RowCauses& row : rows)
@@ -54,7 +56,7 @@ void dateOpeningDifferences(db::Connection& connection, const BalanceParameters&
     query.setName(QStringLiteral("Q_DivergeDesde"));
     query.setSql(divergenceStatement());
     bindBalanceParameters(query, parameters);
-    query.open();
+    open(query);
     QHash<QPair<qint64, QString>, DivergenceStart> since;
     for (; !query.eof(); query.next()) {
         const QDate before = query.field(QStringLiteral("ANTES_DE")).asDate();
@@ -87,7 +89,7 @@ BalanceParameters earlierPeriod(const BalanceParameters& parameters, const QDate
 
 std::optional<RowCauses> explainCounterpart(db::Connection& connection,
                                             const BalanceParameters& parameters,
-                                            const QString& tipo)
+                                            const QString& tipo, const OpenQuery& open)
 {
     QList<ComparedRow> rows;
     {
@@ -95,10 +97,13 @@ std::optional<RowCauses> explainCounterpart(db::Connection& connection,
         comparison.setName(QStringLiteral("Q_Comparacao"));
         comparison.setSql(balanceStatement());
         bindBalanceParameters(comparison, parameters);
-        comparison.open();
-        for (const ComparedRow& row : comparedRows(comparison))
+        open(comparison);
+        BalanceSearch search;
+        search.parameters = parameters;
+        const ComparisonResult result = ComparisonResult::read(comparison, search);
+        for (const ComparisonRow& row : result.rows())
             if (row.code == static_cast<qint64>(parameters.codigoFavorecido))
-                rows << row;
+                rows << comparedRowOf(row);
     }
     // The row of the kind asked for; a code's only row when the earlier days know it under
     // another kind (a client alone then, both in the period).
@@ -110,7 +115,7 @@ std::optional<RowCauses> explainCounterpart(db::Connection& connection,
         return std::nullopt;
     if (!rows.first().divergent)
         return RowCauses{rows.first(), {}};
-    return explainDifferences(connection, parameters, rows).value(0);
+    return explainDifferences(connection, parameters, rows, open).value(0);
 }
 
 } // namespace finctb::balance

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "balance/DifferenceCauses.h"
+#include "balance/OpenQuery.h"
 
 #include <QStringList>
 
@@ -21,7 +22,7 @@ const QStringList& divergenceStatement();
 // Dates the opening part (Cause::OpeningDiffers) of each row, looking at most 36 months
 // back: the search's key sets must be written on `connection`; writes key set 5.
 void dateOpeningDifferences(db::Connection& connection, const BalanceParameters& parameters,
-                            QList<RowCauses>& rows);
+                            QList<RowCauses>& rows, const OpenQuery& open = openNow);
 
 // The search of the days from `since` to the day before the period of `parameters`, with
 // the same counterpart, sides and filters, every counterpart kept.
@@ -32,6 +33,6 @@ BalanceParameters earlierPeriod(const BalanceParameters& parameters, const QDate
 // search's key sets must be written on `connection`.
 std::optional<RowCauses> explainCounterpart(db::Connection& connection,
                                             const BalanceParameters& parameters,
-                                            const QString& tipo);
+                                            const QString& tipo, const OpenQuery& open = openNow);
 
 } // namespace finctb::balance

@@ -2,7 +2,6 @@
 
 #include "platform/report/Report.h"
 
-#include <cmath>
 #include <vector>
 
 namespace finctb::conference {
@@ -19,13 +18,14 @@ constexpr double kSignGap = 0.6;
 constexpr double kSignShift = 0.3;
 
 // "C" for a credit (positive), "D" for a debit, a blank for zero (to the cent).
-QString signLetter(double amount)
+QString signLetter(const core::Decimal& amount)
 {
-    const double cents = std::round(amount * 100.0);
-    if (cents > 0)
+    switch (amount.rounded(2).sign()) {
+    case 1:
         return QStringLiteral("C");
-    if (cents < 0)
+    case -1:
         return QStringLiteral("D");
+    }
     return {};
 }
 
@@ -38,7 +38,7 @@ public:
         : TextElement(std::move(name), box, style), source_(source)
     {
     }
-    QString text(RenderContext&) const override { return signLetter(source_.value()); }
+    QString text(RenderContext&) const override { return signLetter(source_.total()); }
 
 private:
     const CalcField& source_;
@@ -56,8 +56,8 @@ public:
     void prepare(RenderContext& ctx) override { index_ = ctx.fieldIndex(field_); }
     QString text(RenderContext& ctx) const override
     {
-        const QVariant v = ctx.value(index_);
-        return v.isNull() ? QString() : signLetter(v.toDouble());
+        const std::optional<core::Decimal> v = core::Decimal::parse(ctx.exactText(index_));
+        return v ? signLetter(*v) : QString();
     }
 
 private:

@@ -3,9 +3,7 @@
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
-#include "balance/CausesStatement.h"
-#include "balance/ComparisonRun.h"
-#include "balance/DivergenceStart.h"
+#include "balance/SearchSession.h"
 #include "conference/SearchFilters.h"
 #include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
@@ -126,11 +124,33 @@ QString money(const core::Decimal& value)
                                 report::FormatSettings::brazilian());
 }
 
+// The lines printed under each DIF row: one per cause with its parts of the differences.
+QVector<QString> causeLines(const balance::ComparisonResult& result,
+                            const balance::CauseTables& causes)
+{
+    QVector<QString> lines;
+    lines.reserve(result.size());
+    for (const balance::ComparisonRow& row : result.rows()) {
+        QStringList texts;
+        if (const balance::RowCauses* explained = causes.causesOf(row.key()))
+            for (const balance::CausePart& part : explained->parts) {
+                const QString note = balance::causePartNote(part);
+                texts << QStringLiteral("%1%2: inicial %3, débitos %4, créditos %5, atual %6")
+                             .arg(balance::causeText(part.cause),
+                                  note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note),
+                                  money(part.amounts.opening), money(part.amounts.debits),
+                                  money(part.amounts.credits), money(part.amounts.closing));
+            }
+        lines << texts.join(u'\n');
+    }
+    return lines;
+}
+
 } // namespace
 
 TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* parent)
-    : TF_Print_Form5(parent), Q_Relatorio(dbutil::Data_Base()), BDERelatorio(Q_Relatorio),
-      BDECausas(BDERelatorio)
+    : TF_Print_Form5(parent), Q_Relatorio(dbutil::Data_Base()), BDERelatorio(result_),
+      BDECausas(result_)
 {
     setObjectName(QStringLiteral("F_RConferenciaContabilFinanceiro"));
     setWindowTitle(QString::fromUtf8("FIN051 - Conferência Financeiro X Contábil"));
@@ -654,14 +674,19 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     p.favorecidoSemSaldo = chkFavorecidoSemSaldo->isChecked();
     p.layout = layoutSaldos() ? QStringLiteral("S") : QStringLiteral("D");
     p.contaCorrenteEntidade = ckbFreteVenda->isChecked();
-    balance::ComparisonRun run(Q_Relatorio, search, dbutil::PartConnections());
+    balance::SearchSession session(database, search, dbutil::PartConnections());
+    session.setRunner([this](db::CancellableRun& run) {
+        return ui::openCancellable(run, this,
+                                   {clientLayout()->parentWidget(), B_Visualiza, B_Imprime, B_Sair},
+                                   B_Cancelar);
+    });
     // A cancelled statement ends the request silently, the filters as they were.
-    if (!ui::openCancellable(run, this,
-                             {clientLayout()->parentWidget(), B_Visualiza, B_Imprime, B_Sair},
-                             B_Cancelar))
+    std::optional<balance::ComparisonResult> result = session.compare(Q_Relatorio);
+    if (!result)
         throw Abort();
+    result_ = std::move(*result);
     rememberRequest(search);
-    if (Q_Relatorio.isEmpty()) {
+    if (result_.isEmpty()) {
         ui::Application::instance().dialogs().message(
             ui::MessageKind::Warning,
             QString::fromUtf8("ATENÇÃO: Não existem dados a serem impressos!"),
@@ -669,8 +694,14 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
         return;
     }
 
-    BDECausas.setLines(ckbCausas->isChecked() && !layoutSaldos() ? causeLines(database, p)
-                                                                 : QHash<int, QString>{});
+    QVector<QString> lines;
+    if (ckbCausas->isChecked() && !layoutSaldos() && result_.anyDivergent()) {
+        const std::optional<balance::CauseTables> causes = session.explain(result_, true);
+        if (!causes)
+            throw Abort();
+        lines = causeLines(result_, *causes);
+    }
+    BDECausas.setExtraField(QString::fromLatin1(kCauseLinesField), std::move(lines));
     const report::ReportSource source = layoutSaldos()
                                             ? report::ReportSource(ppReportSaldo, BDERelatorio)
                                             : report::ReportSource(ppRelatorio, BDECausas);
@@ -680,31 +711,19 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
         Preview(Sender, source);
 }
 
-QHash<int, QString>
-TF_RConferenciaContabilFinanceiro::causeLines(db::Connection& database,
-                                              const balance::BalanceParameters& parameters) const
+void TF_RConferenciaContabilFinanceiro::presetConsultation(const balance::BalanceSearch& search)
 {
-    const QList<balance::ComparedRow> rows = balance::comparedRows(Q_Relatorio);
-    QHash<QPair<qint64, QString>, QString> byRow;
-    QList<balance::RowCauses> explained = balance::explainDifferences(database, parameters, rows);
-    balance::dateOpeningDifferences(database, parameters, explained);
-    for (const balance::RowCauses& row : explained) {
-        QStringList lines;
-        for (const balance::CausePart& part : row.parts) {
-            const QString note = balance::causePartNote(part);
-            lines << QStringLiteral("%1%2: inicial %3, débitos %4, créditos %5, atual %6")
-                         .arg(balance::causeText(part.cause),
-                              note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note),
-                              money(part.amounts.opening), money(part.amounts.debits),
-                              money(part.amounts.credits), money(part.amounts.closing));
-        }
-        byRow.insert({row.row.code, row.row.tipo}, lines.join(u'\n'));
-    }
-    QHash<int, QString> lines;
-    for (int r = 0; r < rows.size(); ++r)
-        if (const QString text = byRow.value({rows[r].code, rows[r].tipo}); !text.isEmpty())
-            lines.insert(r, text);
-    return lines;
+    const balance::BalanceParameters& p = search.parameters;
+    vCodigoEmpresa = p.codigoEmpresa;
+    vFiliais = search.branchCodes;
+    vDataInicial = p.dataInicial;
+    vDataFinal = p.dataFinal;
+    vDataBase = p.dataBase;
+    vClientes = p.cliente;
+    vFornecedor = p.fornecedor;
+    vStatusDif = p.statusDif;
+    vAdiantamento = p.adiantamento;
+    vConsulta = true;
 }
 
 ConferenceEchoes TF_RConferenciaContabilFinanceiro::echoes(bool balances) const

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "balance/BalanceSearch.h"
-#include "conference/CauseLinesDataset.h"
+#include "balance/CauseTables.h"
+#include "balance/ComparisonDataset.h"
 #include "conference/CompanyBranchFilter.h"
 #include "conference/ConferenceLayouts.h"
 #include "conference/RememberedFilters.h"
-#include "platform/bridge/QueryDataset.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "templates/TF_Print_Form5.h"
@@ -78,6 +78,9 @@ public:
     void B_PadraoClick(QObject* Sender);
     // "FIN051_01_2025-03.pdf": the company and the period asked for.
     QString proposedPdfName() const override;
+    // The consultation's hand-over: its search's company, dates, counterpart kinds, status
+    // filter, branches and advance titles, in consultation mode.
+    void presetConsultation(const balance::BalanceSearch& search);
 
     // Preset interface, applied when the window is shown.
     QDate vDataInicial;
@@ -130,9 +133,11 @@ public:
     db::Query Q_Relatorio;
     report::Report ppRelatorio;
     report::Report ppReportSaldo;
-    bridge::QueryDataset BDERelatorio;
+    // The last request's rows, which both layouts print.
+    const balance::ComparisonResult& result() const { return result_; }
+    balance::ComparisonDataset BDERelatorio;
     // What the detailed layout prints: the rows with their causes' lines.
-    CauseLinesDataset BDECausas;
+    balance::ComparisonDataset BDECausas;
 
     // The accounts echo; "" when no account is listed.
     const QString& contas() const { return Contas; }
@@ -146,9 +151,7 @@ private:
     void bindEvents();
     // Shows a refusal, gives the focus to the field and ends the action silently.
     ConferenceEchoes echoes(bool balances) const;
-    // The lines of each DIF row's causes, by row of Q_Relatorio.
-    QHash<int, QString> causeLines(db::Connection& database,
-                                   const balance::BalanceParameters& parameters) const;
+    balance::ComparisonResult result_;
     void beforePrint(bool balances);
     void applyOptions(const SavedFilters& filters);
     void rememberRequest(const balance::BalanceSearch& search) const;

@@ -1,10 +1,9 @@
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
-#include "balance/BalanceHistory.h"
-#include "balance/CausesStatement.h"
+#include "balance/ComparisonColumns.h"
 #include "balance/DetailStatement.h"
-#include "balance/DivergenceStart.h"
 #include "dbutil/Routines.h"
+#include "platform/core/Exceptions.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/ui/Application.h"
@@ -19,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace finctb::reconciliation {
 
@@ -27,14 +25,7 @@ TF_DetalheDivergenciaContabilFinanceiro* F_DetalheDivergenciaContabilFinanceiro 
 
 namespace {
 
-const QColor kFinanceiro(167, 243, 186);
-const QColor kContabil(148, 201, 254);
-const QColor kDiferenca(231, 116, 113);
-const QColor kEvenRow(219, 219, 219);
 const QString kCause = QStringLiteral("CAUSA");
-// The chart shows a year, or every month since the balances parted, up to three years.
-constexpr int kChartMonths = 12;
-constexpr int kChartMonthsAtMost = 36;
 
 QString dayText(const QDate& date)
 {
@@ -62,12 +53,16 @@ QLabel* headerLabel(const char* name, const QString& text, bool value, QWidget* 
 
 void setUpDetailGrid(grid::BandedGrid& g)
 {
+    using balance::Band;
+    using balance::ComparisonColumns;
     using grid::GridBand;
     using grid::GridColumn;
-    g.setBands({GridBand{QString(), QColor(), 522 + 230},
-                GridBand{QStringLiteral("Financeiro"), kFinanceiro, 212},
-                GridBand{QStringLiteral("Contabil"), kContabil, 191},
-                GridBand{QString::fromUtf8("Diferença"), kDiferenca, 178}});
+    auto styled = [](Band b, int width) {
+        return GridBand{ComparisonColumns::band(b).caption, ComparisonColumns::band(b).colour,
+                        width};
+    };
+    g.setBands({styled(Band::Counterpart, 522 + 230), styled(Band::Financial, 212),
+                styled(Band::Ledger, 191), styled(Band::Difference, 178)});
     const Qt::Alignment centred = Qt::AlignCenter;
     auto column = [&](const char* name, const char* caption, const char* field, int band,
                       int position, int width) {
@@ -100,8 +95,8 @@ void setUpDetailGrid(grid::BandedGrid& g)
     g.setSummary(QStringLiteral("DATA"), grid::Summary::Count);
     for (const grid::GridColumn& c : g.columns())
         if (c.band > 0)
-            g.setSummary(c.name, grid::Summary::Sum, QStringLiteral("#,0.00"));
-    g.setEvenRowColor(kEvenRow);
+            g.setSummary(c.name, grid::Summary::Sum, ComparisonColumns::footerAmountFormat());
+    g.setEvenRowColor(ComparisonColumns::evenDetailRow());
 }
 
 TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro(QWidget* parent)
@@ -114,6 +109,11 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
         b->setEnabled(false);
     }
     b_grafico->setEnabled(false);
+    B_Cancelar = new ui::SpeedButton(QStringLiteral("B_Cancelar"), QStringLiteral("Cancelar"),
+                                     QStringLiteral("Interromper a consulta (Esc)"), ToolBar1);
+    B_Cancelar->setShowHint(true);
+    addToToolBar(B_Cancelar);
+    B_Cancelar->hide();
 
     pnlFavorecido = new QFrame(this);
     pnlFavorecido->setObjectName(QStringLiteral("pnlFavorecido"));
@@ -195,104 +195,55 @@ void TF_DetalheDivergenciaContabilFinanceiro::Q_ConsultaAfterOpen()
         Q_Consulta.setDisplayFormat(QString::fromLatin1(field), QStringLiteral(",0.00"));
 }
 
-void TF_DetalheDivergenciaContabilFinanceiro::abre(const balance::BalanceSearch& search,
-                                                   const QString& codigo,
-                                                   const QString& razaoSocial)
+void TF_DetalheDivergenciaContabilFinanceiro::mostra(balance::SearchSession& session,
+                                                     balance::CounterpartDetail detail)
 {
-    grdDebitos->setSource(nullptr);
-    Q_Consulta.close();
-    if (Q_Consulta.connection())
-        balance::writeKeySets(*Q_Consulta.connection(), search);
-    balance::bindBalanceParameters(Q_Consulta, search.parameters);
-    Q_Consulta.open();
+    session_ = &session;
+    detail_ = std::move(detail);
     Q_ConsultaAfterOpen();
-    grdDebitos->setSource(std::make_unique<CauseColumnSource>(Q_Consulta, kCause));
-    txtCodigo->setText(codigo);
-    txtRazaoSocial->setText(razaoSocial);
-}
-
-void TF_DetalheDivergenciaContabilFinanceiro::mostraCausas(const balance::BalanceSearch& search,
-                                                           const balance::ComparedRow& row)
-{
-    db::Connection& connection = *Q_Consulta.connection();
-    balance::writeKeySets(connection, search);
-    const QList<balance::CauseDocument> documents =
-        balance::readCauseDocuments(connection, search.parameters);
-
-    QHash<QPair<QString, QDate>, QStringList> byDocument;
-    for (const balance::CauseDocument& d : documents) {
-        QStringList& causes = byDocument[{d.document, d.date}];
-        const QString text = balance::causeText(d.cause);
-        if (!causes.contains(text))
-            causes << text;
-    }
-    int document = -1, date = -1;
-    for (int c = 0; c < Q_Consulta.fieldCount(); ++c) {
-        const QString name = Q_Consulta.fieldAt(c).name().toUpper();
-        if (name == QLatin1String("DOCUMENTO"))
-            document = c;
-        else if (name == QLatin1String("DATA"))
-            date = c;
-    }
     QVector<QString> rowCauses;
+    const int document = grid::QuerySource(Q_Consulta).fieldIndex(QStringLiteral("DOCUMENTO"));
+    const int date = grid::QuerySource(Q_Consulta).fieldIndex(QStringLiteral("DATA"));
     for (int r = 0; r < Q_Consulta.recordCount(); ++r)
-        rowCauses << byDocument
-                         .value({Q_Consulta.cell(r, document).asString(),
-                                 Q_Consulta.cell(r, date).asDate()})
-                         .join(QStringLiteral("; "));
+        rowCauses << detail_.causes.documentCauses(Q_Consulta.cell(r, document).asString(),
+                                                   Q_Consulta.cell(r, date).asDate());
     grdDebitos->setSource(std::make_unique<CauseColumnSource>(Q_Consulta, kCause, rowCauses));
+    txtCodigo->setText(QString::number(detail_.row.code));
+    txtRazaoSocial->setText(detail_.row.name);
 
-    QList<balance::RowCauses> explained = balance::assignCauses({row}, documents);
-    search_ = search;
-    row_ = row;
-    divergingSince_ = {};
     tblCausasAnteriores->hide();
     lblCausasAnteriores->clear();
-    if (explained.isEmpty()) {
+    const balance::RowCauses* causes = detail_.causes.causesOf(detail_.row.key());
+    if (!causes) {
         pnlCausas->hide();
         return;
     }
-    balance::dateOpeningDifferences(connection, search.parameters, explained);
-    for (const balance::CausePart& part : explained.first().parts)
-        if (part.divergingSince)
-            divergingSince_ = part.divergingSince->since;
-    tblCausas->showCauses(explained.first());
+    tblCausas->showCauses(*causes);
     // Earlier days to explain only when the difference began before the period.
-    btnCausasAnteriores->setVisible(divergingSince_.isValid() &&
-                                    divergingSince_ < search.parameters.dataInicial);
-    mostraSaldos(divergingSince_);
+    btnCausasAnteriores->setVisible(detail_.earlierToExplain());
+    chtSaldos->showHistory(detail_.history);
     pnlCausas->show();
-}
-
-void TF_DetalheDivergenciaContabilFinanceiro::mostraSaldos(const QDate& divergingSince)
-{
-    const QDate end = search_.parameters.dataFinal;
-    QDate first = end.addMonths(1 - kChartMonths);
-    if (divergingSince.isValid() && divergingSince < first)
-        first = std::max(divergingSince, end.addMonths(1 - kChartMonthsAtMost));
-    db::Connection& connection = *Q_Consulta.connection();
-    balance::writeKeySets(connection, search_);
-    chtSaldos->showHistory(balance::readBalanceHistory(connection, search_.parameters, first));
 }
 
 void TF_DetalheDivergenciaContabilFinanceiro::btnCausasAnterioresClick(QObject*)
 {
-    if (!divergingSince_.isValid() || divergingSince_ >= search_.parameters.dataInicial)
+    if (!session_ || !detail_.earlierToExplain())
         return;
-    db::Connection& connection = *Q_Consulta.connection();
-    balance::writeKeySets(connection, search_);
-    const balance::BalanceParameters earlier =
-        balance::earlierPeriod(search_.parameters, divergingSince_);
-    const std::optional<balance::RowCauses> causes =
-        balance::explainCounterpart(connection, earlier, row_.tipo);
-    const QString period = QString::fromUtf8("de %1 a %2")
-                               .arg(dayText(earlier.dataInicial), dayText(earlier.dataFinal));
-    if (!causes || causes->parts.isEmpty()) {
+    const balance::SearchSession::RunnerScope here(*session_, [this](db::CancellableRun& run) {
+        return ui::openCancellable(run, this, {pnlCausas, grdDebitos, B_Sair}, B_Cancelar);
+    });
+    const std::optional<balance::EarlierCauses> earlier = session_->earlierCauses(detail_);
+    if (!earlier)
+        throw Abort();
+    const QString period =
+        QString::fromUtf8("de %1 a %2")
+            .arg(dayText(earlier->period.dataInicial), dayText(earlier->period.dataFinal));
+    if (!earlier->causes || earlier->causes->parts.isEmpty()) {
         tblCausasAnteriores->hide();
         lblCausasAnteriores->setText(QString::fromUtf8("Nenhuma diferença %1").arg(period));
         return;
     }
-    tblCausasAnteriores->showCauses(*causes);
+    tblCausasAnteriores->showCauses(*earlier->causes);
     tblCausasAnteriores->show();
     lblCausasAnteriores->setText(QString::fromUtf8("Causas %1").arg(period));
 }

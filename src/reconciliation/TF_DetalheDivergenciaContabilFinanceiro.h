@@ -1,7 +1,6 @@
 #pragma once
 
-#include "balance/BalanceSearch.h"
-#include "balance/DifferenceCauses.h"
+#include "balance/SearchSession.h"
 #include "platform/db/Query.h"
 #include "reconciliation/CauseSummaryTable.h"
 #include "templates/TF_Consult_Form5.h"
@@ -30,14 +29,11 @@ public:
 
     void FormCreate(QObject* Sender) override;
     void Q_ConsultaAfterOpen();
-    // Writes the search's key sets, binds the detail of one counterpart (its code in
-    // codigoFavorecido), opens it and shows the counterpart's code and name in the header.
-    void abre(const balance::BalanceSearch& search, const QString& codigo,
-              const QString& razaoSocial);
-    // The cause of each document row and, above the grid, the causes of the row's four
+    // Shows the detail `session` ran into Q_Consulta: the counterpart's code and name in the
+    // header, the cause of each document row and, above the grid, the causes of the row's four
     // differences (the opening one dated) beside the chart of both closing balances month by
-    // month; `search` as given to abre, `row` the consultation's row.
-    void mostraCausas(const balance::BalanceSearch& search, const balance::ComparedRow& row);
+    // month. The session outlives the window.
+    void mostra(balance::SearchSession& session, balance::CounterpartDetail detail);
     // The causes of the days from the opening difference's start to the day before the
     // period, under the row's causes.
     void btnCausasAnterioresClick(QObject* Sender);
@@ -54,14 +50,13 @@ public:
     CauseSummaryTable* tblCausasAnteriores;
     BalanceHistoryChart* chtSaldos;
     grid::BandedGrid* grdDebitos;
+    // Shown while a statement of the window runs; Esc does the same.
+    ui::SpeedButton* B_Cancelar;
     db::Query Q_Consulta;
 
 private:
-    void mostraSaldos(const QDate& divergingSince);
-
-    balance::BalanceSearch search_;
-    balance::ComparedRow row_;
-    QDate divergingSince_; // the opening difference's start, when dated
+    balance::SearchSession* session_ = nullptr;
+    balance::CounterpartDetail detail_;
 };
 
 // The detail window open now (null when none).

@@ -2,9 +2,7 @@
 
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceStatement.h"
-#include "balance/CausesStatement.h"
-#include "balance/ComparisonRun.h"
-#include "balance/DetailSides.h"
+#include "balance/ComparisonColumns.h"
 #include "conference/CompanyBranchFilter.h"
 #include "conference/RememberedFilters.h"
 #include "conference/SearchFilters.h"
@@ -21,7 +19,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/WidgetEvents.h"
-#include "reconciliation/CauseColumnSource.h"
+#include "reconciliation/ComparisonGridSource.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
 #include <QCheckBox>
@@ -42,25 +40,35 @@ namespace finctb::reconciliation {
 
 namespace {
 
-const QColor kFinanceiro(167, 243, 186);
-const QColor kContabil(148, 201, 254);
-const QColor kDiferenca(231, 116, 113);
-const QColor kDifRow(253, 226, 225);
 const QString kMainCause = QStringLiteral("CAUSA_PRINCIPAL");
 constexpr int kXlsRowLimit = 65530;
 
-const char* const kAmountFields[] = {"diff_credito",
-                                     "diff_debito",
-                                     "diff_valor_inicio",
-                                     "diff_valor_final",
-                                     "valor_credito_financeiro",
-                                     "valor_credito_contabil",
-                                     "valor_debito_financeiro",
-                                     "valor_debito_contabil",
-                                     "VALOR_ANTERIOR_FINANCEIRO",
-                                     "valor_anterior_contabil",
-                                     "valor_atual_financeiro",
-                                     "valor_atual_contabil"};
+// The grid's name and width of each column the comparison shows, in its order.
+struct GridPlace
+{
+    const char* name;
+    int width;
+};
+const GridPlace kGridPlaces[] = {
+    {"DBTVConsultaCodigo", 55},
+    {"DBTVConsultaRAZAO_SOCIAL", 146},
+    {"DBTVConsultaTIPO", 72},
+    {"DBTVConsultaSTATUS", 52},
+    {"DBTVConsultaVALOR_ANTERIOR_FINANCEIRO", 110},
+    {"DBTVConsultaColumnVALOR_DEBITO_FINANCEIRO", 120},
+    {"DBTVConsultaColumnVALOR_CREDITO_FINANCEIRO", 87},
+    {"DBTVConsultaVALOR_ATUAL_FINANCEIRO", 79},
+    {"DBTVConsultaVALOR_ANTERIOR_CONTABIL", 93},
+    {"DBTVConsultaDEBITO_CONTABIL", 96},
+    {"DBTVConsultaVALOR_CREDITO_CONTABIL", 88},
+    {"DBTVConsultaVALOR_ATUAL_CONTABIL", 96},
+    {"DBTVConsultaColumndiff_valor_inicio", 86},
+    {"DBTVConsultaColumndiff_debito", 79},
+    {"DBTVConsultaColumndiff_credito", 85},
+    {"DBTVConsultaColumndiff_valor_final", 92},
+};
+// The bands' widths: the counterpart's, each side's, the differences', the cause's.
+const int kBandWidths[] = {209 + 72 + 52, 400, 373, 342, 270};
 
 // The height of a memo that shows `lines` whole lines.
 int wholeLines(const QPlainTextEdit& memo, int lines)
@@ -90,63 +98,45 @@ QString upperExtension(const QString& fileName)
 
 void setUpConsultationGrid(grid::BandedGrid& g)
 {
+    using balance::ComparisonColumns;
     using grid::GridBand;
     using grid::GridColumn;
-    g.setBands({GridBand{QString(), QColor(), 209 + 72 + 52},
-                GridBand{QStringLiteral("Financeiro"), kFinanceiro, 400},
-                GridBand{QStringLiteral("Contabil"), kContabil, 373},
-                GridBand{QString::fromUtf8("Diferença"), kDiferenca, 342},
-                // What explains the difference, after it; filled once the rows are shown.
-                GridBand{QStringLiteral("Causa"), QColor(), 270}});
-    const Qt::Alignment centred = Qt::AlignCenter;
-    auto value = [&](const char* name, const char* caption, const char* field, int band,
-                     int position, int width) {
-        return GridColumn{QString::fromLatin1(name),
-                          QString::fromUtf8(caption),
-                          QString::fromLatin1(field),
+    QList<GridBand> bands;
+    for (const balance::BandStyle& band : ComparisonColumns::bands())
+        bands.append(GridBand{band.caption, band.colour, kBandWidths[int(band.band)]});
+    g.setBands(bands);
+    QList<GridColumn> columns;
+    QList<int> positions(bands.size(), 0);
+    const QList<balance::ShownColumn>& shown = ComparisonColumns::shown();
+    for (int c = 0; c < shown.size(); ++c) {
+        const int band = int(shown[c].band);
+        GridColumn column{QString::fromLatin1(kGridPlaces[c].name),
+                          shown[c].caption,
+                          shown[c].field,
                           band,
-                          position,
-                          width,
-                          centred,
-                          true};
-    };
-    g.setColumns({
-        GridColumn{QStringLiteral("DBTVConsultaCodigo"), QString::fromUtf8("Código"),
-                   QStringLiteral("CODIGO"), 0, 0, 55},
-        GridColumn{QStringLiteral("DBTVConsultaRAZAO_SOCIAL"), QString::fromUtf8("Razão Social"),
-                   QStringLiteral("RAZAO_SOCIAL"), 0, 1, 146},
-        GridColumn{QStringLiteral("DBTVConsultaTIPO"), QStringLiteral("Tipo"),
-                   QStringLiteral("TIPO"), 0, 2, 72},
-        GridColumn{QStringLiteral("DBTVConsultaSTATUS"), QStringLiteral("Status"),
-                   QStringLiteral("STATUS"), 0, 3, 52},
-        value("DBTVConsultaVALOR_ANTERIOR_FINANCEIRO", "Inicio", "VALOR_ANTERIOR_FINANCEIRO", 1, 0,
-              110),
-        value("DBTVConsultaColumnVALOR_DEBITO_FINANCEIRO", "Débito", "VALOR_DEBITO_FINANCEIRO", 1,
-              1, 120),
-        value("DBTVConsultaColumnVALOR_CREDITO_FINANCEIRO", "Crédito", "VALOR_CREDITO_FINANCEIRO",
-              1, 2, 87),
-        value("DBTVConsultaVALOR_ATUAL_FINANCEIRO", "Final", "VALOR_ATUAL_FINANCEIRO", 1, 3, 79),
-        value("DBTVConsultaVALOR_ANTERIOR_CONTABIL", "Inicio", "VALOR_ANTERIOR_CONTABIL", 2, 0, 93),
-        value("DBTVConsultaDEBITO_CONTABIL", "Débito", "VALOR_DEBITO_CONTABIL", 2, 1, 96),
-        value("DBTVConsultaVALOR_CREDITO_CONTABIL", "Crédito", "VALOR_CREDITO_CONTABIL", 2, 2, 88),
-        value("DBTVConsultaVALOR_ATUAL_CONTABIL", "Final", "VALOR_ATUAL_CONTABIL", 2, 3, 96),
-        value("DBTVConsultaColumndiff_valor_inicio", "Inicio", "DIFF_VALOR_INICIO", 3, 0, 86),
-        value("DBTVConsultaColumndiff_debito", "Débito", "DIFF_DEBITO", 3, 1, 79),
-        value("DBTVConsultaColumndiff_credito", "Crédito", "DIFF_CREDITO", 3, 2, 85),
-        value("DBTVConsultaColumndiff_valor_final", "Final", "DIFF_VALOR_FINAL", 3, 3, 92),
-        // Filled after the rows: what carries most of the row's closing difference.
-        GridColumn{QStringLiteral("DBTVConsultaCAUSA_PRINCIPAL"), QStringLiteral("Causa principal"),
-                   kMainCause, 4, 0, 270},
-    });
+                          positions[band]++,
+                          kGridPlaces[c].width};
+        if (shown[c].amount) {
+            column.headerAlignment = Qt::AlignCenter;
+            column.bandHeaderColor = true;
+        }
+        columns.append(column);
+    }
+    // Filled after the rows: what carries most of the row's closing difference.
+    columns.append(GridColumn{QStringLiteral("DBTVConsultaCAUSA_PRINCIPAL"),
+                              QStringLiteral("Causa principal"), kMainCause,
+                              int(balance::Band::Cause), 0, 270});
+    g.setColumns(columns);
     // A divergent row stands out; the name takes the room the figures leave.
-    g.setRowMark(QStringLiteral("STATUS"), QStringLiteral("DIF"), kDifRow);
+    g.setRowMark(QStringLiteral("STATUS"), QStringLiteral("DIF"),
+                 ComparisonColumns::divergentRow());
     g.setStretchColumn(QStringLiteral("DBTVConsultaRAZAO_SOCIAL"));
     g.setSearchColumns(
         {QStringLiteral("DBTVConsultaCodigo"), QStringLiteral("DBTVConsultaRAZAO_SOCIAL")});
     g.setSummary(QStringLiteral("DBTVConsultaCodigo"), grid::Summary::Count);
     for (const grid::GridColumn& c : g.columns())
         if (c.band > 0 && c.field != kMainCause)
-            g.setSummary(c.name, grid::Summary::Sum, QStringLiteral("#,0.00"));
+            g.setSummary(c.name, grid::Summary::Sum, ComparisonColumns::footerAmountFormat());
 }
 
 TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* parent)
@@ -395,7 +385,7 @@ void TF_DivergenciaContabilFinanceiro::rememberSearch() const
 {
     if (!remembered_)
         return;
-    remembered_->save(conference::filtersOf(shownSearch_));
+    remembered_->save(conference::filtersOf(result_.search()));
 }
 
 void TF_DivergenciaContabilFinanceiro::cmbEmpresaExit(QObject*)
@@ -425,6 +415,16 @@ void TF_DivergenciaContabilFinanceiro::edtDataFinalExit(QObject*)
     filters_->endDateExited();
 }
 
+balance::SearchSession::Runner TF_DivergenciaContabilFinanceiro::cancellableRunner()
+{
+    return [this](db::CancellableRun& run) {
+        return ui::openCancellable(
+            run, this,
+            {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza, b_detalhe, b_imprime},
+            B_Cancelar);
+    };
+}
+
 void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
 {
     TF_Consult_Form5::B_LocalizaClick(Sender);
@@ -434,26 +434,27 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     balance::BalanceSearch search = filters_->search(database);
     search.parameters.adiantamento = true;
 
-    // The search runs on a query of its own; the grid keeps the previous result, and the
-    // window the search behind it, until the new one has all its rows, so a refused,
+    // The search runs in a session and on a query of its own; the grid keeps the previous
+    // result, and the window its session, until the new one has all its rows, so a refused,
     // cancelled or failed search leaves both as they were.
+    auto session = std::make_unique<balance::SearchSession>(database, std::move(search),
+                                                            dbutil::PartConnections());
+    session->setRunner(cancellableRunner());
     auto pending = std::make_unique<db::Query>(database);
-    balance::ComparisonRun run(*pending, search, dbutil::PartConnections());
-    if (!ui::openCancellable(
-            run, this,
-            {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza, b_detalhe, b_imprime},
-            B_Cancelar))
+    std::optional<balance::ComparisonResult> result = session->compare(*pending);
+    if (!result)
         throw Abort();
     grdDebitos->setSource(nullptr);
     Q_Consulta_ = std::move(pending);
-    shownSearch_ = search;
+    session_ = std::move(session);
+    result_ = std::move(*result);
     Q_ConsultaAfterOpen();
-    grdDebitos->setSource(std::make_unique<CauseColumnSource>(*Q_Consulta_, kMainCause));
+    grdDebitos->setSource(std::make_unique<ComparisonGridSource>(result_, kMainCause));
     // The rows first; their causes once the grid has shown them.
     QTimer::singleShot(0, this,
                        [this, number] { ui::guarded([&] { preencheCausaPrincipal(number); }); });
 
-    const bool rows = !Q_Consulta_->isEmpty();
+    const bool rows = !result_.isEmpty();
     b_imprime->setVisible(rows);
     b_imprime->setEnabled(rows);
     rememberSearch();
@@ -461,31 +462,24 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
 
 void TF_DivergenciaContabilFinanceiro::preencheCausaPrincipal(int search)
 {
-    if (search != searchNumber_ || !Q_Consulta_->isOpen() || Q_Consulta_->isEmpty())
+    if (search != searchNumber_ || !session_ || result_.isEmpty())
         return;
     grdDebitos->repaint();
-    const QList<balance::ComparedRow> rows = balance::comparedRows(*Q_Consulta_);
-    db::Connection& database = dbutil::Data_Base();
-    QList<balance::RowCauses> explained;
+    std::optional<balance::CauseTables> causes;
     try {
-        balance::writeKeySets(database, shownSearch_);
-        explained = balance::explainDifferences(database, shownSearch_.parameters, rows);
+        causes = session_->explain(result_, false);
     } catch (const db::ConnectionBusy&) {
         // Another window's statement holds the shared connection: try again after it.
         QTimer::singleShot(
             200, this, [this, search] { ui::guarded([&] { preencheCausaPrincipal(search); }); });
         return;
     }
-    QHash<QPair<qint64, QString>, QString> mainCauses;
-    for (const balance::RowCauses& row : explained)
-        if (const std::optional<balance::Cause> cause = row.mainCause())
-            mainCauses.insert({row.row.code, row.row.tipo}, balance::causeText(*cause));
-    QVector<QString> causes;
-    causes.reserve(rows.size());
-    for (const balance::ComparedRow& row : rows)
-        causes << mainCauses.value({row.code, row.tipo});
+    // Stopped by the user: the column stays empty, the rows as they are.
+    if (!causes || search != searchNumber_)
+        return;
     const int focused = grdDebitos->focusedRow();
-    grdDebitos->setSource(std::make_unique<CauseColumnSource>(*Q_Consulta_, kMainCause, causes));
+    grdDebitos->setSource(
+        std::make_unique<ComparisonGridSource>(result_, kMainCause, causes->mainCauses(result_)));
     causesShownFor_ = search;
     for (int r = 0; focused > 0 && r < grdDebitos->rowCount(); ++r)
         if (grdDebitos->sourceRow(r) == focused) {
@@ -496,8 +490,10 @@ void TF_DivergenciaContabilFinanceiro::preencheCausaPrincipal(int search)
 
 void TF_DivergenciaContabilFinanceiro::Q_ConsultaAfterOpen()
 {
-    for (const char* field : kAmountFields)
-        Q_Consulta_->setDisplayFormat(QString::fromLatin1(field), QStringLiteral(",0.00"));
+    for (const balance::ShownColumn& column : balance::ComparisonColumns::shown())
+        if (column.amount)
+            Q_Consulta_->setDisplayFormat(column.field,
+                                          balance::ComparisonColumns::gridAmountFormat());
 }
 
 void TF_DivergenciaContabilFinanceiro::DBTVConsultaDblClick(QObject* Sender)
@@ -509,7 +505,7 @@ void TF_DivergenciaContabilFinanceiro::btnExportaExcelClick(QObject*)
 {
     if (grdDebitos->rowCount() == 0)
         return;
-    const balance::BalanceParameters& p = shownSearch_.parameters;
+    const balance::BalanceParameters& p = result_.search().parameters;
     const QString fileName = dbutil::EscolheArquivoExportacao(
         dbutil::proposedFileName(QStringLiteral("Conciliacao"), p.codigoEmpresa, p.dataInicial,
                                  p.dataFinal, QStringLiteral("xlsx")));
@@ -532,46 +528,30 @@ void TF_DivergenciaContabilFinanceiro::btnExportaExcelClick(QObject*)
 
 void TF_DivergenciaContabilFinanceiro::b_imprimeClick(QObject*)
 {
+    if (!session_)
+        return;
     // The printout is of the result on screen: its search, not the filters as edited since.
-    const balance::BalanceParameters& p = shownSearch_.parameters;
     std::unique_ptr<conference::TF_RConferenciaContabilFinanceiro> report(
         templates::createPrintForm<conference::TF_RConferenciaContabilFinanceiro>(this));
-    report->vCodigoEmpresa = p.codigoEmpresa;
-    report->vFiliais = shownSearch_.branchCodes;
-    report->vDataInicial = p.dataInicial;
-    report->vDataFinal = p.dataFinal;
-    report->vDataBase = p.dataBase;
-    report->vClientes = p.cliente;
-    report->vFornecedor = p.fornecedor;
-    report->vStatusDif = p.statusDif;
-    report->vAdiantamento = p.adiantamento;
-    report->vConsulta = true;
+    report->presetConsultation(result_.search());
     ui::showModal(report.get());
 }
 
 void TF_DivergenciaContabilFinanceiro::b_detalheClick(QObject*)
 {
-    if (!Q_Consulta_->isOpen() || Q_Consulta_->isEmpty() || grdDebitos->focusedRow() < 0)
+    if (!session_ || result_.isEmpty() || grdDebitos->focusedRow() < 0)
         return;
+    const balance::ComparisonRow& row = result_.row(grdDebitos->focusedRow());
     std::unique_ptr<TF_DetalheDivergenciaContabilFinanceiro> detail(
         templates::createForm<TF_DetalheDivergenciaContabilFinanceiro>());
+    // The detail of the row on screen, run under this window's wait indicator: a cancelled
+    // one opens nothing.
+    std::optional<balance::CounterpartDetail> shown = session_->detail(row, detail->Q_Consulta);
+    if (!shown)
+        throw Abort();
     F_DetalheDivergenciaContabilFinanceiro = detail.get();
     auto release = qScopeGuard([] { F_DetalheDivergenciaContabilFinanceiro = nullptr; });
-
-    // The detail of the row on screen: the search that produced it, for its counterpart and
-    // the sides the row was compared with.
-    balance::BalanceSearch search = shownSearch_;
-    search.parameters.statusDif = false;
-    search.parameters.codigoFavorecido =
-        grdDebitos->focusedValue(QStringLiteral("CODIGO")).toDouble();
-    db::Connection& database = dbutil::Data_Base();
-    balance::writeKeySets(database, search);
-    balance::setDetailSides(database, search.parameters,
-                            grdDebitos->focusedValue(QStringLiteral("TIPO")).toString());
-    detail->abre(search, grdDebitos->focusedValue(QStringLiteral("CODIGO")).toString(),
-                 grdDebitos->focusedValue(QStringLiteral("RAZAO_SOCIAL")).toString());
-    detail->mostraCausas(search,
-                         balance::comparedRows(*Q_Consulta_).value(grdDebitos->focusedRow()));
+    detail->mostra(*session_, std::move(*shown));
     ui::showModal(detail.get());
 }
 

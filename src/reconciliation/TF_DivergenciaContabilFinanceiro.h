@@ -1,6 +1,8 @@
 #pragma once
 
 #include "balance/BalanceSearch.h"
+#include "balance/ComparisonResult.h"
+#include "balance/SearchSession.h"
 #include "platform/db/Query.h"
 #include "templates/TF_Consult_Form5.h"
 
@@ -80,6 +82,8 @@ public:
     db::Query& Q_Filial();
     // The result the grid shows; a new search replaces it only once it has its rows.
     db::Query& Q_Consulta() { return *Q_Consulta_; }
+    // The result on screen and its search.
+    const balance::ComparisonResult& result() const { return result_; }
     double empresa() const;
 
 private:
@@ -92,8 +96,11 @@ private:
     std::unique_ptr<conference::SearchFilters> filters_;
     std::unique_ptr<conference::RememberedFilters> remembered_;
     std::unique_ptr<db::Query> Q_Consulta_;
-    // The search behind the result on screen, and its number.
-    balance::BalanceSearch shownSearch_;
+    // Runs a step of the session under the window's wait indicator and "Cancelar".
+    balance::SearchSession::Runner cancellableRunner();
+    // The session of the result on screen, the result, and the search's number.
+    std::unique_ptr<balance::SearchSession> session_;
+    balance::ComparisonResult result_;
     int searchNumber_ = 0;
     int causesShownFor_ = 0; // the search whose main causes the grid shows
 };

@@ -5,6 +5,7 @@
 
 #include "balance/BalanceHistory.h"
 #include "balance/BalanceStatement.h"
+#include "balance/CauseTables.h"
 #include "balance/CausesStatement.h"
 #include "balance/DivergenceStart.h"
 #include "platform/db/Connection.h"
@@ -20,6 +21,16 @@ using balance::RowCauses;
 using core::Decimal;
 
 namespace {
+
+// The rows of an open comparison as the causes read them.
+QList<balance::ComparedRow> comparedRows(const db::Query& query)
+{
+    QList<balance::ComparedRow> rows;
+    const balance::ComparisonResult result = balance::ComparisonResult::read(query, {});
+    for (const balance::ComparisonRow& row : result.rows())
+        rows << balance::comparedRowOf(row);
+    return rows;
+}
 
 // The world's session as a library connection, the search's key sets written on it.
 class Adopted
@@ -74,7 +85,7 @@ QList<RowCauses> marchCauses(db::Connection& connection)
     balance::bindBalanceParameters(query, marchParameters());
     query.open();
     QList<RowCauses> causes =
-        balance::explainDifferences(connection, marchParameters(), balance::comparedRows(query));
+        balance::explainDifferences(connection, marchParameters(), comparedRows(query));
     balance::dateOpeningDifferences(connection, marchParameters(), causes);
     return causes;
 }
@@ -204,7 +215,7 @@ void TestBalanceHistory::demoOpeningDifferencesBeginWhenTheBalancesPart()
         query.setSql(balance::balanceStatement());
         balance::bindBalanceParameters(query, p);
         query.open();
-        causes = balance::explainDifferences(connection.get(), p, balance::comparedRows(query));
+        causes = balance::explainDifferences(connection.get(), p, comparedRows(query));
     }
     balance::dateOpeningDifferences(connection.get(), p, causes);
     int dated = 0;

@@ -4,6 +4,7 @@
 #include "FaultWorld.h"
 
 #include "balance/BalanceStatement.h"
+#include "balance/CauseTables.h"
 #include "balance/CausesStatement.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -43,8 +44,9 @@ Explained explain(PGconn* conn, const FaultWorld& world)
         query.setSql(balance::balanceStatement());
         balance::bindBalanceParameters(query, world.parameters());
         query.open();
-        for (; !query.eof(); query.next())
-            e.rows << balance::comparedRow(query);
+        const balance::ComparisonResult result = balance::ComparisonResult::read(query, {});
+        for (const balance::ComparisonRow& row : result.rows())
+            e.rows << balance::comparedRowOf(row);
     }
     e.documents = balance::readCauseDocuments(connection, world.parameters());
     e.causes = balance::assignCauses(e.rows, e.documents);

@@ -745,7 +745,7 @@ void TestConsultation::toolWorkbookReadsLikeTheExport()
     const QString written = dir.filePath("ferramenta.xlsx");
     {
         tools::XlsxOutput output(QFile::encodeName(written));
-        output.writeComparison(w->Q_Consulta(), {}, [] {});
+        output.writeComparison(w->result(), {}, [] {});
         output.publish();
     }
     const auto grid = test::readXlsx(exported);

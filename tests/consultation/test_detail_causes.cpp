@@ -3,8 +3,7 @@
 // request the causes of the days before the period.
 #include "DivergenceWorld.h"
 
-#include "balance/BalanceStatement.h"
-#include "balance/CausesStatement.h"
+#include "balance/SearchSession.h"
 #include "dbutil/Routines.h"
 #include "platform/db/Query.h"
 #include "reconciliation/BalanceHistoryChart.h"
@@ -36,17 +35,6 @@ QStringList linesOf(const QTableWidget& table)
     return lines;
 }
 
-// The comparison's row of the search's counterpart, as the consultation hands it over.
-balance::ComparedRow comparedRow(const balance::BalanceSearch& search)
-{
-    db::Query query(dbutil::Data_Base());
-    balance::writeKeySets(dbutil::Data_Base(), search);
-    query.setSql(balance::balanceStatement());
-    balance::bindBalanceParameters(query, search.parameters);
-    query.open();
-    return balance::comparedRow(query);
-}
-
 } // namespace
 
 class TestDetailCauses : public QObject
@@ -70,11 +58,19 @@ void TestDetailCauses::openingDifferenceItsStartAndItsCauses()
     search.parameters = marchParameters();
     search.parameters.codigoFavorecido = DivergenceWorld::kParted;
     search.branchIds = {0, 11};
+    // The search's row and its detail, run by one session as the consultation runs them.
+    balance::SearchSession session(dbutil::Data_Base(), search);
+    db::Query comparison(dbutil::Data_Base());
+    const std::optional<balance::ComparisonResult> result = session.compare(comparison);
+    QVERIFY(result && result->size() == 1);
     std::unique_ptr<TF_DetalheDivergenciaContabilFinanceiro> detail(
         templates::createForm<TF_DetalheDivergenciaContabilFinanceiro>());
-    detail->abre(search, QStringLiteral("100"), QStringLiteral("CLIENTE CEM"));
-    detail->mostraCausas(search, comparedRow(search));
+    std::optional<balance::CounterpartDetail> shown =
+        session.detail(result->row(0), detail->Q_Consulta);
+    QVERIFY(shown);
+    detail->mostra(session, std::move(*shown));
     detail->show();
+    QCOMPARE(detail->txtCodigo->text(), QString::number(DivergenceWorld::kParted));
 
     // The opening difference of 30, dated the day of the manual posting.
     QCOMPARE(linesOf(*detail->tblCausas),

@@ -3,7 +3,7 @@
 // workbook, and finctb-report's CSV, workbook and PDF for the same filters. Every place
 // shows the statement's figures, and every total is the sum of the rows it closes.
 
-#include "balance/ComparisonSheet.h"
+#include "balance/ComparisonColumns.h"
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/report/Page.h"
@@ -572,7 +572,7 @@ void TestOneSearch::oneSetOfFigures()
     QVERIFY2(files.exitCode == 0, files.err.constData());
     COMPARE_ROWS(toolRows(csvRecords(csv), problems), result, "tool's CSV");
     QStringList sheetFields;
-    for (const balance::ComparisonSheetColumn& c : balance::comparisonSheetColumns())
+    for (const balance::ShownColumn& c : balance::ComparisonColumns::shown())
         sheetFields << c.field.toUpper();
     COMPARE_ROWS(workbookRows(xlsx, sheetFields, problems), result, "tool's workbook");
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));

@@ -150,6 +150,15 @@ void TestGrid::decimalSums()
     QVERIFY(added == sum.total());
     QCOMPARE(report::formatNumber("#,0.00", sum.total(), report::FormatSettings::brazilian()),
              cents);
+    QCOMPARE(sum.total().toLocalText(2), cents);
+    // Ordered by value, whatever the scale; abs and difference stay exact.
+    const core::Decimal total = sum.total();
+    const core::Decimal cent = *core::Decimal::parse(u"0.01");
+    QVERIFY(total < total + cent && total + cent > total && total - cent < total);
+    QVERIFY((total <=> *core::Decimal::parse(QString(exact + "000"))) == 0);
+    QCOMPARE(total.abs().isNegative(), false);
+    QVERIFY(total.abs() == (total.isNegative() ? -total : total));
+    QCOMPARE((total - total).sign(), 0);
 }
 
 void TestGrid::footerSumsAndCount_data()

@@ -134,7 +134,8 @@ struct Fixture
         auto& totalSign = summary.add<Label>("totalSign", QRectF(75.5, 1, 2, 4), QString(), six);
         summary.add<CalcField>("count", QRectF(100, 1, 20, 4), CalcField::Kind::Count, QString());
         summary.setBeforePrint([&total, &totalSign](const Dataset&) {
-            totalSign.setText(total.value() < 0 ? QStringLiteral("D") : QStringLiteral("C"));
+            totalSign.setText(total.total().isNegative() ? QStringLiteral("D")
+                                                         : QStringLiteral("C"));
         });
     }
 

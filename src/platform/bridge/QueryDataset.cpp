@@ -44,4 +44,12 @@ QVariant QueryDataset::value(int field) const
     return query_.fieldAt(field).value();
 }
 
+QString QueryDataset::exactText(int field) const
+{
+    const db::Field f = query_.fieldAt(field);
+    if (f.isNull() || (f.type() != db::FieldType::Float && f.type() != db::FieldType::Integer))
+        return {};
+    return f.asString();
+}
+
 } // namespace finctb::bridge

@@ -23,6 +23,8 @@ public:
     void next() override;
     bool eof() const override;
     QVariant value(int field) const override;
+    // The server's own decimal text.
+    QString exactText(int field) const override;
     using Dataset::value;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/core/Decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -108,6 +109,72 @@ std::optional<Decimal> Decimal::fromDouble(double value)
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return parse(QString::fromLatin1(buffer, result.ptr - buffer));
+}
+
+Decimal Decimal::fromInteger(long long value)
+{
+    return *parse(QString::number(value));
+}
+
+double Decimal::toDouble() const
+{
+    return toString().toDouble();
+}
+
+Decimal Decimal::rounded(int decimals) const
+{
+    decimals = std::max(decimals, 0);
+    if (scale_ <= decimals)
+        return *this;
+    const size_t dropped = size_t(scale_ - decimals);
+    std::string kept = digits_.size() > dropped ? digits_.substr(0, digits_.size() - dropped) : "";
+    const char first = digits_.size() >= dropped ? digits_[digits_.size() - dropped] : '0';
+    Decimal result;
+    result.scale_ = decimals;
+    result.digits_ = kept;
+    if (first >= '5') {
+        // Add one unit of the last place kept, carrying leftwards.
+        int i = int(result.digits_.size()) - 1;
+        for (; i >= 0 && result.digits_[size_t(i)] == '9'; --i)
+            result.digits_[size_t(i)] = '0';
+        if (i < 0)
+            result.digits_.insert(0, 1, '1');
+        else
+            ++result.digits_[size_t(i)];
+    }
+    const size_t nonZero = result.digits_.find_first_not_of('0');
+    result.digits_ = nonZero == std::string::npos ? std::string() : result.digits_.substr(nonZero);
+    result.negative_ = negative_ && !result.digits_.empty();
+    return result;
+}
+
+QString Decimal::toLocalText(int decimals) const
+{
+    decimals = std::max(decimals, 0);
+    const Decimal r = rounded(decimals);
+    std::string digits = r.digits_;
+    // Pad to the asked places and to one integer digit.
+    digits.append(size_t(decimals - std::min(r.scale_, decimals)), '0');
+    if (digits.size() < size_t(decimals) + 1)
+        digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
+    const std::string integer = digits.substr(0, digits.size() - size_t(decimals));
+    std::string grouped;
+    for (size_t i = 0; i < integer.size(); ++i) {
+        if (i > 0 && (integer.size() - i) % 3 == 0)
+            grouped += '.';
+        grouped += integer[i];
+    }
+    if (decimals > 0)
+        grouped += ',' + digits.substr(digits.size() - size_t(decimals));
+    if (r.negative_)
+        grouped.insert(0, 1, '-');
+    return QString::fromLatin1(grouped.data(), qsizetype(grouped.size()));
+}
+
+std::strong_ordering Decimal::operator<=>(const Decimal& other) const
+{
+    const Decimal difference = *this - other;
+    return difference.sign() <=> 0;
 }
 
 QString Decimal::toString() const

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <compare>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ public:
     static std::optional<Decimal> parse(QStringView text);
     // The shortest decimal that reads back as the same double; nullopt for NaN and infinity.
     static std::optional<Decimal> fromDouble(double value);
+    static Decimal fromInteger(long long value);
 
     bool isNegative() const { return negative_; }
     bool isZero() const { return digits_.empty(); }
@@ -31,11 +33,23 @@ public:
 
     // Exact text with '.' as the separator and every decimal kept: "-1234.5600".
     QString toString() const;
+    // The nearest double, for a chart or a spreadsheet cell: never for sums or texts.
+    double toDouble() const;
+    // Rounded to `decimals` places, half away from zero, as money is rounded.
+    Decimal rounded(int decimals) const;
+    // As people read money in Portuguese: "-1.234,56" with `decimals` places, rounded.
+    QString toLocalText(int decimals = 2) const;
 
     Decimal operator+(const Decimal& other) const;
     Decimal& operator+=(const Decimal& other) { return *this = *this + other; }
+    Decimal operator-(const Decimal& other) const { return *this + -other; }
+    Decimal& operator-=(const Decimal& other) { return *this = *this - other; }
     Decimal operator-() const;
+    Decimal abs() const { return negative_ ? -*this : *this; }
     bool operator==(const Decimal& other) const; // by value: 1.50 == 1.5
+    std::strong_ordering operator<=>(const Decimal& other) const;
+    // -1, 0 or 1.
+    int sign() const { return isZero() ? 0 : negative_ ? -1 : 1; }
 
 private:
     friend class DecimalSum;

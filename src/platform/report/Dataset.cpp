@@ -1,8 +1,28 @@
 #include "platform/report/Dataset.h"
 
+#include "platform/core/Decimal.h"
+
 #include "platform/report/ReportError.h"
 
 namespace finctb::report {
+
+QString exactTextOf(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::Double) {
+        const std::optional<core::Decimal> d = core::Decimal::fromDouble(value.toDouble());
+        return d ? d->toString() : QString();
+    }
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return QString::number(value.toLongLong());
+    return {};
+}
+
+QString Dataset::exactText(int field) const
+{
+    return exactTextOf(value(field));
+}
 
 Dataset::~Dataset() = default;
 

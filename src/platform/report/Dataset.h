@@ -31,12 +31,19 @@ public:
     // The current row's value in its native type (double, qint64, QDate, QDateTime,
     // QString, bool), or a null QVariant.
     virtual QVariant value(int field) const = 0;
+    // The current row's number as exact decimal text, which sums are taken from; empty for
+    // null or a value that is no number. By default the shortest text of the double.
+    virtual QString exactText(int field) const;
 
     // -1 when there is no such field.
     virtual int fieldIndex(const QString& name) const;
     // Throws ReportError when there is no such field.
     QVariant value(const QString& name) const;
 };
+
+// The exact decimal text of a native number (the shortest that reads back as a double);
+// empty for anything else.
+QString exactTextOf(const QVariant& value);
 
 class TableDataset final : public Dataset
 {

@@ -88,26 +88,27 @@ CalcField::CalcField(QString name, const QRectF& box, Kind kind, QString field,
 void CalcField::prepare(RenderContext& ctx)
 {
     index_ = kind_ == Kind::Sum || !field_.isEmpty() ? ctx.fieldIndex(field_) : -1;
-    total_ = 0;
+    total_ = {};
 }
 
 void CalcField::accumulate(RenderContext& ctx)
 {
+    static const core::Decimal one = core::Decimal::fromInteger(1);
     if (kind_ == Kind::Count) {
-        total_ += 1;
+        total_ += one;
         return;
     }
-    const QVariant v = ctx.value(index_);
-    if (v.isValid() && !v.isNull())
-        total_ += v.toDouble();
+    // Exact decimals, so the printed total is the sum of the printed rows to the cent.
+    if (const std::optional<core::Decimal> v = core::Decimal::parse(ctx.exactText(index_)))
+        total_ += *v;
 }
 
 QString CalcField::text(RenderContext& ctx) const
 {
     if (kind_ == Kind::Count && format_.isEmpty())
-        return QString::number(qint64(total_));
+        return total_.toString();
     const QString format = format_.isEmpty() && index_ >= 0 ? ctx.fieldFormat(index_) : format_;
-    return formatNumber(format, double(total_), ctx.formatSettings());
+    return formatNumber(format, total_, ctx.formatSettings());
 }
 
 SystemText::SystemText(QString name, const QRectF& box, SystemValue value, const TextStyle& style)

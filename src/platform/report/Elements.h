@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Decimal.h"
+
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/Page.h"
 
@@ -23,6 +25,7 @@ public:
     virtual int pageNumber() const = 0;
     virtual int fieldIndex(const QString& name) const = 0; // throws ReportError if none
     virtual QVariant value(int field) const = 0;           // of the current row
+    virtual QString exactText(int field) const = 0;        // of the current row's number
     virtual QString fieldFormat(int field) const = 0;
     virtual TextMetrics& metrics() = 0;
 };
@@ -189,11 +192,12 @@ public:
     Kind kind() const { return kind_; }
     Reset reset() const { return reset_; }
     void setReset(Reset reset) { reset_ = reset; }
-    double value() const { return double(total_); }
+    // Counted rows, or the exact sum of the field's decimals.
+    const core::Decimal& total() const { return total_; }
 
     void prepare(RenderContext& ctx) override;
     void accumulate(RenderContext& ctx);
-    void clear() { total_ = 0; }
+    void clear() { total_ = {}; }
     QString text(RenderContext& ctx) const override;
 
 private:
@@ -202,7 +206,7 @@ private:
     QString format_;
     Reset reset_ = Reset::Never;
     int index_ = -1;
-    long double total_ = 0;
+    core::Decimal total_;
 };
 
 enum class SystemValue

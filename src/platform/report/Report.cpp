@@ -86,6 +86,12 @@ public:
             return snapshot_[size_t(field)];
         return data_.eof() ? QVariant() : data_.value(field);
     }
+    QString exactText(int field) const override
+    {
+        if (fromSnapshot_)
+            return exactTextOf(snapshot_[size_t(field)]);
+        return data_.eof() ? QString() : data_.exactText(field);
+    }
     QString fieldFormat(int field) const override { return fieldFormats_[size_t(field)]; }
     TextMetrics& metrics() override { return metrics_; }
 

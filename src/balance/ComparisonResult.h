@@ -1,0 +1,101 @@
+#pragma once
+
+#include "balance/BalanceSearch.h"
+#include "platform/core/Decimal.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+namespace finctb::db {
+class Query;
+}
+
+namespace finctb::balance {
+
+// A balance and its movements over the period: opening, debits, credits, closing.
+struct Amounts
+{
+    core::Decimal opening;
+    core::Decimal debits;
+    core::Decimal credits;
+    core::Decimal closing;
+
+    Amounts& operator+=(const Amounts& other);
+    Amounts operator-(const Amounts& other) const;
+    bool operator==(const Amounts& other) const;
+};
+
+// The row of a counterpart: its code and its kind as the comparison names it ("Cliente",
+// "Fornecedor", "Ambos"); a client and a different supplier sharing a code are two rows.
+using RowKey = QPair<qint64, QString>;
+
+// One row of the comparison, typed.
+struct ComparisonRow
+{
+    qint64 code = 0;
+    QString name;
+    QString kind; // TIPO: "Cliente", "Fornecedor" or "Ambos"
+    qint64 analyticCode = 0;
+    Amounts financial;
+    Amounts ledger;
+    Amounts difference;         // financial minus ledger
+    core::Decimal closingDifference; // DIFERENCA_SALDO: the closing balances' difference
+    QString status;             // "DIF" when any of the four differ, else "OK"
+    QString closingStatus;      // STATUS_SALDO: "DIF" when the closing balances differ
+    QString user;               // the session's login
+
+    bool divergent() const { return status == QLatin1String("DIF"); }
+    RowKey key() const { return {code, kind}; }
+};
+
+// The sums of a result's rows, exact.
+struct ComparisonTotals
+{
+    int rows = 0;
+    Amounts financial;
+    Amounts ledger;
+    Amounts difference;
+    core::Decimal closingDifference;
+
+    // The totals as a row, whose amounts read as the totals of each amount column.
+    ComparisonRow asRow() const;
+};
+
+// The rows of one search, read once from the comparison statement, with their totals and
+// the search that produced them. Every view of a search (grid, printed layouts, files,
+// causes) reads this, never the statement's columns.
+class ComparisonResult
+{
+public:
+    ComparisonResult() = default;
+    ComparisonResult(BalanceSearch search, QList<ComparisonRow> rows);
+
+    // Every row of an open comparison, its cursor left where it is: the one place that reads
+    // the statement's columns by name.
+    static ComparisonResult read(const db::Query& comparison, BalanceSearch search);
+
+    const BalanceSearch& search() const { return search_; }
+    const QList<ComparisonRow>& rows() const { return rows_; }
+    const ComparisonRow& row(int index) const { return rows_.at(index); }
+    int size() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    const ComparisonTotals& totals() const { return totals_; }
+    // The index of the row, or -1.
+    int indexOf(const RowKey& key) const { return index_.value(key, -1); }
+    bool anyDivergent() const;
+
+private:
+    BalanceSearch search_;
+    QList<ComparisonRow> rows_;
+    ComparisonTotals totals_;
+    QHash<RowKey, int> index_;
+};
+
+// The sign letter of an amount as the statement gives it: "C" for a credit (positive), "D"
+// for a debit, a blank otherwise.
+QString signText(const core::Decimal& amount);
+
+} // namespace finctb::balance

@@ -1,0 +1,179 @@
+#include "balance/SearchSession.h"
+
+#include "balance/BalanceStatement.h"
+#include "balance/CausesStatement.h"
+#include "balance/ComparisonRun.h"
+#include "balance/DetailSides.h"
+#include "balance/DetailStatement.h"
+#include "balance/DivergenceStart.h"
+#include "platform/db/Query.h"
+
+#include <algorithm>
+
+namespace finctb::balance {
+
+namespace {
+
+// The chart shows a year, or every month since the balances parted, up to three years.
+constexpr int kHistoryMonths = 12;
+constexpr int kHistoryMonthsAtMost = 36;
+
+QDate openingDifferenceStart(const RowCauses& causes)
+{
+    for (const CausePart& part : causes.parts)
+        if (part.divergingSince)
+            return part.divergingSince->since;
+    return {};
+}
+
+} // namespace
+
+bool CounterpartDetail::earlierToExplain() const
+{
+    return divergingSince.isValid() && divergingSince < search.parameters.dataInicial;
+}
+
+QDate historyStart(const BalanceParameters& parameters, const QDate& divergingSince)
+{
+    const QDate end = parameters.dataFinal;
+    QDate first = end.addMonths(1 - kHistoryMonths);
+    if (divergingSince.isValid() && divergingSince < first)
+        first = std::max(divergingSince, end.addMonths(1 - kHistoryMonthsAtMost));
+    return first;
+}
+
+SearchSession::SearchSession(db::Connection& connection, BalanceSearch search,
+                             std::vector<db::Connection*> parts,
+                             db::ParallelStatements::Waiter waiter)
+    : connection_(connection), search_(std::move(search)), parts_(std::move(parts)),
+      waiter_(std::move(waiter)), runner_([](db::CancellableRun& run) { return run.open(); })
+{
+}
+
+bool SearchSession::run(db::CancellableRun& run)
+{
+    return runner_(run);
+}
+
+bool SearchSession::runJob(const std::function<void(const OpenQuery& open)>& body)
+{
+    db::StatementJob job(
+        [&](db::StatementJob& self) {
+            writeKeySets();
+            body([&self](db::Query& query) { self.open(query); });
+        },
+        waiter_);
+    return run(job);
+}
+
+void SearchSession::writeKeySets()
+{
+    // Written before each step: the host's connection is shared with the host, whose own
+    // lists may have taken the key-set table since the last one.
+    balance::writeKeySets(connection_, search_);
+}
+
+std::optional<ComparisonResult> SearchSession::compare(db::Query& rows)
+{
+    ComparisonRun comparison(rows, search_, parts_, waiter_);
+    if (!run(comparison))
+        return std::nullopt;
+    ranInParts_ = comparison.ranInParts();
+    return ComparisonResult::read(rows, search_);
+}
+
+std::optional<CauseTables> SearchSession::explain(const ComparisonResult& result, bool dated)
+{
+    QList<ComparedRow> rows;
+    rows.reserve(result.size());
+    for (const ComparisonRow& row : result.rows())
+        rows << comparedRowOf(row);
+    std::optional<CauseTables> tables;
+    const bool done = runJob([&](const OpenQuery& open) {
+        QList<CauseDocument> documents =
+            readCauseDocuments(connection_, result.search().parameters, open);
+        QList<RowCauses> explained = assignCauses(rows, documents);
+        if (dated)
+            dateOpeningDifferences(connection_, result.search().parameters, explained, open);
+        tables.emplace(std::move(explained), std::move(documents));
+    });
+    return done ? tables : std::nullopt;
+}
+
+std::optional<CounterpartDetail> SearchSession::detail(const ComparisonRow& row, db::Query& rows)
+{
+    CounterpartDetail detail;
+    detail.row = row;
+    detail.search = search_;
+    BalanceParameters& p = detail.search.parameters;
+    p.statusDif = false;
+    p.codigoFavorecido = double(row.code);
+    const bool done = runJob([&](const OpenQuery& open) {
+        setDetailSides(connection_, p, row.kind, open);
+        rows.close();
+        rows.setSql(detailStatement());
+        bindBalanceParameters(rows, p);
+        open(rows);
+
+        QList<CauseDocument> documents = readCauseDocuments(connection_, p, open);
+        QList<RowCauses> explained = assignCauses({comparedRowOf(row)}, documents);
+        if (!explained.isEmpty()) {
+            dateOpeningDifferences(connection_, p, explained, open);
+            detail.divergingSince = openingDifferenceStart(explained.first());
+            detail.historyStart = historyStart(p, detail.divergingSince);
+            detail.history = readBalanceHistory(connection_, p, detail.historyStart, open);
+        }
+        detail.causes = CauseTables(std::move(explained), std::move(documents));
+    });
+    if (!done) {
+        rows.close();
+        return std::nullopt;
+    }
+    return detail;
+}
+
+bool SearchSession::openDetail(db::Query& rows)
+{
+    const bool done = runJob([&](const OpenQuery& open) {
+        rows.close();
+        rows.setSql(detailStatement());
+        bindBalanceParameters(rows, search_.parameters);
+        open(rows);
+    });
+    if (!done)
+        rows.close();
+    return done;
+}
+
+std::optional<CauseTables> SearchSession::explainDocuments()
+{
+    std::optional<CauseTables> tables;
+    const bool done = runJob([&](const OpenQuery& open) {
+        tables.emplace(QList<RowCauses>{},
+                       readCauseDocuments(connection_, search_.parameters, open));
+    });
+    return done ? tables : std::nullopt;
+}
+
+std::optional<EarlierCauses> SearchSession::earlierCauses(const CounterpartDetail& detail)
+{
+    if (!detail.earlierToExplain())
+        return EarlierCauses{detail.search.parameters, std::nullopt};
+    EarlierCauses earlier{earlierPeriod(detail.search.parameters, detail.divergingSince), {}};
+    const bool done = runJob([&](const OpenQuery& open) {
+        earlier.causes = explainCounterpart(connection_, earlier.period, detail.row.kind, open);
+    });
+    return done ? std::optional(earlier) : std::nullopt;
+}
+
+std::optional<QStringList> SearchSession::codeKinds(double code)
+{
+    BalanceParameters p = search_.parameters;
+    p.codigoFavorecido = code;
+    QStringList kinds;
+    const bool done =
+        runJob([&](const OpenQuery& open) { kinds = balance::codeKinds(connection_, p, open); });
+    return done ? std::optional(kinds) : std::nullopt;
+}
+
+} // namespace finctb::balance
