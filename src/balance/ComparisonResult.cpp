@@ -45,8 +45,8 @@ ComparisonRow readRow(const ColumnIndex& columns, int r)
                      decimal("VALOR_CREDITO_FINANCEIRO"), decimal("VALOR_ATUAL_FINANCEIRO")};
     row.ledger = {decimal("VALOR_ANTERIOR_CONTABIL"), decimal("VALOR_DEBITO_CONTABIL"),
                   decimal("VALOR_CREDITO_CONTABIL"), decimal("VALOR_ATUAL_CONTABIL")};
-    row.difference = {decimal("DIFF_VALOR_INICIO"), decimal("DIFF_DEBITO"),
-                      decimal("DIFF_CREDITO"), decimal("DIFF_VALOR_FINAL")};
+    row.difference = {decimal("DIFF_VALOR_INICIO"), decimal("DIFF_DEBITO"), decimal("DIFF_CREDITO"),
+                      decimal("DIFF_VALOR_FINAL")};
     row.closingDifference = decimal("DIFERENCA_SALDO");
     row.status = text("STATUS");
     row.closingStatus = text("STATUS_SALDO");

@@ -41,11 +41,11 @@ struct ComparisonRow
     qint64 analyticCode = 0;
     Amounts financial;
     Amounts ledger;
-    Amounts difference;         // financial minus ledger
+    Amounts difference;              // financial minus ledger
     core::Decimal closingDifference; // DIFERENCA_SALDO: the closing balances' difference
-    QString status;             // "DIF" when any of the four differ, else "OK"
-    QString closingStatus;      // STATUS_SALDO: "DIF" when the closing balances differ
-    QString user;               // the session's login
+    QString status;                  // "DIF" when any of the four differ, else "OK"
+    QString closingStatus;           // STATUS_SALDO: "DIF" when the closing balances differ
+    QString user;                    // the session's login
 
     bool divergent() const { return status == QLatin1String("DIF"); }
     RowKey key() const { return {code, kind}; }

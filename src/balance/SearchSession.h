@@ -26,10 +26,10 @@ struct CounterpartDetail
 {
     BalanceSearch search; // the row's own: its code, and the sides it was compared with
     ComparisonRow row;
-    CauseTables causes;     // the row's causes and its documents'; none when it agrees
-    QDate historyStart;     // the first month of the history
+    CauseTables causes; // the row's causes and its documents'; none when it agrees
+    QDate historyStart; // the first month of the history
     QList<MonthBalance> history;
-    QDate divergingSince;   // the opening difference's start, when dated
+    QDate divergingSince; // the opening difference's start, when dated
 
     // The opening difference began before the period: its earlier days can be explained.
     bool earlierToExplain() const;

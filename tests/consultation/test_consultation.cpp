@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
+#include <libpq-fe.h>
 
 using namespace finctb;
 using reconciliation::TF_DivergenciaContabilFinanceiro;
@@ -128,6 +129,7 @@ private slots:
     void xlsRowLimit();
     void printHandsTheFiltersToTheConference();
     void detailShowsTheDocumentBehindTheDifference();
+    void cancelledDetailOpensNothing();
     void busyConnectionRefusesAnotherWindow();
     void derivedActionsUseTheShownSearch();
     void printoutShowsTheGridsRows();
@@ -281,6 +283,80 @@ void TestConsultation::cancelledSearchKeepsThePreviousResult()
     execOrThrow(other.get(), "rollback");
     search(*w, true);
     QVERIFY(w->grdDebitos->rowCount() < rows);
+}
+
+namespace {
+
+// Backends of the test's database, but the watcher and `except`, that meet `condition`.
+int busyBackends(PGconn* watcher, const QList<int>& except, const char* condition)
+{
+    QStringList pids{QString::number(PQbackendPID(watcher))};
+    for (int pid : except)
+        pids << QString::number(pid);
+    const QString sql =
+        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                       "AND pid NOT IN (%1) AND %2")
+            .arg(pids.join(u','), QLatin1String(condition));
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> r(
+        PQexec(watcher, sql.toUtf8().constData()), PQclear);
+    return PQresultStatus(r.get()) == PGRES_TUPLES_OK
+               ? QByteArray(PQgetvalue(r.get(), 0, 0)).toInt()
+               : -1;
+}
+
+} // namespace
+
+void TestConsultation::cancelledDetailOpensNothing()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    // The main causes first: the detail is then the only statement to come.
+    const QString missing = QString::fromUtf8("Movimento financeiro sem lançamento contábil");
+    QTRY_COMPARE(w->grdDebitos->cellText(rowOf(*w, "103"), "DBTVConsultaCAUSA_PRINCIPAL"), missing);
+    QTableView* view = w->grdDebitos->view();
+    view->setCurrentIndex(view->model()->index(rowOf(*w, "103"), 1));
+    const QString focusedTotal = w->grdDebitos->footerText("DBTVConsultaVALOR_ATUAL_FINANCEIRO");
+
+    test::PgConnPtr other = s.database.connect();
+    test::PgConnPtr watcher = s.database.connect();
+    execOrThrow(other.get(), "begin; lock table talor_fin.titulo_pagar in access exclusive mode");
+    const QList<int> holder{PQbackendPID(other.get())};
+    // Cancel once a statement of the detail waits for the lock.
+    bool cancelled = false;
+    QTimer waiting;
+    QObject::connect(&waiting, &QTimer::timeout, [&] {
+        if (busyBackends(watcher.get(), holder, "wait_event_type = 'Lock'") < 1)
+            return;
+        waiting.stop();
+        QVERIFY(w->B_Cancelar->isVisible() && w->B_Cancelar->isEnabled());
+        QVERIFY(!w->B_Localiza->isEnabled() && !w->grdDebitos->isEnabled());
+        QVERIFY(!reconciliation::F_DetalheDivergenciaContabilFinanceiro);
+        QTest::mouseClick(w->B_Cancelar, Qt::LeftButton);
+        cancelled = true;
+    });
+    waiting.start(20);
+    QTest::mouseClick(w->b_detalhe, Qt::LeftButton);
+    QVERIFY(cancelled);
+
+    // Nothing opened, nothing said; the window answers as before and the server is idle.
+    QVERIFY(!reconciliation::F_DetalheDivergenciaContabilFinanceiro);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<reconciliation::TF_DetalheDivergenciaContabilFinanceiro*>(top));
+    QCOMPARE(dialogs->shown.size(), 0);
+    QVERIFY(!w->B_Cancelar->isVisible());
+    QVERIFY(w->B_Localiza->isEnabled() && w->grdDebitos->isEnabled() && w->b_detalhe->isEnabled());
+    QCOMPARE(w->grdDebitos->footerText("DBTVConsultaVALOR_ATUAL_FINANCEIRO"), focusedTotal);
+    QCOMPARE(busyBackends(watcher.get(), holder, "state <> 'idle'"), 0);
+
+    // Once the lock is gone the same row's detail opens.
+    execOrThrow(other.get(), "rollback");
+    bool opened = false;
+    whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>(
+        [&](auto* detail) { opened = detail->txtCodigo->text() == QLatin1String("103"); });
+    QTest::mouseClick(w->b_detalhe, Qt::LeftButton);
+    QVERIFY(opened);
 }
 
 void TestConsultation::exportWritesNativeTypes()
