@@ -317,8 +317,11 @@ void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminh
     settings.columnCount = NumeroTotalColunas;
     settings.captionsOnlyWithRows = true;
     settings.mayOverwrite = mayOverwrite;
-    const ui::BusyCursor busy;
-    showResult(dbutil::exportRows(Q_Registro, settings), kExported);
+    const dbutil::ExportResult result = [&] {
+        const ui::BusyCursor busy;
+        return dbutil::exportRows(Q_Registro, settings);
+    }();
+    showResult(result, kExported);
 }
 
 void TF_Print_Form5::showResult(const dbutil::ExportResult& result, const QString& doneText)
