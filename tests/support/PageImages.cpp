@@ -1,6 +1,7 @@
 #include "support/PageImages.h"
 
-#include <QProcess>
+#include "support/PdfProbe.h"
+
 #include <QTemporaryDir>
 #include <vector>
 
@@ -10,15 +11,12 @@ QImage rasterisePdfPage(const QString& path, int page, double pixelsPerMm)
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("page"));
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
+    runTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
              QString::number(page), QStringLiteral("-r"),
              QString::number(pixelsPerMm * 25.4, 'f', 4), QStringLiteral("-gray"),
              QStringLiteral("-png"), QStringLiteral("-singlefile"), path, root});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    return QImage(root + QStringLiteral(".png"));
+    return QImage(root + QStringLiteral(".png")); // null when pdftoppm failed
 }
 
 namespace {
