@@ -191,8 +191,8 @@ TF_Preview::TF_Preview(QWidget* parent)
                                QStringLiteral("150%")});
     AdrockComboBox1->setGeometry(7, 21, 124, 24);
 
-    auto* bottomEdge = panel("ToolBar1Edge", this, QFrame::HLine);
-    bottomEdge->setFixedHeight(2);
+    auto* toolBarEdge = panel("ToolBar1BottomEdge", this, QFrame::HLine);
+    toolBarEdge->setFixedHeight(2);
 
     ppViewer1 = new report::ReportViewer(this);
     ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
@@ -209,7 +209,7 @@ TF_Preview::TF_Preview(QWidget* parent)
     L_Status->resize(900, 13);
 
     root->addWidget(ToolBar1);
-    root->addWidget(bottomEdge);
+    root->addWidget(toolBarEdge);
     root->addWidget(ppViewer1, 1);
     root->addWidget(Panel1);
     setTabOrder(NumEdit1, AdrockComboBox1);
@@ -253,7 +253,7 @@ TF_Preview::TF_Preview(QWidget* parent)
     generationTimer_ = new QTimer(this);
     generationTimer_->setSingleShot(true);
     generationTimer_->setInterval(0);
-    ui::connectGuarded(generationTimer_, &QTimer::timeout, this, [this] { generateMore(); });
+    ui::connectGuarded(generationTimer_, &QTimer::timeout, this, [this] { generateNextSlice(); });
 }
 
 TF_Preview::~TF_Preview()
@@ -281,7 +281,7 @@ void TF_Preview::FormShow(QObject*)
     NumEdit1->setFocus(Qt::TabFocusReason);
 }
 
-void TF_Preview::generate()
+void TF_Preview::generatePages()
 {
     generationTimer_->stop();
     ppViewer1->generate(report_);
@@ -290,7 +290,7 @@ void TF_Preview::generate()
         generationTimer_->start();
 }
 
-void TF_Preview::generateMore()
+void TF_Preview::generateNextSlice()
 {
     ppViewer1->generateMore(50);
     if (ppViewer1->isGenerating())
@@ -300,7 +300,7 @@ void TF_Preview::generateMore()
 void TF_Preview::NumEdit1Enter(QObject*)
 {
     if (!Executed)
-        generate();
+        generatePages();
 }
 
 void TF_Preview::NumEdit1Exit(QObject*)
@@ -416,7 +416,7 @@ void TF_Preview::AdrockComboBox1Change(QObject*)
 void TF_Preview::B_ImprimeClick(QObject*)
 {
     if (!Executed)
-        generate();
+        generatePages();
     ppViewer1->finishGeneration();
     printWithDialog(ppViewer1->document(), *printer_);
 }
@@ -437,7 +437,7 @@ void TF_Preview::B_SalvarPdfClick(QObject*)
                         {ui::DialogButton::Yes, ui::DialogButton::No}) != ui::DialogButton::Yes)
         return;
     if (!Executed)
-        generate();
+        generatePages();
     ppViewer1->finishGeneration();
     report::writePdf(ppViewer1->document(), fileName, QFileInfo(fileName).completeBaseName());
     dialogs.message(ui::MessageKind::Information,

@@ -43,25 +43,32 @@ public:
     void attach(const report::ReportSource& Report) { report_ = Report; }
 
     virtual void FormShow(QObject* Sender);
+    // The page box: entering it generates the pages once per showing; leaving it (or
+    // Enter) goes to the typed page; its keys scroll and turn the pages.
     virtual void NumEdit1Enter(QObject* Sender);
     virtual void NumEdit1Exit(QObject* Sender);
     virtual void NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // The page buttons: first, previous, next, last page.
     virtual void SpeedButton3Click(QObject* Sender);
     virtual void SpeedButton4Click(QObject* Sender);
     virtual void SpeedButton5Click(QObject* Sender);
     virtual void SpeedButton6Click(QObject* Sender);
+    // The viewer turned a page / has a new status text.
     virtual void ppViewer1PageChange(QObject* Sender);
     virtual void ppViewer1StatusChange(QObject* Sender);
+    // A zoom chosen in the list.
     virtual void AdrockComboBox1Change(QObject* Sender);
     virtual void B_ImprimeClick(QObject* Sender);
     // Asks for a file (proposing proposedPdfName in the documents folder; one question
     // about an existing file) and writes the report to it as PDF.
     virtual void B_SalvarPdfClick(QObject* Sender);
+    // The menu's items: print, the page box, the zoom list, close.
     virtual void Imprime1Click(QObject* Sender);
     virtual void Irparapgina1Click(QObject* Sender);
     virtual void Zoom1Click(QObject* Sender);
     virtual void B_SairClick(QObject* Sender);
     virtual void Sair1Click(QObject* Sender);
+    // Bound to nothing: print, close.
     virtual void SpeedButton1Click(QObject* Sender);
     virtual void SpeedButton2Click(QObject* Sender);
 
@@ -76,24 +83,24 @@ public:
     ui::SpeedButton* B_Sair;
     ui::SpeedButton* B_Imprime;
     ui::SpeedButton* B_SalvarPdf;
-    QFrame* ToolButton7;
-    QFrame* Panel4;
-    QFrame* Panel2;
-    QLabel* Label2;
-    ui::SpeedButton* SpeedButton3;
-    ui::SpeedButton* SpeedButton4;
-    TNumEdit* NumEdit1;
-    ui::SpeedButton* SpeedButton5;
-    ui::SpeedButton* SpeedButton6;
-    QFrame* Panel3;
-    QLabel* Label3;
-    QComboBox* AdrockComboBox1;
+    QFrame* ToolButton7;           // divider
+    QFrame* Panel4;                // holds the page and the zoom groups
+    QFrame* Panel2;                // the page group
+    QLabel* Label2;                // "Paginação"
+    ui::SpeedButton* SpeedButton3; // first page
+    ui::SpeedButton* SpeedButton4; // previous page
+    TNumEdit* NumEdit1;            // the page box
+    ui::SpeedButton* SpeedButton5; // next page
+    ui::SpeedButton* SpeedButton6; // last page
+    QFrame* Panel3;                // the zoom group
+    QLabel* Label3;                // "Zoom"
+    QComboBox* AdrockComboBox1;    // the zoom list
     report::ReportViewer* ppViewer1;
-    QFrame* Panel1;
+    QFrame* Panel1; // the status line
     QLabel* L_Status;
     QMenu* PopupMenu1;
     QAction* Imprime1;
-    QAction* Irparapgina1;
+    QAction* Irparapgina1; // "Ir para página ..."
     QAction* Zoom1;
     QAction* Sair1;
 
@@ -104,8 +111,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void generate();
-    void generateMore();
+    // The report's pages into the viewer: page 1 now, the rest in slices from the event loop.
+    void generatePages();
+    void generateNextSlice();
 
     bool Executed = false;
     QTimer* generationTimer_;

@@ -1,10 +1,9 @@
 #include "templates/TF_Print_Form5.h"
 
+#include "dbutil/ReportExport.h"
 #include "platform/core/Exceptions.h"
-#include "platform/db/Query.h"
+#include "platform/i18n/PrintFormTable.h"
 #include "platform/i18n/Translator.h"
-#include "platform/report/Devices.h"
-#include "platform/sheet/SheetWriter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Fonts.h"
@@ -18,18 +17,14 @@
 #include "templates/TF_RelatorioExportar.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTextEdit>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <typeinfo>
 
@@ -38,19 +33,6 @@ namespace finctb::templates {
 TF_Print_Form5* F_Print_Form5 = nullptr;
 
 namespace {
-
-const QString kDialogCaptions = QStringLiteral("DialogCaptions");
-
-bool openWithDesktop(const QString& path)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-FileOpener& fileOpener()
-{
-    static FileOpener opener = openWithDesktop;
-    return opener;
-}
 
 QFrame* whitePanel(const QString& name, QWidget* parent)
 {
@@ -72,112 +54,26 @@ HintButton* toolButton(const char* name, const char* caption, const char* hint, 
     return b;
 }
 
-// Asks before a file is overwritten; true when the path is free or the user agreed.
-bool mayWrite(const QString& path)
+ui::DialogService& dialogs()
 {
-    if (!QFileInfo(path).isFile())
-        return true;
-    return ui::Application::instance().dialogs().message(
-               ui::MessageKind::Warning,
-               QStringLiteral("O Arquivo informado já existe. \n"
-                              "Deseja sobrescrever o arquivo existente?"),
-               {ui::DialogButton::Yes, ui::DialogButton::No}) == ui::DialogButton::Yes;
+    return ui::Application::instance().dialogs();
 }
 
-// One cell of the spreadsheet file, by the field's type; nulls of numbers and dates as 0.
-void writeField(sheet::SheetWriter& writer, int row, int column, const db::Field& field)
+// Asked before a file is overwritten; true when the user agreed. The arrow shows over a
+// busy export while the question waits.
+bool mayOverwrite()
 {
-    switch (field.type()) {
-    case db::FieldType::Float:
-        writer.writeNumber(row, column, field.asFloat());
-        break;
-    case db::FieldType::Integer:
-        writer.writeInteger(row, column, field.asInteger());
-        break;
-    case db::FieldType::Date:
-        writer.writeDate(row, column, field.asDate());
-        break;
-    case db::FieldType::DateTime:
-        writer.writeDateTime(row, column, field.asDateTime());
-        break;
-    case db::FieldType::Blob:
-        writer.writeText(row, column, field.isNull() ? QString() : QStringLiteral("(BLOB)"));
-        break;
-    case db::FieldType::Text:
-    case db::FieldType::Boolean:
-        writer.writeText(row, column, field.asString());
-        break;
-    }
+    const ui::OverrideCursor arrow(Qt::ArrowCursor);
+    return dialogs().message(ui::MessageKind::Warning,
+                             QStringLiteral("O Arquivo informado já existe. \n"
+                                            "Deseja sobrescrever o arquivo existente?"),
+                             {ui::DialogButton::Yes, ui::DialogButton::No}) ==
+           ui::DialogButton::Yes;
 }
 
-const QLocale& userLocale()
-{
-    static const QLocale locale = [] {
-        QLocale l(QLocale::Portuguese, QLocale::Brazil);
-        l.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return locale;
-}
-
-// A field's value as the user reads it: numbers with the user's decimal comma, dates as
-// "dd/mm/yyyy" with the time when there is one.
-QString userText(const db::Field& field)
-{
-    if (field.isNull())
-        return {};
-    switch (field.type()) {
-    case db::FieldType::Float:
-        return userLocale().toString(field.asFloat(), 'g', 15);
-    case db::FieldType::Date:
-        return field.asDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case db::FieldType::DateTime: {
-        const QDateTime t = field.asDateTime();
-        return t.time() == QTime(0, 0) ? t.toString(QStringLiteral("dd/MM/yyyy"))
-                                       : t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
-    case db::FieldType::Blob:
-        return QStringLiteral("(BLOB)");
-    default:
-        return field.asString();
-    }
-}
-
-// A cell by what the value's text reads as: a number, else a date, else a text.
-void writeByText(sheet::SheetWriter& writer, int row, int column, const db::Field& field)
-{
-    const QString text = userText(field);
-    bool number = false;
-    const double value = userLocale().toDouble(text.trimmed(), &number);
-    if (number) {
-        writer.writeNumber(row, column, value);
-        return;
-    }
-    for (const char* format : {"dd/MM/yyyy", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm"}) {
-        const QDateTime t = QDateTime::fromString(text.trimmed(), QString::fromLatin1(format));
-        if (t.isValid()) {
-            writer.writeDateTime(row, column, t);
-            return;
-        }
-    }
-    writer.writeText(row, column, text);
-}
-
-sheet::SheetFormat formatOfPath(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0
-               ? sheet::SheetFormat::Xls
-               : sheet::SheetFormat::Xlsx;
-}
+const QString kExported = QStringLiteral("Relatório exportado com sucesso");
 
 } // namespace
-
-FileOpener setFileOpener(FileOpener opener)
-{
-    FileOpener previous = std::move(fileOpener());
-    fileOpener() = opener ? std::move(opener) : FileOpener(openWithDesktop);
-    return previous;
-}
 
 TF_Print_Form5::TF_Print_Form5(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -254,41 +150,8 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
 
     siLang_F_Print_Form5 = new i18n::Translator(this);
     siLang_F_Print_Form5->setObjectName(QStringLiteral("siLang_F_Print_Form5"));
-    auto add = [this](const char* component, const char* property, const char* pt, const char* es,
-                      const char* en) {
-        siLang_F_Print_Form5->add(QString::fromUtf8(component), property, QString::fromUtf8(pt),
-                                  QString::fromUtf8(es), QString::fromUtf8(en));
-    };
-    add("B_Visualiza", "text", "&Visualiza", "&Ver", "&View");
-    add("B_Imprime", "text", "&Imprime", "&Imprime", "&Print");
-    add("B_Envia", "text", "&Envia", "&Envia", "&Send");
-    add("B_Sair", "text", "&Sair", "&Salir", "E&xit");
-    add("B_Visualiza", "hint", "Exibir o relatório em vídeo", "Vea el informe en video",
-        "View the report on video");
-    add("B_Imprime", "hint", "Imprimir o relatório", "Imprimir el informe", "Print the report");
-    add("B_Envia", "hint", "Enviar E-mail", "Enviar correo", "Send E-mail");
-    add("B_Sair", "hint", "Fechar a janela", "Cierre la ventana", "Close the window");
-    // Captions of the standard message dialogs; no component carries them.
-    static const char* const captions[][4] = {
-        {"Warning", "Warning", "Advertencia", "Warning"},
-        {"Error", "Error", "Error", "Error"},
-        {"Information", "Information", "Información", "Information"},
-        {"Confirm", "Confirm", "Confirmar", "Confirm"},
-        {"Yes", "&Yes", "&Sí", "&Yes"},
-        {"No", "&No", "&No", "&No"},
-        {"OK", "OK", "OK", "OK"},
-        {"Cancel", "Cancel", "Cancelar", "Cancel"},
-        {"Abort", "&Abort", "&Abortar", "&Abort"},
-        {"Retry", "&Retry", "&Reintente", "&Retry"},
-        {"Ignore", "&Ignore", "&Pasar por alto", "&Ignore"},
-        {"All", "&All", "&Todo", "&All"},
-        {"No To All", "N&o to All", "N&o a todo", "N&o to All"},
-        {"Yes To All", "Yes to &All", "Sí &a todo", "Yes to &All"},
-        {"Help", "&Help", "&Ayudar", "&Help"},
-    };
-    for (const auto& c : captions)
-        siLang_F_Print_Form5->add(kDialogCaptions, c[0], QString::fromUtf8(c[1]),
-                                  QString::fromUtf8(c[2]), QString::fromUtf8(c[3]));
+    siLang_F_Print_Form5->add(i18n::printForm::components());
+    siLang_F_Print_Form5->add(i18n::printForm::dialogCaptions());
 
     // Key preview: the window sees keys before the focused control.
     qApp->installEventFilter(this);
@@ -307,8 +170,7 @@ void TF_Print_Form5::FormCreate(QObject*)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // The caption entry belongs to the template class itself: derived windows keep theirs.
     if (typeid(*this) == typeid(TF_Print_Form5))
-        siLang_F_Print_Form5->add(objectName(), "windowTitle", QStringLiteral("Relatorio"),
-                                  QStringLiteral("Reporte"), QStringLiteral("Report"));
+        siLang_F_Print_Form5->add(i18n::printForm::caption());
     siLang_F_Print_Form5->setDispatcher(
         DataModule_Library ? &DataModule_Library->siLangDispatcher_Main : nullptr);
     if (DataModule_Library)
@@ -416,83 +278,72 @@ bool TF_Print_Form5::Imprime(const report::ReportSource& Report)
 
 void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& caminho)
 {
-    ui::DialogService& dialogs = ui::Application::instance().dialogs();
-    try {
-        {
-            auto writer = sheet::SheetWriter::create(sheet::SheetFormat::Xlsx, caminho);
-            writer->addSheet(QStringLiteral("Relatório"));
-            Q_Registro.first();
-            const int fields = Q_Registro.fieldCount();
-            for (int c = 0; c < fields; ++c)
-                writer->writeText(0, c, Q_Registro.fieldAt(c).displayLabel());
-            for (int r = 1; !Q_Registro.eof(); Q_Registro.next(), ++r)
-                for (int c = 0; c < fields; ++c)
-                    writeField(*writer, r, c, Q_Registro.fieldAt(c));
-            writer->addSheet(QStringLiteral("Sheet2"));
-            writer->close();
-        }
-        if (dialogs.systemMessage(
-                ui::MessageKind::Confirmation, QStringLiteral(".:: Processo Concluído ::."),
-                QStringLiteral("Exportação concluída! \n"
-                               "Deseja visualizar a planilha?"),
-                {ui::DialogButton::Yes, ui::DialogButton::No}) == ui::DialogButton::Yes)
-            AbrePlanilha(caminho);
-    } catch (...) {
-        dialogs.message(ui::MessageKind::Information,
-                        QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta "
-                                       "instalado o programa: Office ou OpenOffice."),
-                        {ui::DialogButton::Ok});
-    }
+    dbutil::ExportSettings settings;
+    settings.path = caminho;
+    settings.format = sheet::SheetFormat::Xlsx; // the 2007 format whatever the name says
+    settings.sheetName = QStringLiteral("Relatório");
+    settings.emptySecondSheet = true;
+    settings.openWhenDone = [] {
+        return dialogs().systemMessage(
+                   ui::MessageKind::Confirmation, QStringLiteral(".:: Processo Concluído ::."),
+                   QStringLiteral("Exportação concluída! \n"
+                                  "Deseja visualizar a planilha?"),
+                   {ui::DialogButton::Yes, ui::DialogButton::No}) == ui::DialogButton::Yes;
+    };
+    settings.opener = [this](const QString& path) { return AbrePlanilha(path); };
+    showResult(dbutil::exportRows(Q_Registro, settings), QString());
 }
 
-void TF_Print_Form5::AbrePlanilha(const QString& arquivo)
+bool TF_Print_Form5::AbrePlanilha(const QString& arquivo)
 {
-    if (fileOpener()(arquivo))
-        return;
-    ui::Application::instance().dialogs().systemMessage(
-        ui::MessageKind::Warning, QStringLiteral(".:: Advertência ::."),
-        QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\n"
-                       "Verifique se algum destes softwares estão instalado!"),
-        {ui::DialogButton::Ok});
+    return fileOpener_ ? fileOpener_(arquivo) : dbutil::openWithDesktop(arquivo);
 }
 
 void TF_Print_Form5::exportar_pdf(const report::ReportSource& ppRelatorio, const QString& caminho)
 {
-    if (!mayWrite(caminho))
-        return;
-    const report::Document document = ppRelatorio.generate();
-    report::writePdf(document, caminho, QFileInfo(caminho).completeBaseName());
-    ui::Application::instance().dialogs().message(ui::MessageKind::Information,
-                                                  QStringLiteral("Relatório exportado com sucesso"),
-                                                  {ui::DialogButton::Ok});
+    dbutil::ExportSettings settings;
+    settings.path = caminho;
+    settings.mayOverwrite = mayOverwrite;
+    showResult(dbutil::exportReport(ppRelatorio, settings), kExported);
 }
 
 void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminho,
                                     int NumeroTotalColunas)
 {
-    if (!mayWrite(caminho))
-        return;
-    const int fields = Q_Registro.fieldCount();
-    const int columns =
-        (NumeroTotalColunas <= 0 || NumeroTotalColunas > fields) ? fields : NumeroTotalColunas;
-    auto writer = sheet::SheetWriter::create(formatOfPath(caminho), caminho);
-    writer->addSheet(QStringLiteral("Plan1"));
-    {
-        ui::BusyCursor busy;
-        Q_Registro.first();
-        for (int row = 1; !Q_Registro.eof(); Q_Registro.next(), ++row) {
-            // The header comes with the first row, so an empty query has none.
-            if (row == 1)
-                for (int i = 0; i < columns; ++i)
-                    writer->writeText(0, i, Q_Registro.fieldAt(i).displayLabel());
-            for (int i = 0; i < columns; ++i)
-                writeByText(*writer, row, i, Q_Registro.fieldAt(i));
-        }
+    dbutil::ExportSettings settings;
+    settings.path = caminho;
+    settings.format = dbutil::sheetFormatOf(caminho);
+    settings.cells = dbutil::CellTyping::ValueText;
+    settings.columnCount = NumeroTotalColunas;
+    settings.captionsOnlyWithRows = true;
+    settings.mayOverwrite = mayOverwrite;
+    const dbutil::ExportResult result = [&] {
+        const ui::BusyCursor busy;
+        return dbutil::exportRows(Q_Registro, settings);
+    }();
+    showResult(result, kExported);
+}
+
+void TF_Print_Form5::showResult(const dbutil::ExportResult& result, const QString& doneText)
+{
+    switch (result.status) {
+    case dbutil::ExportStatus::Success:
+        if (!doneText.isEmpty())
+            dialogs().message(ui::MessageKind::Information, doneText, {ui::DialogButton::Ok});
+        break;
+    case dbutil::ExportStatus::Cancelled:
+        break;
+    case dbutil::ExportStatus::FileError:
+        dialogs().message(ui::MessageKind::Error, result.failureText(), {ui::DialogButton::Ok});
+        break;
+    case dbutil::ExportStatus::NoProgram:
+        dialogs().systemMessage(
+            ui::MessageKind::Warning, QStringLiteral(".:: Advertência ::."),
+            QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\n"
+                           "Verifique se algum destes softwares estão instalado!"),
+            {ui::DialogButton::Ok});
+        break;
     }
-    writer->close();
-    ui::Application::instance().dialogs().message(ui::MessageKind::Information,
-                                                  QStringLiteral("Relatório exportado com sucesso"),
-                                                  {ui::DialogButton::Ok});
 }
 
 void TF_Print_Form5::exportar_relatorio(db::Query& Q_Registro,
@@ -510,22 +361,20 @@ void TF_Print_Form5::exportar_relatorio(db::Query& Q_Registro,
 
 QString TF_Print_Form5::dialogCaption(const QString& entry) const
 {
-    return siLang_F_Print_Form5->text(kDialogCaptions, entry.toUtf8(),
-                                      siLang_F_Print_Form5->language());
+    return siLang_F_Print_Form5->text(QString::fromLatin1(i18n::printForm::kDialogCaptions),
+                                      entry.toUtf8(), siLang_F_Print_Form5->language());
 }
 
 void TF_Print_Form5::applyDialogCaptions()
 {
-    static const char* const keys[] = {"Warning", "Error", "Information", "Confirm",    "Yes",
-                                       "No",      "OK",    "Cancel",      "Abort",      "Retry",
-                                       "Ignore",  "All",   "No To All",   "Yes To All", "Help"};
     QHash<QString, QString> captions;
     // The design language's entries are the platform's untranslated defaults ("Warning",
     // "&Yes"); in Portuguese the message boxes keep their Portuguese texts, like every
     // other standard dialog of the session.
     if (siLang_F_Print_Form5->language() != 1)
-        for (const char* key : keys)
-            captions.insert(QString::fromLatin1(key), dialogCaption(QString::fromLatin1(key)));
+        for (const i18n::TextEntry& entry : i18n::printForm::dialogCaptions())
+            captions.insert(QString::fromLatin1(entry.property),
+                            dialogCaption(QString::fromLatin1(entry.property)));
     ui::Application::instance().setDialogCaptions(std::move(captions));
 }
 

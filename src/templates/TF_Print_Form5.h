@@ -14,6 +14,9 @@ class QVBoxLayout;
 namespace finctb::db {
 class Query;
 }
+namespace finctb::dbutil {
+struct ExportResult;
+}
 namespace finctb::i18n {
 class Translator;
 }
@@ -24,12 +27,6 @@ class HintButton;
 
 // A click handler as a window binds it to a button.
 using NotifyEvent = std::function<void(QObject* Sender)>;
-
-// Opens a saved file in the desktop's program for it; false when none could.
-using FileOpener = std::function<bool(const QString& path)>;
-// Replaces how report windows open saved spreadsheets (tests); returns the previous opener.
-// An empty opener restores the desktop's.
-FileOpener setFileOpener(FileOpener opener);
 
 // The template of report windows: "Visualiza", "Imprime" and "Sair", translated by the
 // shared language dispatcher, and the export routines (spreadsheet and PDF files).
@@ -67,13 +64,17 @@ public:
     // false when the user cancelled.
     bool Imprime(const report::ReportSource& Report);
 
+    // The exports below (dbutil/ReportExport) show a message for a file that could not be
+    // written, naming it and the reason, and leave it as it was.
+
     // All rows of the query into a workbook (sheet "Relatório" and an empty second sheet),
-    // then offers to open it. Failures show a message; nothing is thrown.
+    // then offers to open it.
     void exportar_excel2(db::Query& Q_Registro, const QString& caminho);
-    // The report as a PDF file, after asking before overwriting one. Errors go on.
+    // The report as a PDF file, after asking before overwriting one. Errors generating the
+    // report go on.
     void exportar_pdf(const report::ReportSource& ppRelatorio, const QString& caminho);
     // The first NumeroTotalColunas fields (0: all) of every row into a workbook, each value
-    // as a number, a date or a text as its text reads. Errors go on.
+    // as a number, a date or a text as its text reads, after asking before overwriting.
     void exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTotalColunas);
     // The export choice dialog for the query and the report, modally.
     void exportar_relatorio(db::Query& Q_Registro, const report::ReportSource& ppRelatorio,
@@ -84,6 +85,11 @@ public:
     QString dialogCaption(const QString& entry) const;
     // Hands the table's standard dialog captions, in the active language, to the dialogs.
     void applyDialogCaptions();
+    // How a saved spreadsheet is opened (tests); empty: the desktop's program for it.
+    void setFileOpener(std::function<bool(const QString& path)> opener)
+    {
+        fileOpener_ = std::move(opener);
+    }
     // True while a guarded "Visualiza" or "Imprime" handler runs.
     bool botaoClicado() const { return BotaoClicado; }
     // The printer the print dialog sets up and reports print on.
@@ -115,12 +121,16 @@ private:
     void ChamaVisualizaFilho(QObject* Sender);
     void ChamaImprimeFilho(QObject* Sender);
     void chamaFilho(const NotifyEvent& handler, QObject* Sender);
-    void AbrePlanilha(const QString& arquivo);
+    // Opens a saved spreadsheet; false when no program could.
+    bool AbrePlanilha(const QString& arquivo);
+    // The message that fits an export's result; doneText after a plain success.
+    void showResult(const dbutil::ExportResult& result, const QString& doneText);
 
     bool BotaoClicado = false;
     NotifyEvent EventoVisualizaFilho;
     NotifyEvent EventoImprimeFilho;
     std::unique_ptr<QPrinter> PrintDialog1;
+    std::function<bool(const QString& path)> fileOpener_;
     QVBoxLayout* clientLayout_;
 };
 

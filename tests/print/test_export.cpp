@@ -53,19 +53,17 @@ struct Session
 };
 
 // Records what the report window asked the desktop to open.
-struct ScopedOpener
+struct RecordingOpener
 {
     QStringList opened;
     bool succeeds = true;
-    templates::FileOpener previous;
-    ScopedOpener()
+    void install(TF_Print_Form5& form)
     {
-        previous = templates::setFileOpener([this](const QString& path) {
+        form.setFileOpener([this](const QString& path) {
             opened << path;
             return succeeds;
         });
     }
-    ~ScopedOpener() { templates::setFileOpener(std::move(previous)); }
 };
 
 // Runs a check once a window of type T has been shown (inside its modal loop).
@@ -110,7 +108,8 @@ private slots:
     void spreadsheetCellsByFieldType();
     void spreadsheetThenOpening_data();
     void spreadsheetThenOpening();
-    void spreadsheetFailureShowsTheMessage();
+    void unwritableFileShowsWhyAndNothingElse_data();
+    void unwritableFileShowsWhyAndNothingElse();
     void pdfAndItsOverwriteQuestion_data();
     void pdfAndItsOverwriteQuestion();
     void spreadsheetByTextOfTheValues();
@@ -175,12 +174,14 @@ void TestExport::spreadsheetThenOpening()
     QFETCH(bool, warned);
     test::ScopedScriptedDialogs dialogs;
     dialogs->answers.enqueue(view ? ui::DialogButton::Yes : ui::DialogButton::No);
-    ScopedOpener opener;
+    RecordingOpener opener;
     opener.succeeds = opens;
     QTemporaryDir dir;
     Session s;
     const QString path = dir.filePath("rows.xlsx");
-    makeEngine()->exportar_excel2(s.query, path);
+    auto engine = makeEngine();
+    opener.install(*engine);
+    engine->exportar_excel2(s.query, path);
 
     QCOMPARE(dialogs->shown.first().kind, QString("system"));
     QCOMPARE(dialogs->shown.first().title, kDone);
@@ -200,17 +201,48 @@ void TestExport::spreadsheetThenOpening()
     }
 }
 
-void TestExport::spreadsheetFailureShowsTheMessage()
+void TestExport::unwritableFileShowsWhyAndNothingElse_data()
 {
+    QTest::addColumn<QString>("routine");
+    QTest::addColumn<QString>("target"); // under the temporary folder
+    for (const char* e : {"exportar_excel2", "exportar_excel", "exportar_pdf"}) {
+        QTest::addRow("%s: no such folder", e) << e << "no/such/folder/rows.xlsx";
+        QTest::addRow("%s: a folder", e) << e << "folder";
+    }
+}
+
+void TestExport::unwritableFileShowsWhyAndNothingElse()
+{
+    QFETCH(QString, routine);
+    QFETCH(QString, target);
     test::ScopedScriptedDialogs dialogs;
+    RecordingOpener opener;
     QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    const QString path = dir.filePath(target);
     Session s;
-    makeEngine()->exportar_excel2(s.query, dir.filePath("no/such/folder/rows.xlsx"));
+    auto fixture = test::makeFixtureReport(5);
+    auto engine = makeEngine();
+    opener.install(*engine);
+    if (routine == "exportar_excel2")
+        engine->exportar_excel2(s.query, path);
+    else if (routine == "exportar_excel")
+        engine->exportar_excel(s.query, path, 0);
+    else
+        engine->exportar_pdf(fixture->source(), path);
+
+    // One message, naming the file and the reason; no question, no success, no advice to
+    // install a program.
     QCOMPARE(dialogs->shown.size(), 1);
-    QCOMPARE(dialogs->shown.first().kind, QString("information"));
-    QCOMPARE(dialogs->shown.first().text,
-             QString::fromUtf8("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o "
-                               "programa: Office ou OpenOffice."));
+    QCOMPARE(dialogs->shown.first().kind, QString("error"));
+    const QString text = dialogs->shown.first().text;
+    const QString lead = QString::fromUtf8("Não foi possível gravar o arquivo \"%1\": ").arg(path);
+    QVERIFY2(text.startsWith(lead) && text.size() > lead.size() + 3, qPrintable(text));
+    QVERIFY2(!text.contains("Office"), qPrintable(text));
+    QVERIFY(opener.opened.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"folder"});
+    QVERIFY(QDir(dir.filePath("folder")).isEmpty());
 }
 
 void TestExport::pdfAndItsOverwriteQuestion_data()

@@ -1,5 +1,7 @@
 #include "platform/report/ReportViewer.h"
+#include "platform/report/StandardPdf.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/PageImages.h"
 #include "support/PdfProbe.h"
 #include "support/ReportFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -19,6 +21,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <cmath>
+#include <functional>
 
 using namespace finctb;
 using report::ReportViewer;
@@ -34,8 +38,11 @@ struct OpenPreview
     std::unique_ptr<test::FixtureReport> fixture = test::makeFixtureReport(120);
     std::unique_ptr<TF_Preview> window = std::make_unique<TF_Preview>();
 
-    OpenPreview()
+    // prepare changes the report before the window opens.
+    explicit OpenPreview(const std::function<void(report::Report&)>& prepare = {})
     {
+        if (prepare)
+            prepare(fixture->report);
         window->attach(fixture->source());
         window->setWindowState(Qt::WindowMaximized);
         window->show();
@@ -47,6 +54,16 @@ struct OpenPreview
     void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) const
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+    }
+    // The paper of the page shown, as the viewer drew it.
+    QImage shownPaper() const
+    {
+        const QImage desk = viewer().widget()->grab().toImage();
+        const QSizeF paper = viewer().document().pageSetup.pageSize();
+        const double scale = viewer().pixelsPerMm();
+        return desk.copy(viewer().deadSpace(), viewer().deadSpace(),
+                         int(std::ceil(paper.width() * scale)),
+                         int(std::ceil(paper.height() * scale)));
     }
 };
 
@@ -109,6 +126,8 @@ private slots:
     void zoomChoices();
     void menuShortcuts();
     void printsTheChosenPages();
+    void savedPdfLooksLikeTheScreen_data();
+    void savedPdfLooksLikeTheScreen();
     void executeGeneratesOnEachShowing();
     void previewReleasesTheWindowAlsoOnFailure();
     void longReportShowsPageOneWhileTheRestIsGenerated();
@@ -328,6 +347,46 @@ void TestPreview::printsTheChosenPages()
     QVERIFY2(text.contains("Página 2 de 3") && text.contains("Página 3 de 3") &&
                  !text.contains("Página 1 de 3"),
              qPrintable(text.left(400)));
+}
+
+void TestPreview::savedPdfLooksLikeTheScreen_data()
+{
+    QTest::addColumn<QString>("tag"); // a label added to the header
+    QTest::addColumn<bool>("standardFonts");
+    QTest::newRow("standard fonts") << QString::fromUtf8("Conferência") << true;
+    QTest::newRow("fonts embedded by Qt") << QString::fromUtf8("Ωμέγα") << false;
+}
+
+// "Salvar PDF" writes what the screen shows: each page of the file, drawn by poppler, has
+// the ink of the viewer's page in every square of 3 mm. The two rasterisers' glyph edges
+// differ by up to 0.07 in a square (the bold title); one row's code missing, the smallest
+// text here, makes 0.12.
+void TestPreview::savedPdfLooksLikeTheScreen()
+{
+    QFETCH(QString, tag);
+    QFETCH(bool, standardFonts);
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    OpenPreview p([&](report::Report& r) {
+        r.header().add<report::Label>(QStringLiteral("tag"), QRectF(0, 14, 60, 5), tag,
+                                      report::TextStyle(report::Font::arial(9)));
+    });
+    QCOMPARE(report::StandardPdf::canWrite(p.viewer().document()), standardFonts);
+    p.viewer().setZoomPercentage(100);
+    const QString path = dir.filePath("saved.pdf");
+    dialogs->saveAnswers.enqueue(path);
+    QTest::mouseClick(p.window->B_SalvarPdf, Qt::LeftButton);
+    QCOMPARE(test::pdfPageCount(path), 3);
+
+    const int block = qRound(3 * p.viewer().pixelsPerMm());
+    for (int page = 1; page <= 3; ++page) {
+        p.viewer().gotoPage(page);
+        const QImage printed = test::rasterisePdfPage(path, page, p.viewer().pixelsPerMm());
+        QVERIFY(!printed.isNull());
+        const test::PageDifference d = test::comparePages(p.shownPaper(), printed, block);
+        QVERIFY2(d.worstInk < 0.1 && d.meanInk < 0.005,
+                 qPrintable(QString("page %1: %2").arg(page).arg(d.toString())));
+    }
 }
 
 void TestPreview::executeGeneratesOnEachShowing()

@@ -1,4 +1,5 @@
 #include "platform/core/Exceptions.h"
+#include "platform/i18n/PrintFormTable.h"
 #include "platform/ui/Application.h"
 #include "shell/DataModule_Library.h"
 #include "support/PdfProbe.h"
@@ -155,6 +156,13 @@ void TestPrintForm::texts()
         QCOMPARE(ui::Application::instance().dialogCaption("Yes", "?"),
                  language == 1 ? QString("?") : dialogTexts.at(1));
         QCOMPARE(w->B_Exportar->text(), QString("E&xportar")); // no entry
+        // Every row of the table reaches its component's property.
+        for (const i18n::TextEntry& entry : i18n::printForm::components()) {
+            const QObject* component = w->findChild<QObject*>(entry.component);
+            QVERIFY2(component, entry.component);
+            QCOMPARE(component->property(entry.property).toString(),
+                     QString::fromUtf8(entry.texts[size_t(language - 1)]));
+        }
     }
     QCOMPARE(form->windowTitle(), title);
     QCOMPARE(derived->windowTitle(), QString("Probe")); // the template's entry is not its own

@@ -1,6 +1,7 @@
 #include "platform/i18n/Translator.h"
 
 #include "platform/i18n/LanguageDispatcher.h"
+#include "platform/i18n/TextEntry.h"
 
 #include <QVariant>
 
@@ -27,6 +28,18 @@ void Translator::add(const QString& component, const QByteArray& property,
 {
     entries_.append({component, property, {portuguese, spanish, english}});
     applyEntry(entries_.last());
+}
+
+void Translator::add(const TextEntry& entry)
+{
+    add(QString::fromUtf8(entry.component), entry.property, QString::fromUtf8(entry.texts[0]),
+        QString::fromUtf8(entry.texts[1]), QString::fromUtf8(entry.texts[2]));
+}
+
+void Translator::add(std::span<const TextEntry> entries)
+{
+    for (const TextEntry& entry : entries)
+        add(entry);
 }
 
 QString Translator::text(const QString& component, const QByteArray& property, int language) const

@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <span>
 
 namespace finctb::i18n {
 
 class LanguageDispatcher;
+struct TextEntry;
 
 // One window's translation table: (component, property) -> the texts of the three
 // languages. Linked to a dispatcher, it applies the active language's texts when it is
@@ -27,6 +29,9 @@ public:
     // property is a Qt property name: "text", "toolTip", "windowTitle", "title"...
     void add(const QString& component, const QByteArray& property, const QString& portuguese,
              const QString& spanish, const QString& english);
+    // Rows of a translation table.
+    void add(const TextEntry& entry);
+    void add(std::span<const TextEntry> entries);
     // The text of an entry in a language (1..3); a null string when there is no such entry.
     QString text(const QString& component, const QByteArray& property, int language) const;
 
