@@ -2,6 +2,8 @@
 // the single statement on the host's connection, that the parts see one snapshot, and that
 // a cancel or a failing part stops every part and leaves no connection inside a transaction.
 #include "balance/BalanceSearch.h"
+#include "balance/BalanceStatement.h"
+#include "balance/ComparisonColumns.h"
 #include "balance/ComparisonRun.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
@@ -83,6 +85,8 @@ private slots:
     void partsShareOneSnapshot();
     void cancelStopsEveryPart();
     void failingPartStopsTheOthers();
+    void resultReadsEveryColumn_data();
+    void resultReadsEveryColumn();
 
 private:
     std::vector<db::Connection*> parts() const
@@ -294,6 +298,72 @@ void TestComparisonRun::failingPartStopsTheOthers()
     QVERIFY(next.open());
     QVERIFY(next.ranInParts());
     QVERIFY(again.recordCount() > 5);
+}
+
+void TestComparisonRun::resultReadsEveryColumn_data()
+{
+    QTest::addColumn<bool>("onlyDif");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("withoutMovement");
+    QTest::addColumn<bool>("inParts");
+    QTest::newRow("every row, in parts") << false << "D" << false << true;
+    QTest::newRow("every row, one statement") << false << "D" << false << false;
+    QTest::newRow("only DIF, detailed") << true << "D" << false << true;
+    QTest::newRow("only DIF by closing balance") << true << "S" << false << false;
+    QTest::newRow("counterparts without movement") << false << "D" << true << true;
+}
+
+// The typed result gives back every column of the statement, in its order, to the last
+// decimal: the views that read it print what the statement computed, totals and signs
+// after the final filter included.
+void TestComparisonRun::resultReadsEveryColumn()
+{
+    QFETCH(bool, onlyDif);
+    QFETCH(QString, layout);
+    QFETCH(bool, withoutMovement);
+    QFETCH(bool, inParts);
+    balance::BalanceSearch search = demoSearch();
+    search.parameters.statusDif = onlyDif;
+    search.parameters.layout = layout;
+    search.parameters.favorecidoSemSaldo = withoutMovement;
+    db::Query rows(*connection_);
+    balance::ComparisonRun run(rows, search, inParts ? parts() : std::vector<db::Connection*>{});
+    QVERIFY(run.open());
+    QCOMPARE(run.ranInParts(), inParts);
+    QVERIFY(rows.recordCount() > 2);
+
+    const QList<balance::ResultColumn>& columns = balance::ComparisonColumns::result();
+    QStringList names;
+    for (const balance::ResultColumn& c : columns)
+        names << c.field;
+    QCOMPARE(names, balance::balanceColumns());
+    QCOMPARE(rows.fieldCount(), int(columns.size()));
+
+    const balance::ComparisonResult result = balance::ComparisonResult::read(rows, search);
+    QCOMPARE(result.size(), rows.recordCount());
+    QCOMPARE(result.totals().rows, rows.recordCount());
+    QStringList problems;
+    core::DecimalSum closing;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        closing.add(rows.cell(r, 5).asString());
+        for (int c = 0; c < columns.size(); ++c) {
+            const db::Field cell = rows.cell(r, c);
+            const QString ours = balance::cellText(columns[c].cell(result.row(r), result.totals()));
+            const bool same = cell.isNull()       ? false
+                              : columns[c].number ? core::Decimal::parse(cell.asString()) ==
+                                                        core::Decimal::parse(ours)
+                                                  : cell.asString() == ours;
+            if (!same)
+                problems << QStringLiteral("row %1 %2: statement '%3', result '%4'")
+                                .arg(r)
+                                .arg(columns[c].field,
+                                     cell.isNull() ? QStringLiteral("null") : cell.asString(),
+                                     ours);
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 10).join(u'\n')));
+    QVERIFY(result.totals().financial.closing == closing.total());
+    QCOMPARE(result.search().parameters.statusDif, onlyDif);
 }
 
 QTEST_GUILESS_MAIN(TestComparisonRun)
