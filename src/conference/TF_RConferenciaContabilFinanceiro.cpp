@@ -155,17 +155,6 @@ TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* pa
     setObjectName(QStringLiteral("F_RConferenciaContabilFinanceiro"));
     setWindowTitle(QString::fromUtf8("FIN051 - Conferência Financeiro X Contábil"));
     buildPanel();
-    filter_ = std::make_unique<CompanyBranchFilter>(dbutil::Data_Base(), *cmbEmpresa, *mmoFilial,
-                                                    *b_filial);
-    filters_ = std::make_unique<SearchFilters>(
-        *filter_, *mmoFilial, *edtDataInicial, *edtDataFinal, *edtDataBase, *ckbClientes,
-        *ckbFornecedores, *chkSomenteDif,
-        SearchFilters::DateMessages{
-            QString::fromUtf8("ATENÇÃO: É necessário informar a Data de Vencimento Inicial. "
-                              "Por favor verifique!"),
-            QString::fromUtf8("ATENÇÃO: É necessário informar a Data de Vencimento Final. "
-                              "Por favor verifique!"),
-            QString::fromUtf8("ATENÇÃO: É necessário informar a Data Base. Por favor verifique!")});
     Q_Relatorio.setSql(balance::balanceStatement());
     buildRelatorio(ppRelatorio);
     addCauseLines(ppRelatorio);
@@ -180,8 +169,8 @@ TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* pa
 TF_RConferenciaContabilFinanceiro::~TF_RConferenciaContabilFinanceiro()
 {
     ui::detachHandlers(this);
-    for (QObject* source : std::initializer_list<QObject*>{cmbEmpresa, ckbClientes, ckbFornecedores,
-                                                           edtEntidade, mmoFilial})
+    for (QObject* source : std::initializer_list<QObject*>{filters_->ckbClientes,
+                                                           filters_->ckbFornecedores, edtEntidade})
         source->disconnect(this);
 }
 
@@ -222,35 +211,30 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
         grid->addLayout(box, row++, 1);
     };
 
-    auto* combo = new ui::ComboBox(panel);
-    cmbEmpresa = combo;
-    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
-    cmbEmpresa->setMinimumWidth(380);
-    caption("Empresa")->setBuddy(cmbEmpresa);
-    line({cmbEmpresa});
+    filters_ = std::make_unique<FilterPanel>(
+        panel, dbutil::Data_Base(),
+        SearchFilters::DateMessages{
+            QString::fromUtf8("ATENÇÃO: É necessário informar a Data de Vencimento Inicial. "
+                              "Por favor verifique!"),
+            QString::fromUtf8("ATENÇÃO: É necessário informar a Data de Vencimento Final. "
+                              "Por favor verifique!"),
+            QString::fromUtf8("ATENÇÃO: É necessário informar a Data Base. Por favor verifique!")});
+    FilterPanel& f = *filters_;
+    f.cmbEmpresa->setMinimumWidth(380);
+    caption("Empresa")->setBuddy(f.cmbEmpresa);
+    line({f.cmbEmpresa});
 
-    mmoFilial = memo("mmoFilial", 3, panel);
-    b_filial = lookupButton("b_filial", panel);
-    lblFiliais = new QLabel(panel);
-    lblFiliais->setObjectName(QStringLiteral("lblFiliais"));
-    lblFiliais->setWordWrap(true);
-    lblFiliais->setFixedWidth(320);
-    lblFiliais->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    f.mmoFilial->setFixedWidth(150);
+    f.lblFiliais->setFixedWidth(320);
     caption("Filial");
-    line({mmoFilial, b_filial, lblFiliais});
+    line({f.mmoFilial, f.b_filial, f.lblFiliais});
 
-    edtDataInicial = new ui::DateEdit(panel);
-    edtDataInicial->setObjectName(QStringLiteral("edtDataInicial"));
-    edtDataFinal = new ui::DateEdit(panel);
-    edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
     auto* ate = new QLabel(QString::fromUtf8("à"), panel);
     caption("Período");
-    line({edtDataInicial, ate, edtDataFinal});
+    line({f.edtDataInicial, ate, f.edtDataFinal});
 
-    edtDataBase = new ui::DateEdit(panel);
-    edtDataBase->setObjectName(QStringLiteral("edtDataBase"));
     caption("Data Base");
-    line({edtDataBase});
+    line({f.edtDataBase});
 
     mmConta = memo("mmConta", 3, panel);
     btnConta = lookupButton("btnConta", panel);
@@ -291,12 +275,8 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     caption("Layout Conferência");
     line({rdgLayout});
 
-    ckbClientes = checkBox("ckbClientes", "Clientes", panel);
-    ckbFornecedores = checkBox("ckbFornecedores", "Fornecedores", panel);
-    ckbClientes->setChecked(true);
-    ckbFornecedores->setChecked(true);
     caption("Contas");
-    line({ckbClientes, ckbFornecedores});
+    line({f.ckbClientes, f.ckbFornecedores});
 
     grpOpcoes = new QGroupBox(QString::fromUtf8("Opções"), panel);
     grpOpcoes->setObjectName(QStringLiteral("grpOpcoes"));
@@ -307,7 +287,6 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     options->setContentsMargins(10, 6, 10, 6);
     chkAdiantamento =
         checkBox("chkAdiantamento", "Incluir Títulos de Origem Adiantamento", grpOpcoes);
-    chkSomenteDif = checkBox("chkSomenteDif", "Somente com Status DIF (Com diferença)", grpOpcoes);
     chkFavorecidoSemSaldo = checkBox("chkFavorecidoSemSaldo",
                                      "Incluir Entidade sem Movimentação no Período", grpOpcoes);
     ckbFreteVenda = checkBox("ckbFreteVenda", "Incluir Conta Corrente Frete Venda", grpOpcoes);
@@ -318,7 +297,7 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     ckbCausas->setToolTip(QString::fromUtf8(
         "Imprime sob cada linha DIF do layout detalhado as causas das diferenças e seus valores"));
     for (QCheckBox* c :
-         {chkAdiantamento, chkSomenteDif, chkFavorecidoSemSaldo, ckbFreteVenda, ckbCausas}) {
+         {chkAdiantamento, f.chkSomenteDif, chkFavorecidoSemSaldo, ckbFreteVenda, ckbCausas}) {
         QFont plain = c->font();
         plain.setBold(false);
         c->setFont(plain);
@@ -330,11 +309,12 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     clientLayout()->addWidget(panel);
 
     // Tab order as the panel lists it; the toolbar comes after.
-    QWidget* order[] = {cmbEmpresa,         mmoFilial,       edtDataInicial,        edtDataFinal,
-                        edtDataBase,        mmConta,         edtEntidade,           mmEspecies,
-                        rdgLayoutDetalhado, rdgLayoutSaldos, ckbClientes,           ckbFornecedores,
-                        chkAdiantamento,    chkSomenteDif,   chkFavorecidoSemSaldo, ckbFreteVenda,
-                        ckbCausas};
+    QWidget* order[] = {f.cmbEmpresa,    f.mmoFilial,     f.edtDataInicial,
+                        f.edtDataFinal,  f.edtDataBase,   mmConta,
+                        edtEntidade,     mmEspecies,      rdgLayoutDetalhado,
+                        rdgLayoutSaldos, f.ckbClientes,   f.ckbFornecedores,
+                        chkAdiantamento, f.chkSomenteDif, chkFavorecidoSemSaldo,
+                        ckbFreteVenda,   ckbCausas};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -343,19 +323,6 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
 
 void TF_RConferenciaContabilFinanceiro::bindEvents()
 {
-    auto* combo = static_cast<ui::ComboBox*>(cmbEmpresa);
-    ui::connectGuarded(combo, &QComboBox::activated, this,
-                       [this](int index) { filter_->companyChosen(index); });
-    ui::connectGuarded(combo, &ui::ComboBox::closedUp, this,
-                       [this] { cmbEmpresaCloseUp(cmbEmpresa); });
-    ui::onExit(cmbEmpresa, [this] { cmbEmpresaExit(cmbEmpresa); });
-    ui::connectGuarded(b_filial, &QToolButton::clicked, this, [this] { b_filialClick(b_filial); });
-    ui::connectGuarded(mmoFilial, &QPlainTextEdit::textChanged, this,
-                       [this] { lblFiliais->setText(filter_->branchCaptions()); });
-    ui::onKeyDown(mmoFilial, [this](int key) {
-        if (key == Qt::Key_F3)
-            b_filial->click();
-    });
     ui::connectGuarded(btnConta, &QToolButton::clicked, this, [this] { btnContaClick(btnConta); });
     ui::connectGuarded(B_Padrao, &QToolButton::clicked, this, [this] { B_PadraoClick(B_Padrao); });
     ui::onExit(mmConta, [this] { mmContaExit(mmConta); });
@@ -374,11 +341,10 @@ void TF_RConferenciaContabilFinanceiro::bindEvents()
         if (key == Qt::Key_F3)
             btnEspecies->click();
     });
-    ui::onExit(edtDataFinal, [this] { edtDataFinalExit(edtDataFinal); });
-    ui::connectGuarded(ckbClientes, &QCheckBox::toggled, this,
-                       [this] { ckbClientesPropertiesChange(ckbClientes); });
-    ui::connectGuarded(ckbFornecedores, &QCheckBox::toggled, this,
-                       [this] { ckbFornecedoresPropertiesChange(ckbFornecedores); });
+    ui::connectGuarded(filters_->ckbClientes, &QCheckBox::toggled, this,
+                       [this] { ckbClientesPropertiesChange(filters_->ckbClientes); });
+    ui::connectGuarded(filters_->ckbFornecedores, &QCheckBox::toggled, this,
+                       [this] { ckbFornecedoresPropertiesChange(filters_->ckbFornecedores); });
 }
 
 void TF_RConferenciaContabilFinanceiro::FormCreate(QObject* Sender)
@@ -409,15 +375,15 @@ void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
         vFornecedor = saved->suppliers;
         vStatusDif = saved->onlyDifferences;
     }
-    filter_->openCompanies();
-    filter_->selectCompany(vCodigoEmpresa);
-    edtDataInicial->setDate(vDataInicial);
-    edtDataFinal->setDate(vDataFinal);
-    edtDataBase->setDate(vDataBase);
-    ckbClientes->setChecked(vClientes);
-    ckbFornecedores->setChecked(vFornecedor);
-    chkSomenteDif->setChecked(vStatusDif);
-    cmbEmpresaExit(cmbEmpresa);
+    filters_->companies().openCompanies();
+    filters_->companies().selectCompany(vCodigoEmpresa);
+    filters_->edtDataInicial->setDate(vDataInicial);
+    filters_->edtDataFinal->setDate(vDataFinal);
+    filters_->edtDataBase->setDate(vDataBase);
+    filters_->ckbClientes->setChecked(vClientes);
+    filters_->ckbFornecedores->setChecked(vFornecedor);
+    filters_->chkSomenteDif->setChecked(vStatusDif);
+    filters_->cmbEmpresaExit(filters_->cmbEmpresa);
     if (saved)
         applyOptions(*saved);
     // The consultation hands over the branches and the advance-title choice of its result,
@@ -425,20 +391,24 @@ void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
     if (vConsulta) {
         chkAdiantamento->setChecked(vAdiantamento);
         if (!vFiliais.isEmpty())
-            mmoFilial->setPlainText(vFiliais.join(u'\n'));
+            filters_->mmoFilial->setPlainText(vFiliais.join(u'\n'));
     }
-    for (QWidget* w : {static_cast<QWidget*>(cmbEmpresa), static_cast<QWidget*>(mmoFilial),
-                       static_cast<QWidget*>(edtDataInicial), static_cast<QWidget*>(edtDataFinal),
-                       static_cast<QWidget*>(edtDataBase), static_cast<QWidget*>(ckbClientes),
-                       static_cast<QWidget*>(ckbFornecedores), static_cast<QWidget*>(b_filial)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(filters_->cmbEmpresa), static_cast<QWidget*>(filters_->mmoFilial),
+          static_cast<QWidget*>(filters_->edtDataInicial),
+          static_cast<QWidget*>(filters_->edtDataFinal),
+          static_cast<QWidget*>(filters_->edtDataBase),
+          static_cast<QWidget*>(filters_->ckbClientes),
+          static_cast<QWidget*>(filters_->ckbFornecedores),
+          static_cast<QWidget*>(filters_->b_filial)})
         w->setEnabled(!vConsulta);
     B_Padrao->setEnabled(!vConsulta);
 }
 
 void TF_RConferenciaContabilFinanceiro::applyOptions(const SavedFilters& f)
 {
-    if (mmoFilial->isEnabled() && !f.branches.isEmpty())
-        mmoFilial->setPlainText(f.branches.join(u'\n'));
+    if (filters_->mmoFilial->isEnabled() && !f.branches.isEmpty())
+        filters_->mmoFilial->setPlainText(f.branches.join(u'\n'));
     mmEspecies->setPlainText(f.titleKinds.join(u'\n'));
     mmEspeciesExit(mmEspecies);
     chkAdiantamento->setChecked(f.advanceTitles);
@@ -449,9 +419,9 @@ void TF_RConferenciaContabilFinanceiro::applyOptions(const SavedFilters& f)
 
 QString TF_RConferenciaContabilFinanceiro::proposedPdfName() const
 {
-    return dbutil::proposedFileName(QStringLiteral("FIN051"), filter_->selectedCode(),
-                                    edtDataInicial->date(), edtDataFinal->date(),
-                                    QStringLiteral("pdf"));
+    return dbutil::proposedFileName(QStringLiteral("FIN051"), filters_->companies().selectedCode(),
+                                    filters_->edtDataInicial->date(),
+                                    filters_->edtDataFinal->date(), QStringLiteral("pdf"));
 }
 
 void TF_RConferenciaContabilFinanceiro::B_PadraoClick(QObject*)
@@ -460,16 +430,8 @@ void TF_RConferenciaContabilFinanceiro::B_PadraoClick(QObject*)
         return; // the filters handed over stay as they came
     if (remembered_)
         remembered_->forget();
-    const QDate today = QDate::currentDate();
-    filter_->selectCompany(dbutil::EmpresaAtual().toDouble());
-    edtDataInicial->setDate(today);
-    edtDataFinal->setDate(today);
-    edtDataBase->setDate(today);
-    ckbClientes->setChecked(true);
-    ckbFornecedores->setChecked(true);
-    chkSomenteDif->setChecked(false);
-    filter_->empresa = 0;
-    buscaFiliais();
+    filters_->reset(dbutil::EmpresaAtual().toDouble());
+    filters_->buscaFiliais();
     mmConta->clear();
     mmContaExit(mmConta);
     edtEntidade->setValue(0);
@@ -491,27 +453,6 @@ void TF_RConferenciaContabilFinanceiro::rememberRequest(const balance::BalanceSe
     f.freightAccount = p.contaCorrenteEntidade;
     f.balancesLayout = layoutSaldos();
     remembered_->save(f);
-}
-
-void TF_RConferenciaContabilFinanceiro::cmbEmpresaExit(QObject*)
-{
-    buscaFiliais();
-}
-
-void TF_RConferenciaContabilFinanceiro::cmbEmpresaCloseUp(QObject*)
-{
-    filter_->companyChosen(cmbEmpresa->currentIndex());
-    buscaFiliais();
-}
-
-void TF_RConferenciaContabilFinanceiro::buscaFiliais()
-{
-    filter_->buscaFiliais();
-}
-
-void TF_RConferenciaContabilFinanceiro::b_filialClick(QObject*)
-{
-    filter_->b_filialClick();
 }
 
 QList<qint64> TF_RConferenciaContabilFinanceiro::contasDigitadas()
@@ -540,9 +481,9 @@ void TF_RConferenciaContabilFinanceiro::btnContaClick(QObject*)
 {
     mmConta->setFocus();
     carregaContas();
-    const QVariant chosen =
-        F_PesquisaGlobal5->Open(kAccountLookup, 1, 3, 3, lookup::pgStyle::pgWordSearch, QString(),
-                                {{QStringLiteral("CODIGO_EMPRESA"), filter_->selectedCode()}});
+    const QVariant chosen = F_PesquisaGlobal5->Open(
+        kAccountLookup, 1, 3, 3, lookup::pgStyle::pgWordSearch, QString(),
+        {{QStringLiteral("CODIGO_EMPRESA"), filters_->companies().selectedCode()}});
     if (chosen.isNull())
         return;
     mmConta->appendPlainText(QString::number(chosen.toLongLong()));
@@ -607,21 +548,16 @@ void TF_RConferenciaContabilFinanceiro::mmEspeciesExit(QObject*)
     LblEspecies->setText(mmEspecies->toPlainText().trimmed().isEmpty() ? kTodas : QString());
 }
 
-void TF_RConferenciaContabilFinanceiro::edtDataFinalExit(QObject*)
-{
-    filters_->endDateExited();
-}
-
 void TF_RConferenciaContabilFinanceiro::ckbClientesPropertiesChange(QObject*)
 {
-    if (!ckbClientes->isChecked() && !ckbFornecedores->isChecked())
-        ckbFornecedores->setChecked(true);
+    if (!filters_->ckbClientes->isChecked() && !filters_->ckbFornecedores->isChecked())
+        filters_->ckbFornecedores->setChecked(true);
 }
 
 void TF_RConferenciaContabilFinanceiro::ckbFornecedoresPropertiesChange(QObject*)
 {
-    if (!ckbClientes->isChecked() && !ckbFornecedores->isChecked())
-        ckbClientes->setChecked(true);
+    if (!filters_->ckbClientes->isChecked() && !filters_->ckbFornecedores->isChecked())
+        filters_->ckbClientes->setChecked(true);
 }
 
 QList<qint64> TF_RConferenciaContabilFinanceiro::kinds() const
@@ -729,19 +665,20 @@ void TF_RConferenciaContabilFinanceiro::presetConsultation(const balance::Balanc
 ConferenceEchoes TF_RConferenciaContabilFinanceiro::echoes(bool balances) const
 {
     ConferenceEchoes e;
-    e.empresa = filter_->selectedCaption();
+    e.empresa = filters_->companies().selectedCaption();
     e.filiais = balances == layoutSaldos() ? filialEcho_ : QString();
-    e.periodo = dateText(edtDataInicial) + QString::fromUtf8(" à ") + dateText(edtDataFinal);
+    e.periodo = dateText(filters_->edtDataInicial) + QString::fromUtf8(" à ") +
+                dateText(filters_->edtDataFinal);
     e.contas = Contas.isEmpty() ? kTodas : Contas;
     e.entidade = edtEntidade->value() != 0
                      ? edtEntidade->text() + QStringLiteral(" - ") + txtEntidade->text()
                      : kTodos;
-    e.dataBase = formatShortDate(edtDataBase->date());
+    e.dataBase = formatShortDate(filters_->edtDataBase->date());
     e.especies = especiesEcho_;
-    e.clientes = ckbClientes->isChecked();
-    e.fornecedores = ckbFornecedores->isChecked();
+    e.clientes = filters_->ckbClientes->isChecked();
+    e.fornecedores = filters_->ckbFornecedores->isChecked();
     e.adiantamento = chkAdiantamento->isChecked();
-    e.somenteDif = chkSomenteDif->isChecked();
+    e.somenteDif = filters_->chkSomenteDif->isChecked();
     e.favorecidoSemSaldo = chkFavorecidoSemSaldo->isChecked();
     return e;
 }

@@ -3,8 +3,8 @@
 #include "balance/BalanceSearch.h"
 #include "balance/CauseTables.h"
 #include "balance/ComparisonDataset.h"
-#include "conference/CompanyBranchFilter.h"
 #include "conference/ConferenceLayouts.h"
+#include "conference/FilterPanel.h"
 #include "conference/RememberedFilters.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
@@ -33,8 +33,6 @@ class TNumEdit;
 
 namespace finctb::conference {
 
-class SearchFilters;
-
 // FIN051: the conference of the financial module's figures with the analytic ledger, per
 // client and supplier, printed in a detailed or a balances-only layout. The public fields
 // are the preset interface another window fills before showing it.
@@ -52,10 +50,6 @@ public:
     // preview or print the chosen layout.
     void B_VisualizaClick(QObject* Sender) override;
 
-    void cmbEmpresaExit(QObject* Sender);
-    void cmbEmpresaCloseUp(QObject* Sender);
-    void buscaFiliais();
-    void b_filialClick(QObject* Sender);
     void btnContaClick(QObject* Sender);
     void mmContaExit(QObject* Sender);
     // The accounts typed in their memo (and their echo); a line that is no whole number
@@ -69,7 +63,6 @@ public:
     void edtEntidadeExit(QObject* Sender);
     void btnEspeciesClick(QObject* Sender);
     void mmEspeciesExit(QObject* Sender);
-    void edtDataFinalExit(QObject* Sender);
     void ckbClientesPropertiesChange(QObject* Sender);
     void ckbFornecedoresPropertiesChange(QObject* Sender);
     void ppRelatorioBeforePrint();
@@ -95,14 +88,6 @@ public:
     QStringList vFiliais;
     bool vAdiantamento = false;
 
-    QComboBox* cmbEmpresa;
-    QPlainTextEdit* mmoFilial;
-    ui::SpeedButton* b_filial;
-    // The memo's branches by code and name.
-    QLabel* lblFiliais;
-    ui::DateEdit* edtDataInicial;
-    ui::DateEdit* edtDataFinal;
-    ui::DateEdit* edtDataBase;
     QPlainTextEdit* mmConta;
     ui::SpeedButton* btnConta;
     QLabel* lblConta;
@@ -115,11 +100,8 @@ public:
     QGroupBox* rdgLayout;
     QRadioButton* rdgLayoutDetalhado;
     QRadioButton* rdgLayoutSaldos;
-    QCheckBox* ckbClientes;
-    QCheckBox* ckbFornecedores;
     QGroupBox* grpOpcoes;
     QCheckBox* chkAdiantamento;
-    QCheckBox* chkSomenteDif;
     QCheckBox* chkFavorecidoSemSaldo;
     QCheckBox* ckbFreteVenda;
     // Prints the causes of each DIF row's differences under it (detailed layout).
@@ -128,8 +110,8 @@ public:
     ui::SpeedButton* B_Cancelar;
     ui::SpeedButton* B_Padrao;
 
-    db::Query& Q_Empresa() { return filter_->Q_Empresa; }
-    db::Query& Q_Filial() { return filter_->Q_Filial; }
+    // The company, branch, period and counterpart filters, among the window's own.
+    FilterPanel& filters() { return *filters_; }
     db::Query Q_Relatorio;
     report::Report ppRelatorio;
     report::Report ppReportSaldo;
@@ -141,8 +123,6 @@ public:
 
     // The accounts echo; "" when no account is listed.
     const QString& contas() const { return Contas; }
-    // The company whose branches the memo last received.
-    double empresa() const { return filter_->empresa; }
     // True when "Somente Saldos" is chosen.
     bool layoutSaldos() const;
 
@@ -156,8 +136,7 @@ private:
     void applyOptions(const SavedFilters& filters);
     void rememberRequest(const balance::BalanceSearch& search) const;
 
-    std::unique_ptr<CompanyBranchFilter> filter_;
-    std::unique_ptr<SearchFilters> filters_;
+    std::unique_ptr<FilterPanel> filters_;
     std::unique_ptr<RememberedFilters> remembered_;
     QString Contas;
     // Echo texts the request prepares for the layouts.

@@ -3,9 +3,8 @@
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonColumns.h"
-#include "conference/CompanyBranchFilter.h"
+#include "conference/FilterPanel.h"
 #include "conference/RememberedFilters.h"
-#include "conference/SearchFilters.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "dbutil/GridExport.h"
 #include "dbutil/ProposedFileName.h"
@@ -70,21 +69,6 @@ const GridPlace kGridPlaces[] = {
 // The bands' widths: the counterpart's, each side's, the differences', the cause's.
 const int kBandWidths[] = {209 + 72 + 52, 400, 373, 342, 270};
 
-// The height of a memo that shows `lines` whole lines.
-int wholeLines(const QPlainTextEdit& memo, int lines)
-{
-    const int margin = int(memo.document()->documentMargin());
-    return memo.fontMetrics().lineSpacing() * lines + 2 * margin + 2 * memo.frameWidth();
-}
-
-QCheckBox* checkBox(const char* name, const char* caption, bool checked, QWidget* parent)
-{
-    auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setChecked(checked);
-    return c;
-}
-
 // The extension of a file name (dot included, empty when there is none) with a-z in
 // capitals; a dot in a folder name is not one.
 QString upperExtension(const QString& fileName)
@@ -146,14 +130,6 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
     setWindowTitle(QStringLiteral("Conciliação Financeiro X Contabil"));
     buildPanel();
     buildGrid();
-    filter_ = std::make_unique<conference::CompanyBranchFilter>(dbutil::Data_Base(), *cmbEmpresa,
-                                                                *mmoFilial, *b_filial);
-    filters_ = std::make_unique<conference::SearchFilters>(
-        *filter_, *mmoFilial, *edtDataInicial, *edtDataFinal, *edtDataBase, *ckbClientes,
-        *ckbFornecedores, *chkSomenteDif,
-        conference::SearchFilters::DateMessages{QStringLiteral("Favor informar a Data Inicio."),
-                                                QStringLiteral("Favor informar a Data Fim."),
-                                                QStringLiteral("Favor informar a Data Base.")});
     Q_Consulta_->setSql(balance::balanceStatement());
 
     b_grafico->hide();
@@ -161,20 +137,6 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
     b_imprime->hide();
     b_imprime->setEnabled(false);
 
-    auto* combo = static_cast<ui::ComboBox*>(cmbEmpresa);
-    ui::connectGuarded(combo, &QComboBox::activated, this,
-                       [this](int index) { filter_->companyChosen(index); });
-    ui::connectGuarded(combo, &ui::ComboBox::closedUp, this,
-                       [this] { cmbEmpresaCloseUp(cmbEmpresa); });
-    ui::onExit(cmbEmpresa, [this] { cmbEmpresaExit(cmbEmpresa); });
-    ui::onKeyDown(mmoFilial, [this](int key) {
-        if (key == Qt::Key_F3)
-            b_filial->click();
-    });
-    ui::connectGuarded(b_filial, &QToolButton::clicked, this, [this] { b_filialClick(b_filial); });
-    ui::connectGuarded(mmoFilial, &QPlainTextEdit::textChanged, this,
-                       [this] { lblFiliais->setText(filter_->branchCaptions()); });
-    ui::onExit(edtDataFinal, [this] { edtDataFinalExit(edtDataFinal); });
     ui::connectGuarded(b_detalhe, &QToolButton::clicked, this,
                        [this] { b_detalheClick(b_detalhe); });
     ui::connectGuarded(b_imprime, &QToolButton::clicked, this,
@@ -189,8 +151,6 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
 TF_DivergenciaContabilFinanceiro::~TF_DivergenciaContabilFinanceiro()
 {
     ui::detachHandlers(this);
-    cmbEmpresa->disconnect(this);
-    mmoFilial->disconnect(this);
     // The grid reads the result: it goes first.
     grdDebitos->setSource(nullptr);
 }
@@ -221,69 +181,50 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
         grid->addWidget(l, row, column);
     };
 
-    cmbEmpresa = new ui::ComboBox(Panel_Template);
-    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
-    cmbEmpresa->setMinimumWidth(360);
+    filters_ = std::make_unique<conference::FilterPanel>(
+        Panel_Template, dbutil::Data_Base(),
+        conference::SearchFilters::DateMessages{QStringLiteral("Favor informar a Data Inicio."),
+                                                QStringLiteral("Favor informar a Data Fim."),
+                                                QStringLiteral("Favor informar a Data Base.")});
+    conference::FilterPanel& f = *filters_;
+    f.cmbEmpresa->setMinimumWidth(360);
     caption("Empresa", 0, 0);
-    grid->addWidget(cmbEmpresa, 0, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(f.cmbEmpresa, 0, 1, 1, 3, Qt::AlignLeft);
 
-    mmoFilial = new QPlainTextEdit(Panel_Template);
-    mmoFilial->setObjectName(QStringLiteral("mmoFilial"));
-    mmoFilial->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mmoFilial->setTabChangesFocus(true);
-    // Three whole lines: no line shows cut in half.
-    mmoFilial->setFixedSize(120, wholeLines(*mmoFilial, 3));
-    b_filial = new ui::SpeedButton(QStringLiteral("b_filial"), QStringLiteral("..."),
-                                   QStringLiteral("Pesquisar filiais (F3)"), Panel_Template,
-                                   QSize(24, 22));
-    b_filial->setShowHint(true);
+    f.mmoFilial->setFixedWidth(120);
     caption("Filial", 1, 0);
     auto* branches = new QHBoxLayout;
     branches->setSpacing(4);
-    branches->addWidget(mmoFilial, 0, Qt::AlignTop);
-    branches->addWidget(b_filial, 0, Qt::AlignTop);
-    lblFiliais = new QLabel(Panel_Template);
-    lblFiliais->setObjectName(QStringLiteral("lblFiliais"));
-    lblFiliais->setWordWrap(true);
-    lblFiliais->setFixedWidth(360);
-    lblFiliais->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    branches->addWidget(lblFiliais, 0, Qt::AlignTop);
+    branches->addWidget(f.mmoFilial, 0, Qt::AlignTop);
+    branches->addWidget(f.b_filial, 0, Qt::AlignTop);
+    f.lblFiliais->setFixedWidth(360);
+    branches->addWidget(f.lblFiliais, 0, Qt::AlignTop);
     branches->addStretch(1);
     grid->addLayout(branches, 1, 1);
 
-    edtDataInicial = new ui::DateEdit(Panel_Template);
-    edtDataInicial->setObjectName(QStringLiteral("edtDataInicial"));
-    edtDataFinal = new ui::DateEdit(Panel_Template);
-    edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
-    edtDataBase = new ui::DateEdit(Panel_Template);
-    edtDataBase->setObjectName(QStringLiteral("edtDataBase"));
     caption("Período", 0, 4);
     auto* period = new QHBoxLayout;
     period->setSpacing(4);
-    period->addWidget(edtDataInicial);
+    period->addWidget(f.edtDataInicial);
     period->addWidget(new QLabel(QString::fromUtf8("à"), Panel_Template));
-    period->addWidget(edtDataFinal);
+    period->addWidget(f.edtDataFinal);
     period->addStretch(1);
     grid->addLayout(period, 0, 5);
     caption("Data Base", 1, 4);
-    grid->addWidget(edtDataBase, 1, 5, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(f.edtDataBase, 1, 5, Qt::AlignLeft | Qt::AlignTop);
 
-    ckbClientes = checkBox("ckbClientes", "Clientes", true, Panel_Template);
-    ckbFornecedores = checkBox("ckbFornecedores", "Fornecedores", true, Panel_Template);
-    chkSomenteDif =
-        checkBox("chkSomenteDif", "Somente com Status DIF (Com diferença)", false, Panel_Template);
     caption("Contas", 0, 6);
     auto* kinds = new QVBoxLayout;
     kinds->setSpacing(4);
-    kinds->addWidget(ckbClientes);
-    kinds->addWidget(ckbFornecedores);
+    kinds->addWidget(f.ckbClientes);
+    kinds->addWidget(f.ckbFornecedores);
     grid->addLayout(kinds, 0, 7, 2, 1, Qt::AlignTop);
-    grid->addWidget(chkSomenteDif, 0, 8, Qt::AlignTop);
+    grid->addWidget(f.chkSomenteDif, 0, 8, Qt::AlignTop);
     grid->setColumnStretch(9, 1);
     clientLayout()->addWidget(Panel_Template);
 
-    QWidget* order[] = {cmbEmpresa,  mmoFilial,   edtDataInicial,  edtDataFinal,
-                        edtDataBase, ckbClientes, ckbFornecedores, chkSomenteDif};
+    QWidget* order[] = {f.cmbEmpresa,  f.mmoFilial,   f.edtDataInicial,  f.edtDataFinal,
+                        f.edtDataBase, f.ckbClientes, f.ckbFornecedores, f.chkSomenteDif};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -312,21 +253,6 @@ void TF_DivergenciaContabilFinanceiro::buildGrid()
     clientLayout()->addWidget(pnlSumario);
 }
 
-db::Query& TF_DivergenciaContabilFinanceiro::Q_Empresa()
-{
-    return filter_->Q_Empresa;
-}
-
-db::Query& TF_DivergenciaContabilFinanceiro::Q_Filial()
-{
-    return filter_->Q_Filial;
-}
-
-double TF_DivergenciaContabilFinanceiro::empresa() const
-{
-    return filter_->empresa;
-}
-
 void TF_DivergenciaContabilFinanceiro::FormCreate(QObject* Sender)
 {
     TF_Consult_Form5::FormCreate(Sender);
@@ -336,49 +262,22 @@ void TF_DivergenciaContabilFinanceiro::FormShow(QObject* Sender)
 {
     TF_Consult_Form5::FormShow(Sender);
     ui::maximise(this);
-    filter_->openCompanies();
+    filters_->companies().openCompanies();
     remembered_ =
         std::make_unique<conference::RememberedFilters>(objectName(), dbutil::Data_Base());
-    const std::optional<conference::SavedFilters> saved = remembered_->load();
-    if (!saved) {
-        applyDefaults();
-        return;
-    }
     // The last completed search comes back, its branches over the company's defaults.
-    filter_->selectCompany(saved->company);
-    filter_->empresa = 0;
-    buscaFiliais();
-    if (mmoFilial->isEnabled() && !saved->branches.isEmpty())
-        mmoFilial->setPlainText(saved->branches.join(u'\n'));
-    edtDataInicial->setDate(saved->start);
-    edtDataFinal->setDate(saved->end);
-    edtDataBase->setDate(saved->base);
-    ckbClientes->setChecked(saved->clients);
-    ckbFornecedores->setChecked(saved->suppliers);
-    chkSomenteDif->setChecked(saved->onlyDifferences);
-}
-
-void TF_DivergenciaContabilFinanceiro::applyDefaults()
-{
-    filter_->selectCompany(dbutil::EmpresaAtual().toDouble());
-    const QDate today = QDate::currentDate();
-    edtDataInicial->setDate(today);
-    edtDataFinal->setDate(today);
-    edtDataBase->setDate(today);
-    ckbClientes->setChecked(true);
-    ckbFornecedores->setChecked(true);
-    chkSomenteDif->setChecked(false);
-    // The company's default branches, as leaving the company box loads them.
-    mmoFilial->clear();
-    filter_->empresa = 0;
+    if (const std::optional<conference::SavedFilters> saved = remembered_->load())
+        filters_->show(*saved);
+    else
+        filters_->reset(dbutil::EmpresaAtual().toDouble());
 }
 
 void TF_DivergenciaContabilFinanceiro::B_PadraoClick(QObject*)
 {
     if (remembered_)
         remembered_->forget();
-    applyDefaults();
-    buscaFiliais();
+    filters_->reset(dbutil::EmpresaAtual().toDouble());
+    filters_->buscaFiliais();
 }
 
 void TF_DivergenciaContabilFinanceiro::rememberSearch() const
@@ -386,33 +285,6 @@ void TF_DivergenciaContabilFinanceiro::rememberSearch() const
     if (!remembered_)
         return;
     remembered_->save(conference::filtersOf(result_.search()));
-}
-
-void TF_DivergenciaContabilFinanceiro::cmbEmpresaExit(QObject*)
-{
-    buscaFiliais();
-}
-
-void TF_DivergenciaContabilFinanceiro::cmbEmpresaCloseUp(QObject*)
-{
-    filter_->companyChosen(cmbEmpresa->currentIndex());
-    buscaFiliais();
-}
-
-void TF_DivergenciaContabilFinanceiro::buscaFiliais()
-{
-    if (filter_->Q_Empresa.isOpen())
-        filter_->buscaFiliais();
-}
-
-void TF_DivergenciaContabilFinanceiro::b_filialClick(QObject*)
-{
-    filter_->b_filialClick();
-}
-
-void TF_DivergenciaContabilFinanceiro::edtDataFinalExit(QObject*)
-{
-    filters_->endDateExited();
 }
 
 balance::SearchSession::Runner TF_DivergenciaContabilFinanceiro::cancellableRunner()

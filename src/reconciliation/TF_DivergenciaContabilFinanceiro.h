@@ -16,9 +16,8 @@ class QPlainTextEdit;
 class QToolButton;
 
 namespace finctb::conference {
-class CompanyBranchFilter;
+class FilterPanel;
 class RememberedFilters;
-class SearchFilters;
 } // namespace finctb::conference
 namespace finctb::grid {
 class BandedGrid;
@@ -43,11 +42,6 @@ public:
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
     void B_LocalizaClick(QObject* Sender) override;
-    void cmbEmpresaExit(QObject* Sender);
-    void cmbEmpresaCloseUp(QObject* Sender);
-    void buscaFiliais();
-    void b_filialClick(QObject* Sender);
-    void edtDataFinalExit(QObject* Sender);
     void Q_ConsultaAfterOpen();
     void DBTVConsultaDblClick(QObject* Sender);
     void btnExportaExcelClick(QObject* Sender);
@@ -60,17 +54,6 @@ public:
     void preencheCausaPrincipal(int search);
 
     QFrame* Panel_Template;
-    QComboBox* cmbEmpresa;
-    QPlainTextEdit* mmoFilial;
-    ui::SpeedButton* b_filial;
-    // The memo's branches by code and name.
-    QLabel* lblFiliais;
-    ui::DateEdit* edtDataInicial;
-    ui::DateEdit* edtDataFinal;
-    ui::DateEdit* edtDataBase;
-    QCheckBox* ckbClientes;
-    QCheckBox* ckbFornecedores;
-    QCheckBox* chkSomenteDif;
     grid::BandedGrid* grdDebitos;
     QFrame* pnlSumario;
     QToolButton* btnExportaExcel;
@@ -78,22 +61,19 @@ public:
     ui::SpeedButton* B_Cancelar;
     ui::SpeedButton* B_Padrao;
 
-    db::Query& Q_Empresa();
-    db::Query& Q_Filial();
+    // The company, branch, period and counterpart filters, in Panel_Template.
+    conference::FilterPanel& filters() { return *filters_; }
     // The result the grid shows; a new search replaces it only once it has its rows.
     db::Query& Q_Consulta() { return *Q_Consulta_; }
     // The result on screen and its search.
     const balance::ComparisonResult& result() const { return result_; }
-    double empresa() const;
 
 private:
     void buildPanel();
     void buildGrid();
-    void applyDefaults();
     void rememberSearch() const;
 
-    std::unique_ptr<conference::CompanyBranchFilter> filter_;
-    std::unique_ptr<conference::SearchFilters> filters_;
+    std::unique_ptr<conference::FilterPanel> filters_;
     std::unique_ptr<conference::RememberedFilters> remembered_;
     std::unique_ptr<db::Query> Q_Consulta_;
     // Runs a step of the session under the window's wait indicator and "Cancelar".

@@ -59,9 +59,9 @@ Window openWindow(const std::function<void(TF_RConferenciaContabilFinanceiro&)>&
 
 void setPeriod(TF_RConferenciaContabilFinanceiro& w, QDate from = kFrom, QDate to = kTo)
 {
-    w.edtDataInicial->setDate(from);
-    w.edtDataFinal->setDate(to);
-    w.edtDataBase->setDate(to);
+    w.filters().edtDataInicial->setDate(from);
+    w.filters().edtDataFinal->setDate(to);
+    w.filters().edtDataBase->setDate(to);
 }
 
 // Clicks "Visualiza" and, once the preview is on screen, hands its pages over and closes it.
@@ -133,27 +133,27 @@ void TestConference::opensWithTodayAndTheCurrentCompany()
     test::DemoSession s;
     Window w = openWindow();
     QCOMPARE(w->windowTitle(), QString::fromUtf8("FIN051 - Conferência Financeiro X Contábil"));
-    QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
-    QCOMPARE(w->edtDataFinal->date(), QDate::currentDate());
-    QCOMPARE(w->edtDataBase->date(), QDate::currentDate());
+    QCOMPARE(w->filters().edtDataInicial->date(), QDate::currentDate());
+    QCOMPARE(w->filters().edtDataFinal->date(), QDate::currentDate());
+    QCOMPARE(w->filters().edtDataBase->date(), QDate::currentDate());
     // Companies that are plain branches of another, and those not permitted, are left out.
     QStringList companies;
-    for (int i = 0; i < w->cmbEmpresa->count(); ++i)
-        companies << w->cmbEmpresa->itemText(i);
+    for (int i = 0; i < w->filters().cmbEmpresa->count(); ++i)
+        companies << w->filters().cmbEmpresa->itemText(i);
     QCOMPARE(companies, QStringList({QString::fromUtf8("01 - Talor Comércio de Alimentos Ltda"),
                                      QString::fromUtf8("05 - Talor Logística S.A.")}));
-    QCOMPARE(w->cmbEmpresa->currentText(), companies.first());
-    QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
-    QVERIFY(w->mmoFilial->isEnabled());
-    QVERIFY(w->ckbClientes->isChecked() && w->ckbFornecedores->isChecked());
+    QCOMPARE(w->filters().cmbEmpresa->currentText(), companies.first());
+    QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+    QVERIFY(w->filters().mmoFilial->isEnabled());
+    QVERIFY(w->filters().ckbClientes->isChecked() && w->filters().ckbFornecedores->isChecked());
     QVERIFY(w->ckbFreteVenda->isChecked());
-    QVERIFY(!w->chkAdiantamento->isChecked() && !w->chkSomenteDif->isChecked());
+    QVERIFY(!w->chkAdiantamento->isChecked() && !w->filters().chkSomenteDif->isChecked());
     QVERIFY(w->rdgLayoutDetalhado->isChecked());
     QCOMPARE(w->lblConta->text(), QString("<Todas>"));
     QCOMPARE(w->txtEntidade->text(), QString("<Todas>"));
     QCOMPARE(w->LblEspecies->text(), QString("<Todas>"));
     QCOMPARE(w->edtEntidade->value(), 0.0);
-    QCOMPARE(w->empresa(), 1.0);
+    QCOMPARE(w->filters().companies().empresa, 1.0);
 
     if (const QString dir = qEnvironmentVariable("FINCTB_SHOTS"); !dir.isEmpty())
         w->grab().save(dir + "/conference-panel.png");
@@ -164,22 +164,22 @@ void TestConference::branchLoadFollowsTheCompany()
     test::DemoSession s;
     Window w = openWindow();
     // Codes typed survive leaving the combo without a change of company.
-    w->mmoFilial->setPlainText("2");
-    w->cmbEmpresaExit(w->cmbEmpresa);
-    QCOMPARE(w->mmoFilial->toPlainText(), QString("2"));
+    w->filters().mmoFilial->setPlainText("2");
+    w->filters().cmbEmpresaExit(w->filters().cmbEmpresa);
+    QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("2"));
 
     // An affiliate gets its codes above 0 only, with the memo and its button locked.
-    w->cmbEmpresa->setCurrentIndex(1);
-    w->cmbEmpresaCloseUp(w->cmbEmpresa);
-    QCOMPARE(w->empresa(), 5.0);
-    QCOMPARE(w->mmoFilial->toPlainText(), QString("4"));
-    QVERIFY(!w->mmoFilial->isEnabled());
-    QVERIFY(!w->b_filial->isEnabled());
+    w->filters().cmbEmpresa->setCurrentIndex(1);
+    w->filters().cmbEmpresaCloseUp(w->filters().cmbEmpresa);
+    QCOMPARE(w->filters().companies().empresa, 5.0);
+    QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("4"));
+    QVERIFY(!w->filters().mmoFilial->isEnabled());
+    QVERIFY(!w->filters().b_filial->isEnabled());
 
-    w->cmbEmpresa->setCurrentIndex(0);
-    w->cmbEmpresaCloseUp(w->cmbEmpresa);
-    QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
-    QVERIFY(w->mmoFilial->isEnabled() && w->b_filial->isEnabled());
+    w->filters().cmbEmpresa->setCurrentIndex(0);
+    w->filters().cmbEmpresaCloseUp(w->filters().cmbEmpresa);
+    QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+    QVERIFY(w->filters().mmoFilial->isEnabled() && w->filters().b_filial->isEnabled());
 }
 
 void TestConference::consultationPresetLocksTheScope()
@@ -195,17 +195,21 @@ void TestConference::consultationPresetLocksTheScope()
         f.vStatusDif = true;
         f.vConsulta = true;
     });
-    QCOMPARE(w->cmbEmpresa->currentText(), QString::fromUtf8("05 - Talor Logística S.A."));
-    QCOMPARE(w->edtDataInicial->date(), kFrom);
-    QCOMPARE(w->edtDataFinal->date(), kTo);
-    QCOMPARE(w->edtDataBase->date(), QDate(2025, 3, 15));
-    QVERIFY(!w->ckbClientes->isChecked() && w->ckbFornecedores->isChecked());
-    QVERIFY(w->chkSomenteDif->isChecked());
-    for (QWidget* locked :
-         {static_cast<QWidget*>(w->cmbEmpresa), static_cast<QWidget*>(w->mmoFilial),
-          static_cast<QWidget*>(w->edtDataInicial), static_cast<QWidget*>(w->edtDataFinal),
-          static_cast<QWidget*>(w->edtDataBase), static_cast<QWidget*>(w->ckbClientes),
-          static_cast<QWidget*>(w->ckbFornecedores), static_cast<QWidget*>(w->b_filial)})
+    QCOMPARE(w->filters().cmbEmpresa->currentText(),
+             QString::fromUtf8("05 - Talor Logística S.A."));
+    QCOMPARE(w->filters().edtDataInicial->date(), kFrom);
+    QCOMPARE(w->filters().edtDataFinal->date(), kTo);
+    QCOMPARE(w->filters().edtDataBase->date(), QDate(2025, 3, 15));
+    QVERIFY(!w->filters().ckbClientes->isChecked() && w->filters().ckbFornecedores->isChecked());
+    QVERIFY(w->filters().chkSomenteDif->isChecked());
+    for (QWidget* locked : {static_cast<QWidget*>(w->filters().cmbEmpresa),
+                            static_cast<QWidget*>(w->filters().mmoFilial),
+                            static_cast<QWidget*>(w->filters().edtDataInicial),
+                            static_cast<QWidget*>(w->filters().edtDataFinal),
+                            static_cast<QWidget*>(w->filters().edtDataBase),
+                            static_cast<QWidget*>(w->filters().ckbClientes),
+                            static_cast<QWidget*>(w->filters().ckbFornecedores),
+                            static_cast<QWidget*>(w->filters().b_filial)})
         QVERIFY2(!locked->isEnabled(), qPrintable(locked->objectName()));
     for (QWidget* open :
          {static_cast<QWidget*>(w->mmConta), static_cast<QWidget*>(w->edtEntidade),
@@ -215,8 +219,8 @@ void TestConference::consultationPresetLocksTheScope()
     // Outside consultation mode an affiliate's memo is editable after the show (the load
     // locked it; the show's own step comes after).
     Window plain = openWindow([](TF_RConferenciaContabilFinanceiro& f) { f.vCodigoEmpresa = 5; });
-    QVERIFY(plain->mmoFilial->isEnabled());
-    QCOMPARE(plain->mmoFilial->toPlainText(), QString("4"));
+    QVERIFY(plain->filters().mmoFilial->isEnabled());
+    QCOMPARE(plain->filters().mmoFilial->toPlainText(), QString("4"));
 }
 
 void TestConference::panelRules()
@@ -225,20 +229,20 @@ void TestConference::panelRules()
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     // The two counterpart boxes never both go off.
-    w->ckbFornecedores->setChecked(false);
-    w->ckbClientes->setChecked(false);
-    QVERIFY(w->ckbFornecedores->isChecked());
-    w->ckbClientes->setChecked(true);
-    w->ckbFornecedores->setChecked(false);
-    w->ckbClientes->setChecked(false);
-    QVERIFY(w->ckbFornecedores->isChecked());
+    w->filters().ckbFornecedores->setChecked(false);
+    w->filters().ckbClientes->setChecked(false);
+    QVERIFY(w->filters().ckbFornecedores->isChecked());
+    w->filters().ckbClientes->setChecked(true);
+    w->filters().ckbFornecedores->setChecked(false);
+    w->filters().ckbClientes->setChecked(false);
+    QVERIFY(w->filters().ckbFornecedores->isChecked());
 
     // Leaving the end date overwrites the data-base date.
-    w->edtDataBase->setDate(QDate(2025, 1, 1));
-    w->edtDataFinal->setFocus();
-    w->edtDataFinal->setDate(kTo);
-    w->edtDataInicial->setFocus();
-    QCOMPARE(w->edtDataBase->date(), kTo);
+    w->filters().edtDataBase->setDate(QDate(2025, 1, 1));
+    w->filters().edtDataFinal->setFocus();
+    w->filters().edtDataFinal->setDate(kTo);
+    w->filters().edtDataInicial->setFocus();
+    QCOMPARE(w->filters().edtDataBase->date(), kTo);
 
     // Entity validation: a known code shows its name, an unknown one warns.
     w->edtEntidade->setValue(102);
@@ -268,24 +272,27 @@ void TestConference::refusals_data()
     QTest::addColumn<QString>("focus");
 
     using Setup = std::function<void(TF_RConferenciaContabilFinanceiro&)>;
-    QTest::newRow("start date") << Setup([](auto& w) { w.edtDataInicial->clear(); }) << "warning"
+    QTest::newRow("start date") << Setup([](auto& w) { w.filters().edtDataInicial->clear(); })
+                                << "warning"
                                 << QString::fromUtf8("ATENÇÃO: É necessário informar a Data de "
                                                      "Vencimento Inicial. Por favor verifique!")
                                 << "edtDataInicial";
-    QTest::newRow("end date") << Setup([](auto& w) { w.edtDataFinal->setText("31/02/2025"); })
-                              << "warning"
+    QTest::newRow("end date") << Setup([](auto& w) {
+        w.filters().edtDataFinal->setText("31/02/2025");
+    }) << "warning"
                               << QString::fromUtf8("ATENÇÃO: É necessário informar a Data de "
                                                    "Vencimento Final. Por favor verifique!")
                               << "edtDataFinal";
-    QTest::newRow("base date") << Setup([](auto& w) { w.edtDataBase->clear(); }) << "warning"
+    QTest::newRow("base date") << Setup([](auto& w) { w.filters().edtDataBase->clear(); })
+                               << "warning"
                                << QString::fromUtf8("ATENÇÃO: É necessário informar a Data Base. "
                                                     "Por favor verifique!")
                                << "edtDataBase";
-    QTest::newRow("no branch") << Setup([](auto& w) { w.mmoFilial->clear(); }) << "error"
+    QTest::newRow("no branch") << Setup([](auto& w) { w.filters().mmoFilial->clear(); }) << "error"
                                << QString::fromUtf8("É necessário informar a filial!")
                                << "mmoFilial";
     QTest::newRow("other company's branch")
-        << Setup([](auto& w) { w.mmoFilial->setPlainText("1\n12"); }) << "error"
+        << Setup([](auto& w) { w.filters().mmoFilial->setPlainText("1\n12"); }) << "error"
         << QString::fromUtf8("Filial (12) não cadastrada para empresa informada!") << "mmoFilial";
     QTest::newRow("unknown entity") << Setup([](auto& w) {
         w.edtEntidade->setFocus();
@@ -330,7 +337,7 @@ void TestConference::requestFillsKeySetsAndEchoes()
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     setPeriod(*w);
-    w->mmoFilial->setPlainText("0\n\n 1\n3");
+    w->filters().mmoFilial->setPlainText("0\n\n 1\n3");
     w->mmEspecies->setPlainText("5\n 7 \nabc");
     w->rdgLayoutSaldos->setChecked(true);
     dialogs->printAnswers.enqueue(false); // the print dialog cancelled: nothing printed
@@ -417,7 +424,7 @@ void TestConference::cancelledRequestEndsSilently()
             return;
         cancel.stop();
         cancelShown = true;
-        panelLocked = !w->mmoFilial->isEnabled() && !w->B_Visualiza->isEnabled() &&
+        panelLocked = !w->filters().mmoFilial->isEnabled() && !w->B_Visualiza->isEnabled() &&
                       w->B_Cancelar->isEnabled();
         QTest::keyClick(w.get(), Qt::Key_Escape);
     });
@@ -428,7 +435,7 @@ void TestConference::cancelledRequestEndsSilently()
     QVERIFY(!templates::F_Preview);
     QVERIFY(w->isVisible());
     QVERIFY(!w->B_Cancelar->isVisible());
-    QVERIFY(w->mmoFilial->isEnabled());
+    QVERIFY(w->filters().mmoFilial->isEnabled());
     QVERIFY(!w->Q_Relatorio.isOpen());
 
     // The same connection runs the next request.
@@ -506,12 +513,12 @@ void TestConference::filtersComeBackOnTheNextOpening()
     test::ScopedScriptedDialogs dialogs;
     {
         Window w = openWindow();
-        QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
-        w->mmoFilial->setPlainText("0\n2");
+        QCOMPARE(w->filters().edtDataInicial->date(), QDate::currentDate());
+        w->filters().mmoFilial->setPlainText("0\n2");
         setPeriod(*w, kFrom, QDate(2025, 3, 20));
-        w->edtDataBase->setDate(kTo);
-        w->ckbClientes->setChecked(false);
-        w->chkSomenteDif->setChecked(true);
+        w->filters().edtDataBase->setDate(kTo);
+        w->filters().ckbClientes->setChecked(false);
+        w->filters().chkSomenteDif->setChecked(true);
         w->chkAdiantamento->setChecked(true);
         w->ckbFreteVenda->setChecked(false);
         w->rdgLayoutSaldos->setChecked(true);
@@ -520,14 +527,15 @@ void TestConference::filtersComeBackOnTheNextOpening()
     }
     {
         Window w = openWindow();
-        QCOMPARE(w->cmbEmpresa->currentText(),
+        QCOMPARE(w->filters().cmbEmpresa->currentText(),
                  QString::fromUtf8("01 - Talor Comércio de Alimentos Ltda"));
-        QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n2"));
-        QCOMPARE(w->edtDataInicial->date(), kFrom);
-        QCOMPARE(w->edtDataFinal->date(), QDate(2025, 3, 20));
-        QCOMPARE(w->edtDataBase->date(), kTo);
-        QVERIFY(!w->ckbClientes->isChecked() && w->ckbFornecedores->isChecked());
-        QVERIFY(w->chkSomenteDif->isChecked() && w->chkAdiantamento->isChecked());
+        QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("0\n2"));
+        QCOMPARE(w->filters().edtDataInicial->date(), kFrom);
+        QCOMPARE(w->filters().edtDataFinal->date(), QDate(2025, 3, 20));
+        QCOMPARE(w->filters().edtDataBase->date(), kTo);
+        QVERIFY(!w->filters().ckbClientes->isChecked() &&
+                w->filters().ckbFornecedores->isChecked());
+        QVERIFY(w->filters().chkSomenteDif->isChecked() && w->chkAdiantamento->isChecked());
         QVERIFY(!w->ckbFreteVenda->isChecked() && !w->chkFavorecidoSemSaldo->isChecked());
         QVERIFY(w->rdgLayoutSaldos->isChecked());
         QCOMPARE(w->mmEspecies->toPlainText(), QString("1\n3"));
@@ -541,24 +549,24 @@ void TestConference::filtersComeBackOnTheNextOpening()
             f.vDataBase = QDate(2025, 2, 28);
             f.vConsulta = true;
         });
-        QCOMPARE(w->edtDataInicial->date(), QDate(2025, 2, 1));
-        QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
-        QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+        QCOMPARE(w->filters().edtDataInicial->date(), QDate(2025, 2, 1));
+        QVERIFY(w->filters().ckbClientes->isChecked() && !w->filters().chkSomenteDif->isChecked());
+        QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
         QVERIFY(!w->B_Padrao->isEnabled());
     }
     {
         Window w = openWindow();
-        QCOMPARE(w->edtDataFinal->date(), QDate(2025, 3, 20));
+        QCOMPARE(w->filters().edtDataFinal->date(), QDate(2025, 3, 20));
         QTest::mouseClick(w->B_Padrao, Qt::LeftButton);
-        QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
-        QCOMPARE(w->edtDataBase->date(), QDate::currentDate());
-        QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
-        QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
+        QCOMPARE(w->filters().edtDataInicial->date(), QDate::currentDate());
+        QCOMPARE(w->filters().edtDataBase->date(), QDate::currentDate());
+        QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+        QVERIFY(w->filters().ckbClientes->isChecked() && !w->filters().chkSomenteDif->isChecked());
         QVERIFY(w->ckbFreteVenda->isChecked() && w->rdgLayoutDetalhado->isChecked());
         QCOMPARE(w->mmEspecies->toPlainText(), QString());
     }
     Window w = openWindow();
-    QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
+    QCOMPARE(w->filters().edtDataInicial->date(), QDate::currentDate());
     QVERIFY(w->rdgLayoutDetalhado->isChecked() && w->ckbFreteVenda->isChecked());
 }
 
@@ -613,11 +621,12 @@ void TestConference::lookupOpensOnTheValueAndBranchesShowNames()
     test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
-    QVERIFY2(w->lblFiliais->text().startsWith(QString::fromUtf8("0 - <Matriz>; 1 - ")),
-             qPrintable(w->lblFiliais->text()));
-    QCOMPARE(w->lblFiliais->text().count(u';'), 3);
-    w->mmoFilial->appendPlainText("77");
-    QVERIFY2(w->lblFiliais->text().endsWith("; 77"), qPrintable(w->lblFiliais->text()));
+    QVERIFY2(w->filters().lblFiliais->text().startsWith(QString::fromUtf8("0 - <Matriz>; 1 - ")),
+             qPrintable(w->filters().lblFiliais->text()));
+    QCOMPARE(w->filters().lblFiliais->text().count(u';'), 3);
+    w->filters().mmoFilial->appendPlainText("77");
+    QVERIFY2(w->filters().lblFiliais->text().endsWith("; 77"),
+             qPrintable(w->filters().lblFiliais->text()));
 
     w->edtEntidade->setValue(203);
     QString current;

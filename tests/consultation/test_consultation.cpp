@@ -1,4 +1,5 @@
 #include "ReportOutput.h"
+#include "conference/FilterPanel.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
@@ -147,12 +148,12 @@ void TestConsultation::searchFillsTheGridWithExactTotals()
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
     QVERIFY(w->isMaximized());
-    QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
+    QCOMPARE(w->filters().edtDataInicial->date(), QDate::currentDate());
     QVERIFY(!w->b_imprime->isVisible());
-    QCOMPARE(w->mmoFilial->toPlainText(), QString()); // loaded when the combo is left
+    QCOMPARE(w->filters().mmoFilial->toPlainText(), QString()); // loaded when the combo is left
     search(*w);
     QCOMPARE(dialogs->shown.size(), 0);
-    QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+    QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
     const db::Query& q = w->Q_Consulta();
     QVERIFY(q.recordCount() > 5);
     QCOMPARE(w->grdDebitos->rowCount(), q.recordCount());
@@ -192,8 +193,8 @@ void TestConsultation::searchFillsTheGridWithExactTotals()
     }
 
     // A search with neither kind of counterpart has no rows and hides "Imprime".
-    w->ckbClientes->setChecked(false);
-    w->ckbFornecedores->setChecked(false);
+    w->filters().ckbClientes->setChecked(false);
+    w->filters().ckbFornecedores->setChecked(false);
     search(*w);
     QCOMPARE(w->grdDebitos->rowCount(), 0);
     QVERIFY(!w->b_imprime->isVisible() && !w->b_imprime->isEnabled());
@@ -210,21 +211,22 @@ void TestConsultation::refusals_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("start") << Setup([](auto& w) { w.edtDataInicial->clear(); }) << "warning"
+    QTest::newRow("start") << Setup([](auto& w) { w.filters().edtDataInicial->clear(); })
+                           << "warning"
                            << "Favor informar a Data Inicio."
                            << "edtDataInicial";
-    QTest::newRow("end") << Setup([](auto& w) { w.edtDataFinal->setText("99/99/2025"); })
+    QTest::newRow("end") << Setup([](auto& w) { w.filters().edtDataFinal->setText("99/99/2025"); })
                          << "warning"
                          << "Favor informar a Data Fim."
                          << "edtDataFinal";
-    QTest::newRow("base") << Setup([](auto& w) { w.edtDataBase->clear(); }) << "warning"
+    QTest::newRow("base") << Setup([](auto& w) { w.filters().edtDataBase->clear(); }) << "warning"
                           << "Favor informar a Data Base."
                           << "edtDataBase";
-    QTest::newRow("no branch") << Setup([](auto& w) { w.mmoFilial->clear(); }) << "error"
+    QTest::newRow("no branch") << Setup([](auto& w) { w.filters().mmoFilial->clear(); }) << "error"
                                << QString::fromUtf8("É necessário informar a filial!")
                                << "mmoFilial";
     QTest::newRow("unknown branch")
-        << Setup([](auto& w) { w.mmoFilial->setPlainText("1\n 7"); }) << "error"
+        << Setup([](auto& w) { w.filters().mmoFilial->setPlainText("1\n 7"); }) << "error"
         << QString::fromUtf8("Filial ( 7) não cadastrada para "
                              "empresa informada!")
         << "mmoFilial";
@@ -462,29 +464,31 @@ void TestConsultation::printHandsTheFiltersToTheConference()
     test::DemoSession s;
     test::ScopedScriptedDialogs dialogs;
     Window w = openWindow();
-    w->ckbClientes->setChecked(false);
+    w->filters().ckbClientes->setChecked(false);
     search(*w, true);
     // Edited after the search: the hand-over is of the result on screen.
-    w->ckbClientes->setChecked(true);
-    w->edtDataInicial->setDate(kFrom.addDays(3));
+    w->filters().ckbClientes->setChecked(true);
+    w->filters().edtDataInicial->setDate(kFrom.addDays(3));
     bool checked = false;
     whenShown<conference::TF_RConferenciaContabilFinanceiro>([&](auto* report) {
         checked = true;
         QCOMPARE(report->parentWidget(), w.get());
-        QCOMPARE(report->cmbEmpresa->currentText(),
+        QCOMPARE(report->filters().cmbEmpresa->currentText(),
                  QString::fromUtf8("01 - Talor Comércio de Alimentos Ltda"));
-        QCOMPARE(report->edtDataInicial->date(), kFrom);
-        QCOMPARE(report->edtDataFinal->date(), kTo);
-        QCOMPARE(report->edtDataBase->date(), kTo);
-        QVERIFY(!report->ckbClientes->isChecked());
-        QVERIFY(report->ckbFornecedores->isChecked());
-        QVERIFY(report->chkSomenteDif->isChecked());
-        QVERIFY(!report->cmbEmpresa->isEnabled() && !report->mmoFilial->isEnabled());
-        QVERIFY(!report->edtDataInicial->isEnabled() && !report->ckbFornecedores->isEnabled());
+        QCOMPARE(report->filters().edtDataInicial->date(), kFrom);
+        QCOMPARE(report->filters().edtDataFinal->date(), kTo);
+        QCOMPARE(report->filters().edtDataBase->date(), kTo);
+        QVERIFY(!report->filters().ckbClientes->isChecked());
+        QVERIFY(report->filters().ckbFornecedores->isChecked());
+        QVERIFY(report->filters().chkSomenteDif->isChecked());
+        QVERIFY(!report->filters().cmbEmpresa->isEnabled() &&
+                !report->filters().mmoFilial->isEnabled());
+        QVERIFY(!report->filters().edtDataInicial->isEnabled() &&
+                !report->filters().ckbFornecedores->isEnabled());
         QVERIFY(report->mmConta->isEnabled() && report->chkAdiantamento->isEnabled());
         // The branches and the advance-title choice of the result, so the printout has the
         // grid's rows; the rest keeps the report's own defaults.
-        QCOMPARE(report->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+        QCOMPARE(report->filters().mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
         QVERIFY(report->chkAdiantamento->isChecked());
         QVERIFY(report->ckbFreteVenda->isChecked());
     });
@@ -548,10 +552,10 @@ void TestConsultation::busyConnectionRefusesAnotherWindow()
     const QMap<QString, QString> expected = gridRows(w->Q_Consulta());
     // A second window on the same connection, asked while the first waits on a lock.
     Window second = openWindow();
-    second->cmbEmpresaExit(second->cmbEmpresa);
-    second->edtDataInicial->setDate(kFrom);
-    second->edtDataFinal->setDate(kTo);
-    second->edtDataBase->setDate(kTo);
+    second->filters().cmbEmpresaExit(second->filters().cmbEmpresa);
+    second->filters().edtDataInicial->setDate(kFrom);
+    second->filters().edtDataFinal->setDate(kTo);
+    second->filters().edtDataBase->setDate(kTo);
     test::PgConnPtr other = s.database.connect();
     execOrThrow(other.get(), "begin; lock table talor_fin.titulo_pagar in access exclusive mode");
     bool asked = false;
@@ -590,10 +594,10 @@ void TestConsultation::derivedActionsUseTheShownSearch()
     QCOMPARE(sums.size(), 4);
     QVERIFY(sums[0].toDouble() != 0 || sums[1].toDouble() != 0); // it has financial movements
     // A refused search (after it had looked at the branches) and a date changed since.
-    w->mmoFilial->setPlainText("7");
+    w->filters().mmoFilial->setPlainText("7");
     QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
     QCOMPARE(dialogs->shown.last().kind, QString("error"));
-    w->edtDataInicial->setDate(QDate(2025, 3, 25));
+    w->filters().edtDataInicial->setDate(QDate(2025, 3, 25));
     // The detail still explains the row on screen.
     QCOMPARE(detailSums(*w, rowOf(*w, "103")), sums);
 }
@@ -606,7 +610,7 @@ void TestConsultation::printoutShowsTheGridsRows()
     search(*w);
     const QMap<QString, QString> grid = gridRows(w->Q_Consulta());
     // Edited after the search: the printout is still of the result on screen.
-    w->ckbClientes->setChecked(false);
+    w->filters().ckbClientes->setChecked(false);
     const report::Document pages = test::printout(*w, test::Layout::Detailed);
     QVERIFY(pages.pageCount() > 0);
     QCOMPARE(printedRows(pages), grid);
@@ -658,15 +662,15 @@ void TestConsultation::filtersComeBackOnTheNextOpening()
     test::ScopedScriptedDialogs dialogs;
     {
         Window w = openWindow();
-        QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
-        QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
-        w->cmbEmpresaExit(w->cmbEmpresa);
-        w->mmoFilial->setPlainText("0\n2");
-        w->ckbClientes->setChecked(false);
+        QCOMPARE(w->filters().edtDataInicial->date(), QDate::currentDate());
+        QVERIFY(w->filters().ckbClientes->isChecked() && !w->filters().chkSomenteDif->isChecked());
+        w->filters().cmbEmpresaExit(w->filters().cmbEmpresa);
+        w->filters().mmoFilial->setPlainText("0\n2");
+        w->filters().ckbClientes->setChecked(false);
         search(*w, true);
         QVERIFY(w->b_imprime->isVisible());
         // Refused: no base date. What is remembered stays the last completed search.
-        w->edtDataBase->clear();
+        w->filters().edtDataBase->clear();
         QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
         QCOMPARE(dialogs->shown.last().text, QString("Favor informar a Data Base."));
     }
@@ -674,20 +678,21 @@ void TestConsultation::filtersComeBackOnTheNextOpening()
         // Kept per company: the host's session on another company opens on the defaults.
         execOrThrow(s.host.get(), "select pkg_talor.set_empresa(5)");
         Window w = openWindow();
-        QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
-        QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
+        QCOMPARE(w->filters().edtDataInicial->date(), QDate::currentDate());
+        QVERIFY(w->filters().ckbClientes->isChecked() && !w->filters().chkSomenteDif->isChecked());
         execOrThrow(s.host.get(), "select pkg_talor.set_empresa(1)");
     }
     {
         Window w = openWindow();
-        QCOMPARE(w->cmbEmpresa->currentText(),
+        QCOMPARE(w->filters().cmbEmpresa->currentText(),
                  QString::fromUtf8("01 - Talor Comércio de Alimentos Ltda"));
-        QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n2"));
-        QCOMPARE(w->edtDataInicial->date(), kFrom);
-        QCOMPARE(w->edtDataFinal->date(), kTo);
-        QCOMPARE(w->edtDataBase->date(), kTo);
-        QVERIFY(!w->ckbClientes->isChecked() && w->ckbFornecedores->isChecked());
-        QVERIFY(w->chkSomenteDif->isChecked());
+        QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("0\n2"));
+        QCOMPARE(w->filters().edtDataInicial->date(), kFrom);
+        QCOMPARE(w->filters().edtDataFinal->date(), kTo);
+        QCOMPARE(w->filters().edtDataBase->date(), kTo);
+        QVERIFY(!w->filters().ckbClientes->isChecked() &&
+                w->filters().ckbFornecedores->isChecked());
+        QVERIFY(w->filters().chkSomenteDif->isChecked());
         // Searching right away gives the search of before.
         QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
         QVERIFY(w->grdDebitos->rowCount() > 0);
@@ -695,14 +700,14 @@ void TestConsultation::filtersComeBackOnTheNextOpening()
             QCOMPARE(w->grdDebitos->cellText(r, "DBTVConsultaTIPO"), QString("Fornecedor"));
 
         QTest::mouseClick(w->B_Padrao, Qt::LeftButton);
-        QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
-        QCOMPARE(w->edtDataBase->date(), QDate::currentDate());
-        QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
-        QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+        QCOMPARE(w->filters().edtDataInicial->date(), QDate::currentDate());
+        QCOMPARE(w->filters().edtDataBase->date(), QDate::currentDate());
+        QVERIFY(w->filters().ckbClientes->isChecked() && !w->filters().chkSomenteDif->isChecked());
+        QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
     }
     Window w = openWindow();
-    QCOMPARE(w->edtDataInicial->date(), QDate::currentDate());
-    QVERIFY(w->ckbClientes->isChecked() && !w->chkSomenteDif->isChecked());
+    QCOMPARE(w->filters().edtDataInicial->date(), QDate::currentDate());
+    QVERIFY(w->filters().ckbClientes->isChecked() && !w->filters().chkSomenteDif->isChecked());
 }
 
 // Ctrl+F opens a line over the result; a part of a name typed without its accents finds

@@ -4,6 +4,7 @@
 // shows the statement's figures, and every total is the sum of the rows it closes.
 
 #include "balance/ComparisonColumns.h"
+#include "conference/FilterPanel.h"
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/report/Page.h"
@@ -483,7 +484,7 @@ void TestOneSearch::oneSetOfFigures()
     QTemporaryDir dir;
     test::ConsultationWindow w = test::openConsultation();
     test::searchDemoMonth(*w, onlyDif);
-    QCOMPARE(w->mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
+    QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
     const Rows result = resultRows(w->Q_Consulta());
     QVERIFY(result.size() > 3);
 

@@ -1,5 +1,6 @@
 #include "support/ConsultationDriver.h"
 
+#include "conference/FilterPanel.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
@@ -32,11 +33,11 @@ ConsultationWindow openConsultation()
 
 void searchDemoMonth(TF_DivergenciaContabilFinanceiro& w, bool onlyDif)
 {
-    w.cmbEmpresaExit(w.cmbEmpresa);
-    w.edtDataInicial->setDate(kDemoFrom);
-    w.edtDataFinal->setDate(kDemoTo);
-    w.edtDataBase->setDate(kDemoTo);
-    w.chkSomenteDif->setChecked(onlyDif);
+    w.filters().cmbEmpresaExit(w.filters().cmbEmpresa);
+    w.filters().edtDataInicial->setDate(kDemoFrom);
+    w.filters().edtDataFinal->setDate(kDemoTo);
+    w.filters().edtDataBase->setDate(kDemoTo);
+    w.filters().chkSomenteDif->setChecked(onlyDif);
     QTest::mouseClick(w.B_Localiza, Qt::LeftButton);
 }
 
