@@ -87,11 +87,6 @@ void RunControl::checkpoint()
         throw Interrupted{signal_};
 }
 
-void RunControl::awaitReply(PGconn* connection)
-{
-    awaitAnyReply({connection});
-}
-
 void RunControl::awaitAnyReply(const std::vector<PGconn*>& connections)
 {
     Clock::time_point deadline =

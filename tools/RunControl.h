@@ -41,13 +41,10 @@ public:
     // Throws Interrupted when a stopping signal came.
     void checkpoint();
 
-    // Waits until the connection's socket is readable (the Connection's replyWaiter). A
-    // signal sends the server a cancel request for the running statement, and the wait goes
-    // on a short while for the statement to end; a server silent past the limit throws
-    // Stalled, and one that does not end a cancelled statement throws Interrupted.
-    void awaitReply(PGconn* connection);
-    // The same for several connections: returns once any of them can be read; a signal
-    // cancels the statements of them all.
+    // The tool's db::ReplyWaiter: returns once any of the connections' sockets is readable.
+    // A signal sends the server a cancel request for every running statement, and the wait
+    // goes on a short while for them to end; a server silent past the limit throws Stalled,
+    // and one that does not end a cancelled statement throws Interrupted.
     void awaitAnyReply(const std::vector<PGconn*>& connections);
     // Waits until socket is ready for events (a connection being made), at most until
     // deadline; false when the deadline passed. Throws Interrupted on a signal.

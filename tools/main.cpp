@@ -178,16 +178,18 @@ int main(int argc, char** argv)
     }
 
     db::Connection connection(QStringLiteral("finctb-report"));
-    connection.replyWaiter = [&control](PGconn* conn) { control.awaitReply(conn); };
+    const db::ReplyWaiter waitForAny = [&control](const std::vector<PGconn*>& busy) {
+        control.awaitAnyReply(busy);
+    };
+    connection.replyWaiter = waitForAny;
     // The comparison's parts run on connections like --db, as quiet and as limited.
     db::ConnectionPool parts(QStringLiteral("finctb-report parte"));
     parts.setSize(options.partConnections);
     parts.afterConnect = [&control, &options](db::Connection& part) {
-        part.replyWaiter = [&control](PGconn* conn) { control.awaitReply(conn); };
+        part.replyWaiter = [&control](const std::vector<PGconn*>& busy) {
+            control.awaitAnyReply(busy);
+        };
         limitStatements(part, options.timeoutSeconds);
-    };
-    const db::ParallelStatements::Waiter waitForAny = [&control](const std::vector<PGconn*>& busy) {
-        control.awaitAnyReply(busy);
     };
     db::Query query(connection);
     QStringList warnings;

@@ -60,9 +60,8 @@ QLabel* branchNames(QWidget* parent)
 
 FilterPanel::FilterPanel(QWidget* parent, db::Connection& connection,
                          SearchFilters::DateMessages dateMessages)
-    : cmbEmpresa(named(new ui::ComboBox(parent), "cmbEmpresa")),
-      mmoFilial(branchMemo(parent)), b_filial(branchLookup(parent)),
-      lblFiliais(branchNames(parent)),
+    : cmbEmpresa(named(new ui::ComboBox(parent), "cmbEmpresa")), mmoFilial(branchMemo(parent)),
+      b_filial(branchLookup(parent)), lblFiliais(branchNames(parent)),
       edtDataInicial(named(new ui::DateEdit(parent), "edtDataInicial")),
       edtDataFinal(named(new ui::DateEdit(parent), "edtDataFinal")),
       edtDataBase(named(new ui::DateEdit(parent), "edtDataBase")),

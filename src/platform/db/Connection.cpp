@@ -302,7 +302,7 @@ PGresult* Connection::awaitReply(int sent)
     std::unique_ptr<PGresult, decltype(&PQclear)> last(nullptr, PQclear);
     for (;;) {
         while (PQisBusy(conn)) {
-            replyWaiter(conn);
+            replyWaiter({conn});
             if (!PQconsumeInput(conn))
                 break; // broken: PQgetResult reports it
         }

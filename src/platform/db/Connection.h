@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/ReplyWaiter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -69,10 +71,10 @@ public:
     std::function<void(Connection&)> afterConnect;
 
     // How statements wait for their reply. Unset, libpq's calls block until it comes. Set,
-    // statements are sent without waiting and the waiter is called whenever the reply is not
-    // all there: it returns once more of it can be read (the socket is readable, then
-    // PQconsumeInput), or throws to give the statement up, leaving the connection busy.
-    std::function<void(PGconn*)> replyWaiter;
+    // statements are sent without waiting and the waiter is called with this connection
+    // whenever the reply is not all there; one that throws gives the statement up, leaving
+    // the connection busy.
+    ReplyWaiter replyWaiter;
     // The last result of a statement just sent (sent: what PQsend* returned), waiting with
     // replyWaiter; throws DbError when it could not be sent.
     PGresult* awaitReply(int sent);

@@ -5,9 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
-#include <QEventLoop>
 #include <QScopeGuard>
-#include <QSocketNotifier>
 #include <libpq-fe.h>
 
 namespace finctb::db {
@@ -42,12 +40,12 @@ struct ParallelStatements::Lane
     ResultPtr last;
     bool broken = false;
     bool cancelSent = false;
-    std::unique_ptr<QSocketNotifier> readable;
 };
 
 ParallelStatements::ParallelStatements(std::vector<Connection*> connections, Waiter waiter,
                                        QObject* parent)
-    : CancellableRun(parent), connections_(std::move(connections)), waiter_(std::move(waiter))
+    : CancellableRun(parent), connections_(std::move(connections)),
+      waiter_(waiter ? std::move(waiter) : ReplyWaiter(waitInEventLoop))
 {
 }
 
@@ -86,23 +84,16 @@ bool ParallelStatements::open()
 
     for (const auto& lane : lanes_)
         startNext(*lane);
-    if (waiter_) {
-        while (anyBusy()) {
-            try {
-                waiter_(busyHandles());
-            } catch (...) {
-                stopAll();
-                throw;
-            }
-            for (const auto& lane : lanes_)
-                if (lane->query)
-                    consume(*lane);
+    while (anyBusy()) {
+        try {
+            waiter_(busyHandles());
+        } catch (...) {
+            stopAll();
+            throw;
         }
-    } else if (anyBusy()) {
-        QEventLoop loop;
-        loop_ = &loop;
-        auto forget = qScopeGuard([this] { loop_ = nullptr; });
-        loop.exec();
+        for (const auto& lane : lanes_)
+            if (lane->query)
+                consume(*lane);
     }
     if (failure_)
         std::rethrow_exception(failure_);
@@ -127,15 +118,6 @@ void ParallelStatements::startNext(Lane& lane)
     lane.query = query;
     lane.last.reset();
     lane.broken = lane.cancelSent = false;
-    if (!waiter_) {
-        if (!lane.readable) {
-            lane.readable =
-                std::make_unique<QSocketNotifier>(PQsocket(lane.conn), QSocketNotifier::Read);
-            connect(lane.readable.get(), &QSocketNotifier::activated, this,
-                    [this, &lane] { consume(lane); });
-        }
-        lane.readable->setEnabled(true);
-    }
 }
 
 void ParallelStatements::consume(Lane& lane)
@@ -160,8 +142,6 @@ void ParallelStatements::consume(Lane& lane)
 void ParallelStatements::finish(Lane& lane)
 {
     Query* query = std::exchange(lane.query, nullptr);
-    if (lane.readable)
-        lane.readable->setEnabled(false);
     if (lane.broken) {
         // Collect what libpq still holds so the connection is not left busy.
         while (PGresult* r = PQgetResult(lane.conn))
@@ -185,8 +165,6 @@ void ParallelStatements::finish(Lane& lane)
         }
     }
     startNext(lane);
-    if (loop_ && !anyBusy())
-        loop_->quit();
 }
 
 void ParallelStatements::fail(std::exception_ptr failure)

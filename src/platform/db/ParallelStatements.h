@@ -1,15 +1,12 @@
 #pragma once
 
 #include "platform/db/CancellableRun.h"
+#include "platform/db/ReplyWaiter.h"
 
 #include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QEventLoop;
-struct pg_conn;
-typedef struct pg_conn PGconn;
 
 namespace finctb::db {
 
@@ -28,11 +25,10 @@ class ParallelStatements : public CancellableRun
     Q_OBJECT
 
 public:
-    // Returns once one of the busy connections has more of its reply to read (its socket is
-    // readable); throws to give the run up, and the statements still running are then
-    // cancelled and not waited for. Without a waiter the run waits in an event loop, so
-    // windows keep painting.
-    using Waiter = std::function<void(const std::vector<PGconn*>& busy)>;
+    // A waiter that throws gives the run up: the statements still running are then
+    // cancelled and not waited for. Without one the run waits in an event loop, so windows
+    // keep painting.
+    using Waiter = ReplyWaiter;
 
     explicit ParallelStatements(std::vector<Connection*> connections, Waiter waiter = {},
                                 QObject* parent = nullptr);
@@ -66,7 +62,6 @@ private:
     bool stopping_ = false;
     bool cancelled_ = false; // a statement ended because it was cancelled
     std::exception_ptr failure_;
-    QEventLoop* loop_ = nullptr;
 };
 
 } // namespace finctb::db
