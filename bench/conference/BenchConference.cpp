@@ -7,7 +7,7 @@
 // the last page generated. Every line ends with the process's peak resident memory.
 #include "../SilentDialogs.h"
 #include "conference/ConferenceLayouts.h"
-#include "platform/bridge/QueryDataset.h"
+#include "balance/ComparisonDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/report/Devices.h"
@@ -107,11 +107,11 @@ void prepare(report::Report& layout, bool balances)
     layout.element<report::ImageElement>(conference::logoElement(balances)).setImage(logo);
 }
 
-void runPdf(const Options& o, db::Query& query)
+void runPdf(const Options& o, const balance::ComparisonResult& result)
 {
     report::Report layout;
     prepare(layout, o.balances);
-    bridge::QueryDataset data(query);
+    balance::ComparisonDataset data(result);
     QElapsedTimer timer;
     timer.start();
     const report::Document doc = layout.generate(data);
@@ -129,12 +129,13 @@ void runPdf(const Options& o, db::Query& query)
                 doc.pageCount() / (generation + pdf));
 }
 
-void runPreview(const Options& o, db::Query& query, const QElapsedTimer& sinceStatement)
+void runPreview(const Options& o, const balance::ComparisonResult& result,
+                const QElapsedTimer& sinceStatement)
 {
     ui::Application::instance().setDialogs(std::make_unique<bench::SilentDialogs>());
     report::Report layout;
     prepare(layout, o.balances);
-    bridge::QueryDataset data(query);
+    balance::ComparisonDataset data(result);
     templates::TF_Preview preview;
     report::ReportViewer& viewer = *preview.ppViewer1;
     preview.attach(report::ReportSource(layout, data));
@@ -185,12 +186,15 @@ int main(int argc, char** argv)
                 o.balances ? "balances" : "detailed", query.recordCount(), seconds(timer),
                 peakMegabytes());
     timer.restart();
-    if (o.preview)
-        runPreview(o, query, timer);
-    else
-        runPdf(o, query);
-    std::printf("peak resident memory %.0f MB\n", peakMegabytes());
+    // As the window does: the rows read once into the typed result the layouts print.
+    const balance::ComparisonResult result = balance::ComparisonResult::read(query, {});
     query.close();
+    std::printf("typed result %.3f s, peak %.0f MB\n", seconds(timer), peakMegabytes());
+    if (o.preview)
+        runPreview(o, result, timer);
+    else
+        runPdf(o, result);
+    std::printf("peak resident memory %.0f MB\n", peakMegabytes());
     connection.releaseHandle();
     return 0;
 }

@@ -4,11 +4,11 @@ namespace finctb::balance {
 
 ComparedRow comparedRowOf(const ComparisonRow& row)
 {
+    const Amounts difference = row.difference();
     return {row.code,
             row.kind,
             row.divergent(),
-            {row.difference.opening, row.difference.debits, row.difference.credits,
-             row.difference.closing}};
+            {difference.opening, difference.debits, difference.credits, difference.closing}};
 }
 
 CauseTables::CauseTables(QList<RowCauses> rows, QList<CauseDocument> documents)

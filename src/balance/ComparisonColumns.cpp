@@ -56,10 +56,10 @@ const QList<ResultColumn> kResult{
     {"STATUS_SALDO", false,
      [](const Row& r, const Totals&) -> ComparisonCell { return r.closingStatus; }},
     {"DIFERENCA_SALDO", true,
-     [](const Row& r, const Totals&) -> ComparisonCell { return r.closingDifference; }},
+     [](const Row& r, const Totals&) -> ComparisonCell { return r.closingDifference(); }},
     {"USUARIO", false, [](const Row& r, const Totals&) -> ComparisonCell { return r.user; }},
     {"SINAL_DIFERENCA_SALDO", false,
-     [](const Row& r, const Totals&) -> ComparisonCell { return signText(r.closingDifference); }},
+     [](const Row& r, const Totals&) -> ComparisonCell { return signText(r.closingDifference()); }},
     {"VALOR_ATUAL_FINANCEIRO_TOTAL", true,
      [](const Row&, const Totals& t) -> ComparisonCell { return t.financial.closing; }},
     {"VALOR_ATUAL_CONTABIL_TOTAL", true,
@@ -77,17 +77,21 @@ const QList<ResultColumn> kResult{
          return signText(t.financial.closing - t.ledger.closing);
      }},
     {"DIFF_CREDITO", true,
-     [](const Row& r, const Totals&) -> ComparisonCell { return r.difference.credits; }},
+     [](const Row& r, const Totals&) -> ComparisonCell { return r.difference().credits; }},
     {"DIFF_DEBITO", true,
-     [](const Row& r, const Totals&) -> ComparisonCell { return r.difference.debits; }},
+     [](const Row& r, const Totals&) -> ComparisonCell { return r.difference().debits; }},
     {"DIFF_VALOR_INICIO", true,
-     [](const Row& r, const Totals&) -> ComparisonCell { return r.difference.opening; }},
+     [](const Row& r, const Totals&) -> ComparisonCell { return r.difference().opening; }},
     {"DIFF_VALOR_FINAL", true,
-     [](const Row& r, const Totals&) -> ComparisonCell { return r.difference.closing; }},
+     [](const Row& r, const Totals&) -> ComparisonCell { return r.difference().closing; }},
     {"SINAL_DIFF_VALOR_INICIO", false,
-     [](const Row& r, const Totals&) -> ComparisonCell { return signText(r.difference.opening); }},
+     [](const Row& r, const Totals&) -> ComparisonCell {
+         return signText(r.difference().opening);
+     }},
     {"SINAL_DIFF_VALOR_FINAL", false,
-     [](const Row& r, const Totals&) -> ComparisonCell { return signText(r.difference.closing); }},
+     [](const Row& r, const Totals&) -> ComparisonCell {
+         return signText(r.difference().closing);
+     }},
     {"TIPO", false, [](const Row& r, const Totals&) -> ComparisonCell { return r.kind; }},
 };
 

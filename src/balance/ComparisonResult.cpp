@@ -2,6 +2,8 @@
 
 #include "platform/db/Query.h"
 
+#include <QSet>
+
 namespace finctb::balance {
 
 namespace {
@@ -32,7 +34,24 @@ private:
     QHash<QString, int> columns_;
 };
 
-ComparisonRow readRow(const ColumnIndex& columns, int r)
+// The few texts every row repeats (kind, status, user), kept once.
+class SharedTexts
+{
+public:
+    QString shared(const QString& text)
+    {
+        const auto found = texts_.constFind(text);
+        if (found != texts_.constEnd())
+            return *found;
+        texts_.insert(text);
+        return text;
+    }
+
+private:
+    QSet<QString> texts_;
+};
+
+ComparisonRow readRow(const ColumnIndex& columns, int r, SharedTexts& texts)
 {
     auto decimal = [&](const char* name) { return decimalOf(columns.cell(r, name)); };
     auto text = [&](const char* name) { return columns.cell(r, name).asString(); };
@@ -45,12 +64,10 @@ ComparisonRow readRow(const ColumnIndex& columns, int r)
                      decimal("VALOR_CREDITO_FINANCEIRO"), decimal("VALOR_ATUAL_FINANCEIRO")};
     row.ledger = {decimal("VALOR_ANTERIOR_CONTABIL"), decimal("VALOR_DEBITO_CONTABIL"),
                   decimal("VALOR_CREDITO_CONTABIL"), decimal("VALOR_ATUAL_CONTABIL")};
-    row.difference = {decimal("DIFF_VALOR_INICIO"), decimal("DIFF_DEBITO"), decimal("DIFF_CREDITO"),
-                      decimal("DIFF_VALOR_FINAL")};
-    row.closingDifference = decimal("DIFERENCA_SALDO");
-    row.status = text("STATUS");
-    row.closingStatus = text("STATUS_SALDO");
-    row.user = text("USUARIO");
+    row.status = texts.shared(text("STATUS"));
+    row.closingStatus = texts.shared(text("STATUS_SALDO"));
+    row.user = texts.shared(text("USUARIO"));
+    row.kind = texts.shared(row.kind);
     return row;
 }
 
@@ -82,8 +99,6 @@ ComparisonRow ComparisonTotals::asRow() const
     ComparisonRow row;
     row.financial = financial;
     row.ledger = ledger;
-    row.difference = difference;
-    row.closingDifference = closingDifference;
     return row;
 }
 
@@ -91,23 +106,20 @@ ComparisonResult::ComparisonResult(BalanceSearch search, QList<ComparisonRow> ro
     : search_(std::move(search)), rows_(std::move(rows))
 {
     totals_.rows = int(rows_.size());
-    for (int r = 0; r < rows_.size(); ++r) {
-        const ComparisonRow& row = rows_[r];
+    for (const ComparisonRow& row : std::as_const(rows_)) {
         totals_.financial += row.financial;
         totals_.ledger += row.ledger;
-        totals_.difference += row.difference;
-        totals_.closingDifference += row.closingDifference;
-        index_.insert(row.key(), r);
     }
 }
 
 ComparisonResult ComparisonResult::read(const db::Query& comparison, BalanceSearch search)
 {
     const ColumnIndex columns(comparison);
+    SharedTexts texts;
     QList<ComparisonRow> rows;
     rows.reserve(comparison.recordCount());
     for (int r = 0; r < comparison.recordCount(); ++r)
-        rows << readRow(columns, r);
+        rows << readRow(columns, r, texts);
     return ComparisonResult(std::move(search), std::move(rows));
 }
 

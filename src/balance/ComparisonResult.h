@@ -41,12 +41,15 @@ struct ComparisonRow
     qint64 analyticCode = 0;
     Amounts financial;
     Amounts ledger;
-    Amounts difference;              // financial minus ledger
-    core::Decimal closingDifference; // DIFERENCA_SALDO: the closing balances' difference
-    QString status;                  // "DIF" when any of the four differ, else "OK"
-    QString closingStatus;           // STATUS_SALDO: "DIF" when the closing balances differ
-    QString user;                    // the session's login
+    QString status;        // "DIF" when any of the four differ, else "OK"
+    QString closingStatus; // STATUS_SALDO: "DIF" when the closing balances differ
+    QString user;          // the session's login
 
+    // Financial minus ledger, as the statement subtracts them (not kept: a result of 50,000
+    // rows is 10 MB smaller).
+    Amounts difference() const { return financial - ledger; }
+    // DIFERENCA_SALDO: the closing balances' difference.
+    core::Decimal closingDifference() const { return financial.closing - ledger.closing; }
     bool divergent() const { return status == QLatin1String("DIF"); }
     RowKey key() const { return {code, kind}; }
 };
@@ -57,9 +60,8 @@ struct ComparisonTotals
     int rows = 0;
     Amounts financial;
     Amounts ledger;
-    Amounts difference;
-    core::Decimal closingDifference;
 
+    Amounts difference() const { return financial - ledger; }
     // The totals as a row, whose amounts read as the totals of each amount column.
     ComparisonRow asRow() const;
 };
@@ -83,15 +85,12 @@ public:
     int size() const { return int(rows_.size()); }
     bool isEmpty() const { return rows_.isEmpty(); }
     const ComparisonTotals& totals() const { return totals_; }
-    // The index of the row, or -1.
-    int indexOf(const RowKey& key) const { return index_.value(key, -1); }
     bool anyDivergent() const;
 
 private:
     BalanceSearch search_;
     QList<ComparisonRow> rows_;
     ComparisonTotals totals_;
-    QHash<RowKey, int> index_;
 };
 
 // The sign letter of an amount as the statement gives it: "C" for a credit (positive), "D"

@@ -621,6 +621,9 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     if (!result)
         throw Abort();
     result_ = std::move(*result);
+    // The layouts print the typed rows: the statement's own text of them goes (50 MB at
+    // 50,000 rows).
+    Q_Relatorio.close();
     rememberRequest(search);
     if (result_.isEmpty()) {
         ui::Application::instance().dialogs().message(

@@ -346,7 +346,7 @@ void TestConference::requestFillsKeySetsAndEchoes()
     QCOMPARE(dialogs->shown[0].kind, QString("print"));
     QCOMPARE(keySet(s.host.get(), 4), QStringList({"0", "11", "13"}));
     QCOMPARE(keySet(s.host.get(), 3), QStringList({"0", "5", "7"}));
-    QVERIFY(w->Q_Relatorio.isOpen());
+    QVERIFY(!w->result().isEmpty());
     // The balances layout echoes the branches as typed and the kinds trimmed.
     const auto& saldo = w->ppReportSaldo;
     QCOMPARE(saldo.element<report::Label>("txtFilialSaldo").caption(), QString("0,  1, 3"));

@@ -13,7 +13,8 @@ void waitInEventLoop(const std::vector<PGconn*>& busy)
     std::vector<std::unique_ptr<QSocketNotifier>> readable;
     readable.reserve(busy.size());
     for (PGconn* conn : busy) {
-        readable.push_back(std::make_unique<QSocketNotifier>(PQsocket(conn), QSocketNotifier::Read));
+        readable.push_back(
+            std::make_unique<QSocketNotifier>(PQsocket(conn), QSocketNotifier::Read));
         QObject::connect(readable.back().get(), &QSocketNotifier::activated, &loop,
                          &QEventLoop::quit);
     }
