@@ -1,5 +1,6 @@
 // Composing statements from SQL files by name: the rules on small files of the test's own,
 // and the compiled-in files of the comparison and the detail.
+#include "balance/ComparisonParts.h"
 #include "balance/SqlComposer.h"
 
 #include <QDirIterator>
@@ -145,6 +146,9 @@ void TestSqlComposer::everyCompiledFileIsComposed()
         for (const char* movements : {"open_movements", "period_only_movements"})
             sql::compose(QStringLiteral("%1/%2").arg(QLatin1String(side), QLatin1String(movements)),
                          sql::Purpose::Comparison, recording);
+    // The outer levels read the parts' rows through these.
+    for (const PartLevel& level : partLevels())
+        sql::compose(level.rows, sql::Purpose::Comparison, recording);
     const sql::FragmentSource periods = [&](const QString& name) {
         composed << (name.startsWith(sql::kPeriod) ? name.mid(sql::kPeriod.size()) : name);
         return sql::periodFragment(name);
