@@ -27,11 +27,10 @@ QString composePart(const PartDefinition& part)
 {
     const QString movements = QString::fromLatin1(part.movements);
     const QString instead = QString::fromLatin1(part.instead);
-    return sql::compose(QString::fromLatin1(part.fragment), sql::Purpose::Comparison,
-                        [&](const QString& name) {
-                            return sql::compiledFragment(
-                                part.movements && name == movements ? instead : name);
-                        });
+    return sql::compose(
+        QString::fromLatin1(part.fragment), sql::Purpose::Comparison, [&](const QString& name) {
+            return sql::compiledFragment(part.movements && name == movements ? instead : name);
+        });
 }
 
 // The comparison with each level a part computes read from the parts' rows instead.
@@ -40,10 +39,9 @@ QString composeOuter()
     QHash<QString, QString> rowsOf;
     for (const PartLevel& level : partLevels())
         rowsOf.insert(level.fragment, level.rows);
-    return sql::compose(QStringLiteral("comparison/statement"), sql::Purpose::Comparison,
-                        [&rowsOf](const QString& name) {
-                            return sql::compiledFragment(rowsOf.value(name, name));
-                        });
+    return sql::compose(
+        QStringLiteral("comparison/statement"), sql::Purpose::Comparison,
+        [&rowsOf](const QString& name) { return sql::compiledFragment(rowsOf.value(name, name)); });
 }
 
 const Registry& registry()
@@ -62,12 +60,10 @@ const Registry& registry()
               sql::compose(QStringLiteral("causes/statement"), Purpose::Detail));
         // The movements read for the days before the period carry their documents, as the
         // causes read them.
-        r.add(QStringLiteral("divergence"),
-              sql::compose(QStringLiteral("divergence/statement"), Purpose::Detail,
-                           sql::periodFragment));
-        r.add(QStringLiteral("history"),
-              sql::compose(QStringLiteral("history/statement"), Purpose::Comparison,
-                           sql::periodFragment));
+        r.add(QStringLiteral("divergence"), sql::compose(QStringLiteral("divergence/statement"),
+                                                         Purpose::Detail, sql::periodFragment));
+        r.add(QStringLiteral("history"), sql::compose(QStringLiteral("history/statement"),
+                                                      Purpose::Comparison, sql::periodFragment));
         for (const PartDefinition& part : partDefinitions())
             r.add(QString::fromLatin1(part.key), composePart(part));
         r.add(QStringLiteral("outer"), composeOuter());
