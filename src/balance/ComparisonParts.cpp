@@ -42,15 +42,17 @@ QString arrayLiteral(const std::vector<const db::Query*>& results, int column)
 const std::vector<PartDefinition>& partDefinitions()
 {
     static const std::vector<PartDefinition> definitions{
-        {"part.payables_open", "payables: open balances", "comparison/payable_projection",
-         "payables/movements", "payables/open_movements"},
-        {"part.payables_period", "payables: the period", "comparison/payable_projection",
-         "payables/movements", "payables/period_only_movements"},
-        {"part.ledger", "ledger", "comparison/accounting_figures", nullptr, nullptr},
-        {"part.receivables_open", "receivables: open titles", "comparison/receivable_projection",
-         "receivables/movements", "receivables/open_movements"},
-        {"part.receivables_period", "receivables: the period", "comparison/receivable_projection",
-         "receivables/movements", "receivables/period_only_movements"},
+        {"part.payables_open", "payables: open balances", "parts/payables",
+         "comparison/payable_projection", "payables/movements", "payables/open_movements"},
+        {"part.payables_period", "payables: the period", "parts/payables",
+         "comparison/payable_projection", "payables/movements", "payables/period_only_movements"},
+        {"part.ledger", "ledger", "parts/ledger", "comparison/accounting_figures", nullptr,
+         nullptr},
+        {"part.receivables_open", "receivables: open titles", "parts/receivables",
+         "comparison/receivable_projection", "receivables/movements", "receivables/open_movements"},
+        {"part.receivables_period", "receivables: the period", "parts/receivables",
+         "comparison/receivable_projection", "receivables/movements",
+         "receivables/period_only_movements"},
     };
     return definitions;
 }

@@ -23,6 +23,7 @@ struct PartDefinition
 {
     const char* key;       // its registered name, "part.payables_open"
     const char* name;      // "payables: open balances"
+    const char* file;      // its own file, "parts/payables": the level over the search's period
     const char* fragment;  // the level the part is, "comparison/payable_projection"
     const char* movements; // the movement rows the side reads, or none
     const char* instead;   // the file read in their place

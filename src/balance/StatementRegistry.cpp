@@ -22,13 +22,13 @@ struct Registry
     }
 };
 
-// A part: its level, its side's movement rows read from another file.
+// A part: its own file over its level, its side's movement rows read from another file.
 QString composePart(const PartDefinition& part)
 {
     const QString movements = QString::fromLatin1(part.movements);
     const QString instead = QString::fromLatin1(part.instead);
     return sql::compose(
-        QString::fromLatin1(part.fragment), sql::Purpose::Comparison, [&](const QString& name) {
+        QString::fromLatin1(part.file), sql::Purpose::Comparison, [&](const QString& name) {
             return sql::compiledFragment(part.movements && name == movements ? instead : name);
         });
 }
@@ -60,10 +60,10 @@ const Registry& registry()
               sql::compose(QStringLiteral("causes/statement"), Purpose::Detail));
         // The movements read for the days before the period carry their documents, as the
         // causes read them.
-        r.add(QStringLiteral("divergence"), sql::compose(QStringLiteral("divergence/statement"),
-                                                         Purpose::Detail, sql::periodFragment));
-        r.add(QStringLiteral("history"), sql::compose(QStringLiteral("history/statement"),
-                                                      Purpose::Comparison, sql::periodFragment));
+        r.add(QStringLiteral("divergence"),
+              sql::compose(QStringLiteral("divergence/statement"), Purpose::Detail));
+        r.add(QStringLiteral("history"),
+              sql::compose(QStringLiteral("history/statement"), Purpose::Comparison));
         for (const PartDefinition& part : partDefinitions())
             r.add(QString::fromLatin1(part.key), composePart(part));
         r.add(QStringLiteral("outer"), composeOuter());

@@ -21,7 +21,7 @@ SELECT B.CODIGO_ANALITICO,
                        S.TOTAL_DEBITO VALOR_DEBITO_CONTABIL
                   FROM TALOR_FIS.SALDO_CONTA S
                  WHERE {{comparison/ledger_balance_rules}}
-                   AND S.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
+                   AND S.DATA BETWEEN PERIODO.DATA_INICIAL AND PERIODO.DATA_FINAL
                 UNION ALL
                 SELECT S.CODIGO_ANALITICO, S.ORIGEM_ANALITICA, S.CODIGO_CONTA_CONTABIL, S.ID_FILIAL,
                        S.SALDO_ATUAL * (-1), 0, 0
@@ -33,7 +33,7 @@ SELECT B.CODIGO_ANALITICO,
                                                               COALESCE(S.CODIGO_ANALITICO, -1)) ULTIMA
                           FROM TALOR_FIS.SALDO_CONTA S
                          WHERE {{comparison/ledger_balance_rules}}
-                           AND S.DATA < :DATA_INICIAL) S
+                           AND S.DATA < PERIODO.DATA_INICIAL) S
                  WHERE S.DATA = S.ULTIMA) A
          GROUP BY A.CODIGO_ANALITICO, A.ORIGEM_ANALITICA, A.CODIGO_CONTA_CONTABIL, A.ID_FILIAL) B
  GROUP BY GROUPING SETS ((B.CODIGO_ANALITICO, B.ORIGEM_ANALITICA), (B.CODIGO_ANALITICO))

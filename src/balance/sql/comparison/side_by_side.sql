@@ -26,10 +26,11 @@ SELECT TMP3.CODIGO, TMP3.RAZAO_SOCIAL, TMP3.VALOR_ANTERIOR_FINANCEIRO,
        -- The connected (login) user, as the host's USER gives it, also under SET ROLE.
        CAST(SESSION_USER AS TEXT) USUARIO,
        TMP3.LADO
-  FROM (
+  FROM ({{search_period}}) PERIODO
+ CROSS JOIN LATERAL (
       {{comparison/financial_figures}}
   ) TMP3
-  LEFT JOIN (
+  LEFT JOIN LATERAL (
       {{comparison/accounting_figures}}
   ) CON ON TMP3.CODIGO = CON.CODIGO_ANALITICO
         AND CON.LADO = CASE WHEN TMP3.LINHAS_CODIGO = 1 THEN 'A' ELSE TMP3.LADO END
