@@ -1,7 +1,9 @@
 -- The financial and accounting figures side by side (result columns 1 to 23, but the four
 -- totals' signs, which the outermost level gives after the final filter), with their signs,
--- the status columns and the row's kind (LADO). A sign is 'C' for a positive amount, 'D' for a negative one, a blank
--- otherwise. A row compares with the ledger of both origins (LADO 'A' of the accounting
+-- the status columns and the row's kind (LADO). A sign is 'C' for a positive amount, 'D'
+-- for a negative one, a blank otherwise. TMP3 holds the financial figures per counterpart and
+-- CON the accounting figures per analytic code, the names the status formulas are known by;
+-- both read the search's period from PERIODO. A row compares with the ledger of both origins (LADO 'A' of the accounting
 -- figures) when it is its code's only financial row; a client and a different supplier
 -- sharing a code each compare with their own origin ('C' with 'DAC', 'F' with 'DAF').
 SELECT TMP3.CODIGO, TMP3.RAZAO_SOCIAL, TMP3.VALOR_ANTERIOR_FINANCEIRO,
