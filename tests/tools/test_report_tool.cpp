@@ -281,6 +281,7 @@ private slots:
     void refusedInput();
     void printedScriptRunsInPsql_data();
     void printedScriptRunsInPsql();
+    void explainedScriptShowsThePlan_data();
     void explainedScriptShowsThePlan();
     void everyRegisteredStatementRunsInPsql_data();
     void everyRegisteredStatementRunsInPsql();
@@ -1052,19 +1053,33 @@ void TestReportTool::printedScriptRunsInPsql()
     QCOMPARE(actual, expected);
 }
 
+void TestReportTool::explainedScriptShowsThePlan_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("statement"); // the last one the script runs
+    QTest::addColumn<int>("plans");
+    QTest::newRow("detail") << QStringList{"--detail", "101"} << "detail" << 1;
+    QTest::newRow("comparison in parts: each part and the outer statement")
+        << QStringList{} << "outer" << int(balance::comparisonParts().size()) + 1;
+}
+
 void TestReportTool::explainedScriptShowsThePlan()
 {
+    QFETCH(QStringList, extra);
+    QFETCH(QString, statement);
+    QFETCH(int, plans);
     const QString conninfo = demo().conninfo();
-    const ToolRun script = runTool(
-        demoArguments(conninfo) + QStringList{"--detail", "101", "--print-statement", "--explain"});
+    const ToolRun script =
+        runTool(demoArguments(conninfo) + extra + QStringList{"--print-statement", "--explain"});
     QVERIFY2(script.exitCode == 0, script.err.constData());
     QVERIFY(script.out.contains("\nEXPLAIN (ANALYZE, BUFFERS)\n" +
-                                balance::detailStatement().join(u'\n').toUtf8() + ";\n"));
+                                balance::registeredStatement(statement).join(u'\n').toUtf8() +
+                                ";\n"));
     const PsqlRun psql = runPsql(conninfo, script.out);
     QVERIFY2(psql.exitCode == 0, psql.err.constData());
     // Executed, not only planned, with the buffers it read.
-    QVERIFY2(psql.out.contains("Execution Time:") && psql.out.contains("Buffers: shared"),
-             psql.out.constData());
+    QCOMPARE(psql.out.count("Execution Time:"), plans);
+    QVERIFY2(psql.out.contains("Buffers: shared"), psql.out.constData());
 }
 
 void TestReportTool::everyRegisteredStatementRunsInPsql_data()
