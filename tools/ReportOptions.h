@@ -46,6 +46,8 @@ struct ReportOptions
     // Print a psql script that runs the statement (the detail's with --detail) as the tool
     // would, instead of running it; with explain, under EXPLAIN (ANALYZE, BUFFERS).
     bool printStatement = false;
+    // --print-statement=NAME: the registered statement NAME; empty: what the tool runs.
+    QString statementName;
     bool explain = false;
     // Why each divergent row differs: the comparison's rows repeated once per cause with
     // its four parts; with detail, the cause of each document row.

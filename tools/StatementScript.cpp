@@ -1,7 +1,7 @@
 #include "StatementScript.h"
 
-#include "balance/BalanceStatement.h"
-#include "balance/DetailStatement.h"
+#include "balance/ComparisonParts.h"
+#include "balance/StatementRegistry.h"
 #include "platform/db/ParamScanner.h"
 #include "platform/db/Query.h"
 
@@ -92,28 +92,98 @@ QStringList keySetRows(db::Connection& connection)
     return rows;
 }
 
-QString describe(const ReportOptions& options)
+QString describe(const ReportOptions& options, const QString& name)
 {
     const balance::BalanceParameters& p = options.parameters;
-    const QString what =
-        options.detail
-            ? QStringLiteral("the divergence detail of client or supplier %1").arg(*options.detail)
-            : QStringLiteral("the balance comparison");
-    return QStringLiteral("-- finctb-report: %1, company %2, branches %3, %4 to %5 (base %6).\n")
-        .arg(what, QString::number(qint64(p.codigoEmpresa)), options.branchCodes.join(u','),
+    return QStringLiteral("-- finctb-report: the statement %1, company %2, branches %3, %4 to %5 "
+                          "(base %6).\n")
+        .arg(name, QString::number(qint64(p.codigoEmpresa)), options.branchCodes.join(u','),
              p.dataInicial.toString(Qt::ISODate), p.dataFinal.toString(Qt::ISODate),
              p.dataBase.toString(Qt::ISODate));
 }
 
+// Key set 5, the codes whose opening difference the divergence dates: the counterpart asked
+// for, or none.
+QString codesKeySet(const ReportOptions& options)
+{
+    QString out = QStringLiteral("-- Key set 5: the codes whose opening difference is dated.\n"
+                                 "DELETE FROM TALOR.CLAUSULA_IN WHERE CHAVE = 5;\n");
+    if (options.parameters.codigoFavorecido != 0)
+        out += QStringLiteral("INSERT INTO TALOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, %1);\n")
+                   .arg(qint64(options.parameters.codigoFavorecido));
+    return out;
+}
+
+QString runStatement(const QString& text, bool explain)
+{
+    return (explain ? QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)\n") : QString()) + text +
+           QStringLiteral(";\n");
+}
+
+// Whether the outer statement takes `name` from the parts' rows.
+bool isPartRowsParameter(const QString& name)
+{
+    for (const balance::PartLevel& level : balance::partLevels())
+        if (name.startsWith(level.prefix))
+            return true;
+    return false;
+}
+
+// The parts each into a temporary table, in one REPEATABLE READ transaction as the tool's
+// part connections share one snapshot; then each level's rows into the psql variables the
+// outer statement reads, each an array literal of one column as the tool binds it.
+QString partsAndOuter(const QString& outer, bool explain)
+{
+    QString out = QStringLiteral("-- The parts, which the tool runs at the same time on "
+                                 "connections sharing one snapshot.\n"
+                                 "BEGIN ISOLATION LEVEL REPEATABLE READ;\n");
+    const QStringList used = db::scanNamedParameters(outer).names;
+    for (const balance::PartLevel& level : balance::partLevels()) {
+        QStringList tables;
+        for (const balance::ComparisonPart& part : balance::comparisonParts()) {
+            if (part.fragment != level.fragment)
+                continue;
+            const QString table = QString(part.key).replace(u'.', u'_');
+            tables << QStringLiteral("SELECT * FROM ") + table;
+            out += QStringLiteral("-- %1 (%2)\n").arg(part.key, part.name);
+            out += runStatement(
+                QStringLiteral("CREATE TEMPORARY TABLE %1 ON COMMIT DROP AS\n").arg(table) +
+                    part.statement.join(u'\n'),
+                explain);
+        }
+        QStringList columns;
+        for (const QString& name : used)
+            if (name.startsWith(level.prefix))
+                columns << QStringLiteral("       QUOTE_LITERAL(CAST(COALESCE(ARRAY_AGG(P.%1), "
+                                          "'{}') AS TEXT)) \"%2\"")
+                               .arg(name.mid(level.prefix.size()), name);
+        out += QStringLiteral("-- Their rows as the outer statement's parameters %1*.\n"
+                              "SELECT\n%2\n  FROM (%3) P \\gset\n")
+                   .arg(level.prefix, columns.join(QStringLiteral(",\n")),
+                        tables.join(QStringLiteral(" UNION ALL ")));
+    }
+    out += QStringLiteral("-- outer: the comparison's outer levels over the parts' rows.\n") +
+           runStatement(outer, explain) + QStringLiteral("COMMIT;\n");
+    return out;
+}
+
 } // namespace
+
+QString defaultStatementName(const ReportOptions& options)
+{
+    if (options.detail)
+        return QStringLiteral("detail");
+    return options.partConnections > 0 ? QStringLiteral("outer") : QStringLiteral("comparison");
+}
 
 QString statementScript(db::Connection& connection, const ReportOptions& options)
 {
-    const QStringList& statement =
-        options.detail ? balance::detailStatement() : balance::balanceStatement();
-    const QString text = statement.join(u'\n');
+    const QString name =
+        options.statementName.isEmpty() ? defaultStatementName(options) : options.statementName;
+    const QString text = balance::registeredStatement(name).join(u'\n');
+    const bool outer = name == QLatin1String("outer");
 
-    QString script = describe(options);
+    QString script = describe(options, name);
     script += QStringLiteral("-- Run it as the tool's database user: psql -X -d CONNINFO -f FILE\n"
                              "\\set ON_ERROR_STOP on\n"
                              "-- The tool's session: texts travel as UTF-8.\n"
@@ -126,15 +196,26 @@ QString statementScript(db::Connection& connection, const ReportOptions& options
     if (!rows.isEmpty())
         script += QStringLiteral("INSERT INTO TALOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES\n    ") +
                   rows.join(QStringLiteral(",\n    ")) + QStringLiteral(";\n");
+    if (text.contains(QLatin1String("CHAVE = 5")))
+        script += codesKeySet(options);
 
     PsqlVariables variables;
     balance::bindBalanceParameters(variables, options.parameters);
+    // The monthly balances as the detail's chart asks for them: the last twelve months.
+    variables.bindDate(QStringLiteral("MES_INICIAL"), options.parameters.dataFinal.addMonths(-11));
+    // The outer statement's parameters and its parts', but the parts' rows.
+    QString sent = text;
+    if (outer)
+        for (const balance::ComparisonPart& part : balance::comparisonParts())
+            sent += u'\n' + part.statement.join(u'\n');
+    QStringList used;
+    for (const QString& parameter : db::scanNamedParameters(sent).names)
+        if (!isPartRowsParameter(parameter) && !used.contains(parameter))
+            used << parameter;
     script += QStringLiteral("-- The statement's parameters, typed as the tool binds them.\n") +
-              variables.lines(db::scanNamedParameters(text).names);
+              variables.lines(used);
 
-    if (options.explain)
-        script += QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)\n");
-    script += text + QStringLiteral(";\n");
+    script += outer ? partsAndOuter(text, options.explain) : runStatement(text, options.explain);
     return script;
 }
 

@@ -2,8 +2,8 @@
 // divergence detail statement for the busiest client and the busiest supplier; with
 // --statement causes, the causes of every difference against the comparison's own time.
 //   bench_balance --db CONNINFO --scale N [--runs R] [--explain]
-//                 [--statement balance|detail|both|causes|parts] [--connections N]
-//                 [--reference DIR] [--plan-cache auto|generic|custom] [--period month|year]
+//                 [--statement balance|detail|both|causes|parts|history|divergence]
+//                 [--connections N] [--reference DIR] [--plan-cache auto|generic|custom] [--period month|year]
 // Prints one line per period (and counterpart): scale, period, rows, statement seconds
 // (with the balance: lower-bound seconds and their ratio), and the client's peak resident
 // memory. The statement is sent as the windows send it (planned per call); its first call on
@@ -14,6 +14,8 @@
 // parts on N connections of the bench's own (B, default 2), interleaved with the lower bound
 // (L A B L A B ..., --runs times, at least 5), and prints the medians, the server CPU time of
 // each form (every backend it used, from /proc), and each part's time run alone.
+// --statement history times the twelve monthly balances of the busiest client and supplier,
+// --statement divergence the dating of both their opening differences.
 #include "balance/BalanceSearch.h"
 #include "balance/ComparisonParts.h"
 #include "balance/ComparisonRun.h"
@@ -26,7 +28,9 @@
 #include "balance/BalanceStatement.h"
 #include "balance/CauseTables.h"
 #include "balance/CausesStatement.h"
+#include "balance/BalanceHistory.h"
 #include "balance/DetailStatement.h"
+#include "balance/DivergenceStart.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -217,6 +221,50 @@ void benchDetail(db::Connection& connection, const Period& period, const QString
 
 // The causes of the whole search's differences, as the consultation reads them after its rows,
 // beside the comparison itself.
+// The monthly balances of one counterpart over the twelve months up to the period's end, as
+// the detail's chart asks for them.
+void benchHistory(db::Connection& connection, const Period& period, const QString& scale, int runs,
+                  const char* kind, double code)
+{
+    balance::BalanceParameters p;
+    p.codigoEmpresa = 1;
+    p.dataInicial = period.from;
+    p.dataFinal = p.dataBase = period.to;
+    p.codigoFavorecido = code;
+
+    db::Query statement(connection);
+    statement.setSql(balance::balanceHistoryStatement());
+    balance::bindBalanceParameters(statement, p);
+    statement.bindDate(QStringLiteral("MES_INICIAL"), period.to.addMonths(-11));
+    const PreparedTimes t = preparedTimes(statement, runs, false);
+    std::printf("scale %-4s %-5s history of %-8s %7.0f  rows %5d  statement %8.3f s (first call "
+                "%8.3f s)\n",
+                qPrintable(scale), period.name, kind, code, statement.recordCount(), t.later,
+                t.first);
+    std::fflush(stdout);
+}
+
+// The dating of the opening differences of the busiest client and supplier (key set 5).
+void benchDivergence(db::Connection& connection, const Period& period, const QString& scale,
+                     int runs, double client, double supplier)
+{
+    balance::BalanceParameters p;
+    p.codigoEmpresa = 1;
+    p.dataInicial = period.from;
+    p.dataFinal = p.dataBase = period.to;
+    balance::fillKeySet(connection, 5, {qint64(client), qint64(supplier)});
+
+    db::Query statement(connection);
+    statement.setSql(balance::divergenceStatement());
+    balance::bindBalanceParameters(statement, p);
+    const PreparedTimes t = preparedTimes(statement, runs, false);
+    std::printf("scale %-4s %-5s divergence of %7.0f and %7.0f  rows %5d  statement %8.3f s "
+                "(first call %8.3f s)\n",
+                qPrintable(scale), period.name, client, supplier, statement.recordCount(), t.later,
+                t.first);
+    std::fflush(stdout);
+}
+
 void benchCauses(db::Connection& connection, const Period& period, const QString& scale, int runs,
                  bool explain)
 {
@@ -428,12 +476,12 @@ int main(int argc, char** argv)
     const QString planCache = value("--plan-cache");
     const QString onlyPeriod = value("--period");
     if (conninfo.isEmpty() ||
-        !QStringList{"balance", "detail", "both", "causes", "parts"}.contains(which) ||
+        !QStringList{"balance", "detail", "both", "causes", "parts", "history", "divergence"}.contains(which) ||
         !QStringList{"", "auto", "generic", "custom"}.contains(planCache) ||
         !QStringList{"", "month", "year"}.contains(onlyPeriod)) {
         std::fprintf(stderr, "usage: bench_balance --db CONNINFO --scale N [--runs R] [--explain] "
-                             "[--statement balance|detail|both|causes|parts] [--connections N] "
-                             "[--reference DIR] "
+                             "[--statement balance|detail|both|causes|parts|history|divergence] "
+                             "[--connections N] [--reference DIR] "
                              "[--plan-cache auto|generic|custom] [--period month|year]\n");
         return 2;
     }
@@ -464,15 +512,19 @@ int main(int argc, char** argv)
                                   {"year", QDate(2024, 1, 1), QDate(2024, 12, 31)}};
         const bool causes = which == QLatin1String("causes");
         const bool inParts = which == QLatin1String("parts");
-        const bool balance = !causes && !inParts && which != QLatin1String("detail");
-        const bool detail = !causes && !inParts && which != QLatin1String("balance");
+        const bool history = which == QLatin1String("history");
+        const bool divergence = which == QLatin1String("divergence");
+        const bool other = causes || inParts || history || divergence;
+        const bool balance = !other && which != QLatin1String("detail");
+        const bool detail = !other && which != QLatin1String("balance");
         db::ConnectionPool pool(QStringLiteral("bench part"));
         pool.setSize(value("--connections").isEmpty() ? 2 : value("--connections").toInt());
-        const double client = detail
+        const bool counterparts = detail || history || divergence;
+        const double client = counterparts
                                   ? busiest(connection, QStringLiteral("talor_fin.titulo_receber"),
                                             QStringLiteral("codigo_cliente"))
                                   : 0;
-        const double supplier = detail
+        const double supplier = counterparts
                                     ? busiest(connection, QStringLiteral("talor_fin.titulo_pagar"),
                                               QStringLiteral("codigo_fornecedor"))
                                     : 0;
@@ -482,6 +534,12 @@ int main(int argc, char** argv)
                 continue;
             if (causes)
                 benchCauses(connection, period, scale, runs, explain);
+            if (history) {
+                benchHistory(connection, period, scale, runs, "client", client);
+                benchHistory(connection, period, scale, runs, "supplier", supplier);
+            }
+            if (divergence)
+                benchDivergence(connection, period, scale, runs, client, supplier);
             if (inParts)
                 benchParts(connection, pool, period, scale, std::max(runs, 5), explain);
             if (balance)

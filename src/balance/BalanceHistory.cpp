@@ -1,7 +1,7 @@
 #include "balance/BalanceHistory.h"
 
 #include "balance/BalanceParameters.h"
-#include "balance/SqlComposer.h"
+#include "balance/StatementRegistry.h"
 #include "platform/db/Query.h"
 
 namespace finctb::balance {
@@ -19,10 +19,7 @@ core::Decimal decimalOf(const db::Field& field)
 
 const QStringList& balanceHistoryStatement()
 {
-    static const QStringList lines = sql::compose(QStringLiteral("history/statement"),
-                                                  sql::Purpose::Comparison, sql::periodFragment)
-                                         .split(u'\n');
-    return lines;
+    return registeredStatement(QStringLiteral("history"));
 }
 
 QList<MonthBalance> readBalanceHistory(db::Connection& connection,

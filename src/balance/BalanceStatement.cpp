@@ -1,6 +1,6 @@
 #include "balance/BalanceStatement.h"
 
-#include "balance/SqlComposer.h"
+#include "balance/StatementRegistry.h"
 
 namespace finctb::balance {
 
@@ -50,17 +50,12 @@ const QStringList& balanceColumns()
 
 const QStringList& balanceStatement()
 {
-    static const QStringList lines =
-        sql::compose(QStringLiteral("comparison/statement"), sql::Purpose::Comparison).split(u'\n');
-    return lines;
+    return registeredStatement(QStringLiteral("comparison"));
 }
 
 const QStringList& codeKindsStatement()
 {
-    static const QStringList lines =
-        sql::compose(QStringLiteral("comparison/code_kinds"), sql::Purpose::Comparison)
-            .split(u'\n');
-    return lines;
+    return registeredStatement(QStringLiteral("code_kinds"));
 }
 
 } // namespace finctb::balance

@@ -1,7 +1,7 @@
 #include "balance/CausesStatement.h"
 
 #include "balance/BalanceParameters.h"
-#include "balance/SqlComposer.h"
+#include "balance/StatementRegistry.h"
 #include "platform/db/Query.h"
 
 namespace finctb::balance {
@@ -33,10 +33,7 @@ std::optional<qint64> optionalInteger(const db::Field& field)
 
 const QStringList& causesStatement()
 {
-    // The movement branches with their document columns, as the detail reads them.
-    static const QStringList lines =
-        sql::compose(QStringLiteral("causes/statement"), sql::Purpose::Detail).split(u'\n');
-    return lines;
+    return registeredStatement(QStringLiteral("causes"));
 }
 
 void openNow(db::Query& query)

@@ -1,6 +1,6 @@
 #include "balance/DetailStatement.h"
 
-#include "balance/SqlComposer.h"
+#include "balance/StatementRegistry.h"
 
 namespace finctb::balance {
 
@@ -28,9 +28,7 @@ const QStringList& detailColumns()
 
 const QStringList& detailStatement()
 {
-    static const QStringList lines =
-        sql::compose(QStringLiteral("detail/statement"), sql::Purpose::Detail).split(u'\n');
-    return lines;
+    return registeredStatement(QStringLiteral("detail"));
 }
 
 } // namespace finctb::balance

@@ -6,7 +6,7 @@
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
 #include "balance/CausesStatement.h"
-#include "balance/SqlComposer.h"
+#include "balance/StatementRegistry.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
@@ -32,12 +32,7 @@ QString kindOf(const QString& tipo)
 
 const QStringList& divergenceStatement()
 {
-    // The movements read for the days before the period carry their documents, as the
-    // causes read them.
-    static const QStringList lines = sql::compose(QStringLiteral("divergence/statement"),
-                                                  sql::Purpose::Detail, sql::periodFragment)
-                                         .split(u'\n');
-    return lines;
+    return registeredStatement(QStringLiteral("divergence"));
 }
 
 void dateOpeningDifferences(db::Connection& connection, const BalanceParameters& parameters,

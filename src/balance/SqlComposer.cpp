@@ -50,8 +50,7 @@ public:
 private:
     void expand(const QString& name, qsizetype indent)
     {
-        if (purpose_ == Purpose::Comparison &&
-            (name.startsWith(kDetailFolder) || name.startsWith(kPeriod + kDetailFolder)))
+        if (purpose_ == Purpose::Comparison && name.startsWith(kDetailFolder))
             return;
         if (stack_.contains(name))
             fail(QStringLiteral("SQL fragment %1 names itself through %2")
@@ -157,22 +156,6 @@ std::optional<QString> compiledFragment(const QString& name)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return QString::fromUtf8(file.readAll());
-}
-
-std::optional<QString> periodFragment(const QString& name)
-{
-    if (!name.startsWith(kPeriod))
-        return compiledFragment(name);
-    std::optional<QString> text = compiledFragment(name.mid(kPeriod.size()));
-    if (!text)
-        return text;
-    static const QRegularExpression slot(QStringLiteral("\\{\\{"));
-    static const QRegularExpression period(
-        QStringLiteral("(?<![:\\w]):(DATA_INICIAL|DATA_FINAL|DATA_BASE|CODIGO_FAVORECIDO)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    text->replace(slot, kOpen + kPeriod);
-    text->replace(period, QStringLiteral("PERIODO.\\1"));
-    return text;
 }
 
 QString compose(const QString& name, Purpose purpose, const FragmentSource& source)

@@ -1,9 +1,12 @@
 // Composing statements from SQL files by name: the rules on small files of the test's own,
 // and the compiled-in files of the comparison and the detail.
+#include "balance/ComparisonParts.h"
 #include "balance/SqlComposer.h"
+#include "balance/StatementRegistry.h"
 
 #include <QDirIterator>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <stdexcept>
@@ -37,7 +40,9 @@ private slots:
     void refusals_data();
     void refusals();
     void everyCompiledFileIsComposed();
-    void periodFragmentsReadThePeriodFromColumns();
+    void sharedLevelsReadThePeriodFromPeriodo_data();
+    void sharedLevelsReadThePeriodFromPeriodo();
+    void everyStatementReadingPeriodoHasIt();
 };
 
 void TestSqlComposer::rules_data()
@@ -145,36 +150,70 @@ void TestSqlComposer::everyCompiledFileIsComposed()
         for (const char* movements : {"open_movements", "period_only_movements"})
             sql::compose(QStringLiteral("%1/%2").arg(QLatin1String(side), QLatin1String(movements)),
                          sql::Purpose::Comparison, recording);
-    const sql::FragmentSource periods = [&](const QString& name) {
-        composed << (name.startsWith(sql::kPeriod) ? name.mid(sql::kPeriod.size()) : name);
-        return sql::periodFragment(name);
-    };
-    sql::compose(QStringLiteral("history/statement"), sql::Purpose::Comparison, periods);
-    sql::compose(QStringLiteral("divergence/statement"), sql::Purpose::Detail, periods);
+    // The outer levels read the parts' rows through these.
+    for (const PartLevel& level : partLevels())
+        sql::compose(level.rows, sql::Purpose::Comparison, recording);
+    for (const PartDefinition& part : partDefinitions())
+        sql::compose(QString::fromLatin1(part.file), sql::Purpose::Comparison, recording);
+    sql::compose(QStringLiteral("history/statement"), sql::Purpose::Comparison, recording);
+    sql::compose(QStringLiteral("divergence/statement"), sql::Purpose::Detail, recording);
     QCOMPARE(compiled - composed, QSet<QString>());
     QCOMPARE(composed - compiled, QSet<QString>());
 }
 
-// Under period/ a fragment and every fragment it names read the period and the
-// counterpart from PERIODO's columns; every other parameter stays a parameter, and the detail's
-// columns stay out of the comparison.
-void TestSqlComposer::periodFragmentsReadThePeriodFromColumns()
+// The levels the statements share read the period and the counterpart from PERIODO's
+// columns, whatever they name; every other parameter stays a parameter. A statement that
+// reads them that way has PERIODO in scope: the search's row (search_period) or rows of
+// its own.
+void TestSqlComposer::sharedLevelsReadThePeriodFromPeriodo_data()
 {
-    const QString text = sql::compose(QStringLiteral("period/comparison/financial_figures"),
-                                      sql::Purpose::Comparison, sql::periodFragment);
-    const QString plain =
-        sql::compose(QStringLiteral("comparison/financial_figures"), sql::Purpose::Comparison);
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<sql::Purpose>("purpose");
+    QTest::addColumn<QStringList>("period");     // the columns of PERIODO the level reads
+    QTest::addColumn<QStringList>("parameters"); // the parameters it still reads
+    const QStringList all{"DATA_INICIAL", "DATA_FINAL", "DATA_BASE", "CODIGO_FAVORECIDO"};
+    const QStringList rules{":CODIGO_EMPRESA", ":CLIENTE", ":FORNECEDOR", ":CONTA"};
+    const QStringList titleRules =
+        rules + QStringList{":ADIANTAMENTO", ":ESPECIE_TITULO", ":CONTA_CORRENTE_ENTIDADE"};
+    QTest::newRow("financial figures")
+        << "comparison/financial_figures" << sql::Purpose::Comparison << all << titleRules;
+    QTest::newRow("accounting figures")
+        << "comparison/accounting_figures" << sql::Purpose::Comparison
+        << QStringList{"DATA_INICIAL", "DATA_FINAL", "CODIGO_FAVORECIDO"} << rules;
+    QTest::newRow("movements with their documents")
+        << "causes/movements" << sql::Purpose::Detail << all << titleRules;
+}
+
+void TestSqlComposer::sharedLevelsReadThePeriodFromPeriodo()
+{
+    QFETCH(QString, level);
+    QFETCH(sql::Purpose, purpose);
+    QFETCH(QStringList, period);
+    QFETCH(QStringList, parameters);
+    const QString text = sql::compose(level, purpose);
     for (const char* name : {"DATA_INICIAL", "DATA_FINAL", "DATA_BASE", "CODIGO_FAVORECIDO"}) {
-        const QString parameter = u':' + QString::fromLatin1(name);
-        QVERIFY(plain.contains(parameter, Qt::CaseInsensitive));
-        QVERIFY2(!text.contains(parameter, Qt::CaseInsensitive), name);
-        QVERIFY(text.contains(QStringLiteral("PERIODO.") + QString::fromLatin1(name)));
+        const QString column = QString::fromLatin1(name);
+        QVERIFY2(!text.contains(u':' + column, Qt::CaseInsensitive), name);
+        QCOMPARE(text.contains(QStringLiteral("PERIODO.") + column), period.contains(column));
     }
-    for (const char* name : {":CODIGO_EMPRESA", ":CLIENTE", ":CONTA"})
-        QCOMPARE(text.count(QString::fromLatin1(name), Qt::CaseInsensitive),
-                 plain.count(QString::fromLatin1(name), Qt::CaseInsensitive));
-    QVERIFY(!text.contains(QStringLiteral("{{")));
-    QCOMPARE(text.count(QStringLiteral("DOCUMENTO")), plain.count(QStringLiteral("DOCUMENTO")));
+    for (const QString& parameter : std::as_const(parameters))
+        QVERIFY2(text.contains(parameter, Qt::CaseInsensitive), qPrintable(parameter));
+}
+
+void TestSqlComposer::everyStatementReadingPeriodoHasIt()
+{
+    const QRegularExpression reads(QStringLiteral("PERIODO\\.(DATA_INICIAL|DATA_FINAL|DATA_BASE|"
+                                                  "CODIGO_FAVORECIDO)"));
+    const QRegularExpression has(QStringLiteral("\\) PERIODO\\b"));
+    int reading = 0;
+    for (const QString& name : statementNames()) {
+        const QString text = registeredStatement(name).join(u'\n');
+        if (!text.contains(reads))
+            continue;
+        ++reading;
+        QVERIFY2(text.contains(has), qPrintable(name));
+    }
+    QCOMPARE(reading, statementNames().size() - 1); // all but the outer one, which reads no table
 }
 
 QTEST_GUILESS_MAIN(TestSqlComposer)

@@ -5,7 +5,9 @@
 #include "ReportOptions.h"
 
 #include "balance/BalanceStatement.h"
+#include "balance/ComparisonParts.h"
 #include "balance/DetailStatement.h"
+#include "balance/StatementRegistry.h"
 #include "platform/core/Decimal.h"
 #include "support/GridFixture.h"
 #include "support/SheetReaders.h"
@@ -279,7 +281,10 @@ private slots:
     void refusedInput();
     void printedScriptRunsInPsql_data();
     void printedScriptRunsInPsql();
+    void explainedScriptShowsThePlan_data();
     void explainedScriptShowsThePlan();
+    void everyRegisteredStatementRunsInPsql_data();
+    void everyRegisteredStatementRunsInPsql();
     void cleanupTestCase() { demo_.reset(); }
     void outputTargets_data();
     void outputTargets();
@@ -749,6 +754,12 @@ void TestReportTool::refusedInput_data()
         << ok + csv + QStringList{"--print-statement"} << 2 << "without --csv, --xlsx or --pdf";
     QTest::newRow("explain without the script")
         << ok + csv + QStringList{"--explain"} << 2 << "--explain goes with --print-statement";
+    QTest::newRow("script of a statement not registered")
+        << ok + QStringList{"--print-statement=comparisons"} << 2
+        << "--print-statement: no statement 'comparisons'; the statements: comparison, "
+           "code_kinds, detail, causes, divergence, history, part.payables_open, "
+           "part.payables_period, part.ledger, part.receivables_open, part.receivables_period, "
+           "outer";
     QTest::newRow("date as DD/MM/YYYY that does not exist")
         << QStringList{"--db", db,       "--company",  "1",    "--branches",
                        "0",    "--from", "30/02/2024", "--to", "31/03/2024"} +
@@ -999,6 +1010,7 @@ void TestReportTool::printedScriptRunsInPsql_data()
         << QStringList{"--no-clients", "--advance",  "--no-freight",
                        "--base",       "2025-03-15", "--without-movement"}
         << false;
+    QTest::newRow("comparison as one statement") << QStringList{"--connections", "0"} << false;
     QTest::newRow("detail of a client") << QStringList{"--detail", "101"} << true;
     QTest::newRow("detail of a supplier") << QStringList{"--detail", "201"} << true;
 }
@@ -1016,9 +1028,18 @@ void TestReportTool::printedScriptRunsInPsql()
         runTool(demoArguments(conninfo) + extra + QStringList{"--print-statement"});
     QVERIFY2(script.exitCode == 0, script.err.constData());
     QVERIFY(script.err.isEmpty());
+    // What the tool runs: with parts (the default) the parts, then the outer statement over
+    // their rows.
+    const bool inParts = !detail && !extra.contains(QStringLiteral("--connections"));
     const QStringList& statement =
-        detail ? balance::detailStatement() : balance::balanceStatement();
-    QVERIFY(script.out.endsWith("\n" + (statement.join(u'\n') + QStringLiteral(";\n")).toUtf8()));
+        detail ? balance::detailStatement()
+               : balance::registeredStatement(inParts ? QStringLiteral("outer")
+                                                      : QStringLiteral("comparison"));
+    QVERIFY(script.out.endsWith("\n" + (statement.join(u'\n') + QStringLiteral(";\n")).toUtf8() +
+                                (inParts ? QByteArray("COMMIT;\n") : QByteArray())));
+    for (const balance::ComparisonPart& part : balance::comparisonParts())
+        QCOMPARE(script.out.contains(" AS\n" + part.statement.join(u'\n').toUtf8() + ";\n"),
+                 inParts);
 
     const PsqlRun psql = runPsql(conninfo, script.out);
     QVERIFY2(psql.exitCode == 0 && psql.err.isEmpty(), psql.err.constData());
@@ -1032,19 +1053,66 @@ void TestReportTool::printedScriptRunsInPsql()
     QCOMPARE(actual, expected);
 }
 
+void TestReportTool::explainedScriptShowsThePlan_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("statement"); // the last one the script runs
+    QTest::addColumn<int>("plans");
+    QTest::newRow("detail") << QStringList{"--detail", "101"} << "detail" << 1;
+    QTest::newRow("comparison in parts: each part and the outer statement")
+        << QStringList{} << "outer" << int(balance::comparisonParts().size()) + 1;
+}
+
 void TestReportTool::explainedScriptShowsThePlan()
 {
+    QFETCH(QStringList, extra);
+    QFETCH(QString, statement);
+    QFETCH(int, plans);
     const QString conninfo = demo().conninfo();
-    const ToolRun script = runTool(
-        demoArguments(conninfo) + QStringList{"--detail", "101", "--print-statement", "--explain"});
+    const ToolRun script =
+        runTool(demoArguments(conninfo) + extra + QStringList{"--print-statement", "--explain"});
     QVERIFY2(script.exitCode == 0, script.err.constData());
     QVERIFY(script.out.contains("\nEXPLAIN (ANALYZE, BUFFERS)\n" +
-                                balance::detailStatement().join(u'\n').toUtf8() + ";\n"));
+                                balance::registeredStatement(statement).join(u'\n').toUtf8() +
+                                ";\n"));
     const PsqlRun psql = runPsql(conninfo, script.out);
     QVERIFY2(psql.exitCode == 0, psql.err.constData());
     // Executed, not only planned, with the buffers it read.
-    QVERIFY2(psql.out.contains("Execution Time:") && psql.out.contains("Buffers: shared"),
-             psql.out.constData());
+    QCOMPARE(psql.out.count("Execution Time:"), plans);
+    QVERIFY2(psql.out.contains("Buffers: shared"), psql.out.constData());
+}
+
+void TestReportTool::everyRegisteredStatementRunsInPsql_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& name : balance::statementNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// Each registered statement's script runs in psql as it stands, for a client that moves in
+// the period (the detail, the causes, the dating and the history read one counterpart), and
+// says what it returns: a CSV header of the statement's columns at least.
+void TestReportTool::everyRegisteredStatementRunsInPsql()
+{
+    QFETCH(QString, name);
+    const QString conninfo = demo().conninfo();
+    const ToolRun script = runTool(demoArguments(conninfo) +
+                                   QStringList{"--entity", "101", "--print-statement=" + name});
+    QVERIFY2(script.exitCode == 0, script.err.constData());
+    QVERIFY(script.err.isEmpty());
+    QVERIFY(script.out.startsWith("-- finctb-report: the statement " + name.toUtf8() + ","));
+    QVERIFY(script.out.contains(balance::registeredStatement(name).join(u'\n').toUtf8() + ";\n"));
+    QCOMPARE(script.out.contains("INSERT INTO TALOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 101);"),
+             name == QLatin1String("divergence"));
+
+    const PsqlRun psql = runPsql(conninfo, script.out);
+    QVERIFY2(psql.exitCode == 0 && psql.err.isEmpty(), psql.err.constData());
+    const QList<QStringList> records = parseCsv(psql.out);
+    QVERIFY2(!records.isEmpty() && !records.first().isEmpty(), psql.out.constData());
+    if (name == QLatin1String("comparison") || name == QLatin1String("outer")) {
+        QCOMPARE(records.first(), balance::balanceColumns());
+        QCOMPARE(records.size(), 2); // client 101's row
+    }
 }
 
 namespace {

@@ -20,7 +20,8 @@
 WITH
 MOVIMENTO AS MATERIALIZED (
     SELECT ROW_NUMBER() OVER () ID, M.*
-      FROM (
+      FROM ({{search_period}}) PERIODO
+     CROSS JOIN LATERAL (
           {{causes/movements}}
       ) M
 ),

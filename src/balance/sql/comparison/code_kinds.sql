@@ -3,7 +3,8 @@
 -- one row otherwise ('C', 'F', or 'A' for a client and a supplier of the same name), none
 -- when the code has no financial movement.
 SELECT FIN.LADO
-  FROM (
+  FROM ({{search_period}}) PERIODO
+ CROSS JOIN LATERAL (
       {{comparison/financial_figures}}
   ) FIN
  WHERE FIN.CODIGO = :CODIGO_FAVORECIDO

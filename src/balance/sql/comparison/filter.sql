@@ -3,7 +3,8 @@
 -- financial or ledger movement in the period is kept only with :FAVORECIDO_SEM_SALDO 'S',
 -- and then when its financial opening and closing balances do not add up to zero. With
 -- :STATUS_DIF 1 only rows whose status says 'DIF' are kept: STATUS in the detailed layout
--- ('D'), STATUS_SALDO in the balances-only one.
+-- ('D'), STATUS_SALDO in the balances-only one. TMP4 holds the rows of the comparison
+-- before the filter (the figures side by side), the name the filter is known by.
 SELECT TMP4.*,
        CASE WHEN TMP4.DIFERENCA_SALDO > 0 THEN 'C' WHEN TMP4.DIFERENCA_SALDO < 0 THEN 'D' ELSE ' ' END SINAL_DIFERENCA_SALDO,
        SUM(TMP4.VALOR_ATUAL_FINANCEIRO) OVER () VALOR_ATUAL_FINANCEIRO_TOTAL,

@@ -1,7 +1,10 @@
 -- The payable side per supplier: CODIGO, RAZAO_SOCIAL, its kind LADO ('F'), VALOR_DEBITO,
--- VALOR_CREDITO and the closing amount, summed before the name is joined (see the
--- receivable side).
-SELECT AG.CODIGO, F.RAZAO_SOCIAL, 'F' LADO, AG.VALOR_DEBITO, AG.VALOR_CREDITO, AG.VALOR_ANTERIOR
+-- VALOR_CREDITO and the closing amount, summed per supplier (SOMA) before the name is joined
+-- (see the receivable side). The closing amount is aliased VALOR_ANTERIOR, as the payable
+-- projection has always named it, though it holds the open amount at the end date: the
+-- union with the receivable side takes its columns by position, so the financial figures
+-- read it as VALOR_ATUAL.
+SELECT SOMA.CODIGO, F.RAZAO_SOCIAL, 'F' LADO, SOMA.VALOR_DEBITO, SOMA.VALOR_CREDITO, SOMA.VALOR_ANTERIOR
   FROM (SELECT MOV.CODIGO_FORNECEDOR CODIGO,
                SUM({{payables/debit}}) VALOR_DEBITO,
                SUM({{payables/credit}}) VALOR_CREDITO,
@@ -10,5 +13,5 @@ SELECT AG.CODIGO, F.RAZAO_SOCIAL, 'F' LADO, AG.VALOR_DEBITO, AG.VALOR_CREDITO, A
               {{payables/movements}}
           ) MOV
          WHERE {{payables/row_filters}}
-         GROUP BY MOV.CODIGO_FORNECEDOR) AG
-  LEFT JOIN TALOR_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = AG.CODIGO
+         GROUP BY MOV.CODIGO_FORNECEDOR) SOMA
+  LEFT JOIN TALOR_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = SOMA.CODIGO

@@ -1,7 +1,9 @@
 -- The financial and accounting figures side by side (result columns 1 to 23, but the four
 -- totals' signs, which the outermost level gives after the final filter), with their signs,
--- the status columns and the row's kind (LADO). A sign is 'C' for a positive amount, 'D' for a negative one, a blank
--- otherwise. A row compares with the ledger of both origins (LADO 'A' of the accounting
+-- the status columns and the row's kind (LADO). A sign is 'C' for a positive amount, 'D'
+-- for a negative one, a blank otherwise. TMP3 holds the financial figures per counterpart and
+-- CON the accounting figures per analytic code, the names the status formulas are known by;
+-- both read the search's period from PERIODO. A row compares with the ledger of both origins (LADO 'A' of the accounting
 -- figures) when it is its code's only financial row; a client and a different supplier
 -- sharing a code each compare with their own origin ('C' with 'DAC', 'F' with 'DAF').
 SELECT TMP3.CODIGO, TMP3.RAZAO_SOCIAL, TMP3.VALOR_ANTERIOR_FINANCEIRO,
@@ -26,10 +28,11 @@ SELECT TMP3.CODIGO, TMP3.RAZAO_SOCIAL, TMP3.VALOR_ANTERIOR_FINANCEIRO,
        -- The connected (login) user, as the host's USER gives it, also under SET ROLE.
        CAST(SESSION_USER AS TEXT) USUARIO,
        TMP3.LADO
-  FROM (
+  FROM ({{search_period}}) PERIODO
+ CROSS JOIN LATERAL (
       {{comparison/financial_figures}}
   ) TMP3
-  LEFT JOIN (
+  LEFT JOIN LATERAL (
       {{comparison/accounting_figures}}
   ) CON ON TMP3.CODIGO = CON.CODIGO_ANALITICO
         AND CON.LADO = CASE WHEN TMP3.LINHAS_CODIGO = 1 THEN 'A' ELSE TMP3.LADO END

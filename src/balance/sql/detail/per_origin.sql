@@ -1,6 +1,7 @@
 -- Financial rows (receivables, then payables) and ledger rows, every one of them: two
 -- identical receipts are two receipts. Summed per document, ledger origin, financial origin
--- and date, so that financial and ledger rows form groups of their own.
+-- and date, so that financial and ledger rows form groups of their own. TMP holds the rows
+-- before the sums, the name the title number's formula reads.
 SELECT MAX(COALESCE(TMP.SEQUENCIAL_TITULO_RECEBER, 0)) SEQUENCIAL_TITULO_RECEBER,
        TMP.DOCUMENTO, TMP.ORIGEM, TMP.ORIGEM_FINANCEIRO, TMP.DATA,
        SUM(TMP.VALOR_CREDITO) VALOR_CREDITO, SUM(TMP.VALOR_DEBITO) VALOR_DEBITO, SUM(TMP.VALOR_ATUAL) VALOR_ATUAL,

@@ -7,8 +7,8 @@
 --
 -- The closing balances change only on a day something of the code moves: a financial
 -- movement or a balance row (DIA), so the balances are worked out on those days and on the
--- eve of the window. Each is the comparison's own levels composed under period/, the day
--- and the code read from PERIODO. As in the comparison, a code's only row compares with
+-- eve of the window. Each is the comparison's own levels, which read the day and the code
+-- from PERIODO; the rows of the comparison itself read the search's (search_period). As in the comparison, a code's only row compares with
 -- every origin searched (LADO 'A'), a client and a different supplier sharing the code each
 -- with their own.
 WITH
@@ -33,12 +33,12 @@ DIA AS MATERIALIZED (
                            CAST(:DATA_BASE AS DATE) DATA_BASE, L.CODIGO CODIGO_FAVORECIDO
                       FROM JANELA J, (SELECT DISTINCT L.CODIGO FROM LINHA L) L) PERIODO
              CROSS JOIN LATERAL (
-                 {{period/causes/movements}}
+                 {{causes/movements}}
              ) M
             UNION ALL
             -- The balance rows of the window.
             SELECT S.CODIGO_ANALITICO, S.DATA
-              FROM TALOR_FIS.SALDO_CONTA S, JANELA J
+              FROM TALOR_FIS.SALDO_CONTA S, JANELA J, ({{search_period}}) PERIODO
              WHERE {{comparison/ledger_balance_rules}}
                AND S.DATA BETWEEN J.INICIO AND CAST(:DATA_INICIAL AS DATE) - 1
             UNION ALL
@@ -59,7 +59,7 @@ DIFERENCA AS MATERIALIZED (
       LEFT JOIN LATERAL (
           SELECT SUM(F.VALOR_ATUAL_FINANCEIRO) VALOR_ATUAL_FINANCEIRO
             FROM (
-                {{period/comparison/financial_figures}}
+                {{comparison/financial_figures}}
             ) F
            WHERE F.CODIGO = L.CODIGO
              AND (L.LINHAS = 1 OR F.LADO = L.LADO)
@@ -67,7 +67,7 @@ DIFERENCA AS MATERIALIZED (
       LEFT JOIN LATERAL (
           SELECT C.VALOR_ATUAL_CONTABIL
             FROM (
-                {{period/comparison/accounting_figures}}
+                {{comparison/accounting_figures}}
             ) C
            WHERE C.CODIGO_ANALITICO = L.CODIGO
              AND C.LADO = CASE WHEN L.LINHAS = 1 THEN 'A' ELSE L.LADO END

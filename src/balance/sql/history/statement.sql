@@ -2,8 +2,8 @@
 -- the end of each month from the month of :MES_INICIAL to that of :DATA_FINAL, the last one
 -- at :DATA_FINAL itself. Each point (PERIODO) is what the comparison gives as the closing
 -- balances of a search of that month: from its first day to the point, the point also its
--- base date. The figures are the comparison's own levels, composed under period/, so that a
--- point and that search agree to the cent. As in the comparison, the ledger side is that of
+-- base date. The figures are the comparison's own levels, which read the period and the
+-- counterpart from PERIODO, so that a point and that search agree to the cent. As in the comparison, the ledger side is that of
 -- every origin searched (LADO 'A'); the detail of a row searches only the origins the row
 -- was compared with.
 SELECT PERIODO.DATA_FINAL "DATA",
@@ -20,14 +20,14 @@ SELECT PERIODO.DATA_FINAL "DATA",
   LEFT JOIN LATERAL (
       SELECT SUM(F.VALOR_ATUAL_FINANCEIRO) VALOR_ATUAL_FINANCEIRO
         FROM (
-            {{period/comparison/financial_figures}}
+            {{comparison/financial_figures}}
         ) F
        WHERE F.CODIGO = :CODIGO_FAVORECIDO
   ) FIN ON TRUE
   LEFT JOIN LATERAL (
       SELECT C.VALOR_ATUAL_CONTABIL
         FROM (
-            {{period/comparison/accounting_figures}}
+            {{comparison/accounting_figures}}
         ) C
        WHERE C.CODIGO_ANALITICO = :CODIGO_FAVORECIDO
          AND C.LADO = 'A'

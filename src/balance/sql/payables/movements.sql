@@ -4,7 +4,7 @@
 --
 -- A title T is split by its cost lines C, each with its share of the title's amounts.
 -- Amounts in a title's or a payment's currency are multiplied by CV.FATOR, the factor to
--- the national currency at :DATA_BASE, from a fenced lateral subquery that PostgreSQL
+-- the national currency at PERIODO.DATA_BASE, from a fenced lateral subquery that PostgreSQL
 -- caches per currency (see the receivable movements).
 WITH
 {{payables/shared_sets}}

@@ -2,4 +2,4 @@
 -- not settled before the period.
 AND ((ROUND(T.VALOR * {{payables/cost_share}}, 2) > 0)
      OR ((ROUND(T.VALOR * {{payables/cost_share}}, 2) = 0)
-         AND ((T.DATA_BAIXA > (:DATA_INICIAL - 1)) OR (T.DATA_BAIXA IS NULL))))
+         AND ((T.DATA_BAIXA > (PERIODO.DATA_INICIAL - 1)) OR (T.DATA_BAIXA IS NULL))))

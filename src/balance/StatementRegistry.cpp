@@ -1,0 +1,96 @@
+#include "balance/StatementRegistry.h"
+
+#include "balance/ComparisonParts.h"
+#include "balance/SqlComposer.h"
+
+#include <QHash>
+#include <stdexcept>
+
+namespace finctb::balance {
+
+namespace {
+
+struct Registry
+{
+    QStringList names;
+    QHash<QString, QStringList> statements;
+
+    void add(const QString& name, const QString& text)
+    {
+        names << name;
+        statements.insert(name, text.split(u'\n'));
+    }
+};
+
+// A part: its own file over its level, its side's movement rows read from another file.
+QString composePart(const PartDefinition& part)
+{
+    const QString movements = QString::fromLatin1(part.movements);
+    const QString instead = QString::fromLatin1(part.instead);
+    return sql::compose(
+        QString::fromLatin1(part.file), sql::Purpose::Comparison, [&](const QString& name) {
+            return sql::compiledFragment(part.movements && name == movements ? instead : name);
+        });
+}
+
+// The comparison with each level a part computes read from the parts' rows instead.
+QString composeOuter()
+{
+    QHash<QString, QString> rowsOf;
+    for (const PartLevel& level : partLevels())
+        rowsOf.insert(level.fragment, level.rows);
+    return sql::compose(
+        QStringLiteral("comparison/statement"), sql::Purpose::Comparison,
+        [&rowsOf](const QString& name) { return sql::compiledFragment(rowsOf.value(name, name)); });
+}
+
+const Registry& registry()
+{
+    static const Registry built = [] {
+        using sql::Purpose;
+        Registry r;
+        r.add(QStringLiteral("comparison"),
+              sql::compose(QStringLiteral("comparison/statement"), Purpose::Comparison));
+        r.add(QStringLiteral("code_kinds"),
+              sql::compose(QStringLiteral("comparison/code_kinds"), Purpose::Comparison));
+        r.add(QStringLiteral("detail"),
+              sql::compose(QStringLiteral("detail/statement"), Purpose::Detail));
+        // The movement branches with their document columns, as the detail reads them.
+        r.add(QStringLiteral("causes"),
+              sql::compose(QStringLiteral("causes/statement"), Purpose::Detail));
+        // The movements read for the days before the period carry their documents, as the
+        // causes read them.
+        r.add(QStringLiteral("divergence"),
+              sql::compose(QStringLiteral("divergence/statement"), Purpose::Detail));
+        r.add(QStringLiteral("history"),
+              sql::compose(QStringLiteral("history/statement"), Purpose::Comparison));
+        for (const PartDefinition& part : partDefinitions())
+            r.add(QString::fromLatin1(part.key), composePart(part));
+        r.add(QStringLiteral("outer"), composeOuter());
+        return r;
+    }();
+    return built;
+}
+
+} // namespace
+
+const QStringList& statementNames()
+{
+    return registry().names;
+}
+
+const QStringList* findStatement(const QString& name)
+{
+    const auto& statements = registry().statements;
+    const auto found = statements.constFind(name);
+    return found == statements.constEnd() ? nullptr : &*found;
+}
+
+const QStringList& registeredStatement(const QString& name)
+{
+    if (const QStringList* statement = findStatement(name))
+        return *statement;
+    throw std::logic_error("no registered statement " + name.toStdString());
+}
+
+} // namespace finctb::balance

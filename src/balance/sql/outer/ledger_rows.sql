@@ -1,0 +1,10 @@
+-- The accounting figures per analytic code and origin as the ledger's part returned them,
+-- one array parameter per column, unnested side by side.
+SELECT *
+  FROM UNNEST(CAST(:CONTABIL_CODIGO_ANALITICO AS NUMERIC[]), CAST(:CONTABIL_LADO AS TEXT[]),
+              CAST(:CONTABIL_VALOR_ANTERIOR_CONTABIL AS NUMERIC[]),
+              CAST(:CONTABIL_VALOR_CREDITO_CONTABIL AS NUMERIC[]),
+              CAST(:CONTABIL_VALOR_DEBITO_CONTABIL AS NUMERIC[]),
+              CAST(:CONTABIL_VALOR_ATUAL_CONTABIL AS NUMERIC[]))
+       AS CONTABIL(CODIGO_ANALITICO, LADO, VALOR_ANTERIOR_CONTABIL, VALOR_CREDITO_CONTABIL,
+                   VALOR_DEBITO_CONTABIL, VALOR_ATUAL_CONTABIL)
