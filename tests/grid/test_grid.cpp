@@ -65,6 +65,7 @@ private slots:
     void footerSumsAndCount_data();
     void footerSumsAndCount();
     void cellsFormatWhateverTheLocale();
+    void cellsAndFooterFromExactDecimals();
     void sortingKeepsFooterAndCurrentRow();
     void copySelectedCells();
     void bandsFollowColumnsAndScrolling();
@@ -199,6 +200,41 @@ void TestGrid::footerSumsAndCount()
     QCOMPARE(grid.rowCount(), 0);
     QCOMPARE(grid.footerText("DBTVConsultaCodigo"), QString());
     QCOMPARE(grid.footerText("col_DIFF_DEBITO"), QString());
+}
+
+namespace {
+
+// Amounts whose doubles are not what they stand for: the grid shows and adds the exact
+// decimals the source gives for them.
+class ExactAmounts final : public grid::GridSource
+{
+public:
+    explicit ExactAmounts(QStringList amounts) : amounts_(std::move(amounts)) {}
+    int rowCount() const override { return int(amounts_.size()); }
+    int fieldCount() const override { return 1; }
+    QString fieldName(int) const override { return QStringLiteral("VALOR"); }
+    QVariant value(int row, int) const override { return amounts_.at(row).toDouble(); }
+    QString exactText(int row, int) const override { return amounts_.at(row); }
+    QString displayFormat(int) const override { return QStringLiteral(",0.00"); }
+
+private:
+    QStringList amounts_;
+};
+
+} // namespace
+
+void TestGrid::cellsAndFooterFromExactDecimals()
+{
+    BandedGrid grid;
+    grid.setColumns({{"amount", "Valor", "VALOR", 0, 0, 160}});
+    grid.setSummary("amount", grid::Summary::Sum, "#,0.00");
+    grid.setSource(std::make_unique<ExactAmounts>(
+        QStringList{"12345678901234567.89", "0.1", "0.1", "0.1", "-0.005"}));
+    QStringList cells;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        cells << grid.cellText(r, "amount");
+    QCOMPARE(cells, (QStringList{"12.345.678.901.234.567,89", "0,10", "0,10", "0,10", "-0,01"}));
+    QCOMPARE(grid.footerText("amount"), QStringLiteral("12.345.678.901.234.568,19"));
 }
 
 void TestGrid::cellsFormatWhateverTheLocale()

@@ -261,6 +261,7 @@ private slots:
     void dateFormat_data();
     void dateFormat();
     void pagesRowsAndTotals();
+    void amountsAndSumsFromExactDecimals();
     void textsSitWhereTheLayoutPutsThem();
     void wrappedTextGrowsItsBandAndBreaksPages();
     void bandTallerThanAPageContinues();
@@ -885,6 +886,48 @@ void TestReport::viewerGeneratesOnDemand()
     QVERIFY(!viewer.isGenerating());
     QCOMPARE(viewer.pageCount(), 0);
     QCOMPARE(viewer.status(), QString());
+}
+
+namespace {
+
+// Amounts whose doubles are not what they stand for: a report must print and add the exact
+// decimals a dataset gives for them.
+class ExactAmounts final : public Dataset
+{
+public:
+    explicit ExactAmounts(QStringList amounts) : amounts_(std::move(amounts)) {}
+    int fieldCount() const override { return 1; }
+    QString fieldName(int) const override { return QStringLiteral("VALOR"); }
+    void first() override { row_ = 0; }
+    void next() override { ++row_; }
+    bool eof() const override { return row_ >= amounts_.size(); }
+    QVariant value(int) const override { return amounts_.at(row_).toDouble(); }
+    QString exactText(int) const override { return amounts_.at(row_); }
+    using Dataset::value;
+
+private:
+    QStringList amounts_;
+    int row_ = 0;
+};
+
+} // namespace
+
+void TestReport::amountsAndSumsFromExactDecimals()
+{
+    Report report;
+    report.detail().setHeight(4);
+    report.detail().add<DataText>("amount", QRectF(0, 0, 60, 3), "VALOR", kAmount);
+    report.summary().setHeight(4);
+    report.summary().add<CalcField>("total", QRectF(0, 0, 60, 3), CalcField::Kind::Sum, "VALOR",
+                                    kAmount);
+    // 17 significant digits, and three tenths whose doubles add up to 0.30000000000000004.
+    ExactAmounts rows({"12345678901234567.89", "0.1", "0.1", "0.1", "-0.005"});
+    const Document doc = report.generate(rows);
+    QStringList printed;
+    for (const TextItem* t : doc.pages.at(0).texts("amount"))
+        printed << t->text();
+    QCOMPARE(printed, (QStringList{"12.345.678.901.234.567,89", "0,10", "0,10", "0,10", "0,01"}));
+    QCOMPARE(doc.pages.at(0).text("total")->text(), QStringLiteral("12.345.678.901.234.568,19"));
 }
 
 QTEST_MAIN(TestReport)

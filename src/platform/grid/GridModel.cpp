@@ -1,5 +1,7 @@
 #include "platform/grid/GridModel.h"
 
+#include "platform/core/Decimal.h"
+
 #include "platform/report/DisplayFormat.h"
 
 #include <QCollator>
@@ -138,7 +140,14 @@ QVariant GridModel::cellValue(int viewRow, int column) const
 
 QString GridModel::cellText(int viewRow, int column) const
 {
-    return displayText(cellValue(viewRow, column), formats_.value(column));
+    const QString& format = formats_.value(column);
+    // A formatted number from its exact decimal, never through a double.
+    const int row = sourceRow(viewRow);
+    const int field = fieldOf(column);
+    if (!format.isEmpty() && row >= 0 && field >= 0)
+        if (const auto exact = core::Decimal::parse(source_->exactText(row, field)))
+            return report::formatNumber(format, *exact, brazilian());
+    return displayText(cellValue(viewRow, column), format);
 }
 
 bool GridModel::isNumber(const QVariant& value)

@@ -74,8 +74,12 @@ void DataText::prepare(RenderContext& ctx)
 
 QString DataText::text(RenderContext& ctx) const
 {
-    return displayText(ctx.value(index_), format_.isEmpty() ? ctx.fieldFormat(index_) : format_,
-                       ctx.formatSettings());
+    const QString format = format_.isEmpty() ? ctx.fieldFormat(index_) : format_;
+    // A formatted number from its exact decimal, never through a double.
+    if (!format.isEmpty())
+        if (const std::optional<core::Decimal> exact = core::Decimal::parse(ctx.exactText(index_)))
+            return formatNumber(format, *exact, ctx.formatSettings());
+    return displayText(ctx.value(index_), format, ctx.formatSettings());
 }
 
 CalcField::CalcField(QString name, const QRectF& box, Kind kind, QString field,
