@@ -587,7 +587,8 @@ void TestReport::layoutErrors()
         report.generate(data);
         QFAIL("a missing field was accepted");
     } catch (const ReportError& e) {
-        QVERIFY2(e.message().contains(QStringLiteral("NAO_EXISTE")), qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("O relatório imprime o campo \"NAO_EXISTE\", que não "
+                                             "existe nos dados do relatório."));
     }
     QVERIFY_THROWS_EXCEPTION(ReportError, report.element<Label>("missing"));
     QCOMPARE(report.element<DataText>("missing").field(), QStringLiteral("NAO_EXISTE"));
