@@ -20,7 +20,7 @@ bool Plugin::load(const QString& path)
     divergencia_ = reinterpret_cast<WindowFn>(dlsym(handle_, "Ex_F_DivergenciaContabilFinanceiro"));
     libExit_ = reinterpret_cast<LibExitFn>(dlsym(handle_, "LibExit"));
     if (!dbSync_ || !conferencia_ || !divergencia_ || !libExit_) {
-        error_ = QStringLiteral("%1 does not export the four entry points").arg(path);
+        error_ = QStringLiteral("%1 não exporta as quatro funções de entrada").arg(path);
         dlclose(handle_);
         handle_ = nullptr;
         return false;

@@ -465,7 +465,7 @@ QList<qint64> TF_RConferenciaContabilFinanceiro::contasDigitadas()
         bool ok = false;
         const qint32 account = line.trimmed().toInt(&ok);
         if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(line));
+            throw Error(QStringLiteral("'%1' não é um valor inteiro válido.").arg(line));
         accounts << account;
         Contas += (Contas.isEmpty() ? QString() : QStringLiteral(", ")) + line;
     }

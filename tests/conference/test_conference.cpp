@@ -261,7 +261,12 @@ void TestConference::panelRules()
     QCOMPARE(w->contas(), QString("1120101, 2110101"));
     QCOMPARE(keySet(s.host.get(), 1), QStringList({"1120101", "2110101"}));
     w->mmConta->setPlainText("12x");
-    QVERIFY_THROWS_EXCEPTION(Error, w->carregaContas());
+    try {
+        w->carregaContas();
+        QFAIL("an account that is not a number was accepted");
+    } catch (const Error& e) {
+        QCOMPARE(e.message(), QString::fromUtf8("'12x' não é um valor inteiro válido."));
+    }
 }
 
 void TestConference::refusals_data()

@@ -266,10 +266,12 @@ void TestGridExport::failedWriteKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("target"); // relative to the test folder
     QTest::addColumn<int>("rows");
-    QTest::addColumn<QString>("reason"); // part of the message
-    QTest::newRow("a folder as target") << "pasta.xlsx" << 10 << "Is a directory";
-    QTest::newRow("folder missing") << "falta/grade.xlsx" << 10 << "No such file or directory";
-    QTest::newRow("too many rows for xls") << "grade.xls" << 65536 << "65536";
+    QTest::addColumn<QString>("reason"); // what the message says after the path
+    QTest::newRow("a folder as target") << "pasta.xlsx" << 10 << "é uma pasta";
+    QTest::newRow("folder missing") << "falta/grade.xlsx" << 10 << "arquivo ou pasta inexistente";
+    QTest::newRow("too many rows for xls")
+        << "grade.xls" << 65536
+        << "A linha 65.537 passa das 65.536 linhas que uma aba deste formato comporta.";
 }
 
 void TestGridExport::failedWriteKeepsTheOldFile()
@@ -296,8 +298,8 @@ void TestGridExport::failedWriteKeepsTheOldFile()
         dbutil::ExportaGridExcel(grid, path);
         QFAIL("the export reported success");
     } catch (const Error& e) {
-        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, reason));
     }
     QVERIFY(dialogs->shown.isEmpty());
     QCOMPARE(entries(folder.path()), before); // no temporary left behind

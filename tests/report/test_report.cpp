@@ -268,6 +268,7 @@ private slots:
     void layoutErrors();
     void pdfFileHoldsThePages();
     void printerPrintsItsPageRange();
+    void printingThatCannotStartSaysWhere();
     void viewerImageShowsThePage();
     void pageKeepsWhatWasAdded();
     void generationPageByPage();
@@ -588,7 +589,8 @@ void TestReport::layoutErrors()
         report.generate(data);
         QFAIL("a missing field was accepted");
     } catch (const ReportError& e) {
-        QVERIFY2(e.message().contains(QStringLiteral("NAO_EXISTE")), qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("O relatório imprime o campo \"NAO_EXISTE\", que não "
+                                             "existe nos dados do relatório."));
     }
     QVERIFY_THROWS_EXCEPTION(ReportError, report.element<Label>("missing"));
     QCOMPARE(report.element<DataText>("missing").field(), QStringLiteral("NAO_EXISTE"));
@@ -688,6 +690,27 @@ void TestReport::printerPrintsItsPageRange()
     QVERIFY(!text.contains(QStringLiteral("Página 4 de ")));
 }
 
+// The exception dialog shows the message: it names the output in Portuguese.
+void TestReport::printingThatCannotStartSaysWhere()
+{
+    TableDataset data = datasetOf(fixtureRows(10, 0));
+    Fixture f;
+    const Document doc = f.generate(data);
+    const QString path = dir_.filePath(QStringLiteral("no/such/dir/printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QVERIFY(printer.printerName().isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    try {
+        print(doc, printer);
+        QFAIL("printing into a missing folder succeeded");
+    } catch (const ReportError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(path));
+    }
+}
+
 void TestReport::viewerImageShowsThePage()
 {
     TableDataset data = datasetOf(fixtureRows(10, 0));
@@ -711,7 +734,12 @@ void TestReport::viewerImageShowsThePage()
             ink += pixel(x, y).lightness() < 100;
     QVERIFY(ink > 50);
     QCOMPARE(pixel(150, 200), QColor(Qt::white));
-    QVERIFY_THROWS_EXCEPTION(ReportError, renderPage(doc, 1, scale));
+    try {
+        renderPage(doc, 1, scale);
+        QFAIL("a page beyond the last was drawn");
+    } catch (const ReportError& e) {
+        QCOMPARE(e.message(), QStringLiteral("O relatório não tem a página 2."));
+    }
 }
 
 // A page stores texts compactly and gives back exactly what was added, in drawing order,

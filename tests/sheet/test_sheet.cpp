@@ -238,7 +238,8 @@ void TestSheet::fullLegacySheetAndRowLimit()
             writer.writeNumber(rows, 0, 1);
             QFAIL("row 65,537 was accepted");
         } catch (const sheet::SheetError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("65536")), qPrintable(e.message()));
+            QCOMPARE(e.message(), QStringLiteral("A linha 65.537 passa das 65.536 linhas que uma "
+                                                 "aba deste formato comporta."));
         }
         QVERIFY(writer.workbookStream().size() > 109 * 128 * 512); // beyond the header's FAT list
         writer.close();
@@ -267,24 +268,32 @@ void TestSheet::refusals_data()
                 qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(tag), QLatin1String(what))));
         };
         *row("cell before sheet") << kind << Action([](auto& w) { w.writeNumber(0, 0, 1); })
-                                  << "No sheet";
+                                  << "Nenhuma aba foi criada antes de gravar uma célula.";
         *row("bad sheet name") << kind << Action([](auto& w) { w.addSheet("a:b"); })
-                               << "Invalid sheet name";
+                               << "Nome de aba inválido \"a:b\": de 1 a 31 caracteres, nenhum "
+                                  "de []:*?/\\ e sem apóstrofo no início ou no fim.";
         *row("long sheet name") << kind << Action([](auto& w) { w.addSheet(QString(32, u'x')); })
-                                << "Invalid sheet name";
+                                << QString("Nome de aba inválido \"" + QString(32, u'x') +
+                                           "\": de 1 a 31 caracteres, nenhum de []:*?/\\ e "
+                                           "sem apóstrofo no início ou no fim.");
         *row("duplicate sheet") << kind << Action([](auto& w) {
             w.addSheet("Dados");
             w.addSheet("DADOS");
-        }) << "Duplicate sheet name";
+        }) << "Nome de aba repetido \"DADOS\".";
         *row("rows backwards") << kind << Action([](auto& w) {
             w.addSheet("Dados");
             w.writeNumber(5, 0, 1);
             w.writeNumber(4, 0, 1);
-        }) << "must be written in order";
+        }) << "A linha 5 foi gravada depois da linha 6: as linhas devem ser gravadas em ordem.";
         *row("column limit") << kind << Action([](auto& w) {
             w.addSheet("Dados");
             w.writeNumber(0, w.maxColumns(), 1);
-        }) << "columns a sheet";
+        })
+                             << (kind == Kind::Xls
+                                     ? "A coluna 257 passa das 256 colunas que uma aba deste "
+                                       "formato comporta."
+                                     : "A coluna 16.385 passa das 16.384 colunas que uma aba deste "
+                                       "formato comporta.");
     }
 }
 
@@ -299,7 +308,7 @@ void TestSheet::refusals()
         action(*writer);
         QFAIL("not refused");
     } catch (const sheet::SheetError& e) {
-        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QCOMPARE(e.message(), message);
     }
 }
 
@@ -315,9 +324,9 @@ void TestSheet::libraryErrorsCarryTheirText()
             writer->close();
             QFAIL("closing into a missing folder succeeded");
         } catch (const Error& e) {
-            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
-                     qPrintable(e.message()));
+            QCOMPARE(e.message(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": "
+                                                 "arquivo ou pasta inexistente")
+                                      .arg(path));
         }
     }
 }

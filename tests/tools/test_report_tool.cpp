@@ -697,7 +697,7 @@ void TestReportTool::refusedInput_data()
         << ok + QStringList{"--detail", "7", "--pdf", "@DIR@/out.pdf"} << 2 << "not a --detail";
     QTest::newRow("PDF in a missing folder, before the statement")
         << server + QStringList{"--pdf", "@DIR@/missing/out.pdf"} << 2
-        << "cannot write @DIR@/missing/out.pdf: No such file or directory";
+        << "cannot write @DIR@/missing/out.pdf: arquivo ou pasta inexistente";
     QTest::newRow("period ending before it starts")
         << QStringList{"--db", db,       "--company",  "1",    "--branches",
                        "0",    "--from", "2024-03-31", "--to", "2024-03-01"} +
@@ -836,24 +836,26 @@ void TestReportTool::outputTargets_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message"); // on stderr when the run fails
     QTest::newRow("csv replaces an old file") << "--csv" << Target::OldFile << 0 << 0 << "";
-    QTest::newRow("csv, disk full") << "--csv" << Target::OldFile << 1 << 1 << "File too large";
+    QTest::newRow("csv, disk full")
+        << "--csv" << Target::OldFile << 1 << 1 << "o arquivo passa do tamanho permitido";
     QTest::newRow("xlsx, disk full") << "--xlsx" << Target::OldFile << 1 << 1 << "cannot write";
-    QTest::newRow("pdf, disk full") << "--pdf" << Target::OldFile << 1 << 1 << "File too large";
+    QTest::newRow("pdf, disk full")
+        << "--pdf" << Target::OldFile << 1 << 1 << "o arquivo passa do tamanho permitido";
     QTest::newRow("csv, read-only target")
-        << "--csv" << Target::ReadOnlyOldFile << 0 << 2 << "Permission denied";
+        << "--csv" << Target::ReadOnlyOldFile << 0 << 2 << "permissão negada";
     QTest::newRow("csv into a named pipe") << "--csv" << Target::NamedPipe << 0 << 0 << "";
     QTest::newRow("pdf into a named pipe") << "--pdf" << Target::NamedPipe << 0 << 0 << "";
     QTest::newRow("xlsx into a device") << "--xlsx" << Target::NullDevice << 0 << 0 << "";
     QTest::newRow("csv into a full device")
-        << "--csv" << Target::FullDevice << 0 << 1 << "No space left on device";
+        << "--csv" << Target::FullDevice << 0 << 1 << "não há espaço livre no disco";
     QTest::newRow("xlsx into a full device")
-        << "--xlsx" << Target::FullDevice << 0 << 1 << "No space left on device";
+        << "--xlsx" << Target::FullDevice << 0 << 1 << "não há espaço livre no disco";
     QTest::newRow("csv through a link") << "--csv" << Target::LinkToOldFile << 0 << 0 << "";
     QTest::newRow("pdf through a link") << "--pdf" << Target::LinkToOldFile << 0 << 0 << "";
     QTest::newRow("xlsx through a dangling link")
         << "--xlsx" << Target::DanglingLink << 0 << 0 << "";
     QTest::newRow("csv through a link, disk full")
-        << "--csv" << Target::LinkToOldFile << 1 << 1 << "File too large";
+        << "--csv" << Target::LinkToOldFile << 1 << 1 << "o arquivo passa do tamanho permitido";
 }
 
 // A file is replaced only by a complete one, a failure leaves the old bytes and no temporary,

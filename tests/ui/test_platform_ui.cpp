@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <new>
 
 using namespace finctb;
 
@@ -35,6 +36,7 @@ private slots:
     void scriptedSaveAndPrintDialogs();
     void saveDialogLeavesTheOverwriteQuestionToItsCaller();
     void disabledSpeedButtonLooksDisabled();
+    void outOfMemoryReadsInPortuguese();
 };
 
 void TestPlatformUi::dateEditHasARealEmptyState()
@@ -192,6 +194,17 @@ void TestPlatformUi::disabledSpeedButtonLooksDisabled()
     QCOMPARE(enabledText, QColor(0, 0, 128));
     QVERIFY(disabledText != enabledText);
     QVERIFY(button.grab().toImage() != enabled); // what the user sees differs too
+}
+
+// The standard library's text ("std::bad_alloc") means nothing to a user.
+void TestPlatformUi::outOfMemoryReadsInPortuguese()
+{
+    test::ScopedScriptedDialogs dialogs;
+    ui::guarded([] { throw std::bad_alloc(); });
+    QCOMPARE(dialogs->shown.size(), 1);
+    QCOMPARE(dialogs->shown[0].kind, QString("error"));
+    QCOMPARE(dialogs->shown[0].text,
+             QString::fromUtf8("Memória insuficiente para concluir a operação."));
 }
 
 QTEST_MAIN(TestPlatformUi)

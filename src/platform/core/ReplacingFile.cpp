@@ -14,9 +14,46 @@ namespace finctb::core {
 
 namespace {
 
+// The system's own text follows the process locale, often English even for a Brazilian
+// user: the reasons a write commonly fails read in Portuguese whatever the locale.
 QString systemReason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("arquivo ou pasta inexistente");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permissão negada");
+    case EROFS:
+        return QStringLiteral("o disco só permite leitura");
+    case ENOSPC:
+        return QStringLiteral("não há espaço livre no disco");
+    case EDQUOT:
+        return QStringLiteral("a cota de disco do usuário se esgotou");
+    case EFBIG:
+        return QStringLiteral("o arquivo passa do tamanho permitido");
+    case EISDIR:
+        return QStringLiteral("é uma pasta");
+    case ENOTDIR:
+        return QStringLiteral("uma parte do caminho não é uma pasta");
+    case ELOOP:
+        return QStringLiteral("o caminho tem links simbólicos demais");
+    case ENAMETOOLONG:
+        return QStringLiteral("o nome do arquivo é longo demais");
+    case EIO:
+        return QStringLiteral("erro de leitura ou gravação no disco");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("há arquivos abertos demais");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("o arquivo está em uso");
+    case ENOMEM:
+        return QStringLiteral("memória insuficiente");
+    default:
+        return QStringLiteral("erro %1 do sistema (%2)")
+            .arg(QString::number(error), QString::fromLocal8Bit(std::strerror(error)));
+    }
 }
 
 } // namespace

@@ -245,7 +245,7 @@ void Connection::open()
     if (PQstatus(conn) != CONNECTION_OK) {
         QString message = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
         if (message.isEmpty())
-            message = QStringLiteral("timeout expired");
+            message = QStringLiteral("o tempo limite de conexão se esgotou");
         PQfinish(conn);
         throw DbError(message, QString::fromLatin1(kUnableToConnect));
     }

@@ -39,7 +39,8 @@ QVariant Dataset::value(const QString& name) const
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        throw ReportError(QStringLiteral("The dataset has no field \"%1\".").arg(name));
+        throw ReportError(
+            QStringLiteral("Os dados do relatório não têm o campo \"%1\".").arg(name));
     return value(index);
 }
 
@@ -52,14 +53,15 @@ int TableDataset::checkedIndex(const QString& field) const
 {
     const int index = fieldIndex(field);
     if (index < 0)
-        throw ReportError(QStringLiteral("The dataset has no field \"%1\".").arg(field));
+        throw ReportError(
+            QStringLiteral("Os dados do relatório não têm o campo \"%1\".").arg(field));
     return index;
 }
 
 void TableDataset::addRow(QVariantList values)
 {
     if (values.size() != fields_.size())
-        throw ReportError(QStringLiteral("A row of %1 values for %2 fields.")
+        throw ReportError(QStringLiteral("Uma linha de %1 valores para %2 campos.")
                               .arg(values.size())
                               .arg(fields_.size()));
     rows_.push_back(std::move(values));

@@ -47,8 +47,8 @@ void writePdf(const Document& document, core::ReplacingFile& output, const QStri
         writer.setPageLayout(pageLayoutOf(document.pageSetup));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw ReportError(
-                QStringLiteral("Cannot write the PDF file \"%1\".").arg(output.targetPath()));
+            throw ReportError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".")
+                                  .arg(output.targetPath()));
         PagePainter pages;
         const double pixelsPerMm = writer.resolution() / 25.4;
         for (size_t i = 0; i < document.pages.size(); ++i) {
@@ -57,8 +57,8 @@ void writePdf(const Document& document, core::ReplacingFile& output, const QStri
             pages.paint(document.pages[i], painter, pixelsPerMm);
         }
         if (!painter.end())
-            throw ReportError(
-                QStringLiteral("Cannot finish the PDF file \"%1\".").arg(output.targetPath()));
+            throw ReportError(QStringLiteral("Não foi possível concluir o arquivo PDF \"%1\".")
+                                  .arg(output.targetPath()));
     }
     output.write(buffer.data());
     output.commit();
@@ -67,7 +67,7 @@ void writePdf(const Document& document, core::ReplacingFile& output, const QStri
 QImage renderPage(const Document& document, int index, double pixelsPerMm)
 {
     if (index < 0 || index >= document.pageCount())
-        throw ReportError(QStringLiteral("There is no page %1.").arg(index + 1));
+        throw ReportError(QStringLiteral("O relatório não tem a página %1.").arg(index + 1));
     const QSizeF paper = document.pageSetup.pageSize();
     QImage image(int(std::ceil(paper.width() * pixelsPerMm)),
                  int(std::ceil(paper.height() * pixelsPerMm)), QImage::Format_RGB32);

@@ -24,18 +24,18 @@ int print(const Document& document, QPrinter& printer)
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("Cannot start printing on \"%1\".")
+        throw ReportError(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".")
                               .arg(printer.printerName().isEmpty() ? printer.outputFileName()
                                                                    : printer.printerName()));
     PagePainter pages;
     const double pixelsPerMm = printer.resolution() / 25.4;
     for (size_t i = 0; i < chosen.size(); ++i) {
         if (i > 0 && !printer.newPage())
-            throw ReportError(QStringLiteral("The printer refused a new page."));
+            throw ReportError(QStringLiteral("A impressora recusou uma nova página."));
         pages.paint(*chosen[i], painter, pixelsPerMm);
     }
     if (!painter.end())
-        throw ReportError(QStringLiteral("Printing failed."));
+        throw ReportError(QStringLiteral("A impressão falhou."));
     return int(chosen.size());
 }
 

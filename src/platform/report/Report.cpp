@@ -75,8 +75,8 @@ public:
     {
         const int index = data_.fieldIndex(name);
         if (index < 0)
-            throw ReportError(QStringLiteral("The report prints the field \"%1\", which the "
-                                             "dataset does not have.")
+            throw ReportError(QStringLiteral("O relatório imprime o campo \"%1\", que não existe "
+                                             "nos dados do relatório.")
                                   .arg(name));
         return index;
     }
@@ -275,8 +275,8 @@ void Generator::place(Band& band)
     while (y_ + height > bodyBottom_ + kEpsilon) {
         const double room = bodyBottom_ - y_;
         if (room <= kEpsilon)
-            throw ReportError(QStringLiteral("The page leaves no room between header and "
-                                             "footer for the report's bands."));
+            throw ReportError(QStringLiteral("A página não deixa espaço entre o cabeçalho e o "
+                                             "rodapé para as faixas do relatório."));
         BandOutput now, rest;
         split(block, room, now, rest);
         append(now, y_);

@@ -99,7 +99,7 @@ public:
         if (T* e = dynamic_cast<T*>(findElement(name)))
             return *e;
         throw ReportError(
-            QStringLiteral("The report has no element \"%1\" of the kind asked.").arg(name));
+            QStringLiteral("O relatório não tem o elemento \"%1\" do tipo pedido.").arg(name));
     }
 
     Document generate(Dataset& data, const GenerateOptions& options = {});

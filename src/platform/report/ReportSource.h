@@ -25,14 +25,14 @@ public:
     Document generate() const
     {
         if (isNull())
-            throw ReportError(QStringLiteral("No report is attached."));
+            throw ReportError(QStringLiteral("Nenhum relatório foi associado."));
         return report_->generate(*data_, options_);
     }
     // The same, page by page.
     std::unique_ptr<Generation> startGeneration() const
     {
         if (isNull())
-            throw ReportError(QStringLiteral("No report is attached."));
+            throw ReportError(QStringLiteral("Nenhum relatório foi associado."));
         return std::make_unique<Generation>(*report_, *data_, options_);
     }
 

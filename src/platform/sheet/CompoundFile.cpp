@@ -64,7 +64,7 @@ void CompoundFile::write(core::ReplacingFile& output, const QString& streamName,
     if (stream.size() < kMiniStreamCutoff)
         stream.append(QByteArray(kMiniStreamCutoff - stream.size(), '\0'));
     if (stream.size() > 0x7FFFFFFF - 8 * kSectorSize)
-        throw SheetError(QStringLiteral("The workbook is too large for the .xls format."));
+        throw SheetError(QStringLiteral("A planilha é grande demais para o formato .xls."));
 
     // Sector layout: stream, directory, FAT, DIFAT. The FAT must also describe itself and
     // the DIFAT, so its size is found by iterating to a fixed point.

@@ -5,10 +5,21 @@
 #include "platform/sheet/XlsWriter.h"
 #include "platform/sheet/XlsxWriter.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <optional>
 
 namespace finctb::sheet {
+
+namespace {
+
+// Counts in the messages read as a Brazilian user writes them (65.536).
+QString number(int value)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value);
+}
+
+} // namespace
 
 SheetWriter::SheetWriter(const QString& path, core::ReplacingFile* output)
     : path_(path), output_(output)
@@ -44,18 +55,19 @@ void SheetWriter::writeOutput(const std::function<void(core::ReplacingFile&)>& f
 void SheetWriter::addSheet(const QString& name)
 {
     if (closed_)
-        throw SheetError(QStringLiteral("The workbook is already closed."));
+        throw SheetError(QStringLiteral("A planilha já foi fechada."));
     static const QString forbidden = QStringLiteral("[]:*?/\\");
     const bool badChar =
         std::any_of(name.begin(), name.end(), [](QChar c) { return forbidden.contains(c); });
     if (name.isEmpty() || name.size() > 31 || badChar || name.startsWith(u'\'') ||
         name.endsWith(u'\''))
-        throw SheetError(QStringLiteral("Invalid sheet name \"%1\": 1 to 31 characters, "
-                                        "none of []:*?/\\ and no leading or trailing quote.")
+        throw SheetError(QStringLiteral("Nome de aba inválido \"%1\": de 1 a 31 caracteres, "
+                                        "nenhum de []:*?/\\ e sem apóstrofo no início ou no "
+                                        "fim.")
                              .arg(name));
     for (const QString& existing : std::as_const(sheetNames_))
         if (existing.compare(name, Qt::CaseInsensitive) == 0)
-            throw SheetError(QStringLiteral("Duplicate sheet name \"%1\".").arg(name));
+            throw SheetError(QStringLiteral("Nome de aba repetido \"%1\".").arg(name));
     doAddSheet(name);
     sheetNames_.append(name);
     ++sheetCount_;
@@ -65,45 +77,42 @@ void SheetWriter::addSheet(const QString& name)
 void SheetWriter::checkCell(int row, int column)
 {
     if (closed_)
-        throw SheetError(QStringLiteral("The workbook is already closed."));
+        throw SheetError(QStringLiteral("A planilha já foi fechada."));
     if (sheetCount_ == 0)
-        throw SheetError(QStringLiteral("No sheet was added before writing a cell."));
+        throw SheetError(QStringLiteral("Nenhuma aba foi criada antes de gravar uma célula."));
     if (row < 0 || row >= maxRows())
-        throw SheetError(QStringLiteral("Row %1 is beyond the %2 rows a sheet of this format "
-                                        "holds.")
-                             .arg(row + 1)
-                             .arg(maxRows()));
+        throw SheetError(QStringLiteral("A linha %1 passa das %2 linhas que uma aba deste "
+                                        "formato comporta.")
+                             .arg(number(row + 1), number(maxRows())));
     if (column < 0 || column >= maxColumns())
-        throw SheetError(QStringLiteral("Column %1 is beyond the %2 columns a sheet of this "
-                                        "format holds.")
-                             .arg(column + 1)
-                             .arg(maxColumns()));
+        throw SheetError(QStringLiteral("A coluna %1 passa das %2 colunas que uma aba deste "
+                                        "formato comporta.")
+                             .arg(number(column + 1), number(maxColumns())));
     if (row < lastRow_)
-        throw SheetError(QStringLiteral("Row %1 written after row %2: rows must be written in "
-                                        "order.")
-                             .arg(row + 1)
-                             .arg(lastRow_ + 1));
+        throw SheetError(QStringLiteral("A linha %1 foi gravada depois da linha %2: as linhas "
+                                        "devem ser gravadas em ordem.")
+                             .arg(number(row + 1), number(lastRow_ + 1)));
     lastRow_ = row;
 }
 
 void SheetWriter::checkStyle(int style) const
 {
     if (style < 0 || style >= styles_.size())
-        throw SheetError(QStringLiteral("Style %1 was not added to this workbook.").arg(style));
+        throw SheetError(QStringLiteral("O estilo %1 não foi incluído nesta planilha.").arg(style));
 }
 
 void SheetWriter::checkSheet() const
 {
     if (closed_)
-        throw SheetError(QStringLiteral("The workbook is already closed."));
+        throw SheetError(QStringLiteral("A planilha já foi fechada."));
     if (sheetCount_ == 0)
-        throw SheetError(QStringLiteral("No sheet was added before laying one out."));
+        throw SheetError(QStringLiteral("Nenhuma aba foi criada antes de formatá-la."));
 }
 
 int SheetWriter::addStyle(const CellStyle& style)
 {
     if (closed_)
-        throw SheetError(QStringLiteral("The workbook is already closed."));
+        throw SheetError(QStringLiteral("A planilha já foi fechada."));
     const qsizetype known = styles_.indexOf(style);
     if (known >= 0)
         return int(known);
@@ -209,10 +218,9 @@ void SheetWriter::mergeCells(int row, int firstColumn, int lastColumn, const QSt
                              int style)
 {
     if (lastColumn < firstColumn)
-        throw SheetError(QStringLiteral("Merged cells from column %1 to column %2: the last "
-                                        "comes before the first.")
-                             .arg(firstColumn + 1)
-                             .arg(lastColumn + 1));
+        throw SheetError(QStringLiteral("Células mescladas da coluna %1 à coluna %2: a última "
+                                        "vem antes da primeira.")
+                             .arg(number(firstColumn + 1), number(lastColumn + 1)));
     checkCell(row, firstColumn);
     checkCell(row, lastColumn);
     checkStyle(style);
@@ -227,10 +235,9 @@ void SheetWriter::setColumnWidth(int column, double characters)
 {
     checkSheet();
     if (column < 0 || column >= maxColumns())
-        throw SheetError(QStringLiteral("Column %1 is beyond the %2 columns a sheet of this "
-                                        "format holds.")
-                             .arg(column + 1)
-                             .arg(maxColumns()));
+        throw SheetError(QStringLiteral("A coluna %1 passa das %2 colunas que uma aba deste "
+                                        "formato comporta.")
+                             .arg(number(column + 1), number(maxColumns())));
     doSetColumnWidth(column, std::clamp(characters, 0.0, 255.0));
 }
 
@@ -238,7 +245,7 @@ void SheetWriter::freezeRows(int rows)
 {
     checkSheet();
     if (rows < 0 || rows >= maxRows())
-        throw SheetError(QStringLiteral("Cannot freeze %1 rows.").arg(rows));
+        throw SheetError(QStringLiteral("Não é possível congelar %1 linhas.").arg(number(rows)));
     doFreezeRows(rows);
 }
 
@@ -247,7 +254,8 @@ void SheetWriter::setAutoFilter(int headerRow, int firstColumn, int lastRow, int
     checkSheet();
     if (headerRow < 0 || lastRow < headerRow || firstColumn < 0 || lastColumn < firstColumn ||
         lastRow >= maxRows() || lastColumn >= maxColumns())
-        throw SheetError(QStringLiteral("An autofilter needs a range inside the sheet."));
+        throw SheetError(
+            QStringLiteral("O filtro automático precisa de um intervalo dentro da aba."));
     doSetAutoFilter(headerRow, firstColumn, lastRow, lastColumn);
 }
 

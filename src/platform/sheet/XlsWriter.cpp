@@ -240,8 +240,9 @@ void XlsWriter::doAddStyle(int id, const CellStyle& style)
         auto known = std::find(colours_.begin(), colours_.end(), rgb);
         if (known == colours_.end()) {
             if (colours_.size() >= size_t(kPaletteSize))
-                throw SheetError(QStringLiteral("A workbook of this format holds %1 colours.")
-                                     .arg(kPaletteSize));
+                throw SheetError(
+                    QStringLiteral("Uma planilha deste formato comporta no máximo %1 cores.")
+                        .arg(kPaletteSize));
             colours_.push_back(rgb);
             known = colours_.end() - 1;
         }
@@ -624,7 +625,7 @@ QByteArray XlsWriter::sheetLayoutAfter(const Sheet& sheet, bool selected) const
 void XlsWriter::doClose()
 {
     if (sheets_.empty())
-        throw SheetError(QStringLiteral("A workbook needs at least one sheet."));
+        throw SheetError(QStringLiteral("Uma planilha precisa de pelo menos uma aba."));
     const QByteArray stream = workbookStream();
     writeOutput([&](core::ReplacingFile& output) {
         CompoundFile::write(output, QStringLiteral("Workbook"), stream);

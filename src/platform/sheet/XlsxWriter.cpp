@@ -41,6 +41,45 @@ bool isCompleteZip(const QString& path)
     return false;
 }
 
+// The library's error texts are English; the user reads them in the exception dialog.
+QString libraryReason(int error)
+{
+    switch (lxw_error(error)) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("memória insuficiente");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("o arquivo não pôde ser criado; verifique as permissões da pasta");
+    case LXW_ERROR_CREATING_TMPFILE:
+        return QStringLiteral("um arquivo temporário não pôde ser criado");
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("um arquivo temporário não pôde ser lido");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("falha ao compactar o arquivo .xlsx (disco cheio ou sem "
+                              "permissão de gravação)");
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+        return QStringLiteral("o nome da aba passa de 31 caracteres");
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+        return QStringLiteral("o nome da aba tem um dos caracteres []:*?/\\");
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+        return QStringLiteral("o nome da aba começa ou termina com apóstrofo");
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        return QStringLiteral("o nome da aba já está em uso");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("o texto passa de 32.767 caracteres");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("a linha ou a coluna está fora dos limites da aba");
+    default:
+        return QStringLiteral("erro %1 da biblioteca de planilhas (%2)")
+            .arg(error)
+            .arg(QString::fromUtf8(lxw_strerror(lxw_error(error))));
+    }
+}
+
 } // namespace
 
 XlsxWriter::XlsxWriter(const QString& path, Options options) : SheetWriter(path, nullptr)
@@ -59,7 +98,7 @@ void XlsxWriter::start(Options options)
     tempDir_ = QFile::encodeName(QDir::tempPath());
     scratch_.setFileTemplate(QDir(QDir::tempPath()).filePath(QStringLiteral("finctb-XXXXXX.xlsx")));
     if (!scratch_.open())
-        throw SheetError(QStringLiteral("Cannot start the workbook \"%1\": %2")
+        throw SheetError(QStringLiteral("Não foi possível iniciar a planilha \"%1\": %2")
                              .arg(path(), scratch_.errorString()));
     scratch_.close();
     lxw_workbook_options lxwOptions{};
@@ -68,7 +107,7 @@ void XlsxWriter::start(Options options)
     lxwOptions.use_zip64 = LXW_FALSE;
     workbook_ = workbook_new_opt(QFile::encodeName(scratch_.fileName()).constData(), &lxwOptions);
     if (!workbook_)
-        throw SheetError(QStringLiteral("Cannot start the workbook \"%1\".").arg(path()));
+        throw SheetError(QStringLiteral("Não foi possível iniciar a planilha \"%1\".").arg(path()));
     dateFormat_ = workbook_add_format(workbook_);
     format_set_num_format(dateFormat_, "dd/mm/yyyy");
     dateTimeFormat_ = workbook_add_format(workbook_);
@@ -87,19 +126,19 @@ XlsxWriter::~XlsxWriter()
 void XlsxWriter::check(int error, const char* what) const
 {
     if (error != LXW_NO_ERROR)
-        throw SheetError(QStringLiteral("%1 in \"%2\": %3")
-                             .arg(QLatin1String(what), path(),
-                                  QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+        throw SheetError(QStringLiteral("%1 \"%2\": %3")
+                             .arg(QString::fromUtf8(what), path(), libraryReason(error)));
 }
 
 void XlsxWriter::doAddSheet(const QString& name)
 {
     const QByteArray utf8 = name.toUtf8();
-    check(workbook_validate_sheet_name(workbook_, utf8.constData()), "Cannot add a sheet");
+    check(workbook_validate_sheet_name(workbook_, utf8.constData()),
+          "Não foi possível incluir uma aba na planilha");
     sheet_ = workbook_add_worksheet(workbook_, utf8.constData());
     if (!sheet_)
-        throw SheetError(
-            QStringLiteral("Cannot add the sheet \"%1\" to \"%2\".").arg(name, path()));
+        throw SheetError(QStringLiteral("Não foi possível incluir a aba \"%1\" na planilha \"%2\".")
+                             .arg(name, path()));
 }
 
 void XlsxWriter::doAddStyle(int id, const CellStyle& style)
@@ -128,14 +167,14 @@ void XlsxWriter::doWriteText(int row, int column, const QString& text, int style
 {
     check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column),
                                  text.toUtf8().constData(), formats_[size_t(style)]),
-          "Cannot write a text cell");
+          "Não foi possível gravar uma célula de texto na planilha");
 }
 
 void XlsxWriter::doWriteNumber(int row, int column, double value, int style)
 {
     check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value,
                                  formats_[size_t(style)]),
-          "Cannot write a number cell");
+          "Não foi possível gravar uma célula de número na planilha");
 }
 
 void XlsxWriter::doWriteInteger(int row, int column, qint64 value, int style)
@@ -149,13 +188,13 @@ void XlsxWriter::doWriteSerial(int row, int column, double serial, bool withTime
     if (styleOf(style).numberFormat.isEmpty())
         format = withTime ? dateTimeFormat_ : dateFormat_;
     check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), serial, format),
-          "Cannot write a date cell");
+          "Não foi possível gravar uma célula de data na planilha");
 }
 
 void XlsxWriter::doWriteBlank(int row, int column, int style)
 {
     check(worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(column), formats_[size_t(style)]),
-          "Cannot write an empty cell");
+          "Não foi possível gravar uma célula vazia na planilha");
 }
 
 void XlsxWriter::doMergeCells(int row, int firstColumn, int lastColumn, const QString& text,
@@ -165,13 +204,13 @@ void XlsxWriter::doMergeCells(int row, int firstColumn, int lastColumn, const QS
     check(worksheet_merge_range(sheet_, lxw_row_t(row), lxw_col_t(firstColumn), lxw_row_t(row),
                                 lxw_col_t(lastColumn), text.toUtf8().constData(),
                                 formats_[size_t(style)]),
-          "Cannot merge cells");
+          "Não foi possível mesclar células na planilha");
 }
 
 void XlsxWriter::doSetColumnWidth(int column, double characters)
 {
     check(worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), characters, nullptr),
-          "Cannot set a column width");
+          "Não foi possível definir a largura de uma coluna na planilha");
 }
 
 void XlsxWriter::doFreezeRows(int rows)
@@ -183,17 +222,18 @@ void XlsxWriter::doSetAutoFilter(int headerRow, int firstColumn, int lastRow, in
 {
     check(worksheet_autofilter(sheet_, lxw_row_t(headerRow), lxw_col_t(firstColumn),
                                lxw_row_t(lastRow), lxw_col_t(lastColumn)),
-          "Cannot set the autofilter");
+          "Não foi possível definir o filtro automático na planilha");
 }
 
 void XlsxWriter::doClose()
 {
     lxw_workbook* workbook = workbook_;
     workbook_ = nullptr;
-    check(workbook_close(workbook), "Cannot save the workbook");
+    check(workbook_close(workbook), "Não foi possível salvar a planilha");
     if (!isCompleteZip(scratch_.fileName()))
         throw SheetError(
-            QStringLiteral("Cannot save the workbook \"%1\": it was not written completely.")
+            QStringLiteral(
+                "Não foi possível salvar a planilha \"%1\": ela não foi gravada por inteiro.")
                 .arg(path()));
     writeOutput(
         [&](core::ReplacingFile& output) { output.writeFileContents(scratch_.fileName()); });

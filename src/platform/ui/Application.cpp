@@ -12,6 +12,7 @@
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
+#include <new>
 
 namespace finctb::ui {
 
@@ -59,6 +60,9 @@ QString exceptionText(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const Error& e) {
         return e.message();
+    } catch (const std::bad_alloc&) {
+        // The one library exception a user can bring about (a very large export, say).
+        return QStringLiteral("Memória insuficiente para concluir a operação.");
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
