@@ -28,12 +28,14 @@ void ShownWindow::watchOne(QWidget* window)
 
 bool ShownWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && !shown_ && !static_cast<QShowEvent*>(event)->spontaneous()) {
+    if (event->type() == QEvent::Show && !shown_ &&
+        !static_cast<QShowEvent*>(event)->spontaneous()) {
         shown_ = true;
         watched->removeEventFilter(this);
         // Queued: the window's modal loop runs by the time the call is made.
         QMetaObject::invokeMethod(
-            this, [this, window = QPointer<QWidget>(static_cast<QWidget*>(watched))] {
+            this,
+            [this, window = QPointer<QWidget>(static_cast<QWidget*>(watched))] {
                 if (window)
                     run(window);
             },
