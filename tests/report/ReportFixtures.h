@@ -17,7 +17,6 @@ namespace finctb::test::reports {
 
 using namespace finctb::report;
 
-
 inline const QString kAmount = QStringLiteral("#,0.00;#,0.00");
 inline const QDateTime kPrintTime(QDate(2024, 3, 5), QTime(14, 7, 33));
 
@@ -246,7 +245,6 @@ private:
     int failAt_;
     int read_ = 0;
 };
-
 
 // The fonts of a PDF as pdffonts lists them: "name embedded", subset tags left out.
 inline QStringList embeddedFonts(const QString& path)
