@@ -8,6 +8,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/WindowAnnouncer.h"
 #include "shell/DataModule_Library.h"
 #include "templates/HintButton.h"
 #include "templates/KeyPreview.h"
@@ -260,6 +261,7 @@ void TF_Print_Form5::Preview(QObject*, const report::ReportSource& Report)
 {
     std::unique_ptr<TF_Preview> preview(new TF_Preview(this));
     F_Preview = preview.get();
+    ui::announceWindow(preview.get());
     auto release = qScopeGuard([] { F_Preview = nullptr; });
     preview->setProposedPdfName(proposedPdfName());
     preview->Execute(Report);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/ReportSource.h"
+#include "platform/ui/WindowAnnouncer.h"
 
 #include <QWidget>
 #include <functional>
@@ -137,13 +138,15 @@ private:
 // The hidden instance the export choice dialog exports through (null when none lives).
 extern TF_Print_Form5* F_Print_Form5;
 
-// Creates a report window and runs its creation handler; a failing handler frees the
-// window and the error goes on to the caller.
+// Creates a report window, runs its creation handler and announces the window
+// (ui::WindowAnnouncer); a failing handler frees the window and the error goes on to the
+// caller.
 template <class T, class... Args> T* createPrintForm(Args&&... args)
 {
     static_assert(std::is_base_of_v<TF_Print_Form5, T>);
     std::unique_ptr<T> form(new T(std::forward<Args>(args)...));
     form->FormCreate(form.get());
+    ui::announceWindow(form.get());
     return form.release();
 }
 

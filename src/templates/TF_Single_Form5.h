@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/WindowAnnouncer.h"
 #include "templates/TF_Global_Form5.h"
 
 #include <memory>
@@ -48,13 +49,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
-// Creates a window and runs its creation handler; a failing handler frees the window and
-// the error goes on to the caller.
+// Creates a window, runs its creation handler and announces the window (ui::WindowAnnouncer);
+// a failing handler frees the window and the error goes on to the caller.
 template <class T, class... Args> T* createForm(Args&&... args)
 {
     static_assert(std::is_base_of_v<TF_Single_Form5, T>);
     std::unique_ptr<T> form(new T(std::forward<Args>(args)...));
     form->FormCreate(form.get());
+    ui::announceWindow(form.get());
     return form.release();
 }
 

@@ -8,7 +8,9 @@
 #include "platform/ui/SpeedButton.h"
 #include "support/LibrarySession.h"
 #include "support/PdfProbe.h"
+#include "support/PreviewPages.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindow.h"
 #include "support/TestDatabase.h"
 #include "templates/HintButton.h"
 #include "templates/TF_Preview.h"
@@ -68,17 +70,8 @@ void setPeriod(TF_RConferenciaContabilFinanceiro& w, QDate from = kFrom, QDate t
 report::Document previewOf(TF_RConferenciaContabilFinanceiro& w)
 {
     report::Document pages;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        templates::TF_Preview* preview = templates::F_Preview;
-        if (!preview || !preview->isVisible() || !preview->executed())
-            return;
-        timer.stop();
-        preview->ppViewer1->finishGeneration();
-        pages = preview->ppViewer1->document();
-        preview->close();
-    });
-    timer.start(10);
+    test::WhenShown<templates::TF_Preview> shown(
+        [&](templates::TF_Preview* preview) { pages = test::previewedPages(*preview); });
     QTest::mouseClick(w.B_Visualiza, Qt::LeftButton);
     return pages;
 }
@@ -586,12 +579,8 @@ void TestConference::previewSavesAPdf()
     Window w = openWindow();
     setPeriod(*w);
     int pages = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        templates::TF_Preview* preview = templates::F_Preview;
-        if (!preview || !preview->isVisible() || !preview->executed())
-            return;
-        timer.stop();
+    test::WhenShown<templates::TF_Preview> shown([&](templates::TF_Preview* preview) {
+        QVERIFY(test::waitForPages(*preview));
         ui::guarded([&] {
             preview->ppViewer1->finishGeneration();
             pages = preview->ppViewer1->document().pageCount();
@@ -602,9 +591,7 @@ void TestConference::previewSavesAPdf()
             dialogs->answers.enqueue(ui::DialogButton::No);
             QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
         });
-        preview->close();
     });
-    timer.start(10);
     QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
     QVERIFY(pages >= 1);
     QCOMPARE(test::pdfPageCount(path), pages);
@@ -636,18 +623,13 @@ void TestConference::lookupOpensOnTheValueAndBranchesShowNames()
     w->edtEntidade->setValue(203);
     QString current;
     bool highlighted = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* lookup = qobject_cast<lookup::LookupDialog*>(QApplication::activeModalWidget());
-        if (!lookup || !lookup->isVisible())
-            return;
-        timer.stop();
+    test::WhenShown<lookup::LookupDialog> shown([&](lookup::LookupDialog* lookup) {
         const QModelIndex at = lookup->DBGrid1->currentIndex();
         current = at.sibling(at.row(), 0).data().toString();
         highlighted = lookup->DBGrid1->selectionModel()->isRowSelected(at.row(), {});
         lookup->reject();
     });
-    timer.start(10);
+    shown.watch(test::libraryWindows());
     QTest::mouseClick(w->btnEntidade, Qt::LeftButton);
     QCOMPARE(current, QString("203"));
     QVERIFY(highlighted);

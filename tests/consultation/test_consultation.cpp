@@ -15,6 +15,7 @@
 #include "support/LibrarySession.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetReaders.h"
+#include "support/ShownWindow.h"
 #include "support/TestDatabase.h"
 #include "templates/HintButton.h"
 #include "templates/TF_Preview.h"
@@ -53,7 +54,7 @@ using test::cellOf;
 using test::detailSums;
 using test::kRowFigures;
 using test::rowOf;
-using test::whenShown;
+using test::WhenShown;
 
 Window openWindow()
 {
@@ -355,7 +356,7 @@ void TestConsultation::cancelledDetailOpensNothing()
     // Once the lock is gone the same row's detail opens.
     execOrThrow(other.get(), "rollback");
     bool opened = false;
-    whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>(
+    WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> shown(
         [&](auto* detail) { opened = detail->txtCodigo->text() == QLatin1String("103"); });
     QTest::mouseClick(w->b_detalhe, Qt::LeftButton);
     QVERIFY(opened);
@@ -470,7 +471,7 @@ void TestConsultation::printHandsTheFiltersToTheConference()
     w->filters().ckbClientes->setChecked(true);
     w->filters().edtDataInicial->setDate(kFrom.addDays(3));
     bool checked = false;
-    whenShown<conference::TF_RConferenciaContabilFinanceiro>([&](auto* report) {
+    WhenShown<conference::TF_RConferenciaContabilFinanceiro> shown([&](auto* report) {
         checked = true;
         QCOMPARE(report->parentWidget(), w.get());
         QCOMPARE(report->filters().cmbEmpresa->currentText(),
@@ -512,7 +513,7 @@ void TestConsultation::detailShowsTheDocumentBehindTheDifference()
     QTableView* view = w->grdDebitos->view();
     view->setCurrentIndex(view->model()->index(viewRow, 1));
     bool checked = false;
-    whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>([&](auto* detail) {
+    WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> shown([&](auto* detail) {
         checked = true;
         QCOMPARE(detail->txtCodigo->text(), QString("103"));
         QCOMPARE(detail->txtRazaoSocial->text(), QString("Supermercado Central S.A."));
@@ -793,16 +794,14 @@ void TestConsultation::statusColumnAndTheNameWidth()
     // On a wide screen the name gets the room; the figures keep their widths.
     const int amount = header->sectionSize(name + 3);
     w->resize(2200, 800);
-    QTest::qWait(50);
-    QVERIFY2(header->sectionSize(name) > narrow + 400,
-             qPrintable(QString("%1 after %2").arg(header->sectionSize(name)).arg(narrow)));
+    QTRY_VERIFY2(header->sectionSize(name) > narrow + 400,
+                 qPrintable(QString("%1 after %2").arg(header->sectionSize(name)).arg(narrow)));
     // Wider still: all the width gained goes to the name.
     const int wide = header->sectionSize(name);
     const int viewport = g.view()->viewport()->width();
     w->resize(2400, 800);
-    QTest::qWait(50);
-    QVERIFY(g.view()->viewport()->width() > viewport + 100);
-    QCOMPARE(header->sectionSize(name) - wide, g.view()->viewport()->width() - viewport);
+    QTRY_VERIFY(g.view()->viewport()->width() > viewport + 100);
+    QTRY_COMPARE(header->sectionSize(name) - wide, g.view()->viewport()->width() - viewport);
     QCOMPARE(header->sectionSize(name + 3), amount);
     int total = 0;
     for (int c = 0; c < header->count(); ++c)
@@ -877,7 +876,7 @@ void TestConsultation::causesFollowTheRows()
     QTableView* view = w->grdDebitos->view();
     view->setCurrentIndex(view->model()->index(rowOf(*w, "103"), 1));
     bool checked = false;
-    whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>([&](auto* detail) {
+    WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> shown([&](auto* detail) {
         checked = true;
         const grid::BandedGrid* g = detail->grdDebitos;
         QString documentCause;

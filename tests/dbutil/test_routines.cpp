@@ -55,7 +55,6 @@ private slots:
     void keySetsArePrivateToEachSession();
     void keySetsResistAnotherSession_data();
     void keySetsResistAnotherSession();
-    void routinesNeedTheLibrary();
 };
 
 void TestRoutines::nomeEmpresa_data()
@@ -358,11 +357,6 @@ void TestRoutines::keySetsResistAnotherSession()
     const QByteArray left = PQgetvalue(r, 0, 0);
     PQclear(r);
     QCOMPARE(left, QByteArray("0"));
-}
-
-void TestRoutines::routinesNeedTheLibrary()
-{
-    QVERIFY_THROWS_EXCEPTION(Error, dbutil::EmpresaAtual());
 }
 
 QTEST_GUILESS_MAIN(TestRoutines)

@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "support/LibrarySession.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindow.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
@@ -28,33 +28,26 @@ using test::execOrThrow;
 
 namespace {
 
-// Acts on the first modal window shown while it lives (it looks at each pass of the event
-// loop, a bounded number of times).
+// Acts on the first window the library shows while it lives: its exception dialog or a
+// window it creates.
 struct ModalProbe
 {
-    QString shown; // objectName of the modal window, empty when none came up
-    QTimer timer;
-    int passes = 0;
+    QString shown; // objectName of the window, empty when none came up
+    test::ShownWindow watch;
     explicit ModalProbe(std::function<void(QWidget*)> act)
+        : watch([](QWidget*) { return true; },
+                [this, act](QWidget* modal) {
+                    shown = modal->objectName();
+                    modal->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(modal));
+                    act(modal);
+                    if (modal->isVisible()) { // a failed check inside act must not hang the run
+                        modal->close();
+                        QFAIL("the modal window stayed open");
+                    }
+                })
     {
-        QObject::connect(&timer, &QTimer::timeout, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible()) {
-                if (++passes > 10000)
-                    timer.stop();
-                return;
-            }
-            timer.stop();
-            shown = modal->objectName();
-            modal->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(modal));
-            act(modal);
-            if (modal->isVisible()) { // a failed check inside act must not hang the run
-                modal->close();
-                QFAIL("the modal window stayed open");
-            }
-        });
-        timer.start(0);
+        watch.watch(test::libraryWindows());
     }
 };
 
@@ -240,7 +233,7 @@ void TestErrors::accountingRoadWithoutRowsShowsNothing()
 {
     ModalProbe probe([](QWidget* modal) { modal->close(); });
     raiseThroughTheHandler("CTB_ONLINE");
-    QCoreApplication::processEvents(); // lets the probe look once the road is over
+    QCoreApplication::processEvents(); // runs what a window shown on the road would have queued
     QVERIFY(probe.shown.isEmpty());
     QCOMPARE(count(host.get(), "select count(*) from talor_fis.inconsistencia_contabilizacao"), 0);
 }

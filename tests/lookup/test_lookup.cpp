@@ -8,6 +8,7 @@
 #include "platform/ui/SpeedButton.h"
 #include "support/LibrarySession.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindow.h"
 #include "support/TestDatabase.h"
 #include "templates/SqlMarkers.h"
 
@@ -21,7 +22,6 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 using namespace finctb;
@@ -32,20 +32,10 @@ namespace {
 
 const QString kClientes = "select codigo, nome from t_cli";
 
-// Runs a lookup and acts on the dialog once it is on screen (looked for at each pass of the
-// event loop, a bounded number of times).
+// Runs a lookup and acts on the dialog once it is on screen.
 QVariant lookupWith(const std::function<QVariant()>& open, const std::function<void(QDialog*)>& act)
 {
-    QTimer timer;
-    int passes = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            if (++passes > 10000)
-                timer.stop();
-            return;
-        }
-        timer.stop();
+    test::WhenShown<QDialog> shown([&](QDialog* dialog) {
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         act(dialog);
@@ -54,7 +44,7 @@ QVariant lookupWith(const std::function<QVariant()>& open, const std::function<v
             QFAIL("the lookup stayed open");
         }
     });
-    timer.start(0);
+    shown.watch(test::libraryWindows());
     return open();
 }
 

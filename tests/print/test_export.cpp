@@ -5,6 +5,7 @@
 #include "support/ReportFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetReaders.h"
+#include "support/ShownWindow.h"
 #include "support/TestDatabase.h"
 #include "templates/TF_Print_Form5.h"
 #include "templates/TF_RelatorioExportar.h"
@@ -15,12 +16,12 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace finctb;
 using templates::TF_Print_Form5;
 using templates::TF_RelatorioExportar;
 using test::Cell;
+using test::WhenShown;
 
 namespace {
 
@@ -64,27 +65,6 @@ struct RecordingOpener
             return succeeds;
         });
     }
-};
-
-// Runs a check once a window of type T has been shown (inside its modal loop).
-template <class T> class WhenShown : public QObject
-{
-public:
-    explicit WhenShown(std::function<void(T*)> check) : check_(std::move(check))
-    {
-        qApp->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (auto* window = qobject_cast<T*>(watched); window && event->type() == QEvent::Show) {
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this, window] { check_(window); });
-        }
-        return false;
-    }
-
-private:
-    std::function<void(T*)> check_;
 };
 
 std::unique_ptr<TF_Print_Form5> makeEngine()

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -109,6 +110,21 @@ struct SlowPreview
     }
     ReportViewer& viewer() const { return *window->ppViewer1; }
 };
+
+// Runs the event loop for `passes` full passes: each pass fires every timer that is due, so
+// a zero-interval timer still running fires in them.
+void runEventLoopPasses(int passes)
+{
+    QEventLoop loop;
+    QTimer pass;
+    pass.setInterval(0);
+    QObject::connect(&pass, &QTimer::timeout, &loop, [&] {
+        if (--passes <= 0)
+            loop.quit();
+    });
+    pass.start();
+    loop.exec();
+}
 
 } // namespace
 
@@ -477,7 +493,7 @@ void TestPreview::closingStopsTheGenerationPrintingFinishesIt()
     QVERIFY(!p.viewer().isGenerating());
     const int read = p.rows.moves;
     QVERIFY(read < 510);
-    QTest::qWait(200);
+    runEventLoopPasses(20); // a slice still due would run in them
     QCOMPARE(p.rows.moves, read);
 
     QTemporaryDir dir;

@@ -1,255 +1,12 @@
+#include "ReportFixtures.h"
 #include "platform/core/ReplacingFile.h"
-#include "platform/report/Devices.h"
-#include "platform/report/DisplayFormat.h"
-#include "platform/report/Printing.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportSource.h"
-#include "platform/report/ReportViewer.h"
-#include "support/PdfProbe.h"
 
-#include <QFontMetricsF>
-#include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
-#include <map>
 
 using namespace finctb::report;
+using namespace finctb::test::reports;
 using finctb::test::pdfPageCount;
 using finctb::test::runTool;
-
-namespace {
-
-const QString kAmount = QStringLiteral("#,0.00;#,0.00");
-const QDateTime kPrintTime(QDate(2024, 3, 5), QTime(14, 7, 33));
-
-// Independent of the engine's cache: the advance of a text in the font the engine uses.
-double widthMm(const QString& text, const Font& font)
-{
-    return QFontMetricsF(qtFont(font)).horizontalAdvance(text) / kUnitsPerMm;
-}
-
-struct Row
-{
-    qint64 code;
-    QString name;
-    double amount;
-    QString status;
-};
-
-std::vector<Row> fixtureRows(int count, int longNameAt)
-{
-    std::vector<Row> rows;
-    for (int i = 1; i <= count; ++i) {
-        QString name = QStringLiteral("Cliente %1 Comércio").arg(i);
-        if (i == longNameAt)
-            name = QStringLiteral("Distribuidora de Produtos Alimentícios e Bebidas do Vale "
-                                  "do São Francisco Limitada Filial Número %1 Unidade Norte")
-                       .arg(i);
-        rows.push_back({i, name, (i % 3 == 0 ? -1 : 1) * (i * 1000.25 + 0.5),
-                        i % 4 == 0 ? QStringLiteral("DIF") : QStringLiteral("OK")});
-    }
-    return rows;
-}
-
-TableDataset datasetOf(const std::vector<Row>& rows)
-{
-    TableDataset data({"CODIGO", "RAZAO_SOCIAL", "VALOR", "SINAL", "STATUS", "USUARIO"});
-    for (const Row& r : rows)
-        data.addRow({r.code, r.name, r.amount,
-                     r.amount > 0 ? QStringLiteral("C") : QStringLiteral("D"), r.status,
-                     QStringLiteral("maria")});
-    return data;
-}
-
-// A small layout with every kind of element: header with logo, title, check boxes and a
-// grey tag; detail rows with a wrapping name, an amount and its sign, a coloured status;
-// a footer with page sums and "page N of M"; a summary with the grand total.
-struct Fixture
-{
-    Report report;
-    QImage logo{40, 20, QImage::Format_RGB32};
-
-    explicit Fixture(Orientation orientation = Orientation::Portrait)
-    {
-        logo.fill(QColor(0, 0, 255));
-        report.pageSetup().orientation = orientation;
-        report.pageSetup().margins = {10, 10, 10, 10};
-        const double width = report.pageSetup().printableWidth();
-
-        Band& header = report.header();
-        header.setHeight(25);
-        header.add<ImageElement>("logo", QRectF(0, 0, 42.3, 16.4), logo);
-        header.add<Label>("title", QRectF(width - 120, 4, 120, 6),
-                          QStringLiteral("Conferência Financeiro X Contábil"),
-                          TextStyle(Font::arial(14).withBold().withItalic(), Align::Right));
-        header.add<LineElement>("headerRule", QRectF(0, 17, width, 0));
-        header.add<CheckBoxElement>("ckbClientes", QRectF(60, 18, 2.5, 2.5), true);
-        header.add<CheckBoxElement>("ckbFornecedores", QRectF(90, 18, 2.5, 2.5), false);
-        header.add<ShapeElement>("tagBox", QRectF(width - 16, 18, 15.9, 5), QColor("#EEEEEE"));
-        header.add<Label>("tag", QRectF(width - 16, 18.5, 15.9, 4), QStringLiteral("FIN051"),
-                          TextStyle(Font::arial(10).withBold(), Align::Right));
-        header.add<Label>("hidden", QRectF(0, 20, 30, 4), QStringLiteral("never printed"))
-            .setVisible(false);
-        header.add<SystemText>("printDate", QRectF(0, 20, 30, 4), SystemValue::PrintDate);
-
-        Band& detail = report.detail();
-        detail.setHeight(4);
-        detail.setDynamicHeight(true);
-        const TextStyle six(Font::arial(6));
-        const TextStyle right(Font::arial(6), Align::Right);
-        const TextStyle wrap = six.withWrap();
-        detail.add<DataText>("code", QRectF(0, 0.5, 10.8, 3), "CODIGO", QString(), right);
-        detail.add<DataText>("name", QRectF(11.6, 0.5, 32.8, 3), "RAZAO_SOCIAL", QString(), wrap);
-        detail.add<DataText>("amount", QRectF(50, 0.5, 25, 3), "VALOR", kAmount, right);
-        detail.add<DataText>("sign", QRectF(75.5, 0.5, 1.6, 3), "SINAL", QString(), six);
-        auto& status = detail.add<DataText>("status", QRectF(80, 0.5, 8, 3), "STATUS", QString(),
-                                            TextStyle(Font::arial(6), Align::Center));
-        detail.add<LineElement>("columnRule", QRectF(78.5, 0, 0, 0), LineElement::Edge::Left, 0.25)
-            .setStretchWithBand(true);
-        detail.setBeforePrint([&status, &detail](const Dataset& row) {
-            status.setColor(row.value("STATUS").toString() == u"DIF" ? Qt::red : Qt::black);
-            detail.setVisible(row.value("CODIGO").toLongLong() != 13);
-        });
-
-        Band& footer = report.footer();
-        footer.setHeight(8);
-        footer.add<LineElement>("footerRule", QRectF(0, 0, width, 0));
-        footer.add<DataText>("user", QRectF(30, 1, 30, 4), "USUARIO");
-        footer.add<SystemText>("emission", QRectF(70, 1, 30, 4), SystemValue::PrintDateTime);
-        footer
-            .add<CalcField>("pageSum", QRectF(110, 1, 30, 4), CalcField::Kind::Sum, "VALOR",
-                            "#,0.00", TextStyle(Font(), Align::Right))
-            .setReset(CalcField::Reset::EachPage);
-        footer.add<SystemText>("pageNo", QRectF(width - 40, 1, 40, 4), SystemValue::PageNofM,
-                               TextStyle(Font(), Align::Right));
-
-        Band& summary = report.summary();
-        summary.setHeight(6);
-        summary.add<Label>("totalCaption", QRectF(0, 1, 20, 4), QStringLiteral("Total Geral"),
-                           TextStyle(Font::arial(7).withBold()));
-        auto& total =
-            summary.add<CalcField>("total", QRectF(50, 1, 25, 4), CalcField::Kind::Sum, "VALOR",
-                                   kAmount, TextStyle(Font::arial(6).withBold(), Align::Right));
-        auto& totalSign = summary.add<Label>("totalSign", QRectF(75.5, 1, 2, 4), QString(), six);
-        summary.add<CalcField>("count", QRectF(100, 1, 20, 4), CalcField::Kind::Count, QString());
-        summary.setBeforePrint([&total, &totalSign](const Dataset&) {
-            totalSign.setText(total.total().isNegative() ? QStringLiteral("D")
-                                                         : QStringLiteral("C"));
-        });
-    }
-
-    Document generate(TableDataset& data)
-    {
-        return report.generate(data, GenerateOptions{kPrintTime});
-    }
-};
-
-// Detail rows of a document in print order: (page index, code item).
-std::vector<std::pair<int, const TextItem*>> detailRows(const Document& doc)
-{
-    std::vector<std::pair<int, const TextItem*>> rows;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        for (const TextItem* code : doc.pages[size_t(p)].texts("code"))
-            rows.emplace_back(p, code);
-    return rows;
-}
-
-QString num(double v)
-{
-    return QString::number(v, 'g', 17);
-}
-
-QString linesOf(const std::vector<TextLine>& lines)
-{
-    QString out;
-    for (const TextLine& line : lines)
-        out += QStringLiteral(" (") + num(line.origin.x()) + u',' + num(line.origin.y()) +
-               QStringLiteral(")'") + line.text + u'\'';
-    return out;
-}
-
-// What a text item holds, as one comparable text.
-QString describe(const TextItem& t)
-{
-    return t.name + QStringLiteral(" [") + num(t.box.x()) + u',' + num(t.box.y()) + u' ' +
-           num(t.box.width()) + u'x' + num(t.box.height()) + QStringLiteral("] ") + t.font.family +
-           u' ' + num(t.font.pointSize) +
-           (t.font.bold ? QStringLiteral("b ") : QStringLiteral(" ")) + t.color.name() + u' ' +
-           QString::number(int(t.align)) + u':' + linesOf(t.lines);
-}
-
-// Every primitive of a page in drawing order, as devices see them.
-QStringList drawn(const Page& page)
-{
-    QStringList out;
-    auto visit = [&out](const auto& item) {
-        using T = std::decay_t<decltype(item)>;
-        if constexpr (std::is_same_v<T, TextRun>) {
-            std::vector<TextLine> lines;
-            for (int i = 0; i < item.lineCount(); ++i)
-                lines.push_back({item.lineText(i).toString(), item.lineOrigin(i)});
-            out << QStringLiteral("text ") + num(item.font().pointSize) + linesOf(lines);
-        } else if constexpr (std::is_same_v<T, LineItem>) {
-            out << QStringLiteral("line ") + item.name;
-        } else if constexpr (std::is_same_v<T, RectItem>) {
-            out << QStringLiteral("rect ") + item.name;
-        } else if constexpr (std::is_same_v<T, ImageItem>) {
-            out << QStringLiteral("image ") + item.name;
-        } else {
-            out << QStringLiteral("box ") + item.name +
-                       (item.checked ? QStringLiteral(" on") : QStringLiteral(" off"));
-        }
-    };
-    page.draw(visit);
-    return out;
-}
-
-// Every text of a document, page by page, as comparable texts.
-QStringList allTexts(const Document& doc)
-{
-    QStringList out;
-    for (const Page& page : doc.pages) {
-        out << QStringLiteral("page %1").arg(page.number);
-        for (const TextItem* t : page.texts())
-            out << describe(*t);
-    }
-    return out;
-}
-
-// The rows of a table, with a failure once `failAt` rows have been read.
-class FailingRows final : public Dataset
-{
-public:
-    FailingRows(TableDataset& rows, int failAt) : rows_(rows), failAt_(failAt) {}
-    int fieldCount() const override { return rows_.fieldCount(); }
-    QString fieldName(int field) const override { return rows_.fieldName(field); }
-    void first() override
-    {
-        rows_.first();
-        read_ = 0;
-    }
-    void next() override
-    {
-        rows_.next();
-        ++read_;
-    }
-    bool eof() const override { return rows_.eof(); }
-    QVariant value(int field) const override
-    {
-        if (read_ >= failAt_)
-            throw ReportError(QStringLiteral("connection lost"));
-        return rows_.value(field);
-    }
-    using Dataset::value;
-
-private:
-    TableDataset& rows_;
-    int failAt_;
-    int read_ = 0;
-};
-
-} // namespace
 
 class TestReport : public QObject
 {
@@ -267,12 +24,9 @@ private slots:
     void bandTallerThanAPageContinues();
     void layoutErrors();
     void pdfFileHoldsThePages();
-    void printerPrintsItsPageRange();
-    void printingThatCannotStartSaysWhere();
     void viewerImageShowsThePage();
     void pageKeepsWhatWasAdded();
     void generationPageByPage();
-    void viewerGeneratesOnDemand();
 
 private:
     QTemporaryDir dir_;
@@ -596,25 +350,6 @@ void TestReport::layoutErrors()
     QCOMPARE(report.element<DataText>("missing").field(), QStringLiteral("NAO_EXISTE"));
 }
 
-// The fonts of a PDF as pdffonts lists them: "name embedded", subset tags left out.
-static QStringList embeddedFonts(const QString& path)
-{
-    QStringList fonts;
-    const QStringList lines = runTool(QStringLiteral("pdffonts"), {path}).split(u'\n');
-    for (const QString& line : lines.mid(2)) {
-        const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
-        if (columns.size() < 7)
-            continue;
-        QString name = columns[0];
-        name.remove(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+")));
-        // The columns from the right: object, generation, uni, sub, emb.
-        fonts << name + u' ' + columns[columns.size() - 5];
-    }
-    fonts.sort();
-    fonts.removeDuplicates();
-    return fonts;
-}
-
 void TestReport::pdfFileHoldsThePages()
 {
     TableDataset data = datasetOf(fixtureRows(120, 7));
@@ -640,14 +375,7 @@ void TestReport::pdfFileHoldsThePages()
         QVERIFY(text.contains(page.texts("amount").front()->text()));
         QVERIFY(text.contains(page.texts("amount").back()->text()));
     }
-    // The same report through the printer's PDF output carries the same fonts, all embedded.
-    const QString printed = dir_.filePath(QStringLiteral("printed-route.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printed);
-    QCOMPARE(print(doc, printer), doc.pageCount());
     const QStringList fonts = embeddedFonts(path);
-    QCOMPARE(fonts, embeddedFonts(printed));
     QVERIFY2(fonts.contains(QStringLiteral("LiberationSans-BoldItalic yes")),
              qPrintable(fonts.join(", ")));
     QVERIFY_THROWS_EXCEPTION(finctb::core::FileError,
@@ -666,49 +394,6 @@ void TestReport::pdfFileHoldsThePages()
     QVERIFY(text.contains(QStringLiteral("Ωμέγα")));
     QVERIFY(text.contains(QStringLiteral("Página %1 de %1").arg(greek.pageCount())));
     QVERIFY(text.contains(greek.pages.back().text("total")->text()));
-}
-
-void TestReport::printerPrintsItsPageRange()
-{
-    TableDataset data = datasetOf(fixtureRows(200, 0));
-    Fixture f;
-    const Document doc = f.generate(data);
-    QVERIFY(doc.pageCount() >= 4);
-    const QString path = dir_.filePath(QStringLiteral("printed.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPrintRange(QPrinter::PageRange);
-    printer.setFromTo(2, 3);
-    QCOMPARE(print(doc, printer), 2);
-    QCOMPARE(pdfPageCount(path), 2);
-    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    const QString count = QString::number(doc.pageCount());
-    QVERIFY(text.contains(QStringLiteral("Página 2 de ") + count));
-    QVERIFY(text.contains(QStringLiteral("Página 3 de ") + count));
-    QVERIFY(!text.contains(QStringLiteral("Página 1 de ")));
-    QVERIFY(!text.contains(QStringLiteral("Página 4 de ")));
-}
-
-// The exception dialog shows the message: it names the output in Portuguese.
-void TestReport::printingThatCannotStartSaysWhere()
-{
-    TableDataset data = datasetOf(fixtureRows(10, 0));
-    Fixture f;
-    const Document doc = f.generate(data);
-    const QString path = dir_.filePath(QStringLiteral("no/such/dir/printed.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    QVERIFY(printer.printerName().isEmpty());
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    try {
-        print(doc, printer);
-        QFAIL("printing into a missing folder succeeded");
-    } catch (const ReportError& e) {
-        QCOMPARE(e.message(),
-                 QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(path));
-    }
 }
 
 void TestReport::viewerImageShowsThePage()
@@ -854,66 +539,6 @@ void TestReport::generationPageByPage()
     QCOMPARE(allTexts(pages), allTexts(expected));
     for (int p = 0; p < pages.pageCount(); ++p)
         QCOMPARE(drawn(pages.pages[size_t(p)]), drawn(expected.pages[size_t(p)]));
-}
-
-// The viewer shows page 1 of a generation under way, generates a page asked for before
-// it exists, completes the page count at the end, and drops everything on a failure.
-void TestReport::viewerGeneratesOnDemand()
-{
-    TableDataset whole = datasetOf(fixtureRows(150, 0));
-    Fixture reference;
-    const int pages = reference.generate(whole).pageCount();
-    QVERIFY(pages >= 3);
-
-    TableDataset data = datasetOf(fixtureRows(150, 0));
-    Fixture f;
-    const ReportSource source(f.report, data, GenerateOptions{kPrintTime});
-    ReportViewer viewer;
-    viewer.resize(800, 600);
-    QStringList statuses;
-    connect(&viewer, &ReportViewer::statusChanged, this,
-            [&statuses](const QString& status) { statuses << status; });
-
-    viewer.generate(source, 0);
-    QVERIFY(viewer.isGenerating());
-    QCOMPARE(viewer.pageCount(), 1);
-    QCOMPARE(viewer.absolutePageNo(), 1);
-    QCOMPARE(viewer.status(), QStringLiteral("Página 1 - gerando o relatório (página 2)"));
-    QVERIFY(!viewer.grab().isNull()); // the page paints while the rest waits
-    viewer.gotoPage(2);
-    QCOMPARE(viewer.absolutePageNo(), 2);
-    QVERIFY(viewer.pageCount() >= 2);
-    while (viewer.isGenerating())
-        viewer.generateMore(0);
-    QCOMPARE(viewer.pageCount(), pages);
-    QCOMPARE(viewer.status(), QStringLiteral("Página 2 de %1").arg(pages));
-    QCOMPARE(viewer.document().pages[0].text("pageNo")->text(),
-             QStringLiteral("Página 1 de %1").arg(pages));
-    QCOMPARE(statuses.last(), viewer.status());
-
-    viewer.generate(source, 0); // again, from the start; the last page at once
-    QCOMPARE(viewer.absolutePageNo(), 1);
-    viewer.lastPage();
-    QVERIFY(!viewer.isGenerating());
-    QCOMPARE(viewer.absolutePageNo(), pages);
-    QCOMPARE(viewer.document().pages.back().text("pageNo")->text(),
-             QStringLiteral("Página %1 de %1").arg(pages));
-
-    viewer.generate(source, 0);
-    viewer.stopGeneration();
-    QVERIFY(!viewer.isGenerating());
-    QCOMPARE(viewer.pageCount(), 0);
-    QCOMPARE(viewer.absolutePageNo(), 0);
-
-    // A generation that fails half-way leaves the viewer empty, the error thrown.
-    TableDataset rows = datasetOf(fixtureRows(150, 0));
-    FailingRows failing(rows, 80);
-    viewer.generate(ReportSource(f.report, failing), 0);
-    QCOMPARE(viewer.absolutePageNo(), 1);
-    QVERIFY_THROWS_EXCEPTION(ReportError, viewer.finishGeneration());
-    QVERIFY(!viewer.isGenerating());
-    QCOMPARE(viewer.pageCount(), 0);
-    QCOMPARE(viewer.status(), QString());
 }
 
 namespace {

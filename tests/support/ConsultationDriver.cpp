@@ -4,10 +4,11 @@
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
-#include "platform/report/ReportViewer.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
+#include "support/PreviewPages.h"
+#include "support/ShownWindow.h"
 #include "templates/HintButton.h"
 #include "templates/TF_Preview.h"
 
@@ -65,7 +66,7 @@ QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, int viewRow, const Q
     QTableView* view = w.grdDebitos->view();
     view->setCurrentIndex(view->model()->index(viewRow, 1));
     QStringList sums;
-    whenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro>([&](auto* detail) {
+    WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> shown([&](auto* detail) {
         const db::Query& q = detail->Q_Consulta;
         if (!picture.isEmpty())
             detail->grab().save(picture);
@@ -85,20 +86,11 @@ QStringList detailSums(TF_DivergenciaContabilFinanceiro& w, int viewRow, const Q
 report::Document printout(TF_DivergenciaContabilFinanceiro& w, Layout layout)
 {
     report::Document pages;
-    whenShown<conference::TF_RConferenciaContabilFinanceiro>([&](auto* report) {
+    WhenShown<conference::TF_RConferenciaContabilFinanceiro> shown([&](auto* report) {
         (layout == Layout::Detailed ? report->rdgLayoutDetalhado : report->rdgLayoutSaldos)
             ->setChecked(true);
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            templates::TF_Preview* preview = templates::F_Preview;
-            if (!preview || !preview->isVisible() || !preview->executed())
-                return;
-            timer.stop();
-            preview->ppViewer1->finishGeneration();
-            pages = preview->ppViewer1->document();
-            preview->close();
-        });
-        timer.start(10);
+        WhenShown<templates::TF_Preview> preview(
+            [&](templates::TF_Preview* p) { pages = previewedPages(*p); });
         QTest::mouseClick(report->B_Visualiza, Qt::LeftButton);
     });
     QTest::mouseClick(w.b_imprime, Qt::LeftButton);

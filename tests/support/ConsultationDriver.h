@@ -3,11 +3,8 @@
 #include "platform/report/Page.h"
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QStringList>
-#include <QTimer>
-#include <functional>
 #include <memory>
 
 namespace finctb::db {
@@ -29,22 +26,6 @@ ConsultationWindow openConsultation();
 // Leaves the company combo as a user would (the branch load), sets the demo period and
 // searches.
 void searchDemoMonth(reconciliation::TF_DivergenciaContabilFinanceiro& w, bool onlyDif = false);
-
-// Acts on the modal window of type T once it is on screen, then closes it.
-template <class T> void whenShown(const std::function<void(T*)>& act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-        w->close();
-    });
-    timer->start(10);
-}
 
 // The grid's row with this code, and this kind when one is given; -1 when there is none.
 int rowOf(reconciliation::TF_DivergenciaContabilFinanceiro& w, const QString& code,

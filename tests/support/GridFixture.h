@@ -1,14 +1,12 @@
 #pragma once
 
 #include "platform/grid/BandedGrid.h"
+#include "support/AmountFields.h"
 
 #include <QStringList>
 #include <memory>
 
 namespace finctb::test {
-
-// The value fields of the consultation grid, in column order.
-extern const QStringList kAmountFields;
 
 // The consultation's bands and fourteen columns: code (with the row count), name, and the
 // twelve amounts (with sums "#,0.00").

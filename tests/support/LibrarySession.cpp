@@ -1,5 +1,9 @@
 #include "support/LibrarySession.h"
 
+#include "errors/TF_Erro.h"
+#include "lookup/TF_PesquisaGlobal.h"
+#include "lookup/TF_PesquisaGlobal5.h"
+#include "lookup/TF_PesquisaGlobal5Report.h"
 #include "shell/Library.h"
 
 #include <QSettings>
@@ -16,6 +20,12 @@ LoadedLibrary::LoadedLibrary(PGconn* host)
 LoadedLibrary::~LoadedLibrary()
 {
     shell::libraryExit();
+}
+
+QList<QWidget*> libraryWindows()
+{
+    return {F_Erro, F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+            F_PesquisaGlobal5Report};
 }
 
 DemoSession::DemoSession() : host(database.connect())

@@ -2,7 +2,10 @@
 
 #include "support/TestDatabase.h"
 
+#include <QList>
 #include <QTemporaryDir>
+
+class QWidget;
 
 namespace finctb::test {
 
@@ -20,6 +23,10 @@ public:
 private:
     QTemporaryDir configuration_;
 };
+
+// The windows the loaded library keeps for its life (its lookups and its exception dialog),
+// for a test to watch since no announcement of their creation can reach it.
+QList<QWidget*> libraryWindows();
 
 // The demo database on a host session of company 1, with the library loaded on it. The
 // members go in reverse order: the library before the session, the session before the

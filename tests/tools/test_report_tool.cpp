@@ -9,7 +9,7 @@
 #include "balance/DetailStatement.h"
 #include "balance/StatementRegistry.h"
 #include "platform/core/Decimal.h"
-#include "support/GridFixture.h"
+#include "support/AmountFields.h"
 #include "support/SheetReaders.h"
 
 #include <QDir>
@@ -1360,23 +1360,18 @@ void TestReportTool::overlongTextInTheWorkbook()
 
 namespace {
 
-// The pid of a backend of database `name` that waits for a lock, or 0 after 60 s (the
-// comparison's parts may wait in two).
+// The pid of a backend of database `name` that waits for a lock (the comparison's parts may
+// wait in two), 0 while there is none.
 int blockedBackend(PGconn* conn, const QString& name)
 {
-    for (int attempt = 0; attempt < 600; ++attempt) {
-        PGresult* r = PQexec(conn, QStringLiteral("SELECT pid FROM pg_stat_activity WHERE "
-                                                  "datname = '%1' AND wait_event_type = 'Lock'")
-                                       .arg(name)
-                                       .toUtf8()
-                                       .constData());
-        const int pid = PQntuples(r) >= 1 ? atoi(PQgetvalue(r, 0, 0)) : 0;
-        PQclear(r);
-        if (pid)
-            return pid;
-        QTest::qWait(100);
-    }
-    return 0;
+    PGresult* r = PQexec(conn, QStringLiteral("SELECT pid FROM pg_stat_activity WHERE "
+                                              "datname = '%1' AND wait_event_type = 'Lock'")
+                                   .arg(name)
+                                   .toUtf8()
+                                   .constData());
+    const int pid = PQntuples(r) >= 1 ? atoi(PQgetvalue(r, 0, 0)) : 0;
+    PQclear(r);
+    return pid;
 }
 
 int backendsOf(PGconn* conn, const QString& name)
@@ -1449,7 +1444,7 @@ void TestReportTool::stopsOnSignal()
     QProcess tool;
     tool.start(toolPath(), baseArguments(database.conninfo()) + world.outputs());
     QVERIFY(tool.waitForStarted());
-    QVERIFY(blockedBackend(world.conn.get(), database.name()) != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(blockedBackend(world.conn.get(), database.name()) != 0, 60000);
     QCOMPARE(::kill(pid_t(tool.processId()), signal), 0);
     QVERIFY(tool.waitForFinished(30000));
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
@@ -1458,10 +1453,8 @@ void TestReportTool::stopsOnSignal()
     QVERIFY2(err.count('\n') == 1 && err.contains("stopped by " + name.toUtf8()), err.constData());
     world.checkUntouched();
     // The lock is still held: only a cancelled statement has left the server.
-    for (int attempt = 0; attempt < 100 && backendsOf(world.conn.get(), database.name()) > 1;
-         ++attempt)
-        QTest::qWait(100);
-    QCOMPARE(backendsOf(world.conn.get(), database.name()), 1); // the lock holder
+    QTRY_COMPARE_WITH_TIMEOUT(backendsOf(world.conn.get(), database.name()), 1,
+                              10000); // the lock holder
 }
 
 void TestReportTool::timeoutEndsAStalledRun_data()
@@ -1492,8 +1485,8 @@ void TestReportTool::timeoutEndsAStalledRun()
     QVERIFY(tool.waitForStarted());
     int backend = 0;
     if (stopServer) {
-        backend = blockedBackend(world.conn.get(), database.name());
-        QVERIFY(backend != 0);
+        QTRY_VERIFY_WITH_TIMEOUT((backend = blockedBackend(world.conn.get(), database.name())) != 0,
+                                 60000);
         if (::kill(backend, SIGSTOP) != 0)
             QSKIP("the test may not stop the server's processes");
     }

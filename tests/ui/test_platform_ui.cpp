@@ -6,6 +6,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,14 +17,46 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <new>
 
 using namespace finctb;
+
+namespace {
+
+// Records the text of every message box shown while it lives, and answers yes.
+class QuestionRecorder : public QObject
+{
+public:
+    QStringList questions;
+    QuestionRecorder() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(
+                this,
+                [this, box = QPointer<QMessageBox>(box)] {
+                    if (!box)
+                        return;
+                    questions << box->text();
+                    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->accept();
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+};
+
+} // namespace
 
 class TestPlatformUi : public QObject
 {
@@ -152,32 +185,21 @@ void TestPlatformUi::saveDialogLeavesTheOverwriteQuestionToItsCaller()
     QFile file(existing);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QStringList questions;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            questions << box->text();
-            box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
-                   dialog && dialog->isVisible()) {
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            if (!name || !buttons || !buttons->button(QDialogButtonBox::Save)) {
-                dialog->reject();
-                return;
-            }
-            dialog->setDirectory(folder.path());
-            name->setText("planilha.xlsx");
-            QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Save),
-                                      &QAbstractButton::click, Qt::QueuedConnection);
-        }
+    // A question of the file dialog's own would be Qt's message box, which nothing
+    // announces: every message box shown meanwhile is recorded and answered.
+    QuestionRecorder recorder;
+    test::WhenShown<QFileDialog> shown([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QVERIFY(name && buttons && buttons->button(QDialogButtonBox::Save));
+        dialog->setDirectory(folder.path());
+        name->setText("planilha.xlsx");
+        buttons->button(QDialogButtonBox::Save)->click();
     });
-    answer.start(10);
     ui::WidgetDialogService service;
     const QString chosen =
         service.saveFileName("Exportar", QString(), "Excel XLSX (*.xlsx)", "Null");
-    answer.stop();
+    const QStringList& questions = recorder.questions;
     QCOMPARE(chosen, existing);
     QCOMPARE(questions, QStringList());
 }

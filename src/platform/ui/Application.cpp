@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/WindowAnnouncer.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -22,7 +23,9 @@ Application& Application::instance()
     return application;
 }
 
-Application::Application() : dialogs_(std::make_unique<WidgetDialogService>())
+Application::Application()
+    : dialogs_(std::make_unique<WidgetDialogService>()),
+      windows_(std::make_unique<WindowAnnouncer>())
 {
 }
 

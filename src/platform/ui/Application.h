@@ -15,8 +15,11 @@ class QWidget;
 
 namespace finctb::ui {
 
+class WindowAnnouncer;
+
 // The library's application object: the dialogs service, the application-wide exception
-// handler, and the windows it owns until the library goes.
+// handler, the announcer of the windows the library creates, and the windows it owns until
+// the library goes.
 class Application
 {
 public:
@@ -25,6 +28,8 @@ public:
     DialogService& dialogs() { return *dialogs_; }
     // Tests install a scripted service; returns the previous one.
     std::unique_ptr<DialogService> setDialogs(std::unique_ptr<DialogService> service);
+
+    WindowAnnouncer& windows() { return *windows_; }
 
     using ExceptionHandler = std::function<void(std::exception_ptr)>;
     void setExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
@@ -56,6 +61,7 @@ private:
     Application();
     ~Application();
     std::unique_ptr<DialogService> dialogs_;
+    std::unique_ptr<WindowAnnouncer> windows_;
     std::unique_ptr<QTranslator> qtTranslator_;
     ExceptionHandler handler_;
     QHash<QString, QString> captions_;

@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/WindowAnnouncer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -130,6 +131,7 @@ DialogButton WidgetDialogService::message(MessageKind kind, const QString& text,
         break;
     }
     box.setText(text);
+    announceWindow(&box);
     return run(box, buttons);
 }
 
@@ -141,6 +143,7 @@ DialogButton WidgetDialogService::systemMessage(MessageKind icon, const QString&
     setIcon(box, icon);
     box.setWindowTitle(title);
     box.setText(text);
+    announceWindow(&box);
     return run(box, buttons);
 }
 
@@ -172,6 +175,7 @@ QString WidgetDialogService::saveFileName(const QString& title, const QString& f
             dialog.setDirectory(proposed.absolutePath());
         dialog.selectFile(proposed.isAbsolute() ? proposed.fileName() : fileName);
     }
+    announceWindow(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
@@ -182,6 +186,7 @@ bool WidgetDialogService::print(QPrinter& printer, const QString& title)
     QPrintDialog dialog(&printer, raisingWindow());
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
+    announceWindow(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
