@@ -5,7 +5,7 @@
 // Usage: QT_QPA_PLATFORM=offscreen bench_grid [rows=50000] [folder=/tmp]
 
 #include "SilentDialogs.h"
-#include "dbutil/GridExport.h"
+#include "templates/GridExport.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/ui/Application.h"
 
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     for (const char* suffix : {".xlsx", ".xls"}) {
         const QString path = folder + QStringLiteral("/bench-grid") + QLatin1String(suffix);
         timer.restart();
-        dbutil::ExportaGridExcel(grid, path);
+        templates::ExportaGridExcel(grid, path);
         std::printf("export to %-5s                   %.3f s, %.1f MB file\n", suffix,
                     seconds(timer), QFileInfo(path).size() / 1e6);
     }

@@ -2,8 +2,8 @@
 
 #include "ReportOutput.h"
 
-#include "conference/ConferenceLayouts.h"
 #include "dbutil/Routines.h"
+#include "layouts/ConferenceLayouts.h"
 #include "platform/bridge/QueryDataset.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/db/Connection.h"
@@ -40,10 +40,10 @@ QString lookupText(db::Connection& connection, const QStringList& sql, const QSt
 
 } // namespace
 
-conference::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOptions& o)
+layouts::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOptions& o)
 {
     const balance::BalanceParameters& p = o.parameters;
-    conference::ConferenceEchoes e;
+    layouts::ConferenceEchoes e;
     e.empresa = lookupText(connection,
                            {QStringLiteral("SELECT TO_CHAR(CODIGO_EMPRESA, 'FM00') || ' - ' || "
                                            "RAZAO_SOCIAL"),
@@ -98,11 +98,11 @@ void writeConferencePdf(db::Connection& connection, report::Dataset& rows,
     const bool balances = options.parameters.layout == QLatin1String("S");
     report::Report layout;
     if (balances)
-        conference::buildReportSaldo(layout);
+        layouts::buildReportSaldo(layout);
     else
-        conference::buildRelatorio(layout);
-    conference::applyEchoes(layout, balances, echoesOf(connection, options));
-    layout.element<report::ImageElement>(conference::logoElement(balances))
+        layouts::buildRelatorio(layout);
+    layouts::applyEchoes(layout, balances, echoesOf(connection, options));
+    layout.element<report::ImageElement>(layouts::logoElement(balances))
         .setImage(companyLogo(connection, options));
 
     const report::Document document = layout.generate(rows);

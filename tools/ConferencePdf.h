@@ -2,7 +2,7 @@
 
 #include "ReportOptions.h"
 
-#include "conference/ConferenceLayouts.h"
+#include "layouts/ConferenceLayouts.h"
 
 namespace finctb::db {
 class Connection;
@@ -17,7 +17,7 @@ class OutputFile;
 
 // The filters of the request as the report's header echoes them (company and entity with
 // their names, read on `connection`).
-conference::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOptions& options);
+layouts::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOptions& options);
 
 // Prints the conference report of the request (the rows open on `rows`) in the layout the
 // options name, with the header the window would print, to the PDF output opened before

@@ -255,7 +255,7 @@ QStringList XlsxOutput::writeComparison(const balance::ComparisonResult& result,
 QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
                                                   const ReportOptions& options, int rows)
 {
-    const conference::ConferenceEchoes e = echoesOf(connection, options);
+    const layouts::ConferenceEchoes e = echoesOf(connection, options);
     const balance::BalanceParameters& p = options.parameters;
     return {
         {QStringLiteral("Empresa"), e.empresa},

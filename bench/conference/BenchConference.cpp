@@ -6,14 +6,14 @@
 // offscreen platform, from the statement's return to page 1 painted on screen, then to
 // the last page generated. Every line ends with the process's peak resident memory.
 #include "../SilentDialogs.h"
-#include "conference/ConferenceLayouts.h"
+#include "layouts/ConferenceLayouts.h"
 #include "balance/ComparisonDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/report/Devices.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportSource.h"
-#include "platform/report/ReportViewer.h"
+#include "platform/printing/ReportViewer.h"
 #include "platform/ui/Application.h"
 #include "balance/BalanceStatement.h"
 #include "templates/TF_Preview.h"
@@ -89,10 +89,10 @@ QStringList statement()
 void prepare(report::Report& layout, bool balances)
 {
     if (balances)
-        conference::buildReportSaldo(layout);
+        layouts::buildReportSaldo(layout);
     else
-        conference::buildRelatorio(layout);
-    conference::ConferenceEchoes echoes;
+        layouts::buildRelatorio(layout);
+    layouts::ConferenceEchoes echoes;
     echoes.empresa = QStringLiteral("01 - Empresa Demonstração S.A.");
     echoes.filiais = QStringLiteral("0 - Matriz, 11 - Filial Norte, 12 - Filial Sul");
     echoes.periodo = QString::fromUtf8("01/06/2024 à 30/06/2024");
@@ -100,11 +100,11 @@ void prepare(report::Report& layout, bool balances)
     echoes.contas = QStringLiteral("<Todas>");
     echoes.entidade = QStringLiteral("<Todos>");
     echoes.especies = QStringLiteral("Considerada(s): < Todas >");
-    conference::applyEchoes(layout, balances, echoes);
+    layouts::applyEchoes(layout, balances, echoes);
     QImage logo(420, 164, QImage::Format_RGB32);
     logo.fill(QColor(30, 60, 120));
     QPainter(&logo).fillRect(40, 40, 340, 84, QColor(230, 180, 40));
-    layout.element<report::ImageElement>(conference::logoElement(balances)).setImage(logo);
+    layout.element<report::ImageElement>(layouts::logoElement(balances)).setImage(logo);
 }
 
 void runPdf(const Options& o, const balance::ComparisonResult& result)

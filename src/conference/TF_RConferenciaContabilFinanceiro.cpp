@@ -16,6 +16,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/WidgetEvents.h"
+#include "shell/SharedConnection.h"
 #include "templates/HintButton.h"
 #include "templates/TNumEdit.h"
 
@@ -149,16 +150,16 @@ QVector<QString> causeLines(const balance::ComparisonResult& result,
 } // namespace
 
 TF_RConferenciaContabilFinanceiro::TF_RConferenciaContabilFinanceiro(QWidget* parent)
-    : TF_Print_Form5(parent), Q_Relatorio(dbutil::Data_Base()), BDERelatorio(result_),
+    : TF_Print_Form5(parent), Q_Relatorio(shell::Data_Base()), BDERelatorio(result_),
       BDECausas(result_)
 {
     setObjectName(QStringLiteral("F_RConferenciaContabilFinanceiro"));
     setWindowTitle(QString::fromUtf8("FIN051 - Conferência Financeiro X Contábil"));
     buildPanel();
     Q_Relatorio.setSql(balance::balanceStatement());
-    buildRelatorio(ppRelatorio);
-    addCauseLines(ppRelatorio);
-    buildReportSaldo(ppReportSaldo);
+    layouts::buildRelatorio(ppRelatorio);
+    layouts::addCauseLines(ppRelatorio);
+    layouts::buildReportSaldo(ppReportSaldo);
     ppRelatorio.setBeforePrint([this] { ppRelatorioBeforePrint(); });
     ppReportSaldo.setBeforePrint([this] { ppReportSaldoBeforePrint(); });
     bindEvents();
@@ -212,7 +213,7 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     };
 
     filters_ = std::make_unique<FilterPanel>(
-        panel, dbutil::Data_Base(),
+        panel, shell::Data_Base(),
         SearchFilters::DateMessages{
             QString::fromUtf8("ATENÇÃO: É necessário informar a Data de Vencimento Inicial. "
                               "Por favor verifique!"),
@@ -351,7 +352,7 @@ void TF_RConferenciaContabilFinanceiro::FormCreate(QObject* Sender)
 {
     TF_Print_Form5::FormCreate(Sender);
     vDataInicial = vDataFinal = vDataBase = QDate::currentDate();
-    vCodigoEmpresa = dbutil::EmpresaAtual().toDouble();
+    vCodigoEmpresa = dbutil::EmpresaAtual(shell::Data_Base()).toDouble();
     vClientes = true;
     vFornecedor = true;
     vStatusDif = false;
@@ -364,7 +365,7 @@ void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
 {
     TF_Print_Form5::FormShow(Sender);
     // The last request comes back, unless another window hands its own filters over.
-    remembered_ = std::make_unique<RememberedFilters>(objectName(), dbutil::Data_Base());
+    remembered_ = std::make_unique<RememberedFilters>(objectName(), shell::Data_Base());
     const std::optional<SavedFilters> saved = vConsulta ? std::nullopt : remembered_->load();
     if (saved) {
         vCodigoEmpresa = saved->company;
@@ -430,7 +431,7 @@ void TF_RConferenciaContabilFinanceiro::B_PadraoClick(QObject*)
         return; // the filters handed over stay as they came
     if (remembered_)
         remembered_->forget();
-    filters_->reset(dbutil::EmpresaAtual().toDouble());
+    filters_->reset(dbutil::EmpresaAtual(shell::Data_Base()).toDouble());
     filters_->buscaFiliais();
     mmConta->clear();
     mmContaExit(mmConta);
@@ -474,7 +475,7 @@ QList<qint64> TF_RConferenciaContabilFinanceiro::contasDigitadas()
 
 void TF_RConferenciaContabilFinanceiro::carregaContas()
 {
-    balance::fillKeySet(dbutil::Data_Base(), 1, contasDigitadas());
+    balance::fillKeySet(shell::Data_Base(), 1, contasDigitadas());
 }
 
 void TF_RConferenciaContabilFinanceiro::btnContaClick(QObject*)
@@ -516,7 +517,7 @@ void TF_RConferenciaContabilFinanceiro::edtEntidadeExit(QObject*)
         txtEntidade->setText(kTodos);
         return;
     }
-    db::Query query(dbutil::Data_Base());
+    db::Query query(shell::Data_Base());
     query.setSql(kEntityName);
     query.bindFloat(QStringLiteral("CODIGO_ENTIDADE"), code);
     query.open();
@@ -534,7 +535,7 @@ void TF_RConferenciaContabilFinanceiro::edtEntidadeExit(QObject*)
 
 void TF_RConferenciaContabilFinanceiro::btnEspeciesClick(QObject*)
 {
-    balance::fillKeySet(dbutil::Data_Base(), 3, kinds());
+    balance::fillKeySet(shell::Data_Base(), 3, kinds());
     mmEspecies->setFocus();
     const QVariant chosen =
         F_PesquisaGlobal5->Open(kKindLookup, 1, 2, 3, lookup::pgStyle::pgWordSearch);
@@ -580,7 +581,7 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     // The entity the exit handler just refused: its warning was the answer.
     if (entidadeRecusada_)
         throw Abort();
-    db::Connection& database = dbutil::Data_Base();
+    db::Connection& database = shell::Data_Base();
     balance::BalanceSearch search = filters_->search(database);
     filialEcho_ = search.branchCodes.join(QStringLiteral(", "));
 
@@ -610,7 +611,7 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     p.favorecidoSemSaldo = chkFavorecidoSemSaldo->isChecked();
     p.layout = layoutSaldos() ? QStringLiteral("S") : QStringLiteral("D");
     p.contaCorrenteEntidade = ckbFreteVenda->isChecked();
-    balance::SearchSession session(database, search, dbutil::PartConnections());
+    balance::SearchSession session(database, search, shell::PartConnections());
     session.setRunner([this](db::CancellableRun& run) {
         return ui::openCancellable(run, this,
                                    {clientLayout()->parentWidget(), B_Visualiza, B_Imprime, B_Sair},
@@ -640,7 +641,7 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
             throw Abort();
         lines = causeLines(result_, *causes);
     }
-    BDECausas.setExtraField(QString::fromLatin1(kCauseLinesField), std::move(lines));
+    BDECausas.setExtraField(QString::fromLatin1(layouts::kCauseLinesField), std::move(lines));
     const report::ReportSource source = layoutSaldos()
                                             ? report::ReportSource(ppReportSaldo, BDERelatorio)
                                             : report::ReportSource(ppRelatorio, BDECausas);
@@ -665,9 +666,9 @@ void TF_RConferenciaContabilFinanceiro::presetConsultation(const balance::Balanc
     vConsulta = true;
 }
 
-ConferenceEchoes TF_RConferenciaContabilFinanceiro::echoes(bool balances) const
+layouts::ConferenceEchoes TF_RConferenciaContabilFinanceiro::echoes(bool balances) const
 {
-    ConferenceEchoes e;
+    layouts::ConferenceEchoes e;
     e.empresa = filters_->companies().selectedCaption();
     e.filiais = balances == layoutSaldos() ? filialEcho_ : QString();
     e.periodo = dateText(filters_->edtDataInicial) + QString::fromUtf8(" à ") +
@@ -689,11 +690,11 @@ ConferenceEchoes TF_RConferenciaContabilFinanceiro::echoes(bool balances) const
 void TF_RConferenciaContabilFinanceiro::beforePrint(bool balances)
 {
     report::Report& r = balances ? ppReportSaldo : ppRelatorio;
-    applyEchoes(r, balances, echoes(balances));
-    auto& logo = r.element<report::ImageElement>(logoElement(balances));
+    layouts::applyEchoes(r, balances, echoes(balances));
+    auto& logo = r.element<report::ImageElement>(layouts::logoElement(balances));
     if (logo.isVisible() && !logoLido_[balances ? 1 : 0]) {
         logoLido_[balances ? 1 : 0] = true;
-        logo.setImage(dbutil::LogotipoEmpresa());
+        logo.setImage(dbutil::LogotipoEmpresa(shell::Data_Base()));
     }
 }
 

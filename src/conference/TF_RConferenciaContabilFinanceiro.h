@@ -3,9 +3,9 @@
 #include "balance/BalanceSearch.h"
 #include "balance/CauseTables.h"
 #include "balance/ComparisonDataset.h"
-#include "conference/ConferenceLayouts.h"
 #include "conference/FilterPanel.h"
 #include "conference/RememberedFilters.h"
+#include "layouts/ConferenceLayouts.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "templates/TF_Print_Form5.h"
@@ -130,7 +130,7 @@ private:
     void buildPanel();
     void bindEvents();
     // Shows a refusal, gives the focus to the field and ends the action silently.
-    ConferenceEchoes echoes(bool balances) const;
+    layouts::ConferenceEchoes echoes(bool balances) const;
     balance::ComparisonResult result_;
     void beforePrint(bool balances);
     void applyOptions(const SavedFilters& filters);

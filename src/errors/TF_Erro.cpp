@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Fonts.h"
+#include "shell/SharedConnection.h"
 #include "templates/TF_Single_Form5.h"
 
 #include <QAction>
@@ -63,7 +64,7 @@ QString crlfLines(const QString& text)
 
 void runBlock(const QString& statement)
 {
-    db::Query q(dbutil::Data_Base());
+    db::Query q(shell::Data_Base());
     q.setSql({statement});
     q.exec();
 }
@@ -197,7 +198,7 @@ void TF_Erro::showMessage(std::exception_ptr E, const QString& raw)
     }
     if (translated.isEmpty()) {
         try {
-            db::Query q(dbutil::Data_Base());
+            db::Query q(shell::Data_Base());
             q.setName(QStringLiteral("F_Erro.mensagem_erro"));
             q.setSql({QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem")});
             q.bindText(QStringLiteral("1"), raw);

@@ -7,6 +7,7 @@
 #include "platform/grid/RowSnapshotModel.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SpeedButton.h"
+#include "shell/SharedConnection.h"
 #include "templates/ReportPrinting.h"
 
 #include <QHeaderView>
@@ -50,7 +51,7 @@ const GridColumn kColumns[] = {
 } // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
-    : TF_Single_Form5(parent), Q_Inconsistencia(dbutil::Data_Base()),
+    : TF_Single_Form5(parent), Q_Inconsistencia(shell::Data_Base()),
       Q_Relatorio(std::make_unique<bridge::QueryDataset>(Q_Inconsistencia)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
@@ -108,10 +109,12 @@ TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsisten
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* Sender)
 {
     TF_Single_Form5::FormCreate(Sender);
-    sEmpresaContabil = dbutil::NomeEmpresa(dbutil::EmpresaAtual().toDouble());
+    db::Connection& database = shell::Data_Base();
+    sEmpresaContabil = dbutil::NomeEmpresa(dbutil::EmpresaAtual(database).toDouble(), database);
     // The server's day twice, as the report header has always named the period.
-    sPeriodoContabil = formatShortDate(dbutil::DataHoraServidor().date()) + QStringLiteral(" a ") +
-                       formatShortDate(dbutil::DataHoraServidor().date());
+    sPeriodoContabil = formatShortDate(dbutil::DataHoraServidor(database).date()) +
+                       QStringLiteral(" a ") +
+                       formatShortDate(dbutil::DataHoraServidor(database).date());
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::reopenQuery()

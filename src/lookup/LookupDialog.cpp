@@ -7,6 +7,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/SpeedButton.h"
+#include "shell/SharedConnection.h"
 #include "templates/SqlMarkers.h"
 #include "templates/TF_Global_Form5.h"
 
@@ -180,7 +181,7 @@ LookupDialog::~LookupDialog() = default;
 db::Query& LookupDialog::query()
 {
     if (!query_) {
-        query_ = std::make_unique<db::Query>(dbutil::Data_Base());
+        query_ = std::make_unique<db::Query>(shell::Data_Base());
         DataSource->setQuery(*query_);
     }
     return *query_;

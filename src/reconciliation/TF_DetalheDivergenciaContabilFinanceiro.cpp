@@ -12,6 +12,7 @@
 #include "reconciliation/BalanceHistoryChart.h"
 #include "reconciliation/CauseColumnSource.h"
 #include "reconciliation/CauseSummaryTable.h"
+#include "shell/SharedConnection.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -100,7 +101,7 @@ void setUpDetailGrid(grid::BandedGrid& g)
 }
 
 TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro(QWidget* parent)
-    : TF_Consult_Form5(parent), Q_Consulta(dbutil::Data_Base())
+    : TF_Consult_Form5(parent), Q_Consulta(shell::Data_Base())
 {
     setObjectName(QStringLiteral("F_DetalheDivergenciaContabilFinanceiro"));
     setWindowTitle(QStringLiteral("Conciliação Financeiro X Contabil"));

@@ -6,7 +6,6 @@
 #include "conference/FilterPanel.h"
 #include "conference/RememberedFilters.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
-#include "dbutil/GridExport.h"
 #include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
 #include "platform/core/Exceptions.h"
@@ -20,6 +19,8 @@
 #include "platform/ui/WidgetEvents.h"
 #include "reconciliation/ComparisonGridSource.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
+#include "shell/SharedConnection.h"
+#include "templates/GridExport.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -124,7 +125,7 @@ void setUpConsultationGrid(grid::BandedGrid& g)
 }
 
 TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* parent)
-    : TF_Consult_Form5(parent), Q_Consulta_(std::make_unique<db::Query>(dbutil::Data_Base()))
+    : TF_Consult_Form5(parent), Q_Consulta_(std::make_unique<db::Query>(shell::Data_Base()))
 {
     setObjectName(QStringLiteral("F_DivergenciaContabilFinanceiro"));
     setWindowTitle(QStringLiteral("Conciliação Financeiro X Contabil"));
@@ -182,7 +183,7 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
     };
 
     filters_ = std::make_unique<conference::FilterPanel>(
-        Panel_Template, dbutil::Data_Base(),
+        Panel_Template, shell::Data_Base(),
         conference::SearchFilters::DateMessages{QStringLiteral("Favor informar a Data Inicio."),
                                                 QStringLiteral("Favor informar a Data Fim."),
                                                 QStringLiteral("Favor informar a Data Base.")});
@@ -263,20 +264,19 @@ void TF_DivergenciaContabilFinanceiro::FormShow(QObject* Sender)
     TF_Consult_Form5::FormShow(Sender);
     ui::maximise(this);
     filters_->companies().openCompanies();
-    remembered_ =
-        std::make_unique<conference::RememberedFilters>(objectName(), dbutil::Data_Base());
+    remembered_ = std::make_unique<conference::RememberedFilters>(objectName(), shell::Data_Base());
     // The last completed search comes back, its branches over the company's defaults.
     if (const std::optional<conference::SavedFilters> saved = remembered_->load())
         filters_->show(*saved);
     else
-        filters_->reset(dbutil::EmpresaAtual().toDouble());
+        filters_->reset(dbutil::EmpresaAtual(shell::Data_Base()).toDouble());
 }
 
 void TF_DivergenciaContabilFinanceiro::B_PadraoClick(QObject*)
 {
     if (remembered_)
         remembered_->forget();
-    filters_->reset(dbutil::EmpresaAtual().toDouble());
+    filters_->reset(dbutil::EmpresaAtual(shell::Data_Base()).toDouble());
     filters_->buscaFiliais();
 }
 
@@ -302,7 +302,7 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     TF_Consult_Form5::B_LocalizaClick(Sender);
     // Causes still to come for the result on screen are not wanted any more.
     const int number = ++searchNumber_;
-    db::Connection& database = dbutil::Data_Base();
+    db::Connection& database = shell::Data_Base();
     balance::BalanceSearch search = filters_->search(database);
     search.parameters.adiantamento = true;
 
@@ -310,7 +310,7 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     // result, and the window its session, until the new one has all its rows, so a refused,
     // cancelled or failed search leaves both as they were.
     auto session = std::make_unique<balance::SearchSession>(database, std::move(search),
-                                                            dbutil::PartConnections());
+                                                            shell::PartConnections());
     session->setRunner(cancellableRunner());
     auto pending = std::make_unique<db::Query>(database);
     std::optional<balance::ComparisonResult> result = session->compare(*pending);
@@ -378,7 +378,7 @@ void TF_DivergenciaContabilFinanceiro::btnExportaExcelClick(QObject*)
     if (grdDebitos->rowCount() == 0)
         return;
     const balance::BalanceParameters& p = result_.search().parameters;
-    const QString fileName = dbutil::EscolheArquivoExportacao(
+    const QString fileName = templates::EscolheArquivoExportacao(
         dbutil::proposedFileName(QStringLiteral("Conciliacao"), p.codigoEmpresa, p.dataInicial,
                                  p.dataFinal, QStringLiteral("xlsx")));
     if (fileName.isEmpty())
@@ -395,7 +395,7 @@ void TF_DivergenciaContabilFinanceiro::btnExportaExcelClick(QObject*)
     // The file holds what the grid holds once complete, the main causes included.
     if (causesShownFor_ != searchNumber_)
         preencheCausaPrincipal(searchNumber_);
-    dbutil::ExportaGridExcel(*grdDebitos, fileName);
+    templates::ExportaGridExcel(*grdDebitos, fileName);
 }
 
 void TF_DivergenciaContabilFinanceiro::b_imprimeClick(QObject*)

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "shell/InstallationSettings.h"
+#include "shell/SharedConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,7 +173,7 @@ std::vector<db::Connection*> TDataModule_Library::partConnections()
     return Partes.connectionsLike(Database1);
 }
 
-namespace dbutil {
+namespace shell {
 
 db::Connection& Data_Base()
 {
@@ -188,6 +189,6 @@ std::vector<db::Connection*> PartConnections()
                               : std::vector<db::Connection*>{};
 }
 
-} // namespace dbutil
+} // namespace shell
 
 } // namespace finctb

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 #include "shell/DataModule_Library.h"
+#include "shell/SharedConnection.h"
 
 #include <QList>
 #include <QPointer>
@@ -122,7 +123,7 @@ void openWindow(WindowKind kind, bool modal)
 void ExibeFormulario(QWidget* form, bool modal)
 {
     std::unique_ptr<QWidget> owned(form); // freed unless a modeless show hands it over
-    const QDateTime server = dbutil::DataHoraServidor();
+    const QDateTime server = dbutil::DataHoraServidor(shell::Data_Base());
     const QDateTime local = state().localClock();
     if (!modal) {
         state().modelessWindows.removeAll(nullptr);

@@ -1,7 +1,7 @@
 #include "templates/ReportPrinting.h"
 
+#include "platform/printing/Printing.h"
 #include "platform/report/Devices.h"
-#include "platform/report/Printing.h"
 #include "platform/ui/Application.h"
 
 #include <QPrinter>

@@ -1,8 +1,8 @@
 #include "templates/TF_Preview.h"
 
 #include "dbutil/ProposedFileName.h"
+#include "platform/printing/ReportViewer.h"
 #include "platform/report/Devices.h"
-#include "platform/report/ReportViewer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Placement.h"

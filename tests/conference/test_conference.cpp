@@ -2,7 +2,7 @@
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
 #include "dbutil/Routines.h"
 #include "lookup/LookupDialog.h"
-#include "platform/report/ReportViewer.h"
+#include "platform/printing/ReportViewer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"

@@ -1,5 +1,5 @@
 #include "balance/BalanceStatement.h"
-#include "conference/ConferenceLayouts.h"
+#include "layouts/ConferenceLayouts.h"
 #include "platform/report/Report.h"
 
 #include <QTest>
@@ -58,9 +58,9 @@ QVariantMap row(qint64 code, const QString& name, double finOpen, double finClos
             {"TIPO", "Fornecedor"}};
 }
 
-conference::ConferenceEchoes echoes()
+layouts::ConferenceEchoes echoes()
 {
-    conference::ConferenceEchoes e;
+    layouts::ConferenceEchoes e;
     e.empresa = QString::fromUtf8("01 - Talor Comércio");
     e.filiais = "0, 1";
     e.periodo = QString::fromUtf8("01/03/2025 à 31/03/2025");
@@ -178,8 +178,8 @@ private slots:
 void TestLayouts::detailedLayout()
 {
     Report r;
-    conference::buildRelatorio(r);
-    conference::applyEchoes(r, false, echoes());
+    layouts::buildRelatorio(r);
+    layouts::applyEchoes(r, false, echoes());
     TableDataset data = rowsOf({row(103, "Supermercado Central", -1234.5, -1500.0, -700.0, "DIF"),
                                 row(104, "Restaurante", 50.0, 60.0, 60.0, "OK")});
     const Document doc = r.generate(data, {QDateTime(QDate(2025, 4, 2), QTime(9, 5))});
@@ -292,8 +292,8 @@ void TestLayouts::detailedLayout()
 void TestLayouts::balancesLayout()
 {
     Report r;
-    conference::buildReportSaldo(r);
-    conference::applyEchoes(r, true, echoes());
+    layouts::buildReportSaldo(r);
+    layouts::applyEchoes(r, true, echoes());
     QList<QVariantMap> rows;
     for (int i = 0; i < 150; ++i)
         rows << row(1000 + i, QString("Cliente %1").arg(i), 0, i % 2 ? -10.0 : 20.0, 5.0,
@@ -347,9 +347,9 @@ void TestLayouts::printedTotalsEqualTheirRows()
     QFETCH(QStringList, columns);
     Report r;
     if (balances)
-        conference::buildReportSaldo(r);
+        layouts::buildReportSaldo(r);
     else
-        conference::buildRelatorio(r);
+        layouts::buildRelatorio(r);
     TableDataset data = mixedSigns();
     const Document doc = r.generate(data, {QDateTime(QDate(2025, 4, 2), QTime(9, 5))});
     const Page& last = doc.pages.back();

@@ -2,6 +2,7 @@
 // the chart of both closing balances month by month with the month they parted, and on
 // request the causes of the days before the period.
 #include "DivergenceWorld.h"
+#include "shell/SharedConnection.h"
 
 #include "balance/SearchSession.h"
 #include "dbutil/Routines.h"
@@ -59,8 +60,8 @@ void TestDetailCauses::openingDifferenceItsStartAndItsCauses()
     search.parameters.codigoFavorecido = DivergenceWorld::kParted;
     search.branchIds = {0, 11};
     // The search's row and its detail, run by one session as the consultation runs them.
-    balance::SearchSession session(dbutil::Data_Base(), search);
-    db::Query comparison(dbutil::Data_Base());
+    balance::SearchSession session(shell::Data_Base(), search);
+    db::Query comparison(shell::Data_Base());
     const std::optional<balance::ComparisonResult> result = session.compare(comparison);
     QVERIFY(result && result->size() == 1);
     std::unique_ptr<TF_DetalheDivergenciaContabilFinanceiro> detail(

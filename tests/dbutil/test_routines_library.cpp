@@ -1,5 +1,6 @@
 #include "dbutil/Routines.h"
 #include "platform/core/Exceptions.h"
+#include "shell/SharedConnection.h"
 
 #include <QTest>
 
@@ -17,7 +18,7 @@ private slots:
 
 void TestRoutinesLibrary::routinesNeedTheLibrary()
 {
-    QVERIFY_THROWS_EXCEPTION(Error, dbutil::EmpresaAtual());
+    QVERIFY_THROWS_EXCEPTION(Error, dbutil::EmpresaAtual(shell::Data_Base()));
 }
 
 QTEST_GUILESS_MAIN(TestRoutinesLibrary)

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "shell/SharedConnection.h"
 #include "support/LibrarySession.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindow.h"
@@ -151,7 +152,7 @@ void TestErrors::serverTranslations()
         rawMessage = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
         PQclear(r);
     }
-    db::Query q(dbutil::Data_Base());
+    db::Query q(shell::Data_Base());
     q.setSql({"select pkg_erro.mensagem_erro(:1) mensagem"});
     q.bindText("1", rawMessage);
     q.open();
@@ -210,7 +211,7 @@ void TestErrors::accountingRoadListsAndEmptiesTheTable()
     });
     // A real posting failure of the host reaches the handler.
     ui::guarded([] {
-        db::Query q(dbutil::Data_Base());
+        db::Query q(shell::Data_Base());
         q.setSql({"select talor_fis.contabiliza_online(:chave)"});
         q.bindFloat("chave", 7);
         q.exec();
@@ -220,7 +221,8 @@ void TestErrors::accountingRoadListsAndEmptiesTheTable()
     QCOMPARE(descricao, QString(250, 'x'));
     QCOMPARE(footer, QString("Total:3"));
     QCOMPARE(empresa, QString("EMPRESA TESTE LTDA"));
-    const QString today = dbutil::DataHoraServidor().date().toString("dd/MM/yyyy");
+    const QString today =
+        dbutil::DataHoraServidor(shell::Data_Base()).date().toString("dd/MM/yyyy");
     QCOMPARE(periodo, today + " a " + today);
     QVERIFY(!F_Erro->isVisible());
     QVERIFY(F_ProcessarContabilizacaoInconsistencia == nullptr);
@@ -297,7 +299,7 @@ Shown failThroughTheHandler(const QString& name, const QString& statement)
         QTest::keyClick(F_Erro->Memo1, Qt::Key_Return);
     });
     ui::guarded([&] {
-        db::Query q(dbutil::Data_Base());
+        db::Query q(shell::Data_Base());
         q.setName(name);
         q.setSql({statement});
         q.open();

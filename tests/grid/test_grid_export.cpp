@@ -1,4 +1,3 @@
-#include "dbutil/GridExport.h"
 #include "dbutil/ProposedFileName.h"
 #include "platform/core/Exceptions.h"
 #include "platform/grid/BandedGrid.h"
@@ -6,6 +5,7 @@
 #include "support/GridFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetReaders.h"
+#include "templates/GridExport.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,7 +110,7 @@ void TestGridExport::exportReadsBack()
     BandedGrid grid;
     fillGrid(grid, 123);
 
-    dbutil::ExportaGridExcel(grid, path);
+    templates::ExportaGridExcel(grid, path);
 
     QCOMPARE(dialogs->shown.size(), 1);
     QCOMPARE(dialogs->shown[0].kind, QString("information"));
@@ -176,7 +176,7 @@ void TestGridExport::refusedNames()
         QVERIFY(QDir(folder.path()).mkdir(fileName.section(u'/', 0, 0)));
     const QStringList before = entries(folder.path());
     try {
-        dbutil::ExportaGridExcel(grid, path);
+        templates::ExportaGridExcel(grid, path);
         QVERIFY(!refused);
     } catch (const Error& e) {
         QVERIFY(refused);
@@ -229,7 +229,7 @@ void TestGridExport::chooseFile()
     if (overwrite >= 0)
         dialogs->answers.enqueue(ui::DialogButton(overwrite));
 
-    const QString result = dbutil::EscolheArquivoExportacao(proposed);
+    const QString result = templates::EscolheArquivoExportacao(proposed);
 
     QCOMPARE(result, chosen ? path : QString());
     // One question about an existing file at most: the dialog itself asks none.
@@ -253,7 +253,7 @@ void TestGridExport::chooseFile()
     BandedGrid grid;
     fillGrid(grid, 3);
     if (!result.endsWith(".csv"))
-        dbutil::ExportaGridExcel(grid, result);
+        templates::ExportaGridExcel(grid, result);
     if (exists && !chosen)
         QCOMPARE(readAll(path), old);
     if (!chosen)
@@ -295,7 +295,7 @@ void TestGridExport::failedWriteKeepsTheOldFile()
     BandedGrid grid;
     fillGrid(grid, rows);
     try {
-        dbutil::ExportaGridExcel(grid, path);
+        templates::ExportaGridExcel(grid, path);
         QFAIL("the export reported success");
     } catch (const Error& e) {
         QCOMPARE(e.message(),
@@ -344,7 +344,7 @@ void TestGridExport::overlongTextIsCut()
         source->addRow({qint64(r + 1), texts[r]});
     grid.setSource(std::move(source));
 
-    dbutil::ExportaGridExcel(grid, path);
+    templates::ExportaGridExcel(grid, path);
 
     QCOMPARE(dialogs->shown.size(), 2);
     QCOMPARE(dialogs->shown[0].kind, QString("warning"));
@@ -386,7 +386,7 @@ void TestGridExport::bandedExportReadsOnItsOwn()
     };
     grid.setSource(test::consultationRows(rows));
 
-    dbutil::ExportaGridExcel(grid, path);
+    templates::ExportaGridExcel(grid, path);
 
     const auto sheets = xlsx ? test::readXlsx(path) : test::readXls(path);
     const auto layouts = test::readLayout(path);

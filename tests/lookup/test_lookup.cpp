@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/grid/RowSnapshotModel.h"
 #include "platform/ui/SpeedButton.h"
+#include "shell/SharedConnection.h"
 #include "support/LibrarySession.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindow.h"
@@ -637,7 +638,7 @@ void TestLookup::likeTakesOnlyItsWildcards()
     const lookup::SearchCondition condition =
         lookup::searchCondition("nome", db::FieldType::Text, lookup::operatorFromText(op),
                                 lookup::CaseOption::Identical, text);
-    db::Query q(dbutil::Data_Base());
+    db::Query q(shell::Data_Base());
     q.setSql({"select nome from (values ('C:\\TEMP'), ('CTEMP'), ('O''BRIEN'), ('BARRA\\'),",
               "  ('100%'), ('1000'), ('A_B'), ('AXB')) t(nome)", condition.whereLine,
               "order by nome"});

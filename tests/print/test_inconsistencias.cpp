@@ -2,6 +2,7 @@
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/bridge/QueryDataset.h"
 #include "platform/ui/SpeedButton.h"
+#include "shell/SharedConnection.h"
 #include "support/LibrarySession.h"
 #include "support/PdfProbe.h"
 #include "support/ScriptedDialogs.h"
@@ -76,7 +77,8 @@ void TestInconsistencias::listedRowsPrintAsTheReport()
     QCOMPARE(w->B_Imprime->text(), QString("&Imprime"));
     QCOMPARE(w->B_Imprime->toolTip(), QString::fromUtf8("Imprimir o relatório"));
     QVERIFY(w->B_Imprime->x() > w->B_Sair->x());
-    const QString today = dbutil::DataHoraServidor().date().toString("dd/MM/yyyy");
+    const QString today =
+        dbutil::DataHoraServidor(shell::Data_Base()).date().toString("dd/MM/yyyy");
 
     // The pages as generated: header fields, rows in the grid's order, the whole text.
     bridge::QueryDataset rows(w->Q_Inconsistencia);

@@ -1,6 +1,6 @@
 #include "ReportFixtures.h"
-#include "platform/report/Printing.h"
-#include "platform/report/ReportViewer.h"
+#include "platform/printing/Printing.h"
+#include "platform/printing/ReportViewer.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "shell/DataModule_Library.h"
 #include "shell/Library.h"
+#include "shell/SharedConnection.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
@@ -74,7 +75,7 @@ class ProbeWindow : public QWidget
 public:
     ProbeWindow()
     {
-        db::Query q(dbutil::Data_Base());
+        db::Query q(shell::Data_Base());
         q.setSql({"insert into probe_created default values"});
         q.exec();
     }
@@ -158,7 +159,7 @@ void TestSession::dbSyncConsumesSessionParameters()
     QCOMPARE(sessionNames(host.get()), QStringList({"HOST*BDE*", "OTHER"}));
     // Every later query runs on the host's session.
     execOrThrow(host.get(), "select set_config('finctb.mark', 'host', false)");
-    db::Query q(dbutil::Data_Base());
+    db::Query q(shell::Data_Base());
     q.setSql({"select current_setting('finctb.mark') as mark"});
     q.open();
     QCOMPARE(q.field("mark").asString(), QString("host"));
@@ -257,7 +258,7 @@ void TestSession::partConnectionsAreLikeTheHostsUntilExit()
     });
     shell::DBSync(host.get());
     DataModule_Library->SetEmpresa(3);
-    const std::vector<db::Connection*> parts = dbutil::PartConnections();
+    const std::vector<db::Connection*> parts = shell::PartConnections();
     QCOMPARE(parts.size(), std::size_t(2));
     const auto who = [](db::Connection& c) {
         db::Query q(c);
@@ -275,7 +276,7 @@ void TestSession::partConnectionsAreLikeTheHostsUntilExit()
     DataModule_Library->SetEmpresa(2);
     for (db::Connection* part : parts)
         QCOMPARE(who(*part), "talor_user " + login + " 2 " + database.name());
-    QCOMPARE(dbutil::PartConnections(), parts); // kept, not opened again
+    QCOMPARE(shell::PartConnections(), parts); // kept, not opened again
 
     shell::libraryExit();
     const QString alive =
@@ -286,7 +287,7 @@ void TestSession::partConnectionsAreLikeTheHostsUntilExit()
     qputenv("FINCTB_PART_CONNECTIONS", "0");
     shell::libraryLoad();
     shell::DBSync(host.get());
-    QVERIFY(dbutil::PartConnections().empty());
+    QVERIFY(shell::PartConnections().empty());
 }
 
 void TestSession::libExitReleasesEverythingOnce()
@@ -392,7 +393,7 @@ void TestSession::clockTolerance()
     // Inside one transaction the server clock stands still, so the offset is exact.
     execOrThrow(host.get(), "begin");
     shell::DBSync(host.get());
-    const QDateTime server = dbutil::DataHoraServidor();
+    const QDateTime server = dbutil::DataHoraServidor(shell::Data_Base());
     shell::setLocalClock([=] { return server.addSecs(localMinusServer); });
 
     test::ScopedScriptedDialogs dialogs;
@@ -417,7 +418,7 @@ void TestSession::clockTolerance()
 
     QCOMPARE(wasVisible, shown);
     QVERIFY(created.isNull()); // freed either way
-    db::Query q(dbutil::Data_Base());
+    db::Query q(shell::Data_Base());
     q.setSql({"select count(*) as n from probe_created"});
     q.open();
     QCOMPARE(q.field("n").asInteger(), 1); // the creation query ran in both cases

@@ -1,6 +1,6 @@
 #include "support/PreviewPages.h"
 
-#include "platform/report/ReportViewer.h"
+#include "platform/printing/ReportViewer.h"
 #include "templates/TF_Preview.h"
 
 #include <QTest>

@@ -1,10 +1,10 @@
-#include "conference/ConferenceLayouts.h"
+#include "layouts/ConferenceLayouts.h"
 
 #include "platform/report/Report.h"
 
 #include <vector>
 
-namespace finctb::conference {
+namespace finctb::layouts {
 
 using namespace report;
 
@@ -473,4 +473,4 @@ void applyEchoes(Report& r, bool balances, const ConferenceEchoes& e)
         .setChecked(e.favorecidoSemSaldo);
 }
 
-} // namespace finctb::conference
+} // namespace finctb::layouts

@@ -7,7 +7,7 @@ namespace finctb::report {
 class Report;
 }
 
-namespace finctb::conference {
+namespace finctb::layouts {
 
 // The two printed layouts of the conference over the balance comparison's rows: the
 // detailed one (landscape: opening, debits, credits and closing on both sides and their
@@ -47,4 +47,4 @@ void applyEchoes(report::Report& layout, bool balancesLayout, const ConferenceEc
 // The names of the elements that take the logo, per layout.
 QString logoElement(bool balancesLayout);
 
-} // namespace finctb::conference
+} // namespace finctb::layouts

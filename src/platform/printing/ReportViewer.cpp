@@ -1,4 +1,4 @@
-#include "platform/report/ReportViewer.h"
+#include "platform/printing/ReportViewer.h"
 
 #include "platform/report/PagePainter.h"
 

@@ -1,4 +1,4 @@
-#include "dbutil/GridExport.h"
+#include "templates/GridExport.h"
 
 #include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-namespace finctb::dbutil {
+namespace finctb::templates {
 
 namespace {
 
@@ -124,7 +124,7 @@ QString EscolheArquivoExportacao(const QString& proposedName)
         QStringLiteral("Exportar dados do grid"),
         proposedName.isEmpty() || QDir::isAbsolutePath(proposedName)
             ? proposedName
-            : inDocumentsFolder(proposedName),
+            : dbutil::inDocumentsFolder(proposedName),
         QStringLiteral("Excel XLSX (*.xlsx);;Excel XLS (*.xls)"), QStringLiteral("Null"));
     if (FileName.isEmpty())
         return {};
@@ -140,7 +140,7 @@ void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName)
 {
     if (FileName.isEmpty())
         return;
-    const QString extension = upperAscii(extensionOf(FileName));
+    const QString extension = dbutil::upperAscii(extensionOf(FileName));
     sheet::SheetFormat format;
     if (extension == u".XLS")
         format = sheet::SheetFormat::Xls;
@@ -169,4 +169,4 @@ void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName)
                       {ui::DialogButton::Ok});
 }
 
-} // namespace finctb::dbutil
+} // namespace finctb::templates

@@ -1,4 +1,4 @@
-#include "platform/report/Printing.h"
+#include "platform/printing/Printing.h"
 
 #include "platform/report/Devices.h"
 #include "platform/report/PagePainter.h"

@@ -6,7 +6,7 @@ namespace finctb::grid {
 class BandedGrid;
 }
 
-namespace finctb::dbutil {
+namespace finctb::templates {
 
 // Asks for the spreadsheet file to export a grid to, proposing proposedName (a bare name goes
 // to the user's documents folder); empty when the user cancels or refuses to overwrite an
@@ -23,4 +23,4 @@ QString EscolheArquivoExportacao(const QString& proposedName = {});
 // grid concluída." and the path of the file written.
 void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName);
 
-} // namespace finctb::dbutil
+} // namespace finctb::templates
