@@ -31,6 +31,7 @@
 #include "balance/BalanceHistory.h"
 #include "balance/DetailStatement.h"
 #include "balance/DivergenceStart.h"
+#include "balance/SearchSession.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -262,6 +263,61 @@ void benchDivergence(db::Connection& connection, const Period& period, const QSt
                 "(first call %8.3f s)\n",
                 qPrintable(scale), period.name, client, supplier, statement.recordCount(), t.later,
                 t.first);
+    std::fflush(stdout);
+
+    // As the detail of a row dates it: one counterpart, its code bound.
+    for (const double code : {client, supplier}) {
+        balance::BalanceParameters one = p;
+        one.codigoFavorecido = code;
+        balance::fillKeySet(connection, 5, {qint64(code)});
+        db::Query single(connection);
+        single.setSql(balance::divergenceStatement());
+        balance::bindBalanceParameters(single, one);
+        const PreparedTimes s = preparedTimes(single, runs, false);
+        std::printf("scale %-4s %-5s divergence of %7.0f alone  rows %5d  statement %8.3f s "
+                    "(first call %8.3f s)\n",
+                    qPrintable(scale), period.name, code, single.recordCount(), s.later, s.first);
+        std::fflush(stdout);
+    }
+}
+
+// Everything the detail window runs for one row, as its session runs it: the code's kinds,
+// the detail, the causes of its documents, the dating of its opening difference, its
+// monthly balances.
+void benchDetailWindow(db::Connection& connection, const Period& period, const QString& scale,
+                       int runs, double code)
+{
+    balance::BalanceSearch search;
+    search.parameters.codigoEmpresa = 1;
+    search.parameters.dataInicial = period.from;
+    search.parameters.dataFinal = search.parameters.dataBase = period.to;
+    search.parameters.adiantamento = true;
+    search.parameters.codigoFavorecido = code;
+    search.branchIds = {0, 11, 12};
+    balance::SearchSession session(connection, search);
+    db::Query comparison(connection);
+    const std::optional<balance::ComparisonResult> result = session.compare(comparison);
+    if (!result || result->isEmpty()) {
+        std::printf("scale %-4s %-5s detail window of %7.0f: no row\n", qPrintable(scale),
+                    period.name, code);
+        return;
+    }
+    double best = 1e9;
+    int documents = 0;
+    for (int run = 0; run < std::max(runs, 1); ++run) {
+        db::Query rows(connection);
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<balance::CounterpartDetail> detail =
+            session.detail(result->row(0), rows);
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+        documents = rows.recordCount();
+        if (!detail)
+            return;
+    }
+    std::printf("scale %-4s %-5s detail window of %7.0f  %5d document rows  all its statements "
+                "%8.3f s\n",
+                qPrintable(scale), period.name, code, documents, best);
     std::fflush(stdout);
 }
 
@@ -538,8 +594,11 @@ int main(int argc, char** argv)
                 benchHistory(connection, period, scale, runs, "client", client);
                 benchHistory(connection, period, scale, runs, "supplier", supplier);
             }
-            if (divergence)
+            if (divergence) {
                 benchDivergence(connection, period, scale, runs, client, supplier);
+                benchDetailWindow(connection, period, scale, runs, client);
+                benchDetailWindow(connection, period, scale, runs, supplier);
+            }
             if (inParts)
                 benchParts(connection, pool, period, scale, std::max(runs, 5), explain);
             if (balance)

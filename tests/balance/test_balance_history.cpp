@@ -238,6 +238,15 @@ void TestBalanceHistory::demoOpeningDifferencesBeginWhenTheBalancesPart()
             QCOMPARE(last.date, end);
             QCOMPARE(last.financial == last.ledger, end < since);
         }
+        // The detail dates its row alone, its code bound: the same start.
+        QList<RowCauses> alone{row};
+        for (CausePart& part : alone.first().parts)
+            part.divergingSince.reset();
+        balance::BalanceParameters one = p;
+        one.codigoFavorecido = static_cast<double>(row.row.code);
+        balance::dateOpeningDifferences(connection.get(), one, alone);
+        QCOMPARE(partOf(alone.first(), Cause::OpeningDiffers)->divergingSince,
+                 opening->divergingSince);
     }
     QVERIFY(dated > 0);
 }

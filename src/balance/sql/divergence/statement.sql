@@ -8,9 +8,12 @@
 -- The closing balances change only on a day something of the code moves: a financial
 -- movement or a balance row (DIA), so the balances are worked out on those days and on the
 -- eve of the window. Each is the comparison's own levels, which read the day and the code
--- from PERIODO; the rows of the comparison itself read the search's (search_period). As in the comparison, a code's only row compares with
--- every origin searched (LADO 'A'), a client and a different supplier sharing the code each
--- with their own.
+-- from PERIODO; the rows of the comparison itself read the search's (search_period). Dating
+-- one counterpart (:CODIGO_FAVORECIDO, the detail of a row), PERIODO's code is that bound
+-- value, not a column: the rules' counterpart tests then fold to plain equalities on it and
+-- read that counterpart's rows alone by their indexes. As in the comparison, a code's only
+-- row compares with every origin searched (LADO 'A'), a client and a different supplier
+-- sharing the code each with their own.
 WITH
 LINHA AS MATERIALIZED (
     SELECT L.CODIGO, L.LADO, L.LINHAS
@@ -30,7 +33,9 @@ DIA AS MATERIALIZED (
       FROM (-- The financial movements of the window, read code by code.
             SELECT M.CODIGO, M.DATA
               FROM (SELECT J.INICIO DATA_INICIAL, CAST(:DATA_INICIAL AS DATE) - 1 DATA_FINAL,
-                           CAST(:DATA_BASE AS DATE) DATA_BASE, L.CODIGO CODIGO_FAVORECIDO
+                           CAST(:DATA_BASE AS DATE) DATA_BASE,
+                           CASE WHEN CAST(:CODIGO_FAVORECIDO AS NUMERIC) = 0 THEN L.CODIGO
+                                ELSE CAST(:CODIGO_FAVORECIDO AS NUMERIC) END CODIGO_FAVORECIDO
                       FROM JANELA J, (SELECT DISTINCT L.CODIGO FROM LINHA L) L) PERIODO
              CROSS JOIN LATERAL (
                  {{causes/movements}}
@@ -52,7 +57,9 @@ DIA AS MATERIALIZED (
 DIFERENCA AS MATERIALIZED (
     SELECT L.CODIGO, L.LADO, PERIODO.DATA_FINAL DATA,
            COALESCE(FIN.VALOR_ATUAL_FINANCEIRO, 0) - COALESCE(CON.VALOR_ATUAL_CONTABIL, 0) DIFERENCA
-      FROM (SELECT D.CODIGO CODIGO_FAVORECIDO, CAST(DATE_TRUNC('month', D.DATA) AS DATE) DATA_INICIAL,
+      FROM (SELECT CASE WHEN CAST(:CODIGO_FAVORECIDO AS NUMERIC) = 0 THEN D.CODIGO
+                        ELSE CAST(:CODIGO_FAVORECIDO AS NUMERIC) END CODIGO_FAVORECIDO,
+                   CAST(DATE_TRUNC('month', D.DATA) AS DATE) DATA_INICIAL,
                    D.DATA DATA_FINAL, D.DATA DATA_BASE
               FROM DIA D) PERIODO
       JOIN LINHA L ON L.CODIGO = PERIODO.CODIGO_FAVORECIDO
