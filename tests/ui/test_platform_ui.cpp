@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/PlatformChoice.h"
 #include "platform/ui/SpeedButton.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindow.h"
@@ -70,6 +71,12 @@ private slots:
     void saveDialogLeavesTheOverwriteQuestionToItsCaller();
     void disabledSpeedButtonLooksDisabled();
     void outOfMemoryReadsInPortuguese();
+    void platformsToTry_data();
+    void platformsToTry();
+    void platformShowsWindows_data();
+    void platformShowsWindows();
+    void headlessShowsNoDialog_data();
+    void headlessShowsNoDialog();
 };
 
 void TestPlatformUi::dateEditHasARealEmptyState()
@@ -227,6 +234,107 @@ void TestPlatformUi::outOfMemoryReadsInPortuguese()
     QCOMPARE(dialogs->shown[0].kind, QString("error"));
     QCOMPARE(dialogs->shown[0].text,
              QString::fromUtf8("Memória insuficiente para concluir a operação."));
+}
+
+void TestPlatformUi::platformsToTry_data()
+{
+    QTest::addColumn<QString>("hostChoice");    // QT_QPA_PLATFORM
+    QTest::addColumn<bool>("waylandSession");   // WAYLAND_DISPLAY without DISPLAY
+    QTest::addColumn<QStringList>("answering"); // displays that answer
+    QTest::addColumn<QString>("expected");
+    const QStringList none;
+    const QStringList both{"xcb", "wayland"};
+    QTest::newRow("no choice") << QString() << false << both << "xcb;offscreen";
+    QTest::newRow("no choice, a Wayland session")
+        << QString() << true << both << "wayland;xcb;offscreen";
+    QTest::newRow("xcb, its display answers") << "xcb" << false << both << "xcb;offscreen";
+    QTest::newRow("xcb, its display does not answer") << "xcb" << false << none << "xcb;offscreen";
+    QTest::newRow("xcb with options") << "xcb:nograb" << false << both << "xcb:nograb;offscreen";
+    QTest::newRow("wayland, no compositor, a Wayland session")
+        << "wayland" << true << QStringList{"xcb"} << "wayland;xcb;offscreen";
+    QTest::newRow("wayland-egl, its compositor answers")
+        << "wayland-egl" << true << both << "wayland-egl;offscreen";
+    QTest::newRow("offscreen") << "offscreen" << false << none << "offscreen";
+    QTest::newRow("minimal") << "minimal" << false << none << "minimal;offscreen";
+    QTest::newRow("vnc") << "vnc" << false << none << "vnc;offscreen";
+    // These end the process themselves when their device is missing.
+    QTest::newRow("eglfs") << "eglfs" << false << both << "xcb;offscreen";
+    QTest::newRow("minimalegl") << "minimalegl" << false << both << "xcb;offscreen";
+    QTest::newRow("linuxfb") << "linuxfb" << false << both << "xcb;offscreen";
+    QTest::newRow("vkkhrdisplay") << "vkkhrdisplay" << true << both << "wayland;xcb;offscreen";
+    QTest::newRow("a misspelt name") << "xbc" << false << both << "xcb;offscreen";
+    QTest::newRow("a list, the unsafe ones dropped")
+        << "eglfs;XCB;offscreen;minimal" << false << both << "XCB;offscreen;minimal";
+    QTest::newRow("a list, no display answers")
+        << " wayland ; xcb ;eglfs" << false << none << "xcb;offscreen";
+}
+
+// Qt ends the process when no platform of the list starts, and some platforms end it
+// themselves: the library's application object is only ever asked for ones that start or
+// fail cleanly, with offscreen last.
+void TestPlatformUi::platformsToTry()
+{
+    QFETCH(QString, hostChoice);
+    QFETCH(bool, waylandSession);
+    QFETCH(QStringList, answering);
+    QFETCH(QString, expected);
+    QStringList probed;
+    const QString chosen = ui::platformsToTry(hostChoice, waylandSession, [&](const QString& p) {
+        probed << p;
+        return answering.contains(p.section(u'-', 0, 0));
+    });
+    QCOMPARE(chosen, expected);
+    for (const QString& platform : probed)
+        QVERIFY2(platform == "xcb" || platform.startsWith("wayland"), qPrintable(platform));
+}
+
+void TestPlatformUi::platformShowsWindows_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<int>("screens");
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("xcb") << "xcb" << 1 << true;
+    QTest::newRow("wayland") << "wayland" << 2 << true;
+    QTest::newRow("vnc") << "vnc" << 1 << true;
+    QTest::newRow("offscreen") << "offscreen" << 1 << false;
+    QTest::newRow("minimal") << "minimal" << 1 << false;
+    QTest::newRow("linuxfb without a framebuffer") << "linuxfb" << 0 << false;
+    QTest::newRow("xcb without a screen") << "xcb" << 0 << false;
+}
+
+void TestPlatformUi::platformShowsWindows()
+{
+    QFETCH(QString, platform);
+    QFETCH(int, screens);
+    QFETCH(bool, shows);
+    QCOMPARE(ui::platformShowsWindows(platform, screens), shows);
+}
+
+void TestPlatformUi::headlessShowsNoDialog_data()
+{
+    QTest::addColumn<bool>("notice"); // a Notice, else an Error
+    QTest::newRow("a notice") << true;
+    QTest::newRow("an error") << false;
+}
+
+// Where nobody can answer a dialog, every report, a notice's too, goes to stderr.
+void TestPlatformUi::headlessShowsNoDialog()
+{
+    QFETCH(bool, notice);
+    test::ScopedScriptedDialogs dialogs;
+    struct Headless
+    {
+        Headless() { ui::Application::instance().setHeadless(true); }
+        ~Headless() { ui::Application::instance().setHeadless(false); }
+        Headless(const Headless&) = delete;
+        Headless& operator=(const Headless&) = delete;
+    } headless;
+    ui::guarded([notice] {
+        if (notice)
+            throw Notice(QStringLiteral("Há uma consulta em andamento nesta conexão."));
+        throw Error(QStringLiteral("Falha na consulta."));
+    });
+    QCOMPARE(dialogs->shown.size(), 0);
 }
 
 QTEST_MAIN(TestPlatformUi)

@@ -99,14 +99,19 @@ void Application::handleException(std::exception_ptr error) noexcept
             std::rethrow_exception(error);
         } catch (const Abort&) {
             return;
+        } catch (...) {
+        }
+        // Before any dialog, the notices' boxes too: nobody could close them.
+        if (headless_) {
+            std::fprintf(stderr, "finctb: %s\n", qPrintable(exceptionText(error)));
+            return;
+        }
+        try {
+            std::rethrow_exception(error);
         } catch (const Notice& notice) {
             dialogs_->message(MessageKind::Information, notice.message(), {DialogButton::Ok});
             return;
         } catch (...) {
-        }
-        if (headless_) {
-            std::fprintf(stderr, "finctb: %s\n", qPrintable(exceptionText(error)));
-            return;
         }
         if (handler_)
             handler_(error);

@@ -38,9 +38,9 @@ public:
     // installed. Never throws.
     void handleException(std::exception_ptr error) noexcept;
 
-    // No screen anyone can see (the offscreen platform taken for want of a display): windows
-    // are refused and exceptions are reported on stderr instead of in a dialog nobody could
-    // answer.
+    // No screen anyone can see (a platform without output, or no screen at all, in a host
+    // that cannot reach the windows itself): windows are refused and exceptions, notices
+    // included, are reported on stderr instead of in a dialog nobody could answer.
     void setHeadless(bool headless) { headless_ = headless; }
     bool isHeadless() const { return headless_; }
 
