@@ -1,5 +1,6 @@
 #include "ReferenceStatements.h"
 
+#include "balance/SqlComposer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -27,6 +28,16 @@ QStringList readStatement(const char* name)
         throw std::runtime_error(path.toStdString() + " does not end with a semicolon");
     lines.last().chop(1);
     return lines;
+}
+
+QString readFragment(const char* name)
+{
+    const QString path = qEnvironmentVariable("FINCTB_SOURCE_DIR") +
+                         QStringLiteral("/tests/balance/reference/") + QLatin1String(name);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return QString::fromUtf8(file.readAll());
 }
 
 // Every row as the server's text of its cells, nulls marked.
@@ -106,6 +117,22 @@ QStringList referenceBalanceStatement()
 QStringList referenceDetailStatement()
 {
     static const QStringList lines = readStatement("detail_statement.sql");
+    return lines;
+}
+
+QStringList referenceCausesStatement()
+{
+    static const QStringList lines = [] {
+        const QString postings = readFragment("causes_postings.sql");
+        return balance::sql::compose(QStringLiteral("causes/statement"),
+                                     balance::sql::Purpose::Detail,
+                                     [&](const QString& name) -> std::optional<QString> {
+                                         if (name == QLatin1String("causes/postings"))
+                                             return postings;
+                                         return balance::sql::compiledFragment(name);
+                                     })
+            .split(u'\n');
+    }();
     return lines;
 }
 

@@ -17,6 +17,9 @@ namespace finctb::test {
 // return exactly these rows.
 QStringList referenceBalanceStatement();
 QStringList referenceDetailStatement();
+// The causes statement composed with its former ledger items (reference/causes_postings.sql,
+// every item of the period read, whatever the counterpart asked for).
+QStringList referenceCausesStatement();
 
 // How two statements compare, bound with the same parameters on the connection (whose key
 // sets the caller has written).

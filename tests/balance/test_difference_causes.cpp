@@ -2,6 +2,7 @@
 // causes find nothing; with faults injected at known counterparts in known amounts, they
 // find each one under its cause (the per-cause table) and add up to every difference.
 #include "FaultWorld.h"
+#include "ReferenceStatements.h"
 
 #include "balance/BalanceStatement.h"
 #include "balance/CauseTables.h"
@@ -95,6 +96,7 @@ class TestDifferenceCauses : public QObject
 
 private slots:
     void injectedFaultsFoundByCause();
+    void oneCounterpartReadsOnlyWhatItsCausesNeed();
     void assignment_data();
     void assignment();
 };
@@ -193,6 +195,40 @@ void TestDifferenceCauses::injectedFaultsFoundByCause()
         QVERIFY2(recall >= 0.99, qPrintable(balance::causeText(cause)));
         QVERIFY2(precision >= 0.99, qPrintable(balance::causeText(cause)));
     }
+}
+
+// The detail of one row reads its own ledger items and those of its movements' documents
+// only: its causes are those of the former statement, which read every item of the period.
+void TestDifferenceCauses::oneCounterpartReadsOnlyWhatItsCausesNeed()
+{
+    WorldSession session;
+    HostWorld host(session.get());
+    FaultWorld world(host, 48);
+    world.inject();
+    world.balancesFromPostings();
+    world.adjustBalances();
+    const Explained faulty = explain(session.get(), world);
+
+    db::Connection connection(QStringLiteral("causes"));
+    connection.adopt(session.get());
+    writeKeySets(connection, world.keys());
+    int compared = 0, withCauses = 0;
+    for (const ComparedRow& row : faulty.rows) {
+        if (!row.divergent)
+            continue;
+        balance::BalanceParameters one = world.parameters();
+        one.codigoFavorecido = double(row.code);
+        const test::Comparison c = test::compareWithReference(
+            connection, balance::causesStatement(), test::referenceCausesStatement(), one,
+            test::Order::Unordered);
+        QVERIFY2(c.difference.isEmpty(),
+                 qPrintable(QStringLiteral("%1: %2").arg(row.code).arg(c.difference)));
+        ++compared;
+        withCauses += c.rows > 0;
+    }
+    connection.releaseHandle();
+    QVERIFY(compared > 10);
+    QVERIFY(withCauses > 10);
 }
 
 Q_DECLARE_METATYPE(QList<ComparedRow>)
