@@ -29,6 +29,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -312,6 +313,8 @@ private slots:
     void detailOfASharedCode();
     void namedPipeWithoutReader_data();
     void namedPipeWithoutReader();
+    void pipeNobodyReads_data();
+    void pipeNobodyReads();
     void longFileNames_data();
     void longFileNames();
     void killedRunLeftoverIsRemoved_data();
@@ -1699,6 +1702,64 @@ void TestReportTool::namedPipeWithoutReader()
     QCOMPARE(readFile(old), kOldBytes);
     struct stat node;
     QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &node) == 0 && S_ISFIFO(node.st_mode));
+}
+
+void TestReportTool::pipeNobodyReads_data()
+{
+    QTest::addColumn<int>("signal"); // 0: none, --timeout 2 ends the wait
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 143 << "stopped by SIGTERM";
+    QTest::newRow("--timeout") << 0 << 1
+                               << "cannot write @DIR@/p.pdf: its reader took nothing for "
+                                  "--timeout 2 s";
+}
+
+// A reader that opened the pipe and reads nothing holds the run up only until a stopping
+// signal or --timeout.
+void TestReportTool::pipeNobodyReads()
+{
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    message.replace("@DIR@", dir.path());
+    const QString pipe = dir.filePath("p.pdf");
+    const QByteArray encoded = QFile::encodeName(pipe);
+    QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+    const int reader = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+    const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096); // less than the PDF
+    QVERIFY(capacity > 0);
+    QStringList arguments = baseArguments(fileWorld().conninfo()) + QStringList{"--pdf", pipe};
+    if (!signal)
+        arguments << "--timeout"
+                  << "2";
+    QProcess tool;
+    tool.start(toolPath(), arguments);
+    QVERIFY(tool.waitForStarted());
+    if (signal) {
+        // The pipe is full: the tool waits for its reader.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                int queued = 0;
+                return ::ioctl(reader, FIONREAD, &queued) == 0 && queued >= capacity;
+            }(),
+            30000);
+        QCOMPARE(::kill(pid_t(tool.processId()), signal), 0);
+    }
+    const bool finished = tool.waitForFinished(30000);
+    if (!finished) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    QVERIFY(finished);
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), exitCode);
+    const QByteArray err = tool.readAllStandardError();
+    QVERIFY2(err.count('\n') == 1 && err.contains(message.toUtf8()), err.constData());
+    QCOMPARE(filesIn(dir), QStringList{"p.pdf"});
 }
 
 void TestReportTool::longFileNames_data()
