@@ -1684,10 +1684,9 @@ void TestReportTool::namedPipeWithoutReader()
     QVERIFY(tool.waitForStarted());
     // The CSV's temporary is there once the tool waits for the pipe's reader.
     QTRY_COMPARE_WITH_TIMEOUT(filesIn(dir).size(), 3, 10000);
-    if (signal) {
-        QTest::qWait(300);
+    // A signal that comes before the wait begins waits for it in the signal descriptor.
+    if (signal)
         QCOMPARE(::kill(pid_t(tool.processId()), signal), 0);
-    }
     const bool finished = tool.waitForFinished(15000);
     if (!finished) {
         tool.kill();
