@@ -23,6 +23,12 @@ QString CsvWriter::quoted(const QString& field, QChar separator)
     return u'"' + escaped + u'"';
 }
 
+QString CsvWriter::inert(const QString& text)
+{
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && starts.contains(text[0]) ? u'\'' + text : text;
+}
+
 QString CsvWriter::number(const QString& decimal)
 {
     if (!decimal.contains(u'.') || decimal.contains(u'e') || decimal.contains(u'E'))
@@ -41,7 +47,11 @@ void CsvWriter::line(const QStringList& fields)
     QStringList cells;
     cells.reserve(fields.size());
     for (const QString& f : fields)
-        cells << quoted(f, separator_);
+        // An inert text is quoted too, as the spreadsheet programs' advice has it.
+        cells << (dialect_ == Dialect::Spreadsheet && f.startsWith(u'\'')
+                      ? u'"' + QString(f).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+                            u'"'
+                      : quoted(f, separator_));
     text_ += cells.join(separator_).toUtf8();
     text_ += "\r\n";
 }
@@ -74,11 +84,13 @@ void CsvWriter::row(const report::Dataset& rows, const QStringList& extra,
             fields << value.toDate().toString(dateFormat);
         else if (value.typeId() == QMetaType::QDateTime)
             fields << value.toDateTime().date().toString(dateFormat);
+        else if (spreadsheet && value.typeId() == QMetaType::QString)
+            fields << inert(value.toString()); // numbers of other types stay numbers
         else
             fields << value.toString();
     }
     for (int i = 0; i < extra.size(); ++i)
-        fields << (!numeric.contains(i) ? extra[i]
+        fields << (!numeric.contains(i) ? (spreadsheet ? inert(extra[i]) : extra[i])
                    : spreadsheet        ? number(extra[i]).replace(u'.', u',')
                                         : number(extra[i]));
     line(fields);

@@ -11,8 +11,9 @@ class Dataset;
 namespace finctb::tools {
 
 // CSV text of a result: a header line, then one line per row, CRLF-terminated. RFC 4180 for
-// programs (commas, decimal points, ISO dates); or for a spreadsheet program set to
-// Portuguese: a UTF-8 byte-order mark, semicolons, decimal commas and dd/mm/yyyy dates.
+// programs (commas, decimal points, ISO dates, every text as it is); or for a spreadsheet
+// program set to Portuguese: a UTF-8 byte-order mark, semicolons, decimal commas,
+// dd/mm/yyyy dates, and texts that would run as formulas made inert (inert()).
 class CsvWriter
 {
 public:
@@ -33,6 +34,11 @@ public:
 
     // A field quoted when it holds the separator, a quote or a line break.
     static QString quoted(const QString& field, QChar separator = u',');
+    // A text for a spreadsheet program: one that it would take for a formula (it starts
+    // with =, +, -, @, a tab or a carriage return, as OWASP lists them) gets a leading
+    // apostrophe, which the program shows as text; any other is as it was. The machine CSV
+    // keeps every value unchanged.
+    static QString inert(const QString& text);
     // The server's exact decimal text without insignificant trailing zeros ("70.50" -> "70.5").
     static QString number(const QString& decimal);
 

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <functional>
+#include <limits>
 #include <map>
+#include <set>
 
 namespace finctb::tools {
 
@@ -22,8 +24,8 @@ QDate parseDate(const QString& option, const QString& text)
     else if (local.match(text).hasMatch())
         date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
     if (!date.isValid())
-        throw UsageError(
-            QStringLiteral("%1: '%2' is not a date YYYY-MM-DD or DD/MM/YYYY").arg(option, text));
+        throw UsageError(QStringLiteral("%1: '%2' is not a date YYYY-MM-DD or DD/MM/YYYY")
+                             .arg(option, shownValue(text)));
     return date;
 }
 
@@ -31,7 +33,8 @@ qint64 parseWhole(const QString& option, const QString& text)
 {
     static const QRegularExpression shape(QStringLiteral("^-?\\d{1,15}$"));
     if (!shape.match(text).hasMatch())
-        throw UsageError(QStringLiteral("%1: '%2' is not a whole number").arg(option, text));
+        throw UsageError(
+            QStringLiteral("%1: '%2' is not a whole number").arg(option, shownValue(text)));
     return text.toLongLong();
 }
 
@@ -55,9 +58,51 @@ QList<qint64> parseNumbers(const QString& option, const QString& text)
 
 } // namespace
 
+QString shownValue(const QString& value, int limit)
+{
+    QString shown;
+    int characters = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (characters == limit - 1 && i + 1 < value.size()) {
+            shown += u'…';
+            break;
+        }
+        const QChar c = value[i];
+        const char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+            shown += c;
+            shown += value[++i];
+        } else if (code == u'\t') {
+            shown += QStringLiteral("\\t");
+        } else if (code == u'\n') {
+            shown += QStringLiteral("\\n");
+        } else if (code == u'\r') {
+            shown += QStringLiteral("\\r");
+        } else if (code < 0x20 || (code >= 0x7f && code < 0xa0)) {
+            shown += QStringLiteral("\\x%1").arg(uint(code), 2, 16, QLatin1Char('0'));
+        } else if (c.category() == QChar::Other_Format || c.isSurrogate() || code == 0x2028 ||
+                   code == 0x2029) {
+            // Direction overrides, invisible characters, line separators.
+            shown += QStringLiteral("\\u%1").arg(uint(code), 4, 16, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
+        ++characters;
+    }
+    return shown;
+}
+
 QString displayName(const QByteArray& nativeName)
 {
-    return nativeName == "-" ? QStringLiteral("standard output") : QFile::decodeName(nativeName);
+    if (nativeName == "-")
+        return QStringLiteral("standard output");
+    // Long enough for any sensible path; the end (the file's own name) stays in sight.
+    constexpr int kLimit = 240;
+    const QString name = QFile::decodeName(nativeName);
+    const QString shown = shownValue(name, std::numeric_limits<int>::max());
+    if (shown.size() <= kLimit)
+        return shown;
+    return shown.left(kLimit / 2 - 1) + u'…' + shown.right(kLimit / 2);
 }
 
 QString reportUsage()
@@ -75,10 +120,15 @@ QString reportUsage()
                "or supplier CODE, as CSV, as an .xlsx workbook, or both; --pdf prints the "
                "conference "
                "report (the detailed layout, or the balances-only one with --layout S) to a PDF "
-               "file. "
+               "file. --entity N limits the comparison to the client or supplier N; --entity 0, "
+               "as without it, means every client and supplier. "
                "The CSV is for programs: column names, commas, decimal points, ISO dates; with "
                "--csv-excel it is for a spreadsheet program set to Portuguese: a UTF-8 byte-order "
-               "mark, semicolons, decimal commas and dates as dd/mm/yyyy. The workbook of the "
+               "mark, semicolons, decimal commas and dates as dd/mm/yyyy, and a text that starts "
+               "with =, +, -, @, a tab or a carriage return gets a leading apostrophe, so that "
+               "the spreadsheet program shows it as text instead of running it as a formula "
+               "(numbers stay numbers); the CSV for programs keeps every value as it is. The "
+               "workbook writes every text as a text cell, never a formula. The workbook of the "
                "comparison has the consultation's band and column captions, amounts formatted, one "
                "totals row, and a second sheet \"Parâmetros\" with the company, branches, period, "
                "base date and options that produced it. "
@@ -107,7 +157,17 @@ QString reportUsage()
                "files "
                "it would have written as they were. A text longer than a spreadsheet cell holds "
                "(32767 characters) is cut in the workbook, with a warning on stderr naming the row "
-               "and column.\n"
+               "and column. A named pipe is opened once a reader opens it; the wait ends with a "
+               "stopping signal or, with --timeout, after that many seconds (exit 1). A run killed "
+               "by SIGKILL or a power failure may leave a temporary .NAME.XXXXXXXX.tmp beside "
+               "NAME; the next run that writes NAME removes it, and nothing else.\n"
+               "Each option is given once: an option given twice is refused, as is a value that "
+               "starts with \"--\" (\"--csv --no-clients\" forgot the file name; write "
+               "./--no-clients for a file of that name). A message that echoes a value cuts it "
+               "after 80 characters and shows its control characters escaped (\\x1b).\n"
+               "The comparison writes its key sets (the branches, accounts and kinds it selects) "
+               "into the database: on a read-only server (a standby, or "
+               "default_transaction_read_only) it cannot run, and says so (exit 1).\n"
                "DATE is YYYY-MM-DD or DD/MM/YYYY. --timeout SECONDS limits each statement on the "
                "server and abandons the run when the server stays silent a little longer than that "
                "(a server that stopped answering); without it the tool waits as long as the server "
@@ -126,9 +186,11 @@ QString reportUsage()
                "Exit status:\n"
                "  0    done\n"
                "  1    failed: the database refused or lost the connection, a statement ran out of "
-               "--timeout, or an output could not be written to the end (disk full, device error)\n"
+               "--timeout, the server is read-only, nobody read a named pipe within --timeout, or "
+               "an output could not be written to the end (disk full, device error)\n"
                "  2    refused before anything was written: a bad option or value, an unknown or "
-               "forbidden company, branch, client or supplier, two outputs naming one file, an "
+               "forbidden company, branch, client or supplier, an option given twice, two outputs "
+               "naming one file (standard output included, as \"-\" or /dev/stdout), an "
                "output that cannot be created (missing folder, no permission, a folder)\n"
                "  3    nothing to print: --pdf of an empty result (no file is written; CSV and "
                "workbooks of an empty result are written with their header)\n"
@@ -185,14 +247,15 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
              if (seconds < 1 || seconds > 86400)
                  throw UsageError(
                      QStringLiteral("%1: '%2' is not a number of seconds from 1 to 86400")
-                         .arg(k, v));
+                         .arg(k, shownValue(v)));
              o.timeoutSeconds = int(seconds);
          }},
         {QStringLiteral("--connections"),
          [&](const QString& k, const QString& v) {
              const qint64 count = parseWhole(k, v);
              if (count < 0 || count > 8)
-                 throw UsageError(QStringLiteral("%1: '%2' is not a number from 0 to 8").arg(k, v));
+                 throw UsageError(
+                     QStringLiteral("%1: '%2' is not a number from 0 to 8").arg(k, shownValue(v)));
              o.partConnections = int(count);
          }},
         {QStringLiteral("--company"),
@@ -226,7 +289,8 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
         {QStringLiteral("--layout"),
          [&](const QString& k, const QString& v) {
              if (v != QLatin1String("D") && v != QLatin1String("S"))
-                 throw UsageError(QStringLiteral("%1: '%2' is neither D nor S").arg(k, v));
+                 throw UsageError(
+                     QStringLiteral("%1: '%2' is neither D nor S").arg(k, shownValue(v)));
              p.layout = v;
          }},
         {QStringLiteral("--detail"),
@@ -238,7 +302,8 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
         {QStringLiteral("--kind"),
          [&](const QString& k, const QString& v) {
              if (v != QLatin1String("C") && v != QLatin1String("F"))
-                 throw UsageError(QStringLiteral("%1: '%2' is neither C nor F").arg(k, v));
+                 throw UsageError(
+                     QStringLiteral("%1: '%2' is neither C nor F").arg(k, shownValue(v)));
              o.kind = v;
          }},
         {QStringLiteral("--csv"), [&](const QString&, const QString&) { o.csvPath = raw; }},
@@ -258,16 +323,27 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
         {QStringLiteral("--causes"), [&] { o.causes = true; }},
     };
 
+    // An option given twice is refused rather than the last one taken: a repeated option is
+    // most often one whose value was forgotten, or a script's two intentions.
+    std::set<QString> given;
+    const auto once = [&given](const QString& option) {
+        if (!given.insert(option).second)
+            throw UsageError(QStringLiteral("%1 is given twice").arg(option));
+    };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString arg = QString::fromLocal8Bit(arguments[i]);
         static const QString printNamed = QStringLiteral("--print-statement=");
+        if (arg.startsWith(printNamed) || arg == QLatin1String("--print-statement"))
+            once(QStringLiteral("--print-statement"));
+        else if (switches.count(arg) || valued.count(arg))
+            once(arg);
         if (arg.startsWith(printNamed)) {
             o.printStatement = true;
             o.statementName = arg.mid(printNamed.size());
             if (!balance::findStatement(o.statementName))
                 throw UsageError(
                     QStringLiteral("--print-statement: no statement '%1'; the statements: %2")
-                        .arg(o.statementName,
+                        .arg(shownValue(o.statementName),
                              balance::statementNames().join(QStringLiteral(", "))));
         } else if (const auto s = switches.find(arg); s != switches.end()) {
             s->second();
@@ -275,9 +351,19 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
             if (i + 1 >= arguments.size())
                 throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
             raw = arguments[++i];
+            // "--csv --no-clients" is a forgotten value, not a file named "--no-clients" (a
+            // name like that is written "./--no-clients").
+            if (raw.startsWith("--"))
+                throw UsageError(QStringLiteral("%1: '%2' is an option, not a %3")
+                                     .arg(arg, shownValue(QString::fromLocal8Bit(raw)),
+                                          arg == QLatin1String("--csv") ||
+                                                  arg == QLatin1String("--xlsx") ||
+                                                  arg == QLatin1String("--pdf")
+                                              ? QStringLiteral("file name")
+                                              : QStringLiteral("value")));
             v->second(arg, QString::fromLocal8Bit(raw));
         } else {
-            throw UsageError(QStringLiteral("unknown option '%1'").arg(arg));
+            throw UsageError(QStringLiteral("unknown option '%1'").arg(shownValue(arg)));
         }
     }
 

@@ -69,7 +69,11 @@ enum ExitStatus
     kNothingToPrint = 3,
 };
 
-// A name fit for messages.
+// A value the user typed, fit for a message: control and format characters escaped (\n,
+// \x1b, \u202e), and cut after `limit` characters with "…", so that no input can clear the
+// terminal, hide text or flood it.
+QString shownValue(const QString& value, int limit = 80);
+// A name fit for messages: escaped as shownValue() does, a very long one cut in its middle.
 QString displayName(const QByteArray& nativeName);
 
 QString reportUsage();

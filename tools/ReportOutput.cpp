@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace finctb::tools {
@@ -28,8 +29,12 @@ struct Identity
 
 Identity identityOf(const QByteArray& path)
 {
-    const QByteArray target = core::ReplacingFile::finalTarget(path);
     struct stat node;
+    // What exists is known by its node, whatever the way to it (/dev/stdout and
+    // /proc/self/fd/1 lead to the process's standard output, a pipe included).
+    if (::stat(path.constData(), &node) == 0)
+        return {node.st_dev, node.st_ino, {}};
+    const QByteArray target = core::ReplacingFile::finalTarget(path);
     if (::stat(target.constData(), &node) == 0)
         return {node.st_dev, node.st_ino, {}};
     const qsizetype slash = target.lastIndexOf('/');
@@ -37,6 +42,16 @@ Identity identityOf(const QByteArray& path)
     if (::stat(folder.constData(), &node) == 0)
         return {node.st_dev, node.st_ino, target.mid(slash + 1)};
     return {0, 0, target}; // the folder is missing: opening it fails later anyway
+}
+
+// "-": what the process's standard output is (a file the shell opened for `> out`, a
+// pipe, a terminal), so that a named output that is the same file is found.
+Identity standardOutput()
+{
+    struct stat node;
+    if (::fstat(STDOUT_FILENO, &node) == 0)
+        return {node.st_dev, node.st_ino, {}};
+    return {0, 0, "-"};
 }
 
 QString optionOf(const ReportOptions& options, const QByteArray* path)
@@ -94,33 +109,41 @@ void checkDistinctOutputs(const ReportOptions& options)
             continue;
         Identity identity;
         try {
-            identity = *path == "-" ? Identity{0, 0, "-"} : identityOf(*path);
+            identity = *path == "-" ? standardOutput() : identityOf(*path);
         } catch (const core::FileError& e) {
             throw UsageError(
                 QStringLiteral("cannot write %1: %2").arg(displayName(*path), e.reason()));
         }
-        for (const auto& [other, otherIdentity] : std::as_const(seen))
-            if (otherIdentity == identity)
-                throw UsageError(QStringLiteral("%1 and %2 name the same file (%3)")
-                                     .arg(optionOf(options, other), optionOf(options, path),
-                                          displayName(*path)));
+        for (const auto& [other, otherIdentity] : std::as_const(seen)) {
+            if (!(otherIdentity == identity))
+                continue;
+            // "-" and a name: say which file standard output is.
+            const QByteArray* named = *path == "-" ? other : path;
+            throw UsageError(
+                QStringLiteral("%1 and %2 name the same file (%3)")
+                    .arg(optionOf(options, other), optionOf(options, path),
+                         *named != "-" && (*path == "-" || *other == "-")
+                             ? displayName(*named) + QStringLiteral(" is standard output")
+                             : displayName(*path)));
+        }
         seen.append({path, identity});
     }
 }
 
-core::ReplacingFile OutputFile::open(const QByteArray& path)
+core::ReplacingFile OutputFile::open(const QByteArray& path, core::ReplacingFile::Waiter waiter)
 {
     struct stat node;
     if (path != "-" && ::stat(path.constData(), &node) == 0 && S_ISDIR(node.st_mode))
         throw UsageError(QStringLiteral("cannot write %1: it is a folder").arg(displayName(path)));
     try {
-        return core::ReplacingFile(core::ReplacingFile::NativeName{path});
+        return core::ReplacingFile(core::ReplacingFile::NativeName{path}, std::move(waiter));
     } catch (const core::FileError& e) {
         throw UsageError(QStringLiteral("cannot write %1: %2").arg(displayName(path), e.reason()));
     }
 }
 
-OutputFile::OutputFile(const QByteArray& nativePath) : path_(nativePath), file_(open(nativePath))
+OutputFile::OutputFile(const QByteArray& nativePath, core::ReplacingFile::Waiter waiter)
+    : path_(nativePath), file_(open(nativePath, std::move(waiter)))
 {
     file_.deferPublishing();
 }

@@ -33,10 +33,13 @@ void checkDistinctOutputs(const ReportOptions& options);
 // complete: a failed run leaves an earlier file of that name as it was. Devices, named pipes
 // and "-" (standard output) are written straight into. Outputs are written in full first and
 // put in place together by publish(), so that a run stopped on the way changes none of them.
+//
+// A named pipe or a device is opened and written with `waiter` for the waits (a pipe without
+// a reader, a full pipe): the run stays stoppable by its signals and bounded by --timeout.
 class OutputFile
 {
 public:
-    explicit OutputFile(const QByteArray& nativePath);
+    explicit OutputFile(const QByteArray& nativePath, core::ReplacingFile::Waiter waiter = {});
     core::ReplacingFile& file() { return file_; }
     const QByteArray& path() const { return path_; }
     // Runs write on the file; a failure reads "cannot write PATH: reason" (Error).
@@ -45,7 +48,7 @@ public:
     void publish();
 
 private:
-    static core::ReplacingFile open(const QByteArray& path);
+    static core::ReplacingFile open(const QByteArray& path, core::ReplacingFile::Waiter waiter);
     QByteArray path_;
     core::ReplacingFile file_;
 };

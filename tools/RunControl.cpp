@@ -147,4 +147,23 @@ bool RunControl::awaitSocket(int socket, short events, Clock::time_point deadlin
     }
 }
 
+bool RunControl::awaitOutput(int descriptor, Clock::time_point deadline)
+{
+    checkpoint();
+    if (Clock::now() >= deadline)
+        return false;
+    const Clock::time_point until =
+        descriptor < 0 ? std::min(deadline, Clock::now() + std::chrono::milliseconds(100))
+                       : deadline;
+    pollfd watched[2] = {{descriptor_, POLLIN, 0}, {descriptor, POLLOUT, 0}};
+    int ready;
+    do
+        ready = ::poll(watched, descriptor < 0 ? 1 : 2, pollMilliseconds(until));
+    while (ready < 0 && errno == EINTR);
+    checkpoint();
+    if (descriptor < 0)
+        return Clock::now() < deadline;
+    return ready != 0; // writable, or an error the next write reports
+}
+
 } // namespace finctb::tools

@@ -49,6 +49,11 @@ public:
     // Waits until socket is ready for events (a connection being made), at most until
     // deadline; false when the deadline passed. Throws Interrupted on a signal.
     bool awaitSocket(int socket, short events, std::chrono::steady_clock::time_point deadline);
+    // Waits for an output written straight into (core::ReplacingFile::Waiter): with -1, a
+    // named pipe that nobody reads yet, a tenth of a second before the next try; else until
+    // the descriptor takes bytes again. False once deadline has passed; throws Interrupted on
+    // a signal, so that a pipe never holds a run up beyond the stopping signals.
+    bool awaitOutput(int descriptor, std::chrono::steady_clock::time_point deadline);
 
 private:
     void readSignals();

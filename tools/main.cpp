@@ -97,7 +97,39 @@ void limitStatements(db::Connection& connection, int seconds)
 
 void fail(const QString& message)
 {
-    std::fprintf(stderr, "finctb-report: %s\n", message.simplified().toLocal8Bit().constData());
+    // Whatever a message echoes (a value, a file name, the server's or libpq's words) reaches
+    // the terminal with its control characters escaped, and never as a flood: the values the
+    // tool names itself are cut shorter (shownValue), this is for the echoes of others.
+    constexpr int kLongestMessage = 1000;
+    std::fprintf(
+        stderr, "finctb-report: %s\n",
+        tools::shownValue(message.simplified(), kLongestMessage).toLocal8Bit().constData());
+}
+
+// How an output written straight into waits (a named pipe, a device): stoppable by the
+// signals; with --timeout, a pipe that nobody opens for reading, or that takes nothing, for
+// that long fails the run.
+core::ReplacingFile::Waiter outputWaiter(tools::RunControl& control, const QByteArray& path,
+                                         int timeoutSeconds)
+{
+    using Clock = std::chrono::steady_clock;
+    auto opening = std::make_shared<Clock::time_point>(Clock::time_point::min());
+    return [&control, path, timeoutSeconds, opening](int descriptor) {
+        const auto limit = [&](Clock::time_point from) {
+            return timeoutSeconds > 0 ? from + std::chrono::seconds(timeoutSeconds)
+                                      : Clock::time_point::max();
+        };
+        if (descriptor < 0 && *opening == Clock::time_point::min())
+            *opening = Clock::now();
+        if (control.awaitOutput(descriptor, descriptor < 0 ? limit(*opening) : limit(Clock::now())))
+            return;
+        throw Error(
+            descriptor < 0
+                ? QStringLiteral("nobody opened %1 for reading within --timeout %2 s")
+                      .arg(tools::displayName(path))
+                      .arg(timeoutSeconds)
+                : QStringLiteral("its reader took nothing for --timeout %1 s").arg(timeoutSeconds));
+    };
 }
 
 int stopped(int signal)
@@ -147,15 +179,23 @@ int main(int argc, char** argv)
     std::optional<tools::OutputFile> pdfOutput;
     try {
         tools::checkDistinctOutputs(options);
+        const auto waiter = [&](const QByteArray& path) {
+            return outputWaiter(control, path, options.timeoutSeconds);
+        };
         if (!options.csvPath.isEmpty())
-            csvOutput.emplace(options.csvPath);
+            csvOutput.emplace(options.csvPath, waiter(options.csvPath));
         if (!options.xlsxPath.isEmpty())
-            xlsxOutput.emplace(options.xlsxPath);
+            xlsxOutput.emplace(options.xlsxPath, waiter(options.xlsxPath));
         if (!options.pdfPath.isEmpty())
-            pdfOutput.emplace(options.pdfPath);
+            pdfOutput.emplace(options.pdfPath, waiter(options.pdfPath));
     } catch (const tools::UsageError& e) {
         fail(QString::fromUtf8(e.what()));
         return tools::kRefused;
+    } catch (const tools::Interrupted& e) {
+        return stopped(e.signal);
+    } catch (const Error& e) {
+        fail(e.message());
+        return tools::kFailed;
     }
 
     // Each statement is cut short by the server at the limit; a server that says nothing for
@@ -172,8 +212,10 @@ int main(int argc, char** argv)
     }
     if (PQstatus(handle.get()) != CONNECTION_OK) {
         const QString reason = QString::fromLocal8Bit(PQerrorMessage(handle.get())).trimmed();
+        // libpq's reason may echo a value of --db (an unknown option, a host name) whole.
         fail(QStringLiteral("cannot connect to the database: ") +
-             (reason.isEmpty() ? QStringLiteral("timeout expired") : reason));
+             (reason.isEmpty() ? QStringLiteral("timeout expired")
+                               : tools::shownValue(reason.simplified(), 300)));
         return tools::kFailed;
     }
 
@@ -316,7 +358,13 @@ int main(int argc, char** argv)
     } catch (const db::DbError& e) {
         if (const int signal = control.signal())
             return stopped(signal);
-        if (e.sqlState() == QLatin1String("57014") && options.timeoutSeconds > 0)
+        if (e.sqlState() == QLatin1String("25006"))
+            fail(QStringLiteral("the database server only reads (read_only_sql_transaction): "
+                                "the comparison writes its key sets (the branches, accounts "
+                                "and kinds it selects) and cannot run on a read-only server "
+                                "or a standby: use the primary server, with a user that may "
+                                "write the key-set table"));
+        else if (e.sqlState() == QLatin1String("57014") && options.timeoutSeconds > 0)
             fail(QStringLiteral("a statement ran longer than --timeout %1 s and was cancelled "
                                 "by the server")
                      .arg(options.timeoutSeconds));

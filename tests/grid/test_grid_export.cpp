@@ -82,6 +82,8 @@ private slots:
     void bandedExportReadsOnItsOwn();
     void proposedFileName_data();
     void proposedFileName();
+    void formulaLikeTextsStayTexts_data() { exportReadsBack_data(); }
+    void formulaLikeTextsStayTexts();
 };
 
 void TestGridExport::exportReadsBack_data()
@@ -485,6 +487,38 @@ void TestGridExport::proposedFileName()
     QFETCH(QDate, to);
     QFETCH(QString, name);
     QCOMPARE(dbutil::proposedFileName("Conciliacao", company, from, to, "xlsx"), name);
+}
+
+// A text of the database that a spreadsheet program would take for a formula is exported as
+// a text cell, as it is, in both formats.
+void TestGridExport::formulaLikeTextsStayTexts()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, legacy);
+    test::ScopedScriptedDialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(fileName);
+    const QStringList texts{QStringLiteral("=HYPERLINK(\"http://example.com/\",\"clique\")"),
+                            QStringLiteral("+55 11 5555-0000"), QStringLiteral("-2+3"),
+                            QStringLiteral("@SUM(A1:A2)"), QStringLiteral("\t=1+1")};
+    BandedGrid grid;
+    grid.setColumns({{"code", "Código", "CODIGO", 0, 0, 50},
+                     {"name", "Razão Social", "RAZAO_SOCIAL", 0, 1, 120}});
+    auto source = std::make_unique<grid::TableSource>(QStringList{"CODIGO", "RAZAO_SOCIAL"});
+    for (int r = 0; r < texts.size(); ++r)
+        source->addRow({qint64(r), texts[r]});
+    grid.setSource(std::move(source));
+
+    templates::ExportaGridExcel(grid, path);
+
+    const auto sheets = legacy ? test::readXls(path) : test::readXlsx(path);
+    QCOMPARE(sheets.size(), size_t(1));
+    for (int viewRow = 0; viewRow < grid.rowCount(); ++viewRow) {
+        const auto found = sheets[0].cells.find({viewRow + 1, 1});
+        QVERIFY(found != sheets[0].cells.end());
+        QCOMPARE(test::describe(found->second),
+                 test::describe({Cell::Text, texts[grid.sourceRow(viewRow)]}));
+    }
 }
 
 QTEST_MAIN(TestGridExport)

@@ -82,6 +82,8 @@ private slots:
     void refusals_data();
     void refusals();
     void libraryErrorsCarryTheirText();
+    void formulaLikeTextsStayTexts_data() { cellsReadBack_data(); }
+    void formulaLikeTextsStayTexts();
 
 private:
     QTemporaryDir dir_;
@@ -329,6 +331,38 @@ void TestSheet::libraryErrorsCarryTheirText()
                                       .arg(path));
         }
     }
+}
+
+// A text from the database that a spreadsheet program would take for a formula (a leading
+// =, +, -, @ or tab) is written as a text cell, as it is: neither writer has a way to write
+// a formula, and the .xlsx reader would see its <f> element.
+void TestSheet::formulaLikeTextsStayTexts()
+{
+    QFETCH(Kind, kind);
+    const QString path =
+        dir_.filePath(QStringLiteral("formulas") + QTest::currentDataTag() + suffix(kind));
+    const QStringList texts{QStringLiteral("=HYPERLINK(\"http://example.com/\",\"clique\")"),
+                            QStringLiteral("=1+1"),
+                            QStringLiteral("+55 11 5555-0000"),
+                            QStringLiteral("-2+3"),
+                            QStringLiteral("@SUM(A1:A2)"),
+                            QStringLiteral("\t=1+1"),
+                            QStringLiteral("\r=1+1")};
+    SheetContents expected{QStringLiteral("Textos"), {}};
+    {
+        auto writer = makeWriter(kind, path);
+        writer->addSheet(expected.name);
+        for (int r = 0; r < texts.size(); ++r) {
+            writer->writeText(r, 0, texts[r]);
+            writer->writeValue(r, 1, texts[r]);
+            expected.cells[{r, 0}] = {Cell::Text, texts[r]};
+            expected.cells[{r, 1}] = {Cell::Text, texts[r]};
+        }
+        writer->close();
+    }
+    const std::vector<SheetContents> sheets = readBack(kind, path);
+    QCOMPARE(int(sheets.size()), 1);
+    compareSheet(sheets[0], expected);
 }
 
 QTEST_GUILESS_MAIN(TestSheet)

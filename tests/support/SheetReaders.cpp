@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace finctb::test {
 
 QString describe(const Cell& cell)
 {
-    static const char* kinds[] = {"text", "number", "date", "date-time"};
+    static const char* kinds[] = {"text", "number", "date", "date-time", "formula"};
     return QStringLiteral("%1 %2").arg(QLatin1String(kinds[cell.kind]), cell.value.toString());
 }
 
@@ -327,6 +328,25 @@ QList<QStringList> parseCsv(const QByteArray& bytes, QChar separator)
     return records;
 }
 
+namespace {
+
+// A control character in a text is written "_xHHHH_" (ST_Xstring), as a spreadsheet program
+// reads it back.
+QString unescaped(QString text)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QRegularExpressionMatch m;
+    qsizetype from = 0;
+    while ((m = escape.match(text, from)).hasMatch()) {
+        const QChar c(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        text.replace(m.capturedStart(), m.capturedLength(), c);
+        from = m.capturedStart() + 1;
+    }
+    return text;
+}
+
+} // namespace
+
 std::vector<SheetContents> readXlsx(const QString& path)
 {
     std::vector<SheetContents> result;
@@ -350,7 +370,7 @@ std::vector<SheetContents> readXlsx(const QString& path)
                 if (xml.isStartElement() && xml.name() == u"si")
                     shared.append(QString());
                 else if (xml.isStartElement() && xml.name() == u"t")
-                    shared.last() += xml.readElementText();
+                    shared.last() += unescaped(xml.readElementText());
             }
         }
     }
@@ -378,6 +398,7 @@ std::vector<SheetContents> readXlsx(const QString& path)
         std::pair<int, int> at;
         QString type;
         int style = 0;
+        bool formula = false;
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement())
@@ -386,13 +407,20 @@ std::vector<SheetContents> readXlsx(const QString& path)
                 at = cellRef(xml.attributes().value(QLatin1String("r")));
                 type = xml.attributes().value(QLatin1String("t")).toString();
                 style = xml.attributes().value(QLatin1String("s")).toInt();
+                formula = false;
+            } else if (xml.name() == u"f") {
+                // A formula, whatever its cached value says.
+                formula = true;
+                result[s].cells[at] = {Cell::Formula, xml.readElementText()};
+            } else if (formula) {
+                continue;
             } else if (xml.name() == u"v" || xml.name() == u"t") {
                 const QString text = xml.readElementText();
                 Cell cell;
                 if (type == u"s") {
                     cell = {Cell::Text, shared.value(text.toInt())};
                 } else if (type == u"inlineStr" || type == u"str") {
-                    cell = {Cell::Text, text};
+                    cell = {Cell::Text, unescaped(text)};
                 } else {
                     const double number = text.toDouble();
                     const QString code = numberFormats[cellFormats.at(size_t(style))];

@@ -17,10 +17,11 @@ struct Cell
         Text,
         Number,
         Date,
-        DateTime
+        DateTime,
+        Formula // a cell a spreadsheet program computes; the value is the formula's text
     };
     Kind kind = Text;
-    QVariant value; // QString, double, QDate or QDateTime
+    QVariant value; // QString, double, QDate, QDateTime, or the formula (QString)
 
     bool operator==(const Cell&) const = default;
 };

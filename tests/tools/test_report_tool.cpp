@@ -18,14 +18,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <libpq-fe.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -47,11 +51,14 @@ struct ToolRun
 };
 
 // Runs the tool; with fileLimitKiB > 0 under that limit on the size of the files it writes
-// (writes beyond it fail as on a full disk), and with the environment changes given.
+// (writes beyond it fail as on a full disk), with the environment changes given, and with
+// stdoutFile its standard output appended to that file.
 ToolRun runTool(const QStringList& arguments, int fileLimitKiB = 0,
-                const QStringList& environment = {})
+                const QStringList& environment = {}, const QString& stdoutFile = {})
 {
     QProcess p;
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile, QIODevice::Append);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& assignment : environment)
         env.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
@@ -304,6 +311,15 @@ private slots:
     void timeoutEndsAStalledRun();
     void detailOfASharedCode_data();
     void detailOfASharedCode();
+    void namedPipeWithoutReader_data();
+    void namedPipeWithoutReader();
+    void pipeNobodyReads_data();
+    void pipeNobodyReads();
+    void longFileNames_data();
+    void longFileNames();
+    void killedRunLeftoverIsRemoved_data();
+    void killedRunLeftoverIsRemoved();
+    void formulaLikeTexts();
 
 private:
     // One database with the demo data for the tests that only read it.
@@ -317,6 +333,15 @@ private:
     SharedWorld refusalWorld_;
     SharedWorld targetWorld_;
     SharedWorld encodingWorld_;
+    SharedWorld fileWorld_;
+    // A small comparison for the tests of file names.
+    const TestDatabase& fileWorld()
+    {
+        return fileWorld_.get([](HostWorld& w) {
+            w.client(7, QStringLiteral("CLIENTE SETE"));
+            w.receivable({{"codigo_cliente", 7}});
+        });
+    }
 };
 
 void TestReportTool::options_data()
@@ -374,8 +399,15 @@ void TestReportTool::options()
     QFETCH(QStringList, extra);
     QFETCH(QString, field);
     QFETCH(QVariant, value);
+    // An option is given once: extra's --from or --to stands for the base arguments' one.
+    QStringList arguments = baseArguments("dbname=x");
+    for (qsizetype i = 0; i + 1 < arguments.size();)
+        if (extra.contains(arguments[i]))
+            arguments.remove(i, 2);
+        else
+            i += 2;
     const ReportOptions o =
-        tools::parseReportOptions(baseArguments("dbname=x") + extra + QStringList{"--csv", "-"});
+        tools::parseReportOptions(arguments + extra + QStringList{"--csv", "-"});
     const balance::BalanceParameters& p = o.parameters;
     const QVariantMap actual{{"dataInicial", p.dataInicial},
                              {"dataFinal", p.dataFinal},
@@ -548,8 +580,8 @@ void TestReportTool::writesTheDetail()
     QFile before(xlsx);
     QVERIFY(before.open(QIODevice::ReadOnly));
     const QByteArray workbook = before.readAll();
-    const QStringList broken{"--db", TestDatabase::serverConninfo() + " dbname=postgres"};
-    const ToolRun failed = runTool(baseArguments(database.conninfo()) + broken + detail);
+    const ToolRun failed =
+        runTool(baseArguments(TestDatabase::serverConninfo() + " dbname=postgres") + detail);
     QCOMPARE(failed.exitCode, 1);
     QVERIFY2(failed.err.contains("database error"), failed.err.constData());
     QCOMPARE(readCsv(csv).size(), 3);
@@ -773,6 +805,45 @@ void TestReportTool::refusedInput_data()
         << "--entity 999 names no client or supplier";
     QTest::newRow("timeout of no time") << ok + QStringList{"--timeout", "0"} + csv << 2
                                         << "--timeout: '0' is not a number of seconds";
+    // A value is echoed cut short and with its control characters escaped.
+    QStringList escaped = ok;
+    escaped[3] = QStringLiteral("1\x1b[2J");
+    QTest::newRow("escape sequence in a value")
+        << escaped + csv << 2 << "--company: '1\\x1b[2J' is not a whole number";
+    QStringList overlong = ok;
+    overlong[3] = QString(10000, u'9');
+    QTest::newRow("overlong value")
+        << overlong + csv << 2 << "--company: '" + QString(79, u'9') + "…' is not a whole number";
+    QTest::newRow("overlong unknown option")
+        << ok + QStringList{"--" + QString(10000, u'x')} + csv << 2
+        << "unknown option '--" + QString(77, u'x') + "…'";
+    QTest::newRow("overlong value libpq echoes")
+        << QStringList{"--db",       "host=" + QString(10000, u'h') + " connect_timeout=2",
+                       "--company",  "1",
+                       "--branches", "0",
+                       "--from",     "2024-03-01",
+                       "--to",       "2024-03-31"} +
+               csv
+        << 1 << "cannot connect to the database: ";
+    QTest::newRow("escape sequence in a file name")
+        << server + QStringList{"--csv", "@DIR@/missing/\x1b]0;title\x07out.csv"} << 2
+        << "cannot write @DIR@/missing/\\x1b]0;title\\x07out.csv";
+    // Decided rather than left by accident.
+    QTest::newRow("output named like an option")
+        << ok + QStringList{"--csv", "--no-clients"} << 2
+        << "--csv: '--no-clients' is an option, not a file name";
+    QTest::newRow("option given twice")
+        << ok + csv + QStringList{"--company", "2"} << 2 << "--company is given twice";
+    QTest::newRow("switch given twice") << ok + csv + QStringList{"--no-clients", "--no-clients"}
+                                        << 2 << "--no-clients is given twice";
+    QTest::newRow("output given twice")
+        << ok + csv + QStringList{"--csv", "@DIR@/other.csv"} << 2 << "--csv is given twice";
+    QStringList readOnly = ok;
+    readOnly[1] = db + " options='-c default_transaction_read_only=on'";
+    QTest::newRow("read-only server")
+        << readOnly + csv << 1
+        << "the database server only reads (read_only_sql_transaction): the comparison writes "
+           "its key sets";
 }
 
 void TestReportTool::refusedInput()
@@ -793,9 +864,13 @@ void TestReportTool::refusedInput()
     }
     message.replace("@DIR@", dir.path());
     const ToolRun run = runTool(arguments);
+    QFile::remove(QStringLiteral("--no-clients")); // what a run before the refusal wrote
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+    // No control character of the input reaches the terminal, nor a value of any length.
+    QVERIFY2(!run.err.contains('\x1b') && !run.err.contains('\x07'), run.err.constData());
+    QVERIFY2(run.err.size() < 600, run.err.left(600).constData());
     QCOMPARE(filesIn(dir), QStringList());
     QVERIFY(run.out.isEmpty());
 }
@@ -997,6 +1072,11 @@ void TestReportTool::helpTellsPasswordFilesAndTheScript()
     QVERIFY2(run.out.contains("--print-statement") && run.out.contains("--explain"),
              run.out.constData());
     QVERIFY2(run.out.contains("--kind C|F"), run.out.constData());
+    // The decisions a user would otherwise find out by accident.
+    QVERIFY2(run.out.contains("--entity 0"), run.out.constData());
+    QVERIFY2(run.out.contains("given twice"), run.out.constData());
+    QVERIFY2(run.out.contains("read-only"), run.out.constData());
+    QVERIFY2(run.out.contains("formula"), run.out.constData());
 }
 
 void TestReportTool::printedScriptRunsInPsql_data()
@@ -1210,18 +1290,26 @@ void TestReportTool::outputsNamingOneFile_data()
 {
     QTest::addColumn<QStringList>("outputs"); // @DIR@: the test's folder
     QTest::addColumn<QString>("link");        // made first: "NAME -> TARGET", "" for none
+    QTest::addColumn<bool>("stdoutToOut");    // standard output appended to @DIR@/out
     QTest::newRow("csv and pdf, one name")
-        << QStringList{"--csv", "@DIR@/out", "--pdf", "@DIR@/out"} << "";
+        << QStringList{"--csv", "@DIR@/out", "--pdf", "@DIR@/out"} << "" << false;
     QTest::newRow("csv and xlsx, spelled apart")
-        << QStringList{"--csv", "@DIR@/out", "--xlsx", "@DIR@/./out"} << "";
+        << QStringList{"--csv", "@DIR@/out", "--xlsx", "@DIR@/./out"} << "" << false;
     QTest::newRow("pdf through a link to the csv")
-        << QStringList{"--csv", "@DIR@/out", "--pdf", "@DIR@/link"} << "link -> out";
+        << QStringList{"--csv", "@DIR@/out", "--pdf", "@DIR@/link"} << "link -> out" << false;
     QTest::newRow("xlsx through a dangling link to the pdf")
-        << QStringList{"--pdf", "@DIR@/novo.pdf", "--xlsx", "@DIR@/link"} << "link -> novo.pdf";
+        << QStringList{"--pdf", "@DIR@/novo.pdf", "--xlsx", "@DIR@/link"} << "link -> novo.pdf"
+        << false;
     QTest::newRow("through a linked folder")
-        << QStringList{"--csv", "@DIR@/out", "--xlsx", "@DIR@/pasta/out"} << "pasta -> .";
+        << QStringList{"--csv", "@DIR@/out", "--xlsx", "@DIR@/pasta/out"} << "pasta -> ." << false;
     QTest::newRow("csv and pdf, both standard output")
-        << QStringList{"--csv", "-", "--pdf", "-"} << "";
+        << QStringList{"--csv", "-", "--pdf", "-"} << "" << false;
+    QTest::newRow("standard output redirected to the csv")
+        << QStringList{"--csv", "@DIR@/out", "--pdf", "-"} << "" << true;
+    QTest::newRow("/dev/stdout and standard output, a pipe")
+        << QStringList{"--csv", "/dev/stdout", "--pdf", "-"} << "" << false;
+    QTest::newRow("/dev/stdout and standard output, a file")
+        << QStringList{"--pdf", "-", "--csv", "/dev/stdout"} << "" << true;
 }
 
 // Two outputs that end in one file are refused before the statement runs, and the file that
@@ -1230,6 +1318,7 @@ void TestReportTool::outputsNamingOneFile()
 {
     QFETCH(QStringList, outputs);
     QFETCH(QString, link);
+    QFETCH(bool, stdoutToOut);
     QTemporaryDir dir;
     const QString old = dir.filePath("out");
     QFile file(old);
@@ -1244,7 +1333,8 @@ void TestReportTool::outputsNamingOneFile()
         o.replace("@DIR@", dir.path());
     // The database is never reached: the refusal comes first.
     const ToolRun run =
-        runTool(baseArguments("host=/nonexistent-dir port=1 connect_timeout=1") + outputs);
+        runTool(baseArguments("host=/nonexistent-dir port=1 connect_timeout=1") + outputs, 0, {},
+                stdoutToOut ? old : QString());
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains("name the same file") && run.err.count('\n') == 1,
              run.err.constData());
@@ -1555,6 +1645,298 @@ void TestReportTool::detailOfASharedCode()
     std::sort(records.begin() + 1, records.end());
     std::sort(printed.begin() + 1, printed.end());
     QCOMPARE(printed, records);
+}
+
+void TestReportTool::namedPipeWithoutReader_data()
+{
+    QTest::addColumn<int>("signal"); // 0: none, --timeout 3 ends the wait
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 143 << "stopped by SIGTERM";
+    QTest::newRow("SIGINT") << int(SIGINT) << 130 << "stopped by SIGINT";
+    QTest::newRow("SIGHUP") << int(SIGHUP) << 129 << "stopped by SIGHUP";
+    QTest::newRow("--timeout") << 0 << 1
+                               << "nobody opened @DIR@/p.pdf for reading within --timeout 3 s";
+}
+
+// A named pipe nobody reads holds the run up only until a stopping signal or --timeout: the
+// output opened before it (a temporary beside out.csv) goes, and the old file stays.
+void TestReportTool::namedPipeWithoutReader()
+{
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    message.replace("@DIR@", dir.path());
+    const QString pipe = dir.filePath("p.pdf");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString old = dir.filePath("out.csv");
+    QFile file(old);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(kOldBytes) == kOldBytes.size());
+    file.close();
+    QStringList arguments = baseArguments("host=/nonexistent-dir port=1 connect_timeout=1") +
+                            QStringList{"--csv", old, "--pdf", pipe};
+    if (!signal)
+        arguments << "--timeout"
+                  << "3";
+    QProcess tool;
+    tool.start(toolPath(), arguments);
+    QVERIFY(tool.waitForStarted());
+    // The CSV's temporary is there once the tool waits for the pipe's reader.
+    QTRY_COMPARE_WITH_TIMEOUT(filesIn(dir).size(), 3, 10000);
+    // A signal that comes before the wait begins waits for it in the signal descriptor.
+    if (signal)
+        QCOMPARE(::kill(pid_t(tool.processId()), signal), 0);
+    const bool finished = tool.waitForFinished(15000);
+    if (!finished) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    QVERIFY(finished);
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), exitCode);
+    const QByteArray err = tool.readAllStandardError();
+    QVERIFY2(err.count('\n') == 1 && err.contains(message.toUtf8()), err.constData());
+    QCOMPARE(filesIn(dir), (QStringList{"out.csv", "p.pdf"}));
+    QCOMPARE(readFile(old), kOldBytes);
+    struct stat node;
+    QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &node) == 0 && S_ISFIFO(node.st_mode));
+}
+
+void TestReportTool::pipeNobodyReads_data()
+{
+    QTest::addColumn<int>("signal"); // 0: none, --timeout 2 ends the wait
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 143 << "stopped by SIGTERM";
+    QTest::newRow("--timeout") << 0 << 1
+                               << "cannot write @DIR@/p.pdf: its reader took nothing for "
+                                  "--timeout 2 s";
+}
+
+// A reader that opened the pipe and reads nothing holds the run up only until a stopping
+// signal or --timeout.
+void TestReportTool::pipeNobodyReads()
+{
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    message.replace("@DIR@", dir.path());
+    const QString pipe = dir.filePath("p.pdf");
+    const QByteArray encoded = QFile::encodeName(pipe);
+    QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+    const int reader = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+    const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096); // less than the PDF
+    QVERIFY(capacity > 0);
+    QStringList arguments = baseArguments(fileWorld().conninfo()) + QStringList{"--pdf", pipe};
+    if (!signal)
+        arguments << "--timeout"
+                  << "2";
+    QProcess tool;
+    tool.start(toolPath(), arguments);
+    QVERIFY(tool.waitForStarted());
+    if (signal) {
+        // The pipe is full: the tool waits for its reader.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                int queued = 0;
+                return ::ioctl(reader, FIONREAD, &queued) == 0 && queued >= capacity;
+            }(),
+            30000);
+        QCOMPARE(::kill(pid_t(tool.processId()), signal), 0);
+    }
+    const bool finished = tool.waitForFinished(30000);
+    if (!finished) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    QVERIFY(finished);
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), exitCode);
+    const QByteArray err = tool.readAllStandardError();
+    QVERIFY2(err.count('\n') == 1 && err.contains(message.toUtf8()), err.constData());
+    QCOMPARE(filesIn(dir), QStringList{"p.pdf"});
+}
+
+void TestReportTool::longFileNames_data()
+{
+    QTest::addColumn<int>("length"); // of each file's name, in bytes
+    QTest::newRow("241") << 241;
+    QTest::newRow("242") << 242;
+    QTest::newRow("250") << 250;
+    QTest::newRow("255, the most a name holds") << 255;
+}
+
+// Every name the file system takes is a name the tool writes, replacing an old file too; its
+// temporary stays within the file system's limit and goes.
+void TestReportTool::longFileNames()
+{
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    QStringList arguments = baseArguments(fileWorld().conninfo());
+    QStringList names;
+    for (const QString& option :
+         {QStringLiteral("--csv"), QStringLiteral("--xlsx"), QStringLiteral("--pdf")}) {
+        const QString suffix = u'.' + option.mid(2);
+        // Accented letters: two bytes each, so that a cut falls in the middle of one.
+        QString name = QString((length - int(suffix.size())) / 2, u'ã');
+        if ((length - suffix.size()) % 2)
+            name += u'a';
+        name += suffix;
+        QCOMPARE(QFile::encodeName(name).size(), qsizetype(length));
+        names << name;
+        arguments << option << dir.filePath(name);
+    }
+    QFile old(dir.filePath(names[0]));
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kOldBytes) == kOldBytes.size());
+    old.close();
+    const ToolRun run = runTool(arguments);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QStringList sorted = names;
+    sorted.sort();
+    QCOMPARE(filesIn(dir), sorted);
+    QVERIFY(readFile(dir.filePath(names[0])).startsWith("CODIGO"));
+    QVERIFY(readFile(dir.filePath(names[1])).startsWith("PK"));
+    QVERIFY(readFile(dir.filePath(names[2])).startsWith("%PDF"));
+}
+
+void TestReportTool::killedRunLeftoverIsRemoved_data()
+{
+    QTest::addColumn<int>("length"); // of the output's name
+    QTest::newRow("short name") << 7;
+    QTest::newRow("name of 250 bytes") << 250;
+}
+
+// A run killed with SIGKILL leaves its temporary beside the output; the next run of the same
+// output removes it, and nothing else: not another output's, not a file of another shape, not
+// the temporary of a run still writing (which holds a lock on it).
+void TestReportTool::killedRunLeftoverIsRemoved()
+{
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    const QString name = QString(length - 4, u'r') + QStringLiteral(".csv");
+    const QString path = dir.filePath(name);
+    const QString pipe = dir.filePath("p.pdf");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    {
+        QProcess killed;
+        killed.start(toolPath(), baseArguments(fileWorld().conninfo()) +
+                                     QStringList{"--csv", path, "--pdf", pipe});
+        QVERIFY(killed.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(dir).size(), 2, 10000);
+        killed.kill();
+        QVERIFY(killed.waitForFinished(10000));
+    }
+    QStringList leftover = filesIn(dir);
+    leftover.removeOne("p.pdf");
+    QCOMPARE(leftover.size(), 1);
+    QVERIFY2(leftover[0].startsWith(u'.') && leftover[0].endsWith(".tmp"), qPrintable(leftover[0]));
+    QVERIFY(QFile::remove(pipe));
+    // Files of other shapes, and of other names, stay.
+    QStringList others{QStringLiteral(".outro.csv.0123abcd.tmp"),
+                       QStringLiteral(".r.csv.0123abcd.tmp")};
+    if (length < 100)
+        others << name + QStringLiteral(".0123abcd.tmp")
+               << QStringLiteral(".") + name + QStringLiteral(".0123abc.tmp")
+               << QStringLiteral(".") + name + QStringLiteral(".0123abcd.tmp.old")
+               << QStringLiteral(".") + name + QStringLiteral(".0123ABCD.tmp");
+    for (const QString& other : std::as_const(others)) {
+        QFile file(dir.filePath(other));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // The temporary of a run still writing: its name as the killed run's, another number.
+    QString running = leftover[0];
+    running.replace(running.size() - 12, 8, QStringLiteral("fedcba98"));
+    QVERIFY(running != leftover[0]);
+    const int held = ::open(QFile::encodeName(dir.filePath(running)).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    QVERIFY(held >= 0);
+    const auto closeHeld = qScopeGuard([held] { ::close(held); });
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const ToolRun run = runTool(baseArguments(fileWorld().conninfo()) + QStringList{"--csv", path});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QStringList expected = others + QStringList{name, running};
+    expected.sort();
+    QStringList actual = filesIn(dir);
+    actual.sort();
+    QCOMPARE(actual, expected);
+    QVERIFY(readFile(path).startsWith("CODIGO"));
+}
+
+// A text that a spreadsheet program would run as a formula: --csv-excel writes it with a
+// leading apostrophe (shown as text), numbers stay numbers; the machine CSV keeps it as it
+// is; the workbook has it as a text cell, never a formula.
+void TestReportTool::formulaLikeTexts()
+{
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    const QMap<int, QString> names{
+        {7, QStringLiteral("=HYPERLINK(\"http://example.com/\",\"clique\")")},
+        {8, QStringLiteral("@SUM(1+1)")},
+        {9, QStringLiteral("+55 11 5555-0000")},
+        {10, QStringLiteral("-2+3")},
+        {11, QStringLiteral("\tTAB")},
+        {12, QStringLiteral("\r=1+1")},
+        {13, QStringLiteral("COMÉRCIO = IGUAL")}};
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        w.client(it.key(), it.value());
+        w.receivable({{"codigo_cliente", it.key()}, {"valor", 10 * it.key()}});
+    }
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.csv"), excel = dir.filePath("excel.csv"),
+                  xlsx = dir.filePath("out.xlsx");
+    ToolRun run =
+        runTool(baseArguments(database.conninfo()) + QStringList{"--csv", plain, "--xlsx", xlsx});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    run = runTool(baseArguments(database.conninfo()) + QStringList{"--csv", excel, "--csv-excel"});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+
+    const QList<QStringList> machine = readCsv(plain);
+    QByteArray excelBytes = readFile(excel);
+    QVERIFY(excelBytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY2(excelBytes.contains(";\"'=HYPERLINK(\"\"http://example.com/\"\",\"\"clique\"\")\";"),
+             excelBytes.constData());
+    const QList<QStringList> spreadsheet = parseCsv(excelBytes.mid(3), u';');
+    QCOMPARE(spreadsheet.size(), machine.size());
+    const qsizetype nameAt = machine[0].indexOf("RAZAO_SOCIAL");
+    QVERIFY(nameAt >= 0);
+    int seen = 0;
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    int numbers = 0;
+    for (qsizetype r = 1; r < machine.size(); ++r) {
+        const int code = machine[r][0].toInt();
+        if (!names.contains(code))
+            continue;
+        ++seen;
+        const QString& name = names[code];
+        QCOMPARE(machine[r][nameAt], name);
+        const bool risky = QStringLiteral("=+-@\t\r").contains(name[0]);
+        QCOMPARE(spreadsheet[r][nameAt], risky ? u'\'' + name : name);
+        // Numbers, negative ones included, stay numbers.
+        for (qsizetype c = 0; c < machine[r].size(); ++c)
+            if (number.match(machine[r][c]).hasMatch()) {
+                QCOMPARE(spreadsheet[r][c], QString(machine[r][c]).replace(u'.', u','));
+                numbers += machine[r][c].startsWith(u'-') ? 1 : 0;
+            }
+    }
+    QCOMPARE(seen, int(names.size()));
+    QVERIFY(numbers > 0); // the differences of rows without a posting
+    // The workbook: the name column as text.
+    const std::vector<SheetContents> sheets = readXlsx(xlsx);
+    QSet<QString> texts;
+    for (const auto& [position, cell] : sheets[0].cells) {
+        QVERIFY2(cell.kind != Cell::Formula, qPrintable(describe(cell)));
+        if (position.second == 1 && cell.kind == Cell::Text)
+            texts.insert(cell.value.toString());
+    }
+    for (const QString& name : names)
+        QVERIFY2(texts.contains(name), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestReportTool)

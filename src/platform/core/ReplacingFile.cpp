@@ -1,11 +1,15 @@
 #include "platform/core/ReplacingFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -76,6 +80,66 @@ QByteArray folderOf(const QByteArray& path)
     return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
+// "." NAME "." then 8 hexadecimal digits and ".tmp": the bytes a temporary adds to a name.
+constexpr qsizetype kTemporaryExtra = 1 + 1 + 8 + 4;
+
+// What the temporaries of the target `name` in `folder` start with: ".NAME.", or for a name
+// too long for that, ".CUT~HASH." within the file system's limit on a name's length.
+QByteArray temporaryStem(const QByteArray& folder, const QByteArray& name)
+{
+    long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = NAME_MAX;
+    if (name.size() + kTemporaryExtra <= limit)
+        return '.' + name + '.';
+    const QByteArray hash =
+        QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(8);
+    qsizetype keep = qMax<qsizetype>(0, limit - kTemporaryExtra - 1 - hash.size());
+    while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80) // not inside a UTF-8 character
+        --keep;
+    return '.' + name.left(keep) + '~' + hash + '.';
+}
+
+bool isTemporaryOf(const char* entry, const QByteArray& stem)
+{
+    const qsizetype length = qsizetype(std::strlen(entry));
+    if (length != stem.size() + 8 + 4 || std::strncmp(entry, stem.constData(), size_t(stem.size())))
+        return false;
+    for (qsizetype i = stem.size(); i < stem.size() + 8; ++i)
+        if (!((entry[i] >= '0' && entry[i] <= '9') || (entry[i] >= 'a' && entry[i] <= 'f')))
+            return false;
+    return std::strcmp(entry + stem.size() + 8, ".tmp") == 0;
+}
+
+// Removes the temporaries of this target that a killed process left: files of the
+// temporary's own pattern, regular, the user's own, that nobody holds locked. Nothing else
+// is touched; a failure only leaves the file.
+void removeLeftovers(const QByteArray& folder, const QByteArray& stem)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const QByteArray prefix = folder == "/" ? QByteArray("/") : folder + '/';
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryOf(entry->d_name, stem))
+            continue;
+        const QByteArray path = prefix + entry->d_name;
+        struct stat named;
+        if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode) ||
+            named.st_uid != ::geteuid())
+            continue;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 QByteArray absoluteName(const QByteArray& path)
 {
     if (path.startsWith('/'))
@@ -110,9 +174,74 @@ ReplacingFile::ReplacingFile(const QString& target)
     open(target == QLatin1String("-") ? QByteArray("-") : QFile::encodeName(target));
 }
 
-ReplacingFile::ReplacingFile(const NativeName& target)
+ReplacingFile::ReplacingFile(const NativeName& target, Waiter waiter) : waiter_(std::move(waiter))
 {
     open(target.bytes);
+}
+
+void ReplacingFile::openStraight(const QByteArray& target)
+{
+    if (!waiter_) {
+        fd_ = ::open(target.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0)
+            fail(errno);
+        return;
+    }
+    // Without a reader a named pipe is not opened at all (ENXIO) rather than waited for in
+    // open(), where nothing but a reader ends the wait.
+    for (;;) {
+        fd_ = ::open(target.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ >= 0)
+            return;
+        if (errno == EINTR)
+            continue;
+        if (errno != ENXIO)
+            fail(errno);
+        waiter_(-1);
+    }
+}
+
+void ReplacingFile::createTemporary(const QByteArray& folder, const QByteArray& name)
+{
+    const QByteArray stem = temporaryStem(folder, name);
+    removeLeftovers(folder, stem);
+    const QByteArray prefix = (folder == "/" ? QByteArray() : folder) + '/' + stem;
+    // Created with 0666 so that the process's umask gives a new file its usual permissions.
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray candidate =
+            prefix +
+            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') +
+            ".tmp";
+        fd_ = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            if (errno != EEXIST || attempt == 100)
+                fail(errno);
+            continue;
+        }
+        // Locked, on a descriptor of its own that outlives the writing one, so that another
+        // run's removeLeftovers() leaves it alone. Where the file system has no locks it goes
+        // unlocked (and no leftover there is ever taken for one). One that another run took
+        // for a leftover between its creation and the lock is left to that run to remove.
+        lock_ = ::dup(fd_);
+        if (lock_ < 0) {
+            const int error = errno;
+            ::close(std::exchange(fd_, -1));
+            ::unlink(candidate.constData());
+            fail(error);
+        }
+        if (::flock(lock_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
+            struct stat created, named;
+            if (::fstat(fd_, &created) == 0 && ::stat(candidate.constData(), &named) == 0 &&
+                named.st_dev == created.st_dev && named.st_ino == created.st_ino) {
+                temporary_ = candidate;
+                return;
+            }
+        }
+        ::close(std::exchange(fd_, -1));
+        ::close(std::exchange(lock_, -1));
+        if (attempt == 100)
+            fail(EEXIST);
+    }
 }
 
 void ReplacingFile::open(const QByteArray& nativeName)
@@ -133,9 +262,7 @@ void ReplacingFile::open(const QByteArray& nativeName)
         if (S_ISDIR(existing.st_mode))
             fail(EISDIR);
         if (!S_ISREG(existing.st_mode)) {
-            fd_ = ::open(target.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (fd_ < 0)
-                fail(errno);
+            openStraight(target);
             return;
         }
         // A file nobody may write is not replaced, not even by a user the system would let.
@@ -146,21 +273,7 @@ void ReplacingFile::open(const QByteArray& nativeName)
     }
 
     const QByteArray folder = folderOf(target);
-    const QByteArray name = target.mid(folder.size() + (folder == "/" ? 0 : 1));
-    // Created with 0666 so that the process's umask gives a new file its usual permissions.
-    for (int attempt = 0;; ++attempt) {
-        const QByteArray candidate =
-            (folder == "/" ? QByteArray() : folder) + "/." + name + '.' +
-            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') +
-            ".tmp";
-        fd_ = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            temporary_ = candidate;
-            return;
-        }
-        if (errno != EEXIST || attempt == 100)
-            fail(errno);
-    }
+    createTemporary(folder, target.mid(folder.size() + (folder == "/" ? 0 : 1)));
 }
 
 ReplacingFile::~ReplacingFile()
@@ -177,6 +290,8 @@ void ReplacingFile::discard()
     if (!temporary_.isEmpty())
         ::unlink(temporary_.constData());
     temporary_.clear();
+    if (lock_ >= 0)
+        ::close(std::exchange(lock_, -1));
 }
 
 void ReplacingFile::fail(int error)
@@ -195,6 +310,10 @@ void ReplacingFile::write(const char* data, qint64 size)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && waiter_) {
+                waiter_(fd_); // a pipe full until its reader reads
+                continue;
+            }
             fail(errno);
         }
         if (written == 0)
@@ -269,6 +388,8 @@ void ReplacingFile::publish()
     if (::rename(temporary_.constData(), targetName_.constData()) != 0)
         fail(errno);
     temporary_.clear();
+    if (lock_ >= 0)
+        ::close(std::exchange(lock_, -1));
     committed_ = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace finctb::core {
 
@@ -28,6 +29,13 @@ private:
 // the final flush are checked; any failure throws FileError and leaves no temporary behind.
 // A symbolic link is written through: the file at the end of its chain is replaced (created,
 // when the link dangles) and the link stays.
+//
+// The temporary is named ".NAME.XXXXXXXX.tmp" (8 hexadecimal digits) beside the target; a
+// NAME too long for that within the file system's limit on a name's length is cut (on a
+// character's boundary) and followed by "~" and 8 digits of its hash, so that every name the
+// file system takes can be written. The temporary is locked (flock) while it exists; one of
+// the target's own pattern that nobody locks is what a killed process (SIGKILL, a power
+// failure) left, and the next write of the same target removes it.
 class ReplacingFile
 {
 public:
@@ -38,9 +46,17 @@ public:
         QByteArray bytes;
     };
 
+    // How a caller waits for a target written straight into that is not ready: a named pipe
+    // that nobody has opened for reading yet (called with -1: it waits a short while, say a
+    // tenth of a second, and returns to try again), or a pipe or device that takes no more
+    // bytes for now (called with its descriptor, to wait until it is writable). It throws to
+    // give up; nothing is left behind. Without one, opening and writing such a target block
+    // as long as the system makes them.
+    using Waiter = std::function<void(int descriptor)>;
+
     // Opens the output at once, so a folder or target that cannot take it fails here.
     explicit ReplacingFile(const QString& target);
-    explicit ReplacingFile(const NativeName& target);
+    explicit ReplacingFile(const NativeName& target, Waiter waiter = {});
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -78,11 +94,15 @@ private:
     void discard();
 
     void open(const QByteArray& nativeName);
+    void openStraight(const QByteArray& target);
+    void createTemporary(const QByteArray& folder, const QByteArray& name);
 
     QString target_;        // for messages
     QByteArray targetName_; // the file system's name of the target
     QByteArray temporary_;  // empty when writing straight into the target
     int fd_ = -1;
+    int lock_ = -1; // holds the temporary's lock until it is renamed or removed
+    Waiter waiter_;
     bool ownsDescriptor_ = true;
     bool committed_ = false;
     bool deferPublishing_ = false;
