@@ -309,7 +309,7 @@ void Connection::setClientEncoding(int encoding)
     if (adopted_)
         throw DbError(QStringLiteral(
             "A codificação de caracteres da conexão do sistema não pode ser alterada."));
-    if (handle() && PQclientEncoding(handle_) == encoding)
+    if (PQclientEncoding(handle()) == encoding)
         return;
     Query q(*this);
     q.setSql({QStringLiteral("SELECT pg_catalog.set_config('client_encoding', :encoding, false)")});
