@@ -3,6 +3,7 @@
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonParts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionPool.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SharedSnapshot.h"
@@ -11,6 +12,30 @@
 #include <libpq-fe.h>
 
 namespace finctb::balance {
+
+namespace {
+
+// The part connections the run can use now: alive (one the server ended while idle is opened
+// again, one that cannot be is left out) and in the host's client encoding, so a name that
+// encoding cannot hold fails as it does in the single statement instead of reaching the
+// host's rows changed.
+std::vector<db::Connection*> usableParts(const std::vector<db::Connection*>& parts,
+                                         db::Connection& host)
+{
+    const int encoding = PQclientEncoding(host.idleHandle());
+    std::vector<db::Connection*> usable;
+    for (db::Connection* part : db::liveConnections(parts)) {
+        try {
+            part->setClientEncoding(encoding);
+            usable.push_back(part);
+        } catch (const Error&) {
+            part->close(); // opened afresh next time
+        }
+    }
+    return usable;
+}
+
+} // namespace
 
 ComparisonRun::ComparisonRun(db::Query& result, BalanceSearch search,
                              std::vector<db::Connection*> parts,
@@ -31,8 +56,11 @@ bool ComparisonRun::open()
     // The host's connection keeps the search's key sets whichever way the rows come: what
     // is derived from the result afterwards (detail, causes) reads them there.
     writeKeySets(host, search_);
-    ranInParts_ = !parts_.empty() && PQtransactionStatus(host.idleHandle()) == PQTRANS_IDLE;
-    return ranInParts_ ? runInParts() : runWhole();
+    std::vector<db::Connection*> parts;
+    if (!parts_.empty() && PQtransactionStatus(host.idleHandle()) == PQTRANS_IDLE)
+        parts = usableParts(parts_, host);
+    ranInParts_ = !parts.empty();
+    return ranInParts_ ? runInParts(parts) : runWhole();
 }
 
 bool ComparisonRun::runWhole()
@@ -45,18 +73,18 @@ bool ComparisonRun::runWhole()
     return runOn(whole);
 }
 
-bool ComparisonRun::runInParts()
+bool ComparisonRun::runInParts(const std::vector<db::Connection*>& connections)
 {
     result_.close();
     const std::vector<ComparisonPart>& parts = comparisonParts();
     std::vector<std::unique_ptr<db::Query>> rows;
     {
-        for (db::Connection* connection : parts_)
+        for (db::Connection* connection : connections)
             writeKeySets(*connection, search_);
-        const db::SharedSnapshot snapshot(parts_);
-        db::ParallelStatements statements(parts_, waiter_);
+        const db::SharedSnapshot snapshot(connections);
+        db::ParallelStatements statements(connections, waiter_);
         for (const ComparisonPart& part : parts) {
-            auto query = std::make_unique<db::Query>(*parts_.front());
+            auto query = std::make_unique<db::Query>(*connections.front());
             query->setName(part.fragment);
             query->setSql(part.statement);
             bindBalanceParameters(*query, search_.parameters);

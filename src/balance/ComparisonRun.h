@@ -20,10 +20,11 @@ namespace finctb::balance {
 // With connections of the library's own (`parts`), the comparison runs in parts: every part
 // connection gets the search's key sets, the first opens a read-only REPEATABLE READ
 // transaction and exports its snapshot, the others import it, the parts run at the same time
-// and the outer levels run once over their rows on the host's connection. Without such
-// connections, or when the host's connection is inside a transaction (its own uncommitted
-// rows must be seen, and only it sees them), the whole statement runs on the host's
-// connection as one.
+// and the outer levels run once over their rows on the host's connection. A part connection
+// the server ended while idle is opened again first, and one that cannot be is left out; the
+// parts read text in the host's client encoding. Without such connections, or when the host's
+// connection is inside a transaction (its own uncommitted rows must be seen, and only it sees
+// them), the whole statement runs on the host's connection as one.
 //
 // cancel() stops every statement on the server; a failing part stops the others and its
 // failure is the one thrown. Every part connection leaves the run outside a transaction; one
@@ -47,7 +48,7 @@ public slots:
 
 private:
     bool runWhole();
-    bool runInParts();
+    bool runInParts(const std::vector<db::Connection*>& connections);
     bool runOn(db::ParallelStatements& statements);
 
     db::Query& result_;

@@ -1,6 +1,8 @@
 // The comparison run in parts on connections that share one snapshot: when it falls back to
-// the single statement on the host's connection, that the parts see one snapshot, and that
-// a cancel or a failing part stops every part and leaves no connection inside a transaction.
+// the single statement on the host's connection, that the parts see one snapshot, that a
+// cancel or a failing part stops every part and leaves no connection inside a transaction,
+// that part connections the server ended are opened again, and that names travel in the
+// host's client encoding either way.
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonColumns.h"
@@ -62,6 +64,44 @@ QString plus(const QString& text, const char* raise)
     return (amount(text) + amount(QString::fromLatin1(raise))).toString();
 }
 
+// The row's RAZAO_SOCIAL.
+QString nameOf(const db::Query& rows, qint64 code)
+{
+    for (int r = 0; r < rows.recordCount(); ++r)
+        if (rows.cell(r, 0).asInteger() == code)
+            return rows.cell(r, 1).asString();
+    return QStringLiteral("no row %1").arg(code);
+}
+
+// The cells where `rows` differ from `expected`, at most ten.
+QStringList differences(const db::Query& rows, const db::Query& expected)
+{
+    QStringList found;
+    if (rows.recordCount() != expected.recordCount() || rows.fieldCount() != expected.fieldCount())
+        return {QStringLiteral("%1 rows of %2 columns, expected %3 of %4")
+                    .arg(rows.recordCount())
+                    .arg(rows.fieldCount())
+                    .arg(expected.recordCount())
+                    .arg(expected.fieldCount())};
+    for (int r = 0; r < rows.recordCount() && found.size() < 10; ++r)
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            if (rows.cell(r, c).asString() != expected.cell(r, c).asString())
+                found << QStringLiteral("row %1 column %2: '%3', expected '%4'")
+                             .arg(r)
+                             .arg(c)
+                             .arg(rows.cell(r, c).asString(), expected.cell(r, c).asString());
+    return found;
+}
+
+// The server process ids of open connections.
+QStringList backendPids(const std::vector<db::Connection*>& connections)
+{
+    QStringList pids;
+    for (db::Connection* connection : connections)
+        pids << QString::number(PQbackendPID(connection->handle()));
+    return pids;
+}
+
 QString scalar(PGconn* conn, const QString& sql)
 {
     std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn, sql.toUtf8().constData()),
@@ -87,6 +127,10 @@ private slots:
     void failingPartStopsTheOthers();
     void resultReadsEveryColumn_data();
     void resultReadsEveryColumn();
+    void partConnectionsEndedWhileIdle_data();
+    void partConnectionsEndedWhileIdle();
+    void namesInTheHostsClientEncoding_data();
+    void namesInTheHostsClientEncoding();
 
 private:
     std::vector<db::Connection*> parts() const
@@ -364,6 +408,121 @@ void TestComparisonRun::resultReadsEveryColumn()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 10).join(u'\n')));
     QVERIFY(result.totals().financial.closing == closing.total());
     QCOMPARE(result.search().parameters.statusDif, onlyDif);
+}
+
+void TestComparisonRun::partConnectionsEndedWhileIdle_data()
+{
+    QTest::addColumn<bool>("takenAfter"); // the parts taken from the pool after the ending
+    QTest::addColumn<bool>("reopenable");
+    QTest::newRow("taken again, opened again") << true << true;
+    QTest::newRow("taken again, reopening refused") << true << false;
+    QTest::newRow("kept by the search, opened again") << false << true;
+    QTest::newRow("kept by the search, reopening refused") << false << false;
+}
+
+// The server ends the idle part connections between two searches (an idle-session timeout,
+// a DBA's pg_terminate_backend): the next search gives the same rows, in parts on connections
+// opened again, or as one statement when the server takes no new connection.
+void TestComparisonRun::partConnectionsEndedWhileIdle()
+{
+    QFETCH(bool, takenAfter);
+    QFETCH(bool, reopenable);
+    db::ConnectionPool pool(QStringLiteral("parts"));
+    pool.setSize(2);
+    const std::vector<db::Connection*> kept = pool.connectionsLike(*connection_);
+    db::Query before(*connection_);
+    balance::ComparisonRun first(before, demoSearch(), kept);
+    QVERIFY(first.open());
+    QVERIFY(first.ranInParts());
+
+    const QStringList ended = backendPids(pool.openConnections());
+    QCOMPARE(ended.size(), 2);
+    QCOMPARE(scalar(other_.get(), QStringLiteral("SELECT bool_and(pg_terminate_backend(pid, 5000))"
+                                                 " FROM unnest('{%1}'::int[]) pid")
+                                      .arg(ended.join(u','))),
+             QStringLiteral("t"));
+    // The server takes no new connection to the database (from another database: it
+    // refuses that change for the one it is connected to).
+    PgConnPtr admin;
+    const QString allowConnections =
+        QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(database_->name());
+    if (!reopenable) {
+        const QByteArray conninfo =
+            (TestDatabase::serverConninfo() + QStringLiteral(" dbname=postgres")).toUtf8();
+        admin.reset(PQconnectdb(conninfo.constData()));
+        execOrThrow(admin.get(), allowConnections.arg(QStringLiteral("false")));
+    }
+    auto allowAgain = qScopeGuard([&] {
+        if (admin)
+            execOrThrow(admin.get(), allowConnections.arg(QStringLiteral("true")));
+    });
+
+    db::Query after(*connection_);
+    balance::ComparisonRun second(after, demoSearch(),
+                                  takenAfter ? pool.connectionsLike(*connection_) : kept);
+    QString failure;
+    try {
+        QVERIFY(second.open());
+    } catch (const Error& e) {
+        failure = e.message();
+    }
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(second.ranInParts(), reopenable);
+    const QStringList changed = differences(after, before);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u'\n')));
+    const QStringList now = backendPids(pool.openConnections());
+    QCOMPARE(now.size(), reopenable ? 2 : 0);
+    for (const QString& pid : now)
+        QVERIFY2(!ended.contains(pid), qPrintable(pid));
+}
+
+void TestComparisonRun::namesInTheHostsClientEncoding_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("held"); // LATIN1 holds every character of it
+    QTest::newRow("accents LATIN1 holds") << QString::fromUtf8("Padaria São João") << true;
+    QTest::newRow("a letter outside LATIN1") << QString::fromUtf8("Padaria Ω Pão") << false;
+    QTest::newRow("a character beyond 16 bits")
+        << QString::fromUtf8("Padaria \xF0\x9F\x8D\x9E Pão") << false;
+}
+
+// The host's connection reads text in LATIN1: a name it holds comes back exactly, in parts as
+// in one statement; one it cannot hold fails the search with the same error both ways, and
+// never reaches the rows changed.
+void TestComparisonRun::namesInTheHostsClientEncoding()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    db::Connection other(QStringLiteral("other"));
+    other.adopt(other_.get());
+    db::Query rename(other);
+    rename.setSql({QStringLiteral("UPDATE talor_fin.cliente SET razao_social = :name"
+                                  " WHERE codigo_cliente = 101")});
+    rename.bindText(QStringLiteral("name"), name);
+    rename.exec();
+    QCOMPARE(rename.rowsAffected(), 1);
+    execOrThrow(host_.get(), QStringLiteral("SET client_encoding = 'LATIN1'"));
+
+    QStringList outcomes; // the name read, or the failure, in parts and then as one statement
+    for (const bool inParts : {true, false}) {
+        db::Query rows(*connection_);
+        balance::ComparisonRun run(rows, demoSearch(),
+                                   inParts ? parts() : std::vector<db::Connection*>{});
+        try {
+            QVERIFY(run.open());
+            QCOMPARE(run.ranInParts(), inParts);
+            outcomes << nameOf(rows, 101);
+        } catch (const db::DbError& e) {
+            outcomes << e.sqlState() + u' ' + e.message();
+        }
+    }
+    QCOMPARE(outcomes.at(0), outcomes.at(1));
+    if (held)
+        QCOMPARE(outcomes.at(0), name);
+    else
+        QVERIFY2(outcomes.at(0).startsWith(QLatin1String("22P05 ")), qPrintable(outcomes.at(0)));
+    QCOMPARE(QString::fromLatin1(PQparameterStatus(host_.get(), "client_encoding")),
+             QStringLiteral("LATIN1"));
 }
 
 QTEST_GUILESS_MAIN(TestComparisonRun)

@@ -33,6 +33,8 @@ private slots:
     void preparedStatementIsReusedAndSurvivesDiscard();
     void textInTheHostsClientEncoding_data();
     void textInTheHostsClientEncoding();
+    void textTheClientEncodingCannotHoldIsRefused_data();
+    void textTheClientEncodingCannotHoldIsRefused();
 };
 
 void TestDb::scanner_data()
@@ -370,6 +372,38 @@ void TestDb::textInTheHostsClientEncoding()
         QCOMPARE(e.message(), QString::fromUtf8("Não há empresa"));
     }
     QCOMPARE(QString::fromLatin1(PQparameterStatus(s.host.get(), "client_encoding")), encoding);
+}
+
+void TestDb::textTheClientEncodingCannotHoldIsRefused_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("LATIN1, a Greek letter") << "LATIN1" << QString::fromUtf8("Padaria Ω Pão");
+    QTest::newRow("LATIN1, beyond 16 bits")
+        << "LATIN1" << QString::fromUtf8("Padaria \xF0\x9F\x8D\x9E Pão");
+    QTest::newRow("WIN1252, a Greek letter") << "WIN1252" << QString::fromUtf8("Padaria Ω Pão");
+}
+
+// A parameter the host's client encoding cannot carry is refused before it is sent, never
+// sent with a stand-in character in its place.
+void TestDb::textTheClientEncodingCannotHoldIsRefused()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, text);
+    TestDatabase database;
+    test::AdoptedSession s(database);
+    test::execOrThrow(s.host.get(), QStringLiteral("set client_encoding = '%1'").arg(encoding));
+    db::Query q(s.connection);
+    q.setSql({QStringLiteral("select :name as name")});
+    q.bindText("name", text);
+    QString read;
+    try {
+        q.open();
+        read = q.fieldAt(0).asString();
+    } catch (const db::DbError& e) {
+        QVERIFY2(e.message().contains(encoding), qPrintable(e.message()));
+    }
+    QVERIFY2(read.isEmpty(), qPrintable(read));
 }
 
 QTEST_GUILESS_MAIN(TestDb)

@@ -104,6 +104,7 @@ private slots:
     void refusedHandleEndsTheSequence();
     void afterConnectEnablesRoleAndCompany();
     void partConnectionsAreLikeTheHostsUntilExit();
+    void partConnectionsTheServerEndedOpenAgain();
     void libExitReleasesEverythingOnce();
     void lifetimeObjectsInOrder();
     void clockTolerance_data();
@@ -288,6 +289,37 @@ void TestSession::partConnectionsAreLikeTheHostsUntilExit()
     shell::libraryLoad();
     shell::DBSync(host.get());
     QVERIFY(shell::PartConnections().empty());
+}
+
+// The server ends the idle part connections (a DBA's pg_terminate_backend, an idle-session
+// timeout): the next search gets them opened again, with the role and the session's company.
+void TestSession::partConnectionsTheServerEndedOpenAgain()
+{
+    TestDatabase database(TestDatabase::Demo);
+    test::PgConnPtr host = database.connect();
+    test::PgConnPtr dba = database.connect();
+    qputenv("FINCTB_ROLE_PASSWORD", "DEMOTALORUSER2026ROLEPASSWD01");
+    auto unset = qScopeGuard([] { qunsetenv("FINCTB_ROLE_PASSWORD"); });
+    shell::DBSync(host.get());
+    DataModule_Library->SetEmpresa(3);
+    QStringList ended;
+    for (db::Connection* part : shell::PartConnections())
+        ended << QString::number(PQbackendPID(part->handle()));
+    QCOMPARE(ended.size(), 2);
+    QCOMPARE(scalarOf(dba.get(), "select bool_and(pg_terminate_backend(pid, 5000))"
+                                 " from unnest('{" +
+                                     ended.join(',') + "}'::int[]) pid"),
+             QString("t"));
+
+    const std::vector<db::Connection*> parts = shell::PartConnections();
+    QCOMPARE(parts.size(), std::size_t(2));
+    for (db::Connection* part : parts) {
+        QVERIFY(!ended.contains(QString::number(PQbackendPID(part->handle()))));
+        db::Query q(*part);
+        q.setSql({"select current_user || ' ' || pkg_talor.get_empresa()"});
+        q.open();
+        QCOMPARE(q.fieldAt(0).asString(), QString("talor_user 3"));
+    }
 }
 
 void TestSession::libExitReleasesEverythingOnce()

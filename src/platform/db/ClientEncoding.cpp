@@ -55,21 +55,34 @@ const char* charsetOf(const QString& serverName)
     return names.value(serverName, nullptr);
 }
 
-} // namespace
-
-ClientEncoding::ClientEncoding(int encoding)
-    : id_(encoding), name_(QString::fromLatin1(pg_encoding_to_char(encoding)))
+bool isUtf8(const QString& serverName)
 {
     // SQL_ASCII converts nothing: the bytes are taken as UTF-8, as everything else is ours.
-    utf8_ = name_ == QLatin1String("UTF8") || name_ == QLatin1String("SQL_ASCII");
-    if (utf8_)
-        return;
-    const char* charset = charsetOf(name_);
-    if (charset) {
-        encoder_ = QStringEncoder(charset, QStringConverter::Flag::Stateless);
-        decoder_ = QStringDecoder(charset, QStringConverter::Flag::Stateless);
-    }
-    if (!encoder_.isValid() || !decoder_.isValid())
+    return serverName == QLatin1String("UTF8") || serverName == QLatin1String("SQL_ASCII");
+}
+
+// What the converters are built for: none needed for UTF-8, an unknown name (an invalid
+// converter) for an encoding without one.
+const char* converterCharset(const QString& serverName)
+{
+    if (isUtf8(serverName))
+        return "UTF-8";
+    const char* charset = charsetOf(serverName);
+    return charset ? charset : "";
+}
+
+} // namespace
+
+// The converters are built in place, never moved: a moved converter of ICU's reports its
+// errors to the object it was moved from, and a character the encoding cannot hold would
+// then pass as a stand-in. Not Stateless either: Qt's own Latin-1 encoder reports nothing
+// then.
+ClientEncoding::ClientEncoding(int encoding)
+    : id_(encoding), name_(QString::fromLatin1(pg_encoding_to_char(encoding))),
+      utf8_(isUtf8(name_)), encoder_(converterCharset(name_)),
+      decoder_(converterCharset(name_), QStringConverter::Flag::Stateless)
+{
+    if (!utf8_ && (!encoder_.isValid() || !decoder_.isValid()))
         throw DbError(QStringLiteral("A codificação de caracteres da conexão (%1) não é suportada.")
                           .arg(name_));
 }
@@ -78,9 +91,9 @@ QByteArray ClientEncoding::encode(const QString& text) const
 {
     if (utf8_)
         return text.toUtf8();
+    encoder_.resetState();
     QByteArray bytes = encoder_.encode(text);
     if (encoder_.hasError()) {
-        encoder_.resetState();
         throw DbError(QStringLiteral("O texto \"%1\" tem caracteres que a codificação da "
                                      "conexão (%2) não representa.")
                           .arg(text.left(60), name_));

@@ -15,6 +15,9 @@ class ClientEncoding
 public:
     // encoding: libpq's encoding id (PQclientEncoding).
     explicit ClientEncoding(int encoding);
+    // Neither copied nor moved: the converters must stay where they were built.
+    ClientEncoding(const ClientEncoding&) = delete;
+    ClientEncoding& operator=(const ClientEncoding&) = delete;
 
     int id() const { return id_; }
     // Throws DbError when a character has no form in the client encoding.

@@ -284,6 +284,39 @@ PGconn* Connection::idleHandle()
     return conn;
 }
 
+bool Connection::closeIfEnded()
+{
+    if (!handle_ || adopted_)
+        return false;
+    if (PQstatus(handle_) == CONNECTION_OK && PQtransactionStatus(handle_) != PQTRANS_ACTIVE) {
+        // Nothing is owed to an idle session: anything readable is the server's farewell
+        // (or a notice), and reading it lets libpq see the end.
+        // The farewell and the end of the stream may come in separate reads.
+        pollfd socket{PQsocket(handle_), POLLIN, 0};
+        while (PQstatus(handle_) == CONNECTION_OK && ::poll(&socket, 1, 0) > 0)
+            if (!PQconsumeInput(handle_))
+                break;
+    }
+    if (PQstatus(handle_) != CONNECTION_BAD)
+        return false;
+    PQfinish(std::exchange(handle_, nullptr));
+    prepared_.clear();
+    return true;
+}
+
+void Connection::setClientEncoding(int encoding)
+{
+    if (adopted_)
+        throw DbError(QStringLiteral(
+            "A codificação de caracteres da conexão do sistema não pode ser alterada."));
+    if (PQclientEncoding(handle()) == encoding)
+        return;
+    Query q(*this);
+    q.setSql({QStringLiteral("SELECT pg_catalog.set_config('client_encoding', :encoding, false)")});
+    q.bindText(QStringLiteral("encoding"), QString::fromLatin1(pg_encoding_to_char(encoding)));
+    q.exec();
+}
+
 ConnectionBusy::ConnectionBusy()
     : Notice(QString::fromUtf8("Há uma consulta em andamento nesta conexão. Aguarde o seu "
                                "término, ou cancele-a, e tente novamente."))

@@ -57,6 +57,14 @@ public:
     // The live handle for a new statement; throws ConnectionBusy while the reply to another
     // statement is still pending on it.
     PGconn* idleHandle();
+    // Closes a connection of our own that the server ended while it sat idle (an idle-session
+    // timeout, a terminated backend): libpq learns of that only when it next reads, so what
+    // waits on the socket is read now. The next handle() opens it again. True when closed.
+    bool closeIfEnded();
+
+    // Sets the client encoding (libpq's id) of a connection of our own, opening it when
+    // closed; an adopted handle's encoding is its owner's and is refused.
+    void setClientEncoding(int encoding);
 
     // How text travels on the live handle: its client encoding as the server last reported
     // it. An adopted handle keeps its owner's setting.

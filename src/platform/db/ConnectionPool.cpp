@@ -35,16 +35,10 @@ std::vector<Connection*> ConnectionPool::connectionsLike(Connection& origin)
         connection->afterConnect = afterConnect;
         connections_.push_back(std::move(connection));
     }
-    std::vector<Connection*> open;
-    for (const auto& connection : connections_) {
-        try {
-            connection->handle();
-            open.push_back(connection.get());
-        } catch (const Error&) {
-            // Left out this time: the work runs on the others, or on the origin alone.
-        }
-    }
-    return open;
+    std::vector<Connection*> pooled;
+    for (const auto& connection : connections_)
+        pooled.push_back(connection.get());
+    return liveConnections(pooled);
 }
 
 std::vector<Connection*> ConnectionPool::openConnections() const
@@ -54,6 +48,21 @@ std::vector<Connection*> ConnectionPool::openConnections() const
         if (connection->isOpen())
             open.push_back(connection.get());
     return open;
+}
+
+std::vector<Connection*> liveConnections(const std::vector<Connection*>& connections)
+{
+    std::vector<Connection*> live;
+    for (Connection* connection : connections) {
+        try {
+            connection->closeIfEnded();
+            connection->handle();
+            live.push_back(connection);
+        } catch (const Error&) {
+            // Left out this time: the work runs on the others, or on the origin alone.
+        }
+    }
+    return live;
 }
 
 void ConnectionPool::close()

@@ -44,4 +44,9 @@ private:
     std::vector<std::unique_ptr<Connection>> connections_;
 };
 
+// Those of `connections` (our own, opened like one origin) that are open and alive now, for
+// work about to start on them: one the server ended while it sat idle is opened again, once;
+// one that cannot be opened (or whose after-connect step fails) is left out.
+std::vector<Connection*> liveConnections(const std::vector<Connection*>& connections);
+
 } // namespace finctb::db
