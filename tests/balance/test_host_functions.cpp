@@ -37,6 +37,8 @@ private slots:
     void pluginRolePrivileges_data();
     void pluginRolePrivileges();
     void rolePasswordIsSaltedAndSlow();
+    void roleIdentifiedForItsMembers_data();
+    void roleIdentifiedForItsMembers();
     void loaderKeepsAccents_data();
     void loaderKeepsAccents();
 };
@@ -229,6 +231,73 @@ void TestHostFunctions::rolePasswordIsSaltedAndSlow()
                                 "WHERE pgcrypto.crypt('DEMOTALORUSER2026ROLEPASSWD01', senha_hash)"
                                 "    = senha_hash"),
              QString("1"));
+}
+
+void TestHostFunctions::roleIdentifiedForItsMembers_data()
+{
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QVariant>("password"); // a null QVariant binds SQL NULL
+    QTest::addColumn<QString>("outcome");   // the role taken, or the SQLSTATE of the refusal
+    const QString demoPassword = QStringLiteral("DEMOTALORUSER2026ROLEPASSWD01");
+    QTest::newRow("member, right password")
+        << true << "TALOR_USER" << QVariant(demoPassword) << "talor_user";
+    QTest::newRow("member, wrong password")
+        << true << "TALOR_USER" << QVariant(QStringLiteral("WRONG")) << "28P01";
+    QTest::newRow("member, no password") << true << "TALOR_USER" << QVariant() << "28P01";
+    QTest::newRow("not a member, right password")
+        << false << "TALOR_USER" << QVariant(demoPassword) << "42501";
+    QTest::newRow("no such role") << true << "NINGUEM" << QVariant(demoPassword) << "42501";
+}
+
+// An ordinary login (no superuser, no right on the hashes) takes the role with its password
+// only when it is a member; a refusal leaves the session as it was.
+void TestHostFunctions::roleIdentifiedForItsMembers()
+{
+    QFETCH(bool, member);
+    QFETCH(QString, role);
+    QFETCH(QVariant, password);
+    QFETCH(QString, outcome);
+    TestDatabase database(TestDatabase::Demo);
+    PgConnPtr admin = database.connect();
+    // Roles belong to the cluster: the outsider is named after the test's database and goes
+    // with it.
+    const QString outsider = database.name() + QStringLiteral("_outsider");
+    execOrThrow(admin.get(), QStringLiteral("CREATE ROLE %1 LOGIN; "
+                                            "GRANT USAGE ON SCHEMA talor TO %1")
+                                 .arg(outsider));
+    auto dropOutsider = qScopeGuard([&] {
+        execOrThrow(admin.get(), QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(outsider));
+    });
+    PgConnPtr conn;
+    if (member) {
+        conn = database.connectAsOrdinaryLogin();
+    } else {
+        conn.reset(PQconnectdb((database.conninfo() + " user=" + outsider).toUtf8().constData()));
+        QCOMPARE(PQstatus(conn.get()), CONNECTION_OK);
+    }
+    const QByteArray roleText = role.toUtf8(), passwordText = password.toString().toUtf8();
+    const char* params[] = {roleText.constData(),
+                            password.isNull() ? nullptr : passwordText.constData()};
+    PGresult* r = PQexecParams(conn.get(), "SELECT talor.set_role_identified($1, $2)", 2, nullptr,
+                               params, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    const QString message = QString::fromUtf8(PQresultErrorMessage(r));
+    PQclear(r);
+    const QString login = QString::fromUtf8(PQuser(conn.get()));
+    if (outcome.size() == 5 && outcome.front().isDigit()) {
+        QVERIFY2(!ok, "the role was taken");
+        QCOMPARE(state, outcome);
+        QVERIFY(password.isNull() || !message.contains(password.toString()));
+        QCOMPARE(scalar(conn.get(), "SELECT current_user"), login);
+    } else {
+        QVERIFY2(ok, qPrintable(message));
+        QCOMPARE(scalar(conn.get(), "SELECT current_user || ' ' || session_user"),
+                 outcome + u' ' + login);
+    }
+    // Whatever the outcome, the hashes stay out of the login's reach.
+    QVERIFY(scalar(conn.get(), "SELECT count(*) FROM talor.senha_papel").startsWith("error"));
 }
 
 void TestHostFunctions::loaderKeepsAccents_data()

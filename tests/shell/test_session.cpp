@@ -103,6 +103,7 @@ private slots:
     void sessionRowsArePrivate();
     void refusedHandleEndsTheSequence();
     void afterConnectEnablesRoleAndCompany();
+    void partConnectionsAreLikeTheHostsUntilExit_data();
     void partConnectionsAreLikeTheHostsUntilExit();
     void libExitReleasesEverythingOnce();
     void lifetimeObjectsInOrder();
@@ -245,12 +246,21 @@ void TestSession::afterConnectEnablesRoleAndCompany()
     QCOMPARE(dbutil::EmpresaAtual(connection).toInt(), 2);
 }
 
+void TestSession::partConnectionsAreLikeTheHostsUntilExit_data()
+{
+    QTest::addColumn<bool>("ordinaryLogin");
+    QTest::newRow("superuser") << false;
+    // The host's users: the role's password must enable the role without superuser rights.
+    QTest::newRow("ordinary login") << true;
+}
+
 // The library's own connections: the host's server, database and login, the role and the
 // session's company (following SetEmpresa), as many as the setting says, gone at exit.
 void TestSession::partConnectionsAreLikeTheHostsUntilExit()
 {
+    QFETCH(bool, ordinaryLogin);
     TestDatabase database(TestDatabase::Demo);
-    test::PgConnPtr host = database.connect();
+    test::PgConnPtr host = ordinaryLogin ? database.connectAsOrdinaryLogin() : database.connect();
     qputenv("FINCTB_ROLE_PASSWORD", "DEMOTALORUSER2026ROLEPASSWD01");
     auto unset = qScopeGuard([] {
         qunsetenv("FINCTB_ROLE_PASSWORD");

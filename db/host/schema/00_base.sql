@@ -215,15 +215,32 @@ CREATE TABLE talor.senha_papel (
     senha_hash text NOT NULL -- pgcrypto.crypt(password, pgcrypto.gen_salt('bf', 10))
 );
 
-CREATE FUNCTION talor.set_role_identified(p_papel text, p_senha text) RETURNS void
-LANGUAGE plpgsql VOLATILE AS $$
+-- Checks, with the owner's rights (the hashes are no one else's to read), that the caller's
+-- login may take the role and knows its password. Only the outcome leaves the function.
+-- A login that is not a member learns nothing about the password.
+CREATE FUNCTION talor.verifica_senha_papel(p_papel text, p_senha text) RETURNS void
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-    v_hash text;
+    v_papel regrole := to_regrole(quote_ident(lower(p_papel)));
+    v_hash  text;
 BEGIN
+    -- SET ROLE checks the session's login, not a role it has set: so does this.
+    IF v_papel IS NULL OR NOT pg_has_role(session_user, v_papel, 'MEMBER') THEN
+        RAISE EXCEPTION 'permissão negada para o papel %', upper(p_papel) USING ERRCODE = '42501';
+    END IF;
     SELECT senha_hash INTO v_hash FROM talor.senha_papel WHERE papel = lower(p_papel);
     IF v_hash IS NULL OR p_senha IS NULL OR pgcrypto.crypt(p_senha, v_hash) <> v_hash THEN
         RAISE EXCEPTION 'senha inválida para o papel %', upper(p_papel) USING ERRCODE = '28P01';
     END IF;
+END
+$$;
+
+-- PostgreSQL refuses SET ROLE inside a SECURITY DEFINER function, so the role is set here,
+-- with the caller's own rights, once the check above has passed.
+CREATE FUNCTION talor.set_role_identified(p_papel text, p_senha text) RETURNS void
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    PERFORM talor.verifica_senha_papel(p_papel, p_senha);
     EXECUTE format('SET ROLE %I', lower(p_papel));
 END
 $$;
