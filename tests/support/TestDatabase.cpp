@@ -115,6 +115,11 @@ QString TestDatabase::ordinaryLogin()
     return login;
 }
 
+QString TestDatabase::serverLogPath()
+{
+    return clusterStateValue(QStringLiteral("LOG"));
+}
+
 QString TestDatabase::ordinaryConninfo() const
 {
     // A later keyword overrides an earlier one in a conninfo string.

@@ -47,6 +47,8 @@ public:
     // role), as the host's users connect; throws when the login is missing or privileged.
     PgConnPtr connectAsOrdinaryLogin() const;
     static QString ordinaryLogin();
+    // The cluster's server log file, which every test's database writes to.
+    static QString serverLogPath();
     // Runs SQL on a short-lived connection; throws std::runtime_error on failure.
     void execute(const QString& sql) const;
 
