@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/db/Query.h"
+#include "platform/db/RoleChallenge.h"
 #include "platform/ui/Application.h"
 #include "shell/InstallationSettings.h"
 #include "shell/SharedConnection.h"
@@ -134,13 +135,10 @@ void TDataModule_Library::afterConnectSteps(db::Connection& sender, double compa
     const QString password = shell::rolePasswordSetting();
     if (password.isEmpty())
         throw Error(QStringLiteral("A senha do papel TALOR_USER não está configurada."));
+    // PostgreSQL has no password-protected roles: the host's database enables the role for
+    // an answer to its challenge, so the password stays out of its statement log.
+    db::setRoleByChallenge(sender, QStringLiteral("TALOR_USER"), password);
     db::Query q(sender);
-    // PostgreSQL has no password-protected roles: the host's stand-in checks the password
-    // and enables the role.
-    q.setSql({QStringLiteral("SELECT TALOR.SET_ROLE_IDENTIFIED('TALOR_USER', :senha)")});
-    q.bindText(QStringLiteral("senha"), password);
-    q.exec();
-    q.clearBindings();
     q.setSql({QStringLiteral("SELECT TALOR.SET_NLS_PARAMETERS()")});
     q.exec();
     q.setSql({QStringLiteral("SELECT PKG_TALOR.SET_EMPRESA(:empresa)")});

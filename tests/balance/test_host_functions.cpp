@@ -1,5 +1,6 @@
 // The host functions of the stand-in database that the balance comparison calls.
 #include "HostWorld.h"
+#include "platform/db/RoleChallenge.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -37,6 +38,10 @@ private slots:
     void pluginRolePrivileges_data();
     void pluginRolePrivileges();
     void rolePasswordIsSaltedAndSlow();
+    void roleIdentifiedForItsMembers_data();
+    void roleIdentifiedForItsMembers();
+    void roleChallengeAnswersCountOnce_data();
+    void roleChallengeAnswersCountOnce();
     void loaderKeepsAccents_data();
     void loaderKeepsAccents();
 };
@@ -229,6 +234,171 @@ void TestHostFunctions::rolePasswordIsSaltedAndSlow()
                                 "WHERE pgcrypto.crypt('DEMOTALORUSER2026ROLEPASSWD01', senha_hash)"
                                 "    = senha_hash"),
              QString("1"));
+}
+
+namespace {
+
+// Outcome of one statement: the session's current_user once it ran, or its SQLSTATE.
+QString outcomeOf(PGconn* conn, const char* sql, const QList<QByteArray>& values,
+                  QList<QByteArray>* row = nullptr)
+{
+    std::vector<const char*> params;
+    for (const QByteArray& v : values)
+        params.push_back(v.constData());
+    PGresult* r =
+        PQexecParams(conn, sql, int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    if (ok && row)
+        for (int c = 0; c < PQnfields(r); ++c)
+            *row << QByteArray(PQgetvalue(r, 0, c));
+    PQclear(r);
+    return ok ? scalar(conn, "SELECT current_user") : state;
+}
+
+struct RoleChallenge
+{
+    QByteArray setting;
+    QByteArray challenge;
+    QString outcome;
+};
+
+RoleChallenge askChallenge(PGconn* conn, const QByteArray& role = "TALOR_USER")
+{
+    QList<QByteArray> row;
+    RoleChallenge c;
+    c.outcome =
+        outcomeOf(conn, "SELECT configuracao, desafio FROM talor.role_challenge($1)", {role}, &row);
+    if (row.size() == 2) {
+        c.setting = row[0];
+        c.challenge = row[1];
+    }
+    return c;
+}
+
+QString answer(PGconn* conn, const RoleChallenge& to, const QString& password)
+{
+    return outcomeOf(
+        conn, "SELECT talor.set_role_by_challenge($1, $2)",
+        {"TALOR_USER", finctb::db::roleChallengeAnswer(password, to.setting, to.challenge)});
+}
+
+} // namespace
+
+void TestHostFunctions::roleIdentifiedForItsMembers_data()
+{
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QVariant>("password"); // a null QVariant binds SQL NULL
+    QTest::addColumn<QString>("outcome");   // the role taken, or the SQLSTATE of the refusal
+    const QString demoPassword = QStringLiteral("DEMOTALORUSER2026ROLEPASSWD01");
+    QTest::newRow("member, right password")
+        << true << "TALOR_USER" << QVariant(demoPassword) << "talor_user";
+    QTest::newRow("member, wrong password")
+        << true << "TALOR_USER" << QVariant(QStringLiteral("WRONG")) << "28P01";
+    QTest::newRow("member, no password") << true << "TALOR_USER" << QVariant() << "28P01";
+    QTest::newRow("not a member, right password")
+        << false << "TALOR_USER" << QVariant(demoPassword) << "42501";
+    QTest::newRow("no such role") << true << "NINGUEM" << QVariant(demoPassword) << "42501";
+}
+
+// An ordinary login (no superuser, no right on the hashes) takes the role with its password
+// only when it is a member; a refusal leaves the session as it was.
+void TestHostFunctions::roleIdentifiedForItsMembers()
+{
+    QFETCH(bool, member);
+    QFETCH(QString, role);
+    QFETCH(QVariant, password);
+    QFETCH(QString, outcome);
+    TestDatabase database(TestDatabase::Demo);
+    PgConnPtr admin = database.connect();
+    // Roles belong to the cluster: the outsider is named after the test's database and goes
+    // with it.
+    const QString outsider = database.name() + QStringLiteral("_outsider");
+    execOrThrow(admin.get(), QStringLiteral("CREATE ROLE %1 LOGIN; "
+                                            "GRANT USAGE ON SCHEMA talor TO %1")
+                                 .arg(outsider));
+    auto dropOutsider = qScopeGuard([&] {
+        execOrThrow(admin.get(), QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(outsider));
+    });
+    PgConnPtr conn;
+    if (member) {
+        conn = database.connectAsOrdinaryLogin();
+    } else {
+        conn.reset(PQconnectdb((database.conninfo() + " user=" + outsider).toUtf8().constData()));
+        QCOMPARE(PQstatus(conn.get()), CONNECTION_OK);
+    }
+    const QByteArray roleText = role.toUtf8(), passwordText = password.toString().toUtf8();
+    const char* params[] = {roleText.constData(),
+                            password.isNull() ? nullptr : passwordText.constData()};
+    PGresult* r = PQexecParams(conn.get(), "SELECT talor.set_role_identified($1, $2)", 2, nullptr,
+                               params, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    const QString message = QString::fromUtf8(PQresultErrorMessage(r));
+    PQclear(r);
+    const QString login = QString::fromUtf8(PQuser(conn.get()));
+    if (outcome.size() == 5 && outcome.front().isDigit()) {
+        QVERIFY2(!ok, "the role was taken");
+        QCOMPARE(state, outcome);
+        QVERIFY(password.isNull() || !message.contains(password.toString()));
+        QCOMPARE(scalar(conn.get(), "SELECT current_user"), login);
+        // Nor does the challenge's way admit a login the role is not for.
+        if (outcome == "42501")
+            QCOMPARE(askChallenge(conn.get(), roleText).outcome, outcome);
+    } else {
+        QVERIFY2(ok, qPrintable(message));
+        QCOMPARE(scalar(conn.get(), "SELECT current_user || ' ' || session_user"),
+                 outcome + u' ' + login);
+    }
+    // Whatever the outcome, the hashes stay out of the login's reach.
+    QVERIFY(scalar(conn.get(), "SELECT count(*) FROM talor.senha_papel").startsWith("error"));
+}
+
+void TestHostFunctions::roleChallengeAnswersCountOnce_data()
+{
+    QTest::addColumn<QString>("answered"); // whose challenge the session answers
+    QTest::addColumn<bool>("rightPassword");
+    QTest::addColumn<QString>("outcome"); // the role taken, or the SQLSTATE of the refusal
+    QTest::newRow("its own, right password") << "own" << true << "talor_user";
+    QTest::newRow("its own, wrong password") << "own" << false << "28P01";
+    QTest::newRow("its own, a second time") << "own twice" << true << "28P01";
+    QTest::newRow("another session's") << "other" << true << "28P01";
+    QTest::newRow("another session's, while it has its own") << "other and own" << true << "28P01";
+}
+
+// An answer read from a statement log serves nothing: it meets only the challenge of the
+// session that asked for it, and that once.
+void TestHostFunctions::roleChallengeAnswersCountOnce()
+{
+    QFETCH(QString, answered);
+    QFETCH(bool, rightPassword);
+    QFETCH(QString, outcome);
+    TestDatabase database(TestDatabase::Demo);
+    const QString password =
+        rightPassword ? QStringLiteral("DEMOTALORUSER2026ROLEPASSWD01") : QStringLiteral("WRONG");
+    PgConnPtr conn = database.connectAsOrdinaryLogin();
+    PgConnPtr other = database.connectAsOrdinaryLogin();
+    const QString login = QString::fromUtf8(PQuser(conn.get()));
+    RoleChallenge own;
+    if (answered != "other") {
+        own = askChallenge(conn.get());
+        QCOMPARE(own.outcome, login);
+        QVERIFY(own.setting.startsWith("$2a$10$") && own.challenge.size() == 64);
+    }
+    RoleChallenge asked = own;
+    if (answered.startsWith("other")) {
+        asked = askChallenge(other.get());
+        QCOMPARE(asked.outcome, login);
+        QVERIFY(asked.challenge != own.challenge);
+    }
+    if (answered == "own twice") {
+        QCOMPARE(answer(conn.get(), own, password), QString("talor_user"));
+        execOrThrow(conn.get(), "RESET ROLE");
+    }
+    QCOMPARE(answer(conn.get(), asked, password), outcome);
+    if (outcome.front().isDigit())
+        QCOMPARE(scalar(conn.get(), "SELECT current_user"), login);
 }
 
 void TestHostFunctions::loaderKeepsAccents_data()

@@ -460,9 +460,9 @@ void TestConference::commandLinePrintsTheSameReport()
     const QString tool = qEnvironmentVariable("FINCTB_BINARY_DIR") + "/tools/finctb-report";
     auto run = [&](const QStringList& extra) {
         QProcess p;
-        p.start(tool, QStringList{"--db", s.database.conninfo(), "--company", "1", "--branches",
-                                  "0,1,2,3", "--from", "2025-03-01", "--to", "2025-03-31",
-                                  "--kinds", "1"} +
+        p.start(tool, QStringList{"--db", s.database.ordinaryConninfo(), "--company", "1",
+                                  "--branches", "0,1,2,3", "--from", "2025-03-01", "--to",
+                                  "2025-03-31", "--kinds", "1"} +
                           extra);
         p.waitForFinished(120000);
         return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));

@@ -258,36 +258,6 @@ void TestConsultation::refusals()
     QVERIFY(w->b_imprime->isVisible());
 }
 
-void TestConsultation::cancelledSearchKeepsThePreviousResult()
-{
-    test::DemoSession s;
-    test::ScopedScriptedDialogs dialogs;
-    Window w = openWindow();
-    search(*w);
-    const int rows = w->grdDebitos->rowCount();
-    const QString total = w->grdDebitos->footerText("DBTVConsultaVALOR_ATUAL_FINANCEIRO");
-    test::PgConnPtr other = s.database.connect();
-    execOrThrow(other.get(), "begin; lock table talor_fin.titulo_pagar in access exclusive mode");
-    // Cancel as soon as the statement waits (the button shows while it runs).
-    QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [&] {
-        if (!w->B_Cancelar->isVisible())
-            return;
-        cancel.stop();
-        QVERIFY(w->B_Cancelar->isEnabled() && !w->B_Localiza->isEnabled());
-        QTest::mouseClick(w->B_Cancelar, Qt::LeftButton);
-    });
-    cancel.start(50);
-    search(*w, true);
-    QCOMPARE(dialogs->shown.size(), 0);
-    QCOMPARE(w->grdDebitos->rowCount(), rows);
-    QCOMPARE(w->grdDebitos->footerText("DBTVConsultaVALOR_ATUAL_FINANCEIRO"), total);
-    QVERIFY(w->b_imprime->isVisible() && !w->B_Cancelar->isVisible());
-    execOrThrow(other.get(), "rollback");
-    search(*w, true);
-    QVERIFY(w->grdDebitos->rowCount() < rows);
-}
-
 namespace {
 
 // Backends of the test's database, but the watcher and `except`, that meet `condition`.
@@ -308,6 +278,52 @@ int busyBackends(PGconn* watcher, const QList<int>& except, const char* conditio
 }
 
 } // namespace
+
+void TestConsultation::cancelledSearchKeepsThePreviousResult()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    const int rows = w->grdDebitos->rowCount();
+    const QString total = w->grdDebitos->footerText("DBTVConsultaVALOR_ATUAL_FINANCEIRO");
+    test::PgConnPtr other = s.database.connect();
+    test::PgConnPtr watcher = s.database.connect();
+    execOrThrow(other.get(), "begin; lock table talor_fin.titulo_pagar in access exclusive mode");
+    const QList<int> holder{PQbackendPID(other.get())};
+    const QString host = QString::number(PQbackendPID(s.host.get()));
+    const QByteArray onPart = QStringLiteral("wait_event_type = 'Lock' AND usename = '%1' "
+                                             "AND pid <> %2 AND backend_type = 'client backend'")
+                                  .arg(test::TestDatabase::ordinaryLogin(), host)
+                                  .toUtf8();
+    const QByteArray onHost = "wait_event_type = 'Lock' AND pid = " + host.toUtf8();
+    // Cancel as soon as the search waits for the lock, on whichever connection it runs.
+    int partsWaiting = 0;
+    int hostWaiting = 0;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        partsWaiting = busyBackends(watcher.get(), holder, onPart.constData());
+        hostWaiting = busyBackends(watcher.get(), holder, onHost.constData());
+        if (partsWaiting + hostWaiting < 1)
+            return;
+        cancel.stop();
+        QVERIFY(w->B_Cancelar->isVisible());
+        QVERIFY(w->B_Cancelar->isEnabled() && !w->B_Localiza->isEnabled());
+        QTest::mouseClick(w->B_Cancelar, Qt::LeftButton);
+    });
+    cancel.start(50);
+    search(*w, true);
+    // The host's users get the search in parts, on connections of their own login.
+    QCOMPARE(hostWaiting, 0);
+    QVERIFY(partsWaiting >= 1);
+    QCOMPARE(dialogs->shown.size(), 0);
+    QCOMPARE(w->grdDebitos->rowCount(), rows);
+    QCOMPARE(w->grdDebitos->footerText("DBTVConsultaVALOR_ATUAL_FINANCEIRO"), total);
+    QVERIFY(w->b_imprime->isVisible() && !w->B_Cancelar->isVisible());
+    execOrThrow(other.get(), "rollback");
+    search(*w, true);
+    QVERIFY(w->grdDebitos->rowCount() < rows);
+}
 
 void TestConsultation::cancelledDetailOpensNothing()
 {

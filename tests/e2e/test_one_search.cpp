@@ -566,7 +566,7 @@ void TestOneSearch::oneSetOfFigures()
     // its PDF prints what the preview printed.
     const QString csv = dir.filePath("tool.csv");
     const QString xlsx = dir.filePath("tool.xlsx");
-    QStringList arguments = toolArguments(session.database.conninfo());
+    QStringList arguments = toolArguments(session.database.ordinaryConninfo());
     if (onlyDif)
         arguments << "--only-dif";
     const ToolRun files = runTool(arguments + QStringList{"--csv", csv, "--xlsx", xlsx});

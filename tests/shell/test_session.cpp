@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
 #include <libpq-fe.h>
 
@@ -103,8 +104,11 @@ private slots:
     void sessionRowsArePrivate();
     void refusedHandleEndsTheSequence();
     void afterConnectEnablesRoleAndCompany();
+    void partConnectionsAreLikeTheHostsUntilExit_data();
     void partConnectionsAreLikeTheHostsUntilExit();
     void partConnectionsTheServerEndedOpenAgain();
+    void rolePasswordStaysOutOfTheServerLog_data();
+    void rolePasswordStaysOutOfTheServerLog();
     void libExitReleasesEverythingOnce();
     void lifetimeObjectsInOrder();
     void clockTolerance_data();
@@ -246,12 +250,21 @@ void TestSession::afterConnectEnablesRoleAndCompany()
     QCOMPARE(dbutil::EmpresaAtual(connection).toInt(), 2);
 }
 
+void TestSession::partConnectionsAreLikeTheHostsUntilExit_data()
+{
+    QTest::addColumn<bool>("ordinaryLogin");
+    QTest::newRow("superuser") << false;
+    // The host's users: the role's password must enable the role without superuser rights.
+    QTest::newRow("ordinary login") << true;
+}
+
 // The library's own connections: the host's server, database and login, the role and the
 // session's company (following SetEmpresa), as many as the setting says, gone at exit.
 void TestSession::partConnectionsAreLikeTheHostsUntilExit()
 {
+    QFETCH(bool, ordinaryLogin);
     TestDatabase database(TestDatabase::Demo);
-    test::PgConnPtr host = database.connect();
+    test::PgConnPtr host = ordinaryLogin ? database.connectAsOrdinaryLogin() : database.connect();
     qputenv("FINCTB_ROLE_PASSWORD", "DEMOTALORUSER2026ROLEPASSWD01");
     auto unset = qScopeGuard([] {
         qunsetenv("FINCTB_ROLE_PASSWORD");
@@ -320,6 +333,51 @@ void TestSession::partConnectionsTheServerEndedOpenAgain()
         q.open();
         QCOMPARE(q.fieldAt(0).asString(), QString("talor_user 3"));
     }
+}
+
+void TestSession::rolePasswordStaysOutOfTheServerLog_data()
+{
+    QTest::addColumn<bool>("rightPassword");
+    QTest::newRow("right password") << true;
+    QTest::newRow("wrong password") << false;
+}
+
+// A server that logs every statement holds the calls that set the role on the library's
+// connections, but neither the role's password nor a wrong one.
+void TestSession::rolePasswordStaysOutOfTheServerLog()
+{
+    QFETCH(bool, rightPassword);
+    TestDatabase database(TestDatabase::Demo);
+    // Passwords of this run's own, so no other test's statement can put them in the log.
+    const QString password = "ROLE" + QUuid::createUuid().toString(QUuid::Id128);
+    const QString tried = rightPassword ? password : "WRONG" + password;
+    {
+        test::PgConnPtr admin = database.connect();
+        const QByteArray text = password.toUtf8();
+        const char* params[] = {text.constData()};
+        PGresult* r = PQexecParams(admin.get(),
+                                   "UPDATE talor.senha_papel SET senha_hash = "
+                                   "pgcrypto.crypt($1, pgcrypto.gen_salt('bf', 4))",
+                                   1, nullptr, params, nullptr, nullptr, 0);
+        QCOMPARE(PQresultStatus(r), PGRES_COMMAND_OK);
+        PQclear(r);
+    }
+    // Only sessions opened from now on log every statement.
+    database.execute("ALTER DATABASE " + database.name() + " SET log_statement = 'all'");
+    QFile log(TestDatabase::serverLogPath());
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+    QVERIFY(log.seek(log.size()));
+
+    test::PgConnPtr host = database.connectAsOrdinaryLogin();
+    qputenv("FINCTB_ROLE_PASSWORD", tried.toUtf8());
+    auto unset = qScopeGuard([] { qunsetenv("FINCTB_ROLE_PASSWORD"); });
+    shell::DBSync(host.get());
+    QCOMPARE(shell::PartConnections().size(), std::size_t(rightPassword ? 2 : 0));
+
+    const QByteArray written = log.readAll();
+    QVERIFY2(written.contains("TALOR.SET_ROLE_"), "the role-setting calls were not logged");
+    QVERIFY(!written.contains(tried.toUtf8()));
+    QVERIFY(!written.contains(password.toUtf8()));
 }
 
 void TestSession::libExitReleasesEverythingOnce()

@@ -28,7 +28,7 @@ QList<QWidget*> libraryWindows()
             F_PesquisaGlobal5Report};
 }
 
-DemoSession::DemoSession() : host(database.connect())
+DemoSession::DemoSession() : host(database.connectAsOrdinaryLogin())
 {
     // The installation's setting for the demo's role, so the library's own connections open
     // and the comparison runs in parts, as it does at the demo's users.

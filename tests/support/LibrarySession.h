@@ -28,7 +28,8 @@ private:
 // for a test to watch since no announcement of their creation can reach it.
 QList<QWidget*> libraryWindows();
 
-// The demo database on a host session of company 1, with the library loaded on it. The
+// The demo database on a host session of company 1, as the host's users log in (an ordinary
+// login, a member of the plug-in's role), with the library loaded on it. The
 // members go in reverse order: the library before the session, the session before the
 // database.
 struct DemoSession

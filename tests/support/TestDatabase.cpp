@@ -11,25 +11,30 @@ namespace finctb::test {
 
 namespace {
 
-QString readClusterState()
+// One KEY=value line of the state file the run's cluster fixture wrote.
+QString clusterStateValue(const QString& key)
 {
     const QString path = qEnvironmentVariable("FINCTB_TEST_CLUSTER");
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         throw std::runtime_error("FINCTB_TEST_CLUSTER does not name a running test cluster; "
                                  "run the tests through ctest");
-    QString host, port, user;
+    const QString prefix = key + u'=';
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QString line = in.readLine();
-        if (line.startsWith(QLatin1String("PGHOST=")))
-            host = line.mid(7);
-        else if (line.startsWith(QLatin1String("PGPORT=")))
-            port = line.mid(7);
-        else if (line.startsWith(QLatin1String("PGUSER=")))
-            user = line.mid(7);
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
     }
-    return QStringLiteral("host=%1 port=%2 user=%3").arg(host, port, user);
+    return {};
+}
+
+QString readClusterState()
+{
+    return QStringLiteral("host=%1 port=%2 user=%3")
+        .arg(clusterStateValue(QStringLiteral("PGHOST")),
+             clusterStateValue(QStringLiteral("PGPORT")),
+             clusterStateValue(QStringLiteral("PGUSER")));
 }
 
 PgConnPtr connectTo(const QString& conninfo)
@@ -100,6 +105,38 @@ QString TestDatabase::conninfo() const
 PgConnPtr TestDatabase::connect() const
 {
     return connectTo(conninfo());
+}
+
+QString TestDatabase::ordinaryLogin()
+{
+    static const QString login = clusterStateValue(QStringLiteral("ORDINARY_LOGIN"));
+    if (login.isEmpty())
+        throw std::runtime_error("the test cluster has no ordinary login");
+    return login;
+}
+
+QString TestDatabase::serverLogPath()
+{
+    return clusterStateValue(QStringLiteral("LOG"));
+}
+
+QString TestDatabase::ordinaryConninfo() const
+{
+    // A later keyword overrides an earlier one in a conninfo string.
+    return conninfo() + QStringLiteral(" user=") + ordinaryLogin();
+}
+
+PgConnPtr TestDatabase::connectAsOrdinaryLogin() const
+{
+    PgConnPtr conn = connectTo(ordinaryConninfo());
+    PGresult* r = PQexec(conn.get(), "SELECT rolsuper OR rolbypassrls FROM pg_roles "
+                                     "WHERE rolname = session_user");
+    const bool ordinary = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                          QByteArray(PQgetvalue(r, 0, 0)) == "f";
+    PQclear(r);
+    if (!ordinary)
+        throw std::runtime_error("the test cluster's ordinary login is privileged");
+    return conn;
 }
 
 void TestDatabase::execute(const QString& sql) const

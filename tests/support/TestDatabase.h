@@ -36,11 +36,19 @@ public:
     const QString& name() const { return name_; }
     // "host=... port=... user=... dbname=..."
     QString conninfo() const;
+    // The same for the cluster's ordinary login.
+    QString ordinaryConninfo() const;
     // The cluster's connection keywords without a database name.
     static QString serverConninfo();
 
     // A new connection of the test's own; fails the test run when it cannot connect.
     PgConnPtr connect() const;
+    // The same as the cluster's ordinary login (no superuser, a member of the plug-in's
+    // role), as the host's users connect; throws when the login is missing or privileged.
+    PgConnPtr connectAsOrdinaryLogin() const;
+    static QString ordinaryLogin();
+    // The cluster's server log file, which every test's database writes to.
+    static QString serverLogPath();
     // Runs SQL on a short-lived connection; throws std::runtime_error on failure.
     void execute(const QString& sql) const;
 

@@ -215,15 +215,110 @@ CREATE TABLE talor.senha_papel (
     senha_hash text NOT NULL -- pgcrypto.crypt(password, pgcrypto.gen_salt('bf', 10))
 );
 
-CREATE FUNCTION talor.set_role_identified(p_papel text, p_senha text) RETURNS void
-LANGUAGE plpgsql VOLATILE AS $$
+-- Checks, with the owner's rights (the hashes are no one else's to read), that the caller's
+-- login may take the role and knows its password. Only the outcome leaves the function.
+-- A login that is not a member learns nothing about the password.
+CREATE FUNCTION talor.verifica_senha_papel(p_papel text, p_senha text) RETURNS void
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-    v_hash text;
+    v_papel regrole := to_regrole(quote_ident(lower(p_papel)));
+    v_hash  text;
 BEGIN
+    -- SET ROLE checks the session's login, not a role it has set: so does this.
+    IF v_papel IS NULL OR NOT pg_has_role(session_user, v_papel, 'MEMBER') THEN
+        RAISE EXCEPTION 'permissão negada para o papel %', upper(p_papel) USING ERRCODE = '42501';
+    END IF;
     SELECT senha_hash INTO v_hash FROM talor.senha_papel WHERE papel = lower(p_papel);
     IF v_hash IS NULL OR p_senha IS NULL OR pgcrypto.crypt(p_senha, v_hash) <> v_hash THEN
         RAISE EXCEPTION 'senha inválida para o papel %', upper(p_papel) USING ERRCODE = '28P01';
     END IF;
+END
+$$;
+
+-- PostgreSQL refuses SET ROLE inside a SECURITY DEFINER function, so the role is set here,
+-- with the caller's own rights, once the check above has passed.
+CREATE FUNCTION talor.set_role_identified(p_papel text, p_senha text) RETURNS void
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    PERFORM talor.verifica_senha_papel(p_papel, p_senha);
+    EXECUTE format('SET ROLE %I', lower(p_papel));
+END
+$$;
+
+-- The same without the password on the wire or in the server's statement log: the caller
+-- asks for a challenge and answers it with HMAC-SHA256, keyed with bcrypt(password,
+-- setting), of the challenge's text; a challenge serves one session and one right answer.
+-- Each session keeps its challenge in a temporary table of the owner's that the caller can
+-- neither read nor write (the guards of talor.talor_session).
+CREATE FUNCTION talor.desafio_papel_verifica() RETURNS boolean
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    v_tabela regclass := to_regclass('pg_temp.desafio_papel_sessao');
+BEGIN
+    IF v_tabela IS NULL THEN
+        RETURN false;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_class
+                    WHERE oid = v_tabela AND relkind = 'r'
+                      AND relowner = (SELECT oid FROM pg_roles WHERE rolname = current_user)) THEN
+        RAISE EXCEPTION 'pg_temp.desafio_papel_sessao não foi criada por talor.role_challenge'
+            USING ERRCODE = '42501';
+    END IF;
+    RETURN true;
+END
+$$;
+
+-- The bcrypt setting (algorithm, cost and salt: no secret) and a fresh challenge, for a
+-- member of the role; it replaces any earlier challenge of the session.
+CREATE FUNCTION talor.role_challenge(p_papel text, OUT configuracao text, OUT desafio text)
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    v_papel regrole := to_regrole(quote_ident(lower(p_papel)));
+    v_hash  text;
+BEGIN
+    IF v_papel IS NULL OR NOT pg_has_role(session_user, v_papel, 'MEMBER') THEN
+        RAISE EXCEPTION 'permissão negada para o papel %', upper(p_papel) USING ERRCODE = '42501';
+    END IF;
+    IF NOT talor.desafio_papel_verifica() THEN
+        CREATE TEMPORARY TABLE desafio_papel_sessao (papel text PRIMARY KEY, desafio text NOT NULL);
+    END IF;
+    SELECT senha_hash INTO v_hash FROM talor.senha_papel WHERE papel = lower(p_papel);
+    -- A role without a password gets a setting all the same; no answer meets its challenge.
+    configuracao := coalesce(left(v_hash, 29), pgcrypto.gen_salt('bf', 10));
+    desafio := encode(pgcrypto.gen_random_bytes(32), 'hex');
+    DELETE FROM pg_temp.desafio_papel_sessao s WHERE s.papel = lower(p_papel);
+    INSERT INTO pg_temp.desafio_papel_sessao (papel, desafio) VALUES (lower(p_papel), desafio);
+END
+$$;
+
+-- Checks the answer to the session's challenge, which a right answer uses up.
+CREATE FUNCTION talor.verifica_resposta_papel(p_papel text, p_resposta text) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    v_papel   regrole := to_regrole(quote_ident(lower(p_papel)));
+    v_desafio text;
+    v_hash    text;
+BEGIN
+    IF v_papel IS NULL OR NOT pg_has_role(session_user, v_papel, 'MEMBER') THEN
+        RAISE EXCEPTION 'permissão negada para o papel %', upper(p_papel) USING ERRCODE = '42501';
+    END IF;
+    IF talor.desafio_papel_verifica() THEN
+        DELETE FROM pg_temp.desafio_papel_sessao s WHERE s.papel = lower(p_papel)
+        RETURNING s.desafio INTO v_desafio;
+    END IF;
+    SELECT senha_hash INTO v_hash FROM talor.senha_papel WHERE papel = lower(p_papel);
+    IF v_desafio IS NULL OR v_hash IS NULL OR p_resposta IS NULL
+       OR p_resposta <> encode(pgcrypto.hmac(convert_to(v_desafio, 'UTF8'),
+                                             convert_to(v_hash, 'UTF8'), 'sha256'), 'hex') THEN
+        RAISE EXCEPTION 'resposta inválida para o papel %', upper(p_papel) USING ERRCODE = '28P01';
+    END IF;
+END
+$$;
+
+CREATE FUNCTION talor.set_role_by_challenge(p_papel text, p_resposta text) RETURNS void
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    PERFORM talor.verifica_resposta_papel(p_papel, p_resposta);
     EXECUTE format('SET ROLE %I', lower(p_papel));
 END
 $$;

@@ -22,3 +22,5 @@ REVOKE EXECUTE ON FUNCTION talor.talor_session_verifica(), talor.talor_session_g
 GRANT INSERT, DELETE ON talor.clausula_in TO talor_user;
 GRANT DELETE ON talor_fis.inconsistencia_contabilizacao TO talor_user;
 GRANT DELETE ON talor.talor_session TO talor_user;
+-- The challenge's guard and table are the functions' own business.
+REVOKE EXECUTE ON FUNCTION talor.desafio_papel_verifica() FROM talor_user;
