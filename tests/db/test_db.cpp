@@ -1,11 +1,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ParallelStatements.h"
 #include "platform/db/ParamScanner.h"
 #include "platform/db/Query.h"
 #include "platform/db/SharedSnapshot.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
+#include <QTimer>
 #include <libpq-fe.h>
 #include <utility>
 
@@ -30,6 +32,7 @@ private slots:
     void sharedSnapshotIsOneViewUntilItGoes_data();
     void sharedSnapshotIsOneViewUntilItGoes();
     void serverErrorsCarryMessageAndState();
+    void connectionEndedMidStatementShowsNoExcerpt();
     void preparedStatementIsReusedAndSurvivesDiscard();
     void textInTheHostsClientEncoding_data();
     void textInTheHostsClientEncoding();
@@ -295,6 +298,45 @@ void TestDb::serverErrorsCarryMessageAndState()
         QVERIFY(e.message().contains("division by zero"));
     }
     QVERIFY(!q.isOpen());
+}
+
+// The server ends the session while a statement waits (a DBA's pg_terminate_backend): the
+// error says the connection went, without the excerpt of the statement and its caret.
+void TestDb::connectionEndedMidStatementShowsNoExcerpt()
+{
+    TestDatabase database;
+    database.execute("create table locked_rows (n int)");
+    test::AdoptedSession session(database);
+    test::PgConnPtr other = database.connect();
+    test::execOrThrow(other.get(), "begin; lock table locked_rows in access exclusive mode");
+    const int pid = PQbackendPID(session.host.get());
+    db::Query q(session.connection);
+    q.setSql({"select 1", "  from pg_class c", "  join locked_rows r on r.n = c.oid::int"});
+    db::ParallelStatements run({&session.connection});
+    run.add(q);
+    // Ends the session once its statement waits for the lock.
+    QTimer ending;
+    QObject::connect(&ending, &QTimer::timeout, [&] {
+        const QByteArray sql = "select pg_terminate_backend(pid) from pg_stat_activity "
+                               "where wait_event_type = 'Lock' and pid = " +
+                               QByteArray::number(pid);
+        PGresult* r = PQexec(other.get(), sql.constData());
+        const bool ended = PQntuples(r) == 1;
+        PQclear(r);
+        if (ended)
+            ending.stop();
+    });
+    ending.start(20);
+    try {
+        run.open();
+        QFAIL("the statement ended with its session and succeeded");
+    } catch (const db::DbError& e) {
+        QVERIFY2(!e.message().contains("LINE ") && !e.message().contains(u'^'),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains("terminating connection"), qPrintable(e.message()));
+        QCOMPARE(e.userMessage(), db::connectionLostMessage());
+    }
+    test::execOrThrow(other.get(), "rollback");
 }
 
 void TestDb::preparedStatementIsReusedAndSurvivesDiscard()

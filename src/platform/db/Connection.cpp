@@ -327,7 +327,7 @@ PGresult* Connection::awaitReply(int sent)
 {
     PGconn* conn = handle_;
     if (!sent) {
-        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const QString message = withoutStatementExcerpt(QString::fromUtf8(PQerrorMessage(conn)));
         throw DbError(message.isEmpty() ? connectionLostMessage() : message,
                       PQstatus(conn) == CONNECTION_BAD ? QString::fromLatin1(kConnectionFailure)
                                                        : QString());

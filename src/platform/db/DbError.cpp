@@ -1,10 +1,26 @@
 #include "platform/db/DbError.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace finctb::db {
 
 QString connectionLostMessage()
 {
     return QStringLiteral("A conexão com o banco de dados foi perdida.");
+}
+
+QString withoutStatementExcerpt(const QString& libpqMessage)
+{
+    static const QRegularExpression excerpt(QStringLiteral("^LINE \\d+: "));
+    QStringList kept;
+    for (const QString& line : libpqMessage.split(u'\n')) {
+        const QString bare = line.trimmed();
+        if (excerpt.match(bare).hasMatch() || bare == QLatin1String("^"))
+            continue;
+        kept << line;
+    }
+    return kept.join(u'\n').trimmed();
 }
 
 QString DbError::userMessageFor(const QString& state)

@@ -49,4 +49,9 @@ inline constexpr char kUnableToConnect[] = "08001";   // a connection of our own
 // The user's text for a lost connection.
 QString connectionLostMessage();
 
+// libpq's report of a failure (PQerrorMessage) without the excerpt of the statement and the
+// caret under it ("LINE 489: ... FROM ...", "^"): a connection lost in the middle of a
+// statement is no fault of the statement, and the excerpt reads as if it were.
+QString withoutStatementExcerpt(const QString& libpqMessage);
+
 } // namespace finctb::db

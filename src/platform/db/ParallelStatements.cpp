@@ -146,7 +146,8 @@ void ParallelStatements::finish(Lane& lane)
         // Collect what libpq still holds so the connection is not left busy.
         while (PGresult* r = PQgetResult(lane.conn))
             lane.last.reset(r);
-        const QString message = lane.encoding->decode(PQerrorMessage(lane.conn)).trimmed();
+        const QString message =
+            withoutStatementExcerpt(lane.encoding->decode(PQerrorMessage(lane.conn)));
         fail(std::make_exception_ptr(DbError(message.isEmpty() ? connectionLostMessage() : message,
                                              QString::fromLatin1(kConnectionFailure),
                                              query->statementName())));

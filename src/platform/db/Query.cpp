@@ -89,8 +89,8 @@ DbError errorOf(PGconn* conn, PGresult* result, const ClientEncoding& encoding)
 {
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    QString message =
-        primary ? encoding.decode(primary) : encoding.decode(PQerrorMessage(conn)).trimmed();
+    QString message = primary ? encoding.decode(primary)
+                              : withoutStatementExcerpt(encoding.decode(PQerrorMessage(conn)));
     if (message.isEmpty())
         message = connectionLostMessage();
     QString sqlState = state ? QString::fromLatin1(state) : QString();
