@@ -302,8 +302,9 @@ void benchDetailWindow(db::Connection& connection, const Period& period, const Q
                     period.name, code);
         return;
     }
-    double best = 1e9;
+    double best = 1e9, earlierBest = 1e9;
     int documents = 0;
+    QString since = QStringLiteral("no opening difference");
     for (int run = 0; run < std::max(runs, 1); ++run) {
         db::Query rows(connection);
         QElapsedTimer timer;
@@ -314,10 +315,22 @@ void benchDetailWindow(db::Connection& connection, const Period& period, const Q
         documents = rows.recordCount();
         if (!detail)
             return;
+        if (detail->divergingSince.isValid())
+            since = QStringLiteral("diverging since %1")
+                        .arg(detail->divergingSince.toString(QStringLiteral("yyyy-MM-dd")));
+        // "Causas do período anterior", when the opening difference began before the period.
+        if (detail->earlierToExplain()) {
+            timer.restart();
+            session.earlierCauses(*detail);
+            earlierBest = std::min(earlierBest, timer.nsecsElapsed() / 1e9);
+        }
     }
     std::printf("scale %-4s %-5s detail window of %7.0f  %5d document rows  all its statements "
-                "%8.3f s\n",
-                qPrintable(scale), period.name, code, documents, best);
+                "%8.3f s  (%s",
+                qPrintable(scale), period.name, code, documents, best, qPrintable(since));
+    if (earlierBest < 1e9)
+        std::printf("; earlier causes %8.3f s", earlierBest);
+    std::printf(")\n");
     std::fflush(stdout);
 }
 
