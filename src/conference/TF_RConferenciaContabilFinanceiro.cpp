@@ -325,6 +325,9 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
 void TF_RConferenciaContabilFinanceiro::bindEvents()
 {
     ui::connectGuarded(btnConta, &QToolButton::clicked, this, [this] { btnContaClick(btnConta); });
+    // The balances layout prints no causes: the option says so by being off-limits there.
+    ui::connectGuarded(rdgLayoutSaldos, &QRadioButton::toggled, this,
+                       [this](bool balances) { ckbCausas->setEnabled(!balances); });
     ui::connectGuarded(B_Padrao, &QToolButton::clicked, this, [this] { B_PadraoClick(B_Padrao); });
     ui::onExit(mmConta, [this] { mmContaExit(mmConta); });
     ui::connectGuarded(btnEntidade, &QToolButton::clicked, this,
@@ -420,9 +423,11 @@ void TF_RConferenciaContabilFinanceiro::applyOptions(const SavedFilters& f)
 
 QString TF_RConferenciaContabilFinanceiro::proposedPdfName() const
 {
-    return dbutil::proposedFileName(QStringLiteral("FIN051"), filters_->companies().selectedCode(),
-                                    filters_->edtDataInicial->date(),
-                                    filters_->edtDataFinal->date(), QStringLiteral("pdf"));
+    // The two layouts of one request are two files.
+    return dbutil::proposedFileName(
+        layoutSaldos() ? QStringLiteral("FIN051_Saldos") : QStringLiteral("FIN051"),
+        filters_->companies().selectedCode(), filters_->edtDataInicial->date(),
+        filters_->edtDataFinal->date(), QStringLiteral("pdf"));
 }
 
 void TF_RConferenciaContabilFinanceiro::B_PadraoClick(QObject*)

@@ -69,7 +69,8 @@ public:
     void ppReportSaldoBeforePrint();
     // Back to the filters a first opening shows; the remembered ones are forgotten.
     void B_PadraoClick(QObject* Sender);
-    // "FIN051_01_2025-03.pdf": the company and the period asked for.
+    // "FIN051_01_2025-03.pdf" ("FIN051_Saldos_…" for the balances layout): the company and
+    // the period asked for.
     QString proposedPdfName() const override;
     // The consultation's hand-over: its search's company, dates, counterpart kinds, status
     // filter, branches and advance titles, in consultation mode.

@@ -107,6 +107,8 @@ private slots:
     void branchLoadFollowsTheCompany();
     void consultationPresetLocksTheScope();
     void panelRules();
+    void layoutChoiceShapesTheOptionsAndTheFileName_data();
+    void layoutChoiceShapesTheOptionsAndTheFileName();
     void refusals_data();
     void refusals();
     void requestFillsKeySetsAndEchoes();
@@ -260,6 +262,33 @@ void TestConference::panelRules()
     } catch (const Error& e) {
         QCOMPARE(e.message(), QString::fromUtf8("'12x' não é um valor inteiro válido."));
     }
+}
+
+void TestConference::layoutChoiceShapesTheOptionsAndTheFileName_data()
+{
+    QTest::addColumn<bool>("balances");
+    QTest::addColumn<bool>("causesOffered");
+    QTest::addColumn<QString>("pdf");
+    QTest::newRow("detailed") << false << true << "FIN051_01_2025-03.pdf";
+    QTest::newRow("balances only") << true << false << "FIN051_Saldos_01_2025-03.pdf";
+}
+
+// The causes are printed by the detailed layout alone, and each layout saves a file of its own.
+void TestConference::layoutChoiceShapesTheOptionsAndTheFileName()
+{
+    QFETCH(bool, balances);
+    QFETCH(bool, causesOffered);
+    QFETCH(QString, pdf);
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    setPeriod(*w);
+    (balances ? w->rdgLayoutSaldos : w->rdgLayoutDetalhado)->setChecked(true);
+    QCOMPARE(w->ckbCausas->isEnabled(), causesOffered);
+    QVERIFY2(w->proposedPdfName().endsWith(pdf), qPrintable(w->proposedPdfName()));
+    // Back to the detailed layout, the option comes back.
+    w->rdgLayoutDetalhado->setChecked(true);
+    QVERIFY(w->ckbCausas->isEnabled());
 }
 
 void TestConference::refusals_data()
