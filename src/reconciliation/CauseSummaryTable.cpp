@@ -52,6 +52,10 @@ void CauseSummaryTable::showCauses(const balance::RowCauses& causes)
         }
     };
     for (const balance::CausePart& part : causes.parts) {
+        // A date changed inside the period moves no figure: its documents say so, a line of
+        // zeros here would only be noise.
+        if (part.amounts.isZero())
+            continue;
         const QString note = balance::causePartNote(part);
         addLine(note.isEmpty()
                     ? balance::causeText(part.cause)

@@ -6,8 +6,8 @@
 
 namespace finctb::reconciliation {
 
-// The causes of a row's four differences, one line per cause ("Não explicado" last) and the
-// differences themselves in bold, as tall as its lines.
+// The causes of a row's four differences, one line per cause that moves them ("Não
+// explicado" last) and the differences themselves in bold, as tall as its lines.
 class CauseSummaryTable : public QTableWidget
 {
     Q_OBJECT

@@ -205,9 +205,14 @@ void TF_DetalheDivergenciaContabilFinanceiro::mostra(balance::SearchSession& ses
     QVector<QString> rowCauses;
     const int document = grid::QuerySource(Q_Consulta).fieldIndex(QStringLiteral("DOCUMENTO"));
     const int date = grid::QuerySource(Q_Consulta).fieldIndex(QStringLiteral("DATA"));
-    for (int r = 0; r < Q_Consulta.recordCount(); ++r)
-        rowCauses << detail_.causes.documentCauses(Q_Consulta.cell(r, document).asString(),
-                                                   Q_Consulta.cell(r, date).asDate());
+    for (int r = 0; r < Q_Consulta.recordCount(); ++r) {
+        const QString text = Q_Consulta.cell(r, document).asString();
+        const QDate day = Q_Consulta.cell(r, date).asDate();
+        // What the cause adds ("contabilizado em 22/03/2025"), as the tool's OBSERVACAO.
+        const QString notes = detail_.causes.documentNotes(text, day);
+        const QString causes = detail_.causes.documentCauses(text, day);
+        rowCauses << (notes.isEmpty() ? causes : QStringLiteral("%1 (%2)").arg(causes, notes));
+    }
     grdDebitos->setSource(std::make_unique<CauseColumnSource>(Q_Consulta, kCause, rowCauses));
     txtCodigo->setText(QString::number(detail_.row.code));
     txtRazaoSocial->setText(detail_.row.name);

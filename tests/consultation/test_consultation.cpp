@@ -9,6 +9,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
 #include "reconciliation/BalanceHistoryChart.h"
+#include "reconciliation/CauseSummaryTable.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 #include "support/ConsultationDriver.h"
@@ -141,6 +142,7 @@ private slots:
     void statusColumnAndTheNameWidth();
     void toolWorkbookReadsLikeTheExport();
     void causesFollowTheRows();
+    void summaryLeavesOutCausesThatMoveNothing();
 };
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
@@ -925,6 +927,40 @@ void TestConsultation::causesFollowTheRows()
     });
     w->b_detalheClick(w->b_detalhe);
     QVERIFY(checked);
+
+    // A document's cause says what the other side has, as the tool's OBSERVACAO does.
+    view->setCurrentIndex(view->model()->index(rowOf(*w, "101"), 1));
+    QString amountCause;
+    WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> second([&](auto* detail) {
+        const grid::BandedGrid* g = detail->grdDebitos;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->cellText(r, "DOCUMENTO") == "NP-5003")
+                amountCause = g->cellText(r, "CAUSA");
+    });
+    w->b_detalheClick(w->b_detalhe);
+    QCOMPARE(amountCause,
+             QString::fromUtf8("Valor divergente (financeiro 580,00, contábil 570,00)"));
+}
+
+// A cause whose parts are all zero (a date changed inside the period) moves no figure: the
+// summary leaves it out, the lines left still add up to the differences.
+void TestConsultation::summaryLeavesOutCausesThatMoveNothing()
+{
+    using balance::Cause;
+    const auto amount = [](const char* text) { return *core::Decimal::parse(QString(text)); };
+    balance::RowCauses causes;
+    causes.row.code = 7;
+    causes.row.difference = {{}, {}, amount("800"), amount("800")};
+    causes.parts = {{Cause::DateDiffers, {}, {}},
+                    {Cause::MovementWithoutPosting, {{}, {}, amount("800"), amount("800")}, {}}};
+    reconciliation::CauseSummaryTable table;
+    table.showCauses(causes);
+    QStringList lines;
+    for (int r = 0; r < table.rowCount(); ++r)
+        lines << table.item(r, 0)->text() + u'|' + table.item(r, 3)->text();
+    QCOMPARE(lines,
+             (QStringList{QString::fromUtf8("Movimento financeiro sem lançamento contábil|800,00"),
+                          QString::fromUtf8("Diferença|800,00")}));
 }
 
 QTEST_MAIN(TestConsultation)
