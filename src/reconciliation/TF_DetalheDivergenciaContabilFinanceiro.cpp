@@ -134,6 +134,11 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     header->addWidget(txtCodigo, 0, 1);
     header->addWidget(lblRazaoSocial, 1, 0);
     header->addWidget(txtRazaoSocial, 1, 1);
+    // Which row of which search this is: its kind, period and branches.
+    lblBusca = new QLabel(pnlFavorecido);
+    lblBusca->setObjectName(QStringLiteral("lblBusca"));
+    lblBusca->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    header->addWidget(lblBusca, 0, 2, 2, 1);
     header->setColumnStretch(1, 1);
     clientLayout()->addWidget(pnlFavorecido);
 
@@ -216,6 +221,13 @@ void TF_DetalheDivergenciaContabilFinanceiro::mostra(balance::SearchSession& ses
     grdDebitos->setSource(std::make_unique<CauseColumnSource>(Q_Consulta, kCause, rowCauses));
     txtCodigo->setText(QString::number(detail_.row.code));
     txtRazaoSocial->setText(detail_.row.name);
+    const balance::BalanceParameters& p = detail_.search.parameters;
+    lblBusca->setText(QStringLiteral("%1\n%2 a %3 · filiais %4")
+                          .arg(detail_.row.kind, dayText(p.dataInicial), dayText(p.dataFinal),
+                               detail_.search.branchCodes.join(QStringLiteral(", "))));
+    // The documents in the order they happened (the statement returns them unordered).
+    grdDebitos->view()->model()->sort(grdDebitos->columnIndex(QStringLiteral("DATA")),
+                                      Qt::AscendingOrder);
 
     tblCausasAnteriores->hide();
     lblCausasAnteriores->clear();

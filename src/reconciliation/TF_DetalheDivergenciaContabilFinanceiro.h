@@ -43,6 +43,8 @@ public:
     QLabel* lblRazaoSocial;
     QLabel* txtCodigo;
     QLabel* txtRazaoSocial;
+    // The row's kind, the search's period and branches.
+    QLabel* lblBusca;
     QFrame* pnlCausas;
     CauseSummaryTable* tblCausas;
     QPushButton* btnCausasAnteriores;

@@ -930,16 +930,24 @@ void TestConsultation::causesFollowTheRows()
 
     // A document's cause says what the other side has, as the tool's OBSERVACAO does.
     view->setCurrentIndex(view->model()->index(rowOf(*w, "101"), 1));
-    QString amountCause;
+    // Its header names the row's kind and the search; its documents come in date order.
+    QString amountCause, header;
+    QStringList dates;
     WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> second([&](auto* detail) {
         const grid::BandedGrid* g = detail->grdDebitos;
-        for (int r = 0; r < g->rowCount(); ++r)
+        for (int r = 0; r < g->rowCount(); ++r) {
             if (g->cellText(r, "DOCUMENTO") == "NP-5003")
                 amountCause = g->cellText(r, "CAUSA");
+            dates << g->cellText(r, "DATA");
+        }
+        header = detail->lblBusca->text();
     });
     w->b_detalheClick(w->b_detalhe);
     QCOMPARE(amountCause,
              QString::fromUtf8("Valor divergente (financeiro 580,00, contábil 570,00)"));
+    QCOMPARE(header, QString::fromUtf8("Cliente\n01/03/2025 a 31/03/2025 · filiais 0, 1, 2, 3"));
+    QCOMPARE(dates,
+             (QStringList{"10/02/2025", "05/03/2025", "12/03/2025", "16/03/2025", "20/03/2025"}));
 }
 
 // A cause whose parts are all zero (a date changed inside the period) moves no figure: the
