@@ -6,17 +6,6 @@
 
 namespace finctb::balance {
 
-namespace {
-
-core::Decimal decimalOf(const db::Field& field)
-{
-    if (field.isNull())
-        return {};
-    return core::Decimal::parse(field.asString()).value_or(core::Decimal());
-}
-
-} // namespace
-
 const QStringList& balanceHistoryStatement()
 {
     return registeredStatement(QStringLiteral("history"));
@@ -35,8 +24,8 @@ QList<MonthBalance> readBalanceHistory(db::Connection& connection,
     QList<MonthBalance> history;
     for (; !query.eof(); query.next())
         history << MonthBalance{query.field(QStringLiteral("DATA")).asDate(),
-                                decimalOf(query.field(QStringLiteral("VALOR_ATUAL_FINANCEIRO"))),
-                                decimalOf(query.field(QStringLiteral("VALOR_ATUAL_CONTABIL")))};
+                                query.field(QStringLiteral("VALOR_ATUAL_FINANCEIRO")).asDecimal(),
+                                query.field(QStringLiteral("VALOR_ATUAL_CONTABIL")).asDecimal()};
     return history;
 }
 

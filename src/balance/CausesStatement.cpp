@@ -8,18 +8,11 @@ namespace finctb::balance {
 
 namespace {
 
-core::Decimal decimalOf(const db::Field& field)
-{
-    if (field.isNull())
-        return {};
-    return core::Decimal::parse(field.asString()).value_or(core::Decimal());
-}
-
 std::optional<core::Decimal> optionalDecimal(const db::Field& field)
 {
     if (field.isNull())
         return std::nullopt;
-    return decimalOf(field);
+    return field.asDecimal();
 }
 
 std::optional<qint64> optionalInteger(const db::Field& field)
@@ -67,9 +60,9 @@ QList<CauseDocument> readCauseDocuments(db::Connection& connection,
         d.otherDate = query.field(QStringLiteral("DATA_OUTRA")).asDate();
         d.otherCode = optionalInteger(query.field(QStringLiteral("CODIGO_OUTRO")));
         d.account = optionalInteger(query.field(QStringLiteral("CONTA_CONTABIL")));
-        d.parts.opening = decimalOf(query.field(QStringLiteral("DIF_ANTERIOR")));
-        d.parts.debits = decimalOf(query.field(QStringLiteral("DIF_DEBITO")));
-        d.parts.credits = decimalOf(query.field(QStringLiteral("DIF_CREDITO")));
+        d.parts.opening = query.field(QStringLiteral("DIF_ANTERIOR")).asDecimal();
+        d.parts.debits = query.field(QStringLiteral("DIF_DEBITO")).asDecimal();
+        d.parts.credits = query.field(QStringLiteral("DIF_CREDITO")).asDecimal();
         d.parts.closing = d.parts.opening + d.parts.credits + -d.parts.debits;
         documents << d;
     }

@@ -8,13 +8,6 @@ namespace finctb::balance {
 
 namespace {
 
-core::Decimal decimalOf(const db::Field& field)
-{
-    if (field.isNull())
-        return {};
-    return core::Decimal::parse(field.asString()).value_or(core::Decimal());
-}
-
 // The column numbers of the fields a row is read from, looked up once per result.
 class ColumnIndex
 {
@@ -53,7 +46,7 @@ private:
 
 ComparisonRow readRow(const ColumnIndex& columns, int r, SharedTexts& texts)
 {
-    auto decimal = [&](const char* name) { return decimalOf(columns.cell(r, name)); };
+    auto decimal = [&](const char* name) { return columns.cell(r, name).asDecimal(); };
     auto text = [&](const char* name) { return columns.cell(r, name).asString(); };
     ComparisonRow row;
     row.code = columns.cell(r, "CODIGO").asInteger();

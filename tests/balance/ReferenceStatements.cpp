@@ -13,23 +13,7 @@ namespace finctb::test {
 
 namespace {
 
-// A statement file as psql reads it; the trailing semicolon is not part of the statement.
-QStringList readStatement(const char* name)
-{
-    const QString path = qEnvironmentVariable("FINCTB_SOURCE_DIR") +
-                         QStringLiteral("/tests/balance/reference/") + QLatin1String(name);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty() || !lines.last().endsWith(u';'))
-        throw std::runtime_error(path.toStdString() + " does not end with a semicolon");
-    lines.last().chop(1);
-    return lines;
-}
-
+// A file of reference/ as it stands.
 QString readFragment(const char* name)
 {
     const QString path = qEnvironmentVariable("FINCTB_SOURCE_DIR") +
@@ -38,6 +22,18 @@ QString readFragment(const char* name)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     return QString::fromUtf8(file.readAll());
+}
+
+// A statement file as psql reads it; the trailing semicolon is not part of the statement.
+QStringList readStatement(const char* name)
+{
+    QStringList lines = readFragment(name).split(u'\n');
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty() || !lines.last().endsWith(u';'))
+        throw std::runtime_error(std::string(name) + " does not end with a semicolon");
+    lines.last().chop(1);
+    return lines;
 }
 
 // Every row as the server's text of its cells, nulls marked.

@@ -141,6 +141,11 @@ double Field::asFloat() const
     return r ? QByteArray(r).toDouble() : 0.0;
 }
 
+core::Decimal Field::asDecimal() const
+{
+    return isNull() ? core::Decimal() : core::Decimal::parse(asString()).value_or(core::Decimal());
+}
+
 qint64 Field::asInteger() const
 {
     const char* r = raw();

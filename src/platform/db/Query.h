@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Decimal.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -41,7 +43,9 @@ public:
     FieldType type() const;
     bool isNull() const;
     QString asString() const;
-    double asFloat() const;   // null reads as 0
+    double asFloat() const; // null reads as 0
+    // The server's exact decimal; null, and a text that is no number, read as 0.
+    core::Decimal asDecimal() const;
     qint64 asInteger() const; // null reads as 0; a fraction is truncated
     QDate asDate() const;
     QDateTime asDateTime() const;
