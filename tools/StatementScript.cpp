@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -132,7 +133,8 @@ bool isPartRowsParameter(const QString& name)
 // The parts each into a temporary table, in one REPEATABLE READ transaction as the tool's
 // part connections share one snapshot; then each level's rows into the psql variables the
 // outer statement reads, each an array literal of one column as the tool binds it.
-QString partsAndOuter(const QString& outer, bool explain)
+QString partsAndOuter(const QString& outer, const std::vector<balance::ComparisonPart>& parts,
+                      bool explain)
 {
     QString out = QStringLiteral("-- The parts, which the tool runs at the same time on "
                                  "connections sharing one snapshot.\n"
@@ -140,7 +142,7 @@ QString partsAndOuter(const QString& outer, bool explain)
     const QStringList used = db::scanNamedParameters(outer).names;
     for (const balance::PartLevel& level : balance::partLevels()) {
         QStringList tables;
-        for (const balance::ComparisonPart& part : balance::comparisonParts()) {
+        for (const balance::ComparisonPart& part : parts) {
             if (part.fragment != level.fragment)
                 continue;
             const QString table = QString(part.key).replace(u'.', u'_');
@@ -182,6 +184,9 @@ QString statementScript(db::Connection& connection, const ReportOptions& options
         options.statementName.isEmpty() ? defaultStatementName(options) : options.statementName;
     const QString text = balance::registeredStatement(name).join(u'\n');
     const bool outer = name == QLatin1String("outer");
+    // The parts the tool would run on its --connections (at least one for the script).
+    const std::vector<balance::ComparisonPart>& parts =
+        balance::comparisonParts(std::max(options.partConnections, 1));
 
     QString script = describe(options, name);
     script += QStringLiteral("-- Run it as the tool's database user: psql -X -d CONNINFO -f FILE\n"
@@ -206,7 +211,7 @@ QString statementScript(db::Connection& connection, const ReportOptions& options
     // The outer statement's parameters and its parts', but the parts' rows.
     QString sent = text;
     if (outer)
-        for (const balance::ComparisonPart& part : balance::comparisonParts())
+        for (const balance::ComparisonPart& part : parts)
             sent += u'\n' + part.statement.join(u'\n');
     QStringList used;
     for (const QString& parameter : db::scanNamedParameters(sent).names)
@@ -215,7 +220,8 @@ QString statementScript(db::Connection& connection, const ReportOptions& options
     script += QStringLiteral("-- The statement's parameters, typed as the tool binds them.\n") +
               variables.lines(used);
 
-    script += outer ? partsAndOuter(text, options.explain) : runStatement(text, options.explain);
+    script +=
+        outer ? partsAndOuter(text, parts, options.explain) : runStatement(text, options.explain);
     return script;
 }
 

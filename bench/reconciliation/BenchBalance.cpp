@@ -2,7 +2,7 @@
 // divergence detail statement for the busiest client and the busiest supplier; with
 // --statement causes, the causes of every difference against the comparison's own time.
 //   bench_balance --db CONNINFO --scale N [--runs R] [--explain]
-//                 [--statement balance|detail|both|causes|parts|history|divergence]
+//                 [--statement balance|detail|both|causes|parts|outer|history|divergence[,...]]
 //                 [--connections N] [--reference DIR] [--plan-cache auto|generic|custom] [--period month|year]
 // Prints one line per period (and counterpart): scale, period, rows, statement seconds
 // (with the balance: lower-bound seconds and their ratio), and the client's peak resident
@@ -13,8 +13,11 @@
 // run. --statement parts compares the comparison as one statement (A) with the comparison in
 // parts on N connections of the bench's own (B, default 2), interleaved with the lower bound
 // (L A B L A B ..., --runs times, at least 5), and prints the medians, the server CPU time of
-// each form (every backend it used, from /proc), and each part's time run alone.
-// --statement history times the twelve monthly balances of the busiest client and supplier,
+// each form (every backend it used, from /proc), when each part and the outer statement were
+// sent and done within the run in parts (medians), and each part's time run alone. Several
+// --statement values, comma-separated, run one after the other per period.
+// --statement outer times only each part alone and the outer levels over their rows (best of
+// --runs; --explain adds the outer levels' plan). --statement history times the twelve monthly balances of the busiest client and supplier,
 // --statement divergence the dating of both their opening differences.
 #include "balance/BalanceSearch.h"
 #include "balance/ComparisonParts.h"
@@ -417,6 +420,48 @@ QString differenceBetween(const db::Query& a, const db::Query& b)
     return {};
 }
 
+// Where the time goes: each part alone on one connection, then the outer levels over
+// their rows (as the run sends them, rows as parameters), best of `runs`.
+void benchPartsAlone(db::Connection& connection, const balance::BalanceSearch& search,
+                     int connections, int runs, bool explain)
+{
+    const balance::BalanceParameters& p = search.parameters;
+    writeKeySets(connection, search);
+    const std::vector<balance::ComparisonPart>& parts = balance::comparisonParts(connections);
+    std::vector<std::unique_ptr<db::Query>> rows;
+    for (const balance::ComparisonPart& part : parts) {
+        auto q = std::make_unique<db::Query>(connection);
+        q->setSql(part.statement);
+        balance::bindBalanceParameters(*q, p);
+        const double seconds = bestOf(*q, runs); // leaves the part's rows open for the outer levels
+        std::printf("    %-44s %8.3f s  %7d rows\n", qPrintable(part.name), seconds,
+                    q->recordCount());
+        rows.push_back(std::move(q));
+    }
+    std::vector<const db::Query*> partRows;
+    for (const auto& q : rows)
+        partRows.push_back(q.get());
+    QElapsedTimer timer;
+    timer.start();
+    db::Query outer(connection);
+    balance::setOuterStatement(outer, parts, partRows);
+    balance::bindBalanceParameters(outer, p);
+    const double shipping = timer.nsecsElapsed() / 1e9;
+    const double outerSeconds = bestOf(outer, runs);
+    std::printf("    %-44s %8.3f s  %7d rows (the rows as parameters: %.3f s)\n",
+                "outer levels", outerSeconds, outer.recordCount(), shipping);
+    std::fflush(stdout);
+    if (explain) {
+        db::Query plan(connection);
+        balance::setOuterStatement(plan, parts, partRows); // binds the rows' arrays too
+        plan.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} + outer.sql());
+        balance::bindBalanceParameters(plan, p);
+        plan.open();
+        for (; !plan.eof(); plan.next())
+            std::printf("%s\n", qPrintable(plan.fieldAt(0).asString()));
+    }
+}
+
 void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Period& period,
                 const QString& scale, int runs, bool explain)
 {
@@ -442,6 +487,8 @@ void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Peri
 
     db::Query whole(connection), inParts(connection);
     std::vector<double> bound, single, parallel, singleCpu, parallelCpu;
+    std::vector<std::vector<double>> sent, done; // per step of the run in parts, per round
+    QStringList stepNames;
     // The first call of each form is left out of the medians: the plan caches and the server
     // processes' memory warm up there.
     for (int i = 0; i <= runs; ++i) {
@@ -476,6 +523,15 @@ void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Peri
         parallel.push_back(b);
         singleCpu.push_back(aCpu);
         parallelCpu.push_back(bCpu);
+        const std::vector<balance::ComparisonRun::Step>& steps = run.steps();
+        sent.resize(steps.size());
+        done.resize(steps.size());
+        stepNames.clear();
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            stepNames << steps[s].name;
+            sent[s].push_back(steps[s].sent);
+            done[s].push_back(steps[s].done);
+        }
     }
     const QString difference = differenceBetween(whole, inParts);
     const double l = median(bound), a = median(single), b = median(parallel);
@@ -487,42 +543,13 @@ void benchParts(db::Connection& connection, db::ConnectionPool& pool, const Peri
                 median(parallelCpu) / median(singleCpu),
                 difference.isEmpty() ? "same rows" : qPrintable("ROWS DIFFER: " + difference),
                 peakResidentKb() / 1024);
+    std::printf("  within the run in parts on %d (medians; seconds since it began):\n",
+                int(parts.size()));
+    for (std::size_t s = 0; s < sent.size(); ++s)
+        std::printf("    %-44s sent %7.3f  done %7.3f  (%6.3f s)\n", qPrintable(stepNames[qsizetype(s)]),
+                    median(sent[s]), median(done[s]), median(done[s]) - median(sent[s]));
 
-    // Where the time goes: each part alone on one connection, then the outer levels over
-    // their rows (as the run sends them, rows as parameters).
-    writeKeySets(connection, search);
-    std::vector<std::unique_ptr<db::Query>> rows;
-    for (const balance::ComparisonPart& part : balance::comparisonParts()) {
-        auto q = std::make_unique<db::Query>(connection);
-        q->setSql(part.statement);
-        balance::bindBalanceParameters(*q, p);
-        const double seconds = bestOf(*q, 2); // leaves the part's rows open for the outer levels
-        std::printf("    %-34s %8.3f s  %7d rows\n", qPrintable(part.name), seconds,
-                    q->recordCount());
-        rows.push_back(std::move(q));
-    }
-    std::vector<const db::Query*> partRows;
-    for (const auto& q : rows)
-        partRows.push_back(q.get());
-    QElapsedTimer timer;
-    timer.start();
-    db::Query outer(connection);
-    balance::setOuterStatement(outer, partRows);
-    balance::bindBalanceParameters(outer, p);
-    const double shipping = timer.nsecsElapsed() / 1e9;
-    const double outerSeconds = bestOf(outer, 2);
-    std::printf("    %-34s %8.3f s  %7d rows (the rows as parameters: %.3f s)\n",
-                "outer levels", outerSeconds, outer.recordCount(), shipping);
-    std::fflush(stdout);
-    if (explain) {
-        db::Query plan(connection);
-        balance::setOuterStatement(plan, partRows); // binds the rows' arrays too
-        plan.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} + outer.sql());
-        balance::bindBalanceParameters(plan, p);
-        plan.open();
-        for (; !plan.eof(); plan.next())
-            std::printf("%s\n", qPrintable(plan.fieldAt(0).asString()));
-    }
+    benchPartsAlone(connection, search, int(parts.size()), 2, explain);
 }
 
 } // namespace
@@ -539,18 +566,23 @@ int main(int argc, char** argv)
     const QString scale = value("--scale");
     const bool explain = args.contains(QLatin1String("--explain"));
     const int runs = value("--runs").isEmpty() ? 2 : value("--runs").toInt();
-    const QString which =
-        value("--statement").isEmpty() ? QStringLiteral("balance") : value("--statement");
+    // One or several, comma-separated, run in this order per period: parts,causes,divergence.
+    const QStringList which =
+        (value("--statement").isEmpty() ? QStringLiteral("balance") : value("--statement"))
+            .split(u',');
+    const QStringList known{"balance", "detail",  "both",      "causes",
+                            "parts",   "history", "divergence", "outer"};
     const QString referenceDir = value("--reference");
     const QString planCache = value("--plan-cache");
     const QString onlyPeriod = value("--period");
     if (conninfo.isEmpty() ||
-        !QStringList{"balance", "detail", "both", "causes", "parts", "history", "divergence"}.contains(which) ||
+        !std::all_of(which.begin(), which.end(),
+                     [&](const QString& w) { return known.contains(w); }) ||
         !QStringList{"", "auto", "generic", "custom"}.contains(planCache) ||
         !QStringList{"", "month", "year"}.contains(onlyPeriod)) {
         std::fprintf(stderr, "usage: bench_balance --db CONNINFO --scale N [--runs R] [--explain] "
-                             "[--statement balance|detail|both|causes|parts|history|divergence] "
-                             "[--connections N] [--reference DIR] "
+                             "[--statement balance|detail|both|causes|parts|outer|history|divergence"
+                             "[,...]] [--connections N] [--reference DIR] "
                              "[--plan-cache auto|generic|custom] [--period month|year]\n");
         return 2;
     }
@@ -579,13 +611,15 @@ int main(int argc, char** argv)
 
         const Period periods[] = {{"month", QDate(2024, 6, 1), QDate(2024, 6, 30)},
                                   {"year", QDate(2024, 1, 1), QDate(2024, 12, 31)}};
-        const bool causes = which == QLatin1String("causes");
-        const bool inParts = which == QLatin1String("parts");
-        const bool history = which == QLatin1String("history");
-        const bool divergence = which == QLatin1String("divergence");
-        const bool other = causes || inParts || history || divergence;
-        const bool balance = !other && which != QLatin1String("detail");
-        const bool detail = !other && which != QLatin1String("balance");
+        const bool causes = which.contains(QLatin1String("causes"));
+        const bool inParts = which.contains(QLatin1String("parts"));
+        const bool outerOnly = which.contains(QLatin1String("outer"));
+        const bool history = which.contains(QLatin1String("history"));
+        const bool divergence = which.contains(QLatin1String("divergence"));
+        const bool balance =
+            which.contains(QLatin1String("balance")) || which.contains(QLatin1String("both"));
+        const bool detail =
+            which.contains(QLatin1String("detail")) || which.contains(QLatin1String("both"));
         db::ConnectionPool pool(QStringLiteral("bench part"));
         pool.setSize(value("--connections").isEmpty() ? 2 : value("--connections").toInt());
         const bool counterparts = detail || history || divergence;
@@ -611,6 +645,16 @@ int main(int argc, char** argv)
                 benchDivergence(connection, period, scale, runs, client, supplier);
                 benchDetailWindow(connection, period, scale, runs, client);
                 benchDetailWindow(connection, period, scale, runs, supplier);
+            }
+            if (outerOnly) {
+                balance::BalanceSearch search;
+                search.parameters.codigoEmpresa = 1;
+                search.parameters.dataInicial = period.from;
+                search.parameters.dataFinal = search.parameters.dataBase = period.to;
+                search.branchIds = {0, 11, 12};
+                std::printf("scale %-4s %-5s each part alone, then the outer levels:\n",
+                            qPrintable(scale), period.name);
+                benchPartsAlone(connection, search, pool.size(), runs, explain);
             }
             if (inParts)
                 benchParts(connection, pool, period, scale, std::max(runs, 5), explain);

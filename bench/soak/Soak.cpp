@@ -3,7 +3,8 @@
 // to FIN051 and preview it, export the grid, close — counting resident memory, open file
 // descriptors and the database's server connections as it goes.
 //   bench_soak --db CONNINFO [--rounds N] [--every N] [--modeless] [--skip STEP,...]
-//              [--plugin PATH] [--folder DIR]      (steps: detail, fin051, export)
+//              [--plugin PATH] [--folder DIR] [--from DD/MM/YYYY --to DD/MM/YYYY]
+//              (steps: detail, fin051, export; the period: the demo's March 2025)
 // The consultation is asked for modally (the export returns when it closes), or with
 // --modeless as a modeless window, which the library keeps, hidden, once it is closed, until
 // LibExit. The dialogs the plug-in shows are answered by finding them on screen, as a user
@@ -257,6 +258,7 @@ int main(int argc, char** argv)
     int rounds = 500, every = 50;
     bool modeless = false;
     QString folder = QDir::tempPath();
+    QString from = QStringLiteral("01/03/2025"), to = QStringLiteral("31/03/2025");
     QStringList args = app.arguments();
     modeless = args.removeAll(QStringLiteral("--modeless")) > 0;
     // Steps left out of each round (to see which one holds memory): search, detail, fin051,
@@ -275,11 +277,15 @@ int main(int argc, char** argv)
             folder = args[i + 1];
         else if (args[i] == QLatin1String("--skip"))
             skipped = args[i + 1].split(u',');
+        else if (args[i] == QLatin1String("--from"))
+            from = args[i + 1];
+        else if (args[i] == QLatin1String("--to"))
+            to = args[i + 1];
     }
     if (conninfo.isEmpty() || rounds < 1) {
         std::fprintf(stderr, "usage: bench_soak --db CONNINFO [--rounds N] [--every N] "
                              "[--modeless] [--skip detail,fin051,export] [--plugin PATH] "
-                             "[--folder DIR]\n");
+                             "[--folder DIR] [--from DD/MM/YYYY --to DD/MM/YYYY]\n");
         return 2;
     }
     ConnectionPtr session(PQconnectdb(conninfo.constData()));
@@ -326,9 +332,9 @@ int main(int argc, char** argv)
                 QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
                 QCoreApplication::sendEvent(company, &focusOut);
             }
-            type(consultation, "edtDataInicial", QStringLiteral("01/03/2025"));
-            type(consultation, "edtDataFinal", QStringLiteral("31/03/2025"));
-            type(consultation, "edtDataBase", QStringLiteral("31/03/2025"));
+            type(consultation, "edtDataInicial", from);
+            type(consultation, "edtDataFinal", to);
+            type(consultation, "edtDataBase", to);
             bool done = skipped.contains(QStringLiteral("search")) ||
                         click(consultation, "B_Localiza");
             QStringList expected;

@@ -1,19 +1,27 @@
 #include "balance/ComparisonParts.h"
 
+#include "balance/BalanceParameters.h"
 #include "balance/StatementRegistry.h"
 #include "platform/db/Query.h"
 
+#include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 namespace finctb::balance {
 
 namespace {
 
-// An array literal of a column's values over several results: every value quoted, so that
-// no text can end an element or the array early.
+// An array literal of a column's values over several results: every text quoted, so that
+// no text can end an element or the array early; a number, digits and signs alone, as it is.
 QString arrayLiteral(const std::vector<const db::Query*>& results, int column)
 {
+    const bool number = results.front()->fieldAt(column).type() == db::FieldType::Float;
+    int count = 0;
+    for (const db::Query* rows : results)
+        count += rows->recordCount();
     QString literal;
+    literal.reserve(qsizetype(count) * (number ? 12 : 40) + 2);
     literal += u'{';
     bool first = true;
     for (const db::Query* rows : results)
@@ -24,6 +32,10 @@ QString arrayLiteral(const std::vector<const db::Query*>& results, int column)
             const db::Field value = rows->cell(row, column);
             if (value.isNull()) {
                 literal += QLatin1String("NULL");
+                continue;
+            }
+            if (number) {
+                literal += value.asString();
                 continue;
             }
             QString text = value.asString();
@@ -41,20 +53,143 @@ QString arrayLiteral(const std::vector<const db::Query*>& results, int column)
 
 const std::vector<PartDefinition>& partDefinitions()
 {
+    using G = PartGrain;
+    const char* const payables = "comparison/payable_projection";
+    const char* const receivables = "comparison/receivable_projection";
+    const char* const payableRows = "payables/movements";
+    const char* const receivableRows = "receivables/movements";
+    // The costs: each part alone at scale 100 for a month and for a year
+    // (bench/reconciliation/README.md), as a line through both.
     static const std::vector<PartDefinition> definitions{
-        {"part.payables_open", "payables: open balances", "parts/payables",
-         "comparison/payable_projection", "payables/movements", "payables/open_movements"},
-        {"part.payables_period", "payables: the period", "parts/payables",
-         "comparison/payable_projection", "payables/movements", "payables/period_only_movements"},
-        {"part.ledger", "ledger", "parts/ledger", "comparison/accounting_figures", nullptr,
-         nullptr},
-        {"part.receivables_open", "receivables: open titles", "parts/receivables",
-         "comparison/receivable_projection", "receivables/movements", "receivables/open_movements"},
-        {"part.receivables_period", "receivables: the period", "parts/receivables",
-         "comparison/receivable_projection", "receivables/movements",
-         "receivables/period_only_movements"},
+        {"part.payables_open",
+         "payables: open balances",
+         "parts/payables",
+         payables,
+         {{payableRows, "payables/open_movements"}},
+         PartSide::Payables,
+         G::Whole,
+         1.26,
+         0.00068},
+        {"part.payables_open_even",
+         "payables: open balances, even suppliers, carriers",
+         "parts/payables",
+         payables,
+         {{payableRows, "payables/open_movements"}, {"payables/open_share", "parts/even_payables"}},
+         PartSide::Payables,
+         G::Halves,
+         0.64,
+         0.00035},
+        {"part.payables_open_odd",
+         "payables: open balances, odd suppliers",
+         "parts/payables",
+         payables,
+         {{payableRows, "payables/open_title_movements"},
+          {"payables/open_share", "parts/odd_payables"}},
+         PartSide::Payables,
+         G::Halves,
+         0.64,
+         0.00035},
+        {"part.payables_issued",
+         "payables: titles issued and abatements",
+         "parts/payables",
+         payables,
+         {{payableRows, "payables/issued_movements"}},
+         PartSide::Payables,
+         G::Always,
+         0.25,
+         0.0070},
+        {"part.payables_settled",
+         "payables: payments, advances, carriers",
+         "parts/payables",
+         payables,
+         {{payableRows, "payables/settled_movements"}},
+         PartSide::Payables,
+         G::Always,
+         0.47,
+         0.0049},
+        {"part.ledger",
+         "ledger",
+         "parts/ledger",
+         "comparison/accounting_figures",
+         {},
+         PartSide::Ledger,
+         G::Always,
+         0.88,
+         0.00055},
+        {"part.receivables_open",
+         "receivables: open titles",
+         "parts/receivables",
+         receivables,
+         {{receivableRows, "receivables/open_movements"}},
+         PartSide::Receivables,
+         G::Whole,
+         1.35,
+         0.00027},
+        {"part.receivables_open_even",
+         "receivables: open titles, even clients",
+         "parts/receivables",
+         receivables,
+         {{receivableRows, "receivables/open_movements"},
+          {"receivables/open_share", "parts/even_receivables"}},
+         PartSide::Receivables,
+         G::Halves,
+         0.66,
+         0.0002},
+        {"part.receivables_open_odd",
+         "receivables: open titles, odd clients",
+         "parts/receivables",
+         receivables,
+         {{receivableRows, "receivables/open_movements"},
+          {"receivables/open_share", "parts/odd_receivables"}},
+         PartSide::Receivables,
+         G::Halves,
+         0.66,
+         0.0002},
+        {"part.receivables_issued",
+         "receivables: titles issued and instructions",
+         "parts/receivables",
+         receivables,
+         {{receivableRows, "receivables/issued_movements"}},
+         PartSide::Receivables,
+         G::Always,
+         0.12,
+         0.0042},
+        {"part.receivables_received",
+         "receivables: receipts",
+         "parts/receivables",
+         receivables,
+         {{receivableRows, "receivables/receipt_movements"}},
+         PartSide::Receivables,
+         G::Always,
+         0.14,
+         0.0055},
     };
     return definitions;
+}
+
+double estimatedSeconds(const PartDefinition& part, const BalanceParameters& parameters)
+{
+    // A side switched off, or one counterpart bound, leaves the part next to nothing to read;
+    // the order among such parts does not matter.
+    const bool off = (part.side == PartSide::Payables && !parameters.fornecedor) ||
+                     (part.side == PartSide::Receivables && !parameters.cliente);
+    if (off || parameters.codigoFavorecido != 0)
+        return 0;
+    const qint64 days =
+        std::max<qint64>(1, parameters.dataInicial.daysTo(parameters.dataFinal) + 1);
+    return part.fixedSeconds + part.secondsPerDay * double(days);
+}
+
+std::vector<std::size_t> longestFirst(const std::vector<ComparisonPart>& parts,
+                                      const BalanceParameters& parameters)
+{
+    std::vector<std::size_t> order(parts.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return estimatedSeconds(*parts[a].definition, parameters) >
+               estimatedSeconds(*parts[b].definition, parameters);
+    });
+    return order;
 }
 
 const std::vector<PartLevel>& partLevels()
@@ -70,23 +205,35 @@ const std::vector<PartLevel>& partLevels()
     return levels;
 }
 
-const std::vector<ComparisonPart>& comparisonParts()
+const std::vector<ComparisonPart>& comparisonParts(int connections)
 {
-    static const std::vector<ComparisonPart> parts = [] {
+    const auto partsOf = [](PartGrain grain) {
         std::vector<ComparisonPart> list;
         for (const PartDefinition& d : partDefinitions()) {
+            if (d.grain != PartGrain::Always && d.grain != grain)
+                continue;
             const QString key = QString::fromLatin1(d.key);
             list.push_back({QString::fromLatin1(d.name), QString::fromLatin1(d.fragment),
-                            registeredStatement(key), key});
+                            registeredStatement(key), key, &d});
         }
         return list;
-    }();
-    return parts;
+    };
+    static const std::vector<ComparisonPart> whole = partsOf(PartGrain::Whole);
+    static const std::vector<ComparisonPart> halves = partsOf(PartGrain::Halves);
+    return connections >= kConnectionsForHalves ? halves : whole;
 }
 
-void setOuterStatement(db::Query& query, const std::vector<const db::Query*>& partRows)
+void bindLevelRows(db::Query& outer, const PartLevel& level,
+                   const std::vector<const db::Query*>& rows)
 {
-    const std::vector<ComparisonPart>& parts = comparisonParts();
+    for (int c = 0; c < rows.front()->fieldCount(); ++c)
+        outer.bindText(level.prefix + rows.front()->fieldAt(c).name().toUpper(),
+                       arrayLiteral(rows, c));
+}
+
+void setOuterStatement(db::Query& query, const std::vector<ComparisonPart>& parts,
+                       const std::vector<const db::Query*>& partRows)
+{
     if (partRows.size() != parts.size())
         throw std::logic_error("the comparison's outer levels need the rows of every part");
     query.setSql(registeredStatement(QStringLiteral("outer")));
@@ -96,10 +243,51 @@ void setOuterStatement(db::Query& query, const std::vector<const db::Query*>& pa
         for (std::size_t p = 0; p < parts.size(); ++p)
             if (parts[p].fragment == level.fragment)
                 rows.push_back(partRows[p]);
-        for (int c = 0; c < rows.front()->fieldCount(); ++c)
-            query.bindText(level.prefix + rows.front()->fieldAt(c).name().toUpper(),
-                           arrayLiteral(rows, c));
+        bindLevelRows(query, level, rows);
     }
+}
+
+PartRows::PartRows(const std::vector<ComparisonPart>& parts, db::Connection& connection,
+                   const BalanceParameters& parameters)
+    : parts_(parts), waiting_(partLevels().size(), 0)
+{
+    for (std::size_t p = 0; p < parts_.size(); ++p) {
+        auto query = std::make_unique<db::Query>(connection);
+        query->setName(parts_[p].fragment);
+        query->setSql(parts_[p].statement);
+        bindBalanceParameters(*query, parameters);
+        queries_.push_back(std::move(query));
+        ++waiting_[levelOf(p)];
+    }
+}
+
+PartRows::~PartRows() = default;
+
+std::size_t PartRows::levelOf(std::size_t part) const
+{
+    const std::vector<PartLevel>& levels = partLevels();
+    std::size_t level = 0;
+    while (levels[level].fragment != parts_[part].fragment)
+        ++level;
+    return level;
+}
+
+void PartRows::done(const db::Query& query, db::Query& outer)
+{
+    std::size_t part = 0;
+    while (queries_[part].get() != &query)
+        ++part;
+    const std::size_t level = levelOf(part);
+    if (--waiting_[level] > 0)
+        return;
+    std::vector<const db::Query*> rows;
+    for (std::size_t p = 0; p < parts_.size(); ++p)
+        if (levelOf(p) == level)
+            rows.push_back(queries_[p].get());
+    bindLevelRows(outer, partLevels()[level], rows);
+    for (std::size_t p = 0; p < parts_.size(); ++p)
+        if (levelOf(p) == level)
+            queries_[p]->close();
 }
 
 } // namespace finctb::balance

@@ -2,6 +2,7 @@
 
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonParts.h"
+#include "balance/StatementRegistry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionPool.h"
 #include "platform/db/DbError.h"
@@ -35,6 +36,14 @@ std::vector<db::Connection*> usableParts(const std::vector<db::Connection*>& par
     return usable;
 }
 
+// A statement's timing, taken `since` seconds into the run.
+ComparisonRun::Step step(const QString& name, const db::ParallelStatements::Timing& timing,
+                         double since)
+{
+    return {name, timing.sent < 0 ? -1 : since + timing.sent,
+            timing.done < 0 ? -1 : since + timing.done};
+}
+
 } // namespace
 
 ComparisonRun::ComparisonRun(db::Query& result, BalanceSearch search,
@@ -52,6 +61,8 @@ bool ComparisonRun::open()
     if (current_)
         throw db::DbError(QStringLiteral("A consulta já está em execução."));
     cancelRequested_ = false;
+    clock_.start();
+    steps_.clear();
     db::Connection& host = *result_.connection();
     // The host's connection keeps the search's key sets whichever way the rows come: what
     // is derived from the result afterwards (detail, causes) reads them there.
@@ -76,33 +87,41 @@ bool ComparisonRun::runWhole()
 bool ComparisonRun::runInParts(const std::vector<db::Connection*>& connections)
 {
     result_.close();
-    const std::vector<ComparisonPart>& parts = comparisonParts();
-    std::vector<std::unique_ptr<db::Query>> rows;
+    // The parts' rows, one text per column, would stay with the result as long as a window
+    // shows it (tens of MB at 50,000 counterparts); only the search's parameters stay bound.
+    auto unbind = qScopeGuard([this] {
+        result_.clearBindings();
+        bindBalanceParameters(result_, search_.parameters);
+    });
+    result_.setSql(registeredStatement(QStringLiteral("outer")));
+    bindBalanceParameters(result_, search_.parameters);
+    const std::vector<ComparisonPart>& parts = comparisonParts(int(connections.size()));
+    PartRows rows(parts, *connections.front(), search_.parameters);
     {
         for (db::Connection* connection : connections)
             writeKeySets(*connection, search_);
         const db::SharedSnapshot snapshot(connections);
+        // Each connection that is free takes the longest part left.
         db::ParallelStatements statements(connections, waiter_);
-        for (const ComparisonPart& part : parts) {
-            auto query = std::make_unique<db::Query>(*connections.front());
-            query->setName(part.fragment);
-            query->setSql(part.statement);
-            bindBalanceParameters(*query, search_.parameters);
-            statements.add(*query);
-            rows.push_back(std::move(query));
-        }
-        if (!runOn(statements))
+        statements.whenDone = [&](db::Query& query) { rows.done(query, result_); };
+        const std::vector<std::size_t> order = longestFirst(parts, search_.parameters);
+        for (const std::size_t p : order)
+            statements.add(rows.query(p));
+        const double since = clock_.nsecsElapsed() / 1e9;
+        const bool done = runOn(statements);
+        // The timings in the order of the parts, not of their sending.
+        steps_.resize(parts.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            steps_[order[i]] = step(parts[order[i]].name, statements.timings()[i], since);
+        if (!done)
             return false;
     }
-    std::vector<const db::Query*> partRows;
-    for (const auto& query : rows)
-        partRows.push_back(query.get());
-    setOuterStatement(result_, partRows);
-    bindBalanceParameters(result_, search_.parameters);
-    rows.clear(); // the rows now travel as the outer statement's parameters
     db::ParallelStatements outer({result_.connection()}, waiter_);
     outer.add(result_);
-    return runOn(outer);
+    const double since = clock_.nsecsElapsed() / 1e9;
+    const bool done = runOn(outer);
+    steps_.push_back(step(QStringLiteral("outer levels"), outer.timings().front(), since));
+    return done;
 }
 
 bool ComparisonRun::runOn(db::ParallelStatements& statements)

@@ -4,6 +4,8 @@
 #include "platform/db/CancellableRun.h"
 #include "platform/db/ParallelStatements.h"
 
+#include <QElapsedTimer>
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -43,6 +45,17 @@ public:
     // Whether the last open() ran in parts.
     bool ranInParts() const { return ranInParts_; }
 
+    // Where the last open() in parts spent its time, in seconds since it began: when each
+    // part (in the order of comparisonParts() for the connections it ran on) and then the
+    // outer statement was sent, and when its reply was all there.
+    struct Step
+    {
+        QString name;
+        double sent = -1;
+        double done = -1;
+    };
+    const std::vector<Step>& steps() const { return steps_; }
+
 public slots:
     void cancel() override;
 
@@ -58,6 +71,8 @@ private:
     db::CancellableRun* current_ = nullptr;
     bool cancelRequested_ = false;
     bool ranInParts_ = false;
+    QElapsedTimer clock_;
+    std::vector<Step> steps_;
 };
 
 } // namespace finctb::balance

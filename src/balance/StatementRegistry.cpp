@@ -22,15 +22,17 @@ struct Registry
     }
 };
 
-// A part: its own file over its level, its side's movement rows read from another file.
+// A part: its own file over its level, some files read in the place of others (its side's
+// movement rows, a share of the open titles).
 QString composePart(const PartDefinition& part)
 {
-    const QString movements = QString::fromLatin1(part.movements);
-    const QString instead = QString::fromLatin1(part.instead);
-    return sql::compose(
-        QString::fromLatin1(part.file), sql::Purpose::Comparison, [&](const QString& name) {
-            return sql::compiledFragment(part.movements && name == movements ? instead : name);
-        });
+    QHash<QString, QString> instead;
+    for (const FileInstead& file : part.instead)
+        instead.insert(QString::fromLatin1(file.file), QString::fromLatin1(file.instead));
+    return sql::compose(QString::fromLatin1(part.file), sql::Purpose::Comparison,
+                        [&instead](const QString& name) {
+                            return sql::compiledFragment(instead.value(name, name));
+                        });
 }
 
 // The comparison with each level a part computes read from the parts' rows instead.

@@ -7,6 +7,7 @@
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonColumns.h"
 #include "balance/ComparisonRun.h"
+#include "balance/SqlComposer.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionPool.h"
@@ -131,6 +132,8 @@ private slots:
     void partConnectionsEndedWhileIdle();
     void namesInTheHostsClientEncoding_data();
     void namesInTheHostsClientEncoding();
+    void openTitleHalvesTakeEveryCodeOnce_data();
+    void openTitleHalvesTakeEveryCodeOnce();
 
 private:
     std::vector<db::Connection*> parts() const
@@ -523,6 +526,39 @@ void TestComparisonRun::namesInTheHostsClientEncoding()
         QVERIFY2(outcomes.at(0).startsWith(QLatin1String("22P05 ")), qPrintable(outcomes.at(0)));
     QCOMPARE(QString::fromLatin1(PQparameterStatus(host_.get(), "client_encoding")),
              QStringLiteral("LATIN1"));
+}
+
+void TestComparisonRun::openTitleHalvesTakeEveryCodeOnce_data()
+{
+    QTest::addColumn<QString>("even");
+    QTest::addColumn<QString>("odd");
+    QTest::addColumn<QString>("column"); // the title's counterpart the halves go by
+    QTest::newRow("payables") << "parts/even_payables"
+                              << "parts/odd_payables"
+                              << "CODIGO_FORNECEDOR";
+    QTest::newRow("receivables") << "parts/even_receivables"
+                                 << "parts/odd_receivables"
+                                 << "CODIGO_CLIENTE";
+}
+
+// The two halves of the open titles the parts may read take every title exactly once,
+// whatever its counterpart's code: none, negative, even, odd or with a fraction.
+void TestComparisonRun::openTitleHalvesTakeEveryCodeOnce()
+{
+    QFETCH(QString, even);
+    QFETCH(QString, odd);
+    QFETCH(QString, column);
+    const auto titlesIn = [&](const QString& half) {
+        return QStringLiteral("(SELECT count(*) FROM (SELECT C.CODIGO %1) T WHERE TRUE\n%2\n)")
+            .arg(column, balance::sql::compose(half, balance::sql::Purpose::Comparison));
+    };
+    const QString counts =
+        scalar(other_.get(), QStringLiteral("SELECT string_agg(%1 + %2 || '', ',' ORDER BY n)"
+                                            "  FROM (VALUES (1, NULL::numeric), (2, -3), (3, -2),"
+                                            " (4, 0), (5, 1), (6, 2), (7, 1000017), (8, 2.5))"
+                                            " C(n, CODIGO)")
+                                 .arg(titlesIn(even), titlesIn(odd)));
+    QCOMPARE(counts, QStringLiteral("1,1,1,1,1,1,1,1"));
 }
 
 QTEST_GUILESS_MAIN(TestComparisonRun)

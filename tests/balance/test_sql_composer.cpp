@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <stdexcept>
 
 using namespace finctb::balance;
@@ -43,6 +44,8 @@ private slots:
     void sharedLevelsReadThePeriodFromPeriodo_data();
     void sharedLevelsReadThePeriodFromPeriodo();
     void everyStatementReadingPeriodoHasIt();
+    void partsReadEveryBranchOnce_data();
+    void partsReadEveryBranchOnce();
 };
 
 void TestSqlComposer::rules_data()
@@ -145,11 +148,11 @@ void TestSqlComposer::everyCompiledFileIsComposed()
     sql::compose(QStringLiteral("comparison/code_kinds"), sql::Purpose::Comparison, recording);
     sql::compose(QStringLiteral("detail/statement"), sql::Purpose::Detail, recording);
     sql::compose(QStringLiteral("causes/statement"), sql::Purpose::Detail, recording);
-    // The comparison in parts reads each side's movements through these, in their place.
-    for (const char* side : {"payables", "receivables"})
-        for (const char* movements : {"open_movements", "period_only_movements"})
-            sql::compose(QStringLiteral("%1/%2").arg(QLatin1String(side), QLatin1String(movements)),
-                         sql::Purpose::Comparison, recording);
+    // The comparison in parts reads each side's movements, and the shares of its open
+    // titles, through these, in their place.
+    for (const PartDefinition& part : partDefinitions())
+        for (const FileInstead& file : part.instead)
+            sql::compose(QString::fromLatin1(file.instead), sql::Purpose::Comparison, recording);
     // The outer levels read the parts' rows through these.
     for (const PartLevel& level : partLevels())
         sql::compose(level.rows, sql::Purpose::Comparison, recording);
@@ -218,3 +221,65 @@ void TestSqlComposer::everyStatementReadingPeriodoHasIt()
 
 QTEST_GUILESS_MAIN(TestSqlComposer)
 #include "test_sql_composer.moc"
+
+void TestSqlComposer::partsReadEveryBranchOnce_data()
+{
+    QTest::addColumn<QString>("movements"); // the side's movement rows in the whole statement
+    QTest::addColumn<int>("connections");
+    for (const int connections : {1, kConnectionsForHalves}) {
+        QTest::addRow("payables, %d connections", connections)
+            << "payables/movements" << connections;
+        QTest::addRow("receivables, %d connections", connections)
+            << "receivables/movements" << connections;
+    }
+}
+
+// The parts of one side read, together, each of its movement branches exactly once, or once
+// in each half of the open titles: a branch left out or read by two parts changes sums that
+// the test worlds may have no rows to show.
+void TestSqlComposer::partsReadEveryBranchOnce()
+{
+    QFETCH(QString, movements);
+    QFETCH(int, connections);
+    static const QRegularExpression branch(QStringLiteral("^(payables/p|receivables/r)\\d"));
+    // Each branch a statement reads, with the share of the open titles it reads them in.
+    const auto branchesOf = [](const QString& name, const std::vector<FileInstead>& instead) {
+        QStringList read;
+        QString share;
+        for (const FileInstead& file : instead)
+            if (QLatin1String(file.file).endsWith(QLatin1String("/open_share")))
+                share = QString::fromLatin1(file.instead);
+        sql::compose(name, sql::Purpose::Comparison, [&](const QString& fragment) {
+            QString source = fragment;
+            for (const FileInstead& file : instead)
+                if (fragment == QLatin1String(file.file))
+                    source = QString::fromLatin1(file.instead);
+            if (branch.match(source).hasMatch())
+                read << (share.isEmpty() || source.endsWith(QLatin1String("p2"))
+                             ? source
+                             : source + QStringLiteral(" in ") + share);
+            return sql::compiledFragment(source);
+        });
+        return read;
+    };
+    QStringList inParts;
+    for (const ComparisonPart& part : comparisonParts(connections))
+        for (const FileInstead& file : part.definition->instead)
+            if (QLatin1String(file.file) == movements)
+                inParts << branchesOf(QString::fromLatin1(part.definition->file),
+                                      part.definition->instead);
+    QStringList expected;
+    for (const QString& read : branchesOf(movements, {})) {
+        const bool halved = std::any_of(inParts.begin(), inParts.end(), [&](const QString& r) {
+            return r.startsWith(read + QStringLiteral(" in "));
+        });
+        const QString side = read.section(u'/', 0, 0);
+        expected << (halved ? QStringList{read + QStringLiteral(" in parts/even_") + side,
+                                          read + QStringLiteral(" in parts/odd_") + side}
+                            : QStringList{read});
+    }
+    QVERIFY(expected.size() > 5);
+    expected.sort();
+    inParts.sort();
+    QCOMPARE(inParts, expected);
+}

@@ -8,6 +8,7 @@
 
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
+#include "balance/ComparisonParts.h"
 #include "balance/ComparisonRun.h"
 #include "balance/DetailSides.h"
 #include "balance/DetailStatement.h"
@@ -242,7 +243,7 @@ private slots:
     void initTestCase();
     void balance_data() { matrix(balanceCases()); }
     void balance() { run(balance::balanceStatement(), referenceBalanceStatement(), false); }
-    void balanceInParts_data() { matrix(balanceCases()); }
+    void balanceInParts_data();
     void balanceInParts();
     void detail_data() { matrix(detailCases()); }
     void detail() { run(balance::detailStatement(), referenceDetailStatement(), true); }
@@ -301,7 +302,8 @@ private:
     }
 
     std::map<QString, World> worlds_;
-    // Two connections of the test's own per world, opened like the world's session.
+    // Connections of the test's own per world, opened like the world's session: enough for
+    // the parts with the open titles in halves.
     std::map<QString, std::vector<std::unique_ptr<db::Connection>>> parts_;
 };
 
@@ -310,17 +312,33 @@ void TestStatementEquivalence::initTestCase()
     worlds_.emplace(QStringLiteral("demo"), demoWorld());
     worlds_.emplace(QStringLiteral("generated"), generatedWorld());
     for (const auto& [name, world] : worlds_)
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < balance::kConnectionsForHalves; ++i) {
             auto part = std::make_unique<db::Connection>(QStringLiteral("part"));
             part->connectLike(world.conn.get());
             parts_[name].push_back(std::move(part));
         }
 }
 
+// Every line of the matrix on two connections (the open titles whole) and on enough for the
+// open titles in halves.
+void TestStatementEquivalence::balanceInParts_data()
+{
+    QTest::addColumn<QString>("world");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("connections");
+    for (const auto& [name, world] : worlds_)
+        for (const int connections : {2, balance::kConnectionsForHalves})
+            for (int i = 0; i < balanceCases().size(); ++i)
+                QTest::addRow("%s, %d connections: %s", qPrintable(name), connections,
+                              balanceCases()[i].name)
+                    << name << i << connections;
+}
+
 void TestStatementEquivalence::balanceInParts()
 {
     QFETCH(QString, world);
     QFETCH(int, index);
+    QFETCH(int, connections);
     const World& w = worlds_.at(world);
     const auto [p, k] = search(w, balanceCases()[index], false);
     balance::BalanceSearch s;
@@ -339,7 +357,8 @@ void TestStatementEquivalence::balanceInParts()
     writeKeySets(connection, k);
     std::vector<db::Connection*> parts;
     for (const auto& part : parts_.at(world))
-        parts.push_back(part.get());
+        if (int(parts.size()) < connections)
+            parts.push_back(part.get());
     db::Query rows(connection);
     balance::ComparisonRun run(rows, s, parts);
     QVERIFY(run.open());

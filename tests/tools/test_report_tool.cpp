@@ -790,8 +790,10 @@ void TestReportTool::refusedInput_data()
         << ok + QStringList{"--print-statement=comparisons"} << 2
         << "--print-statement: no statement 'comparisons'; the statements: comparison, "
            "code_kinds, detail, causes, divergence, history, part.payables_open, "
-           "part.payables_period, part.ledger, part.receivables_open, part.receivables_period, "
-           "outer";
+           "part.payables_open_even, part.payables_open_odd, part.payables_issued, "
+           "part.payables_settled, part.ledger, part.receivables_open, "
+           "part.receivables_open_even, part.receivables_open_odd, part.receivables_issued, "
+           "part.receivables_received, outer";
     QTest::newRow("date as DD/MM/YYYY that does not exist")
         << QStringList{"--db", db,       "--company",  "1",    "--branches",
                        "0",    "--from", "30/02/2024", "--to", "31/03/2024"} +
@@ -1093,6 +1095,8 @@ void TestReportTool::printedScriptRunsInPsql_data()
                        "--base",       "2025-03-15", "--without-movement"}
         << false;
     QTest::newRow("comparison as one statement") << QStringList{"--connections", "0"} << false;
+    QTest::newRow("comparison in parts with the open titles in halves")
+        << QStringList{"--connections", "8"} << false;
     QTest::newRow("detail of a client") << QStringList{"--detail", "101"} << true;
     QTest::newRow("detail of a supplier") << QStringList{"--detail", "201"} << true;
 }
@@ -1112,14 +1116,16 @@ void TestReportTool::printedScriptRunsInPsql()
     QVERIFY(script.err.isEmpty());
     // What the tool runs: with parts (the default) the parts, then the outer statement over
     // their rows.
-    const bool inParts = !detail && !extra.contains(QStringLiteral("--connections"));
+    const qsizetype connectionsAt = extra.indexOf(QStringLiteral("--connections"));
+    const int connections = connectionsAt < 0 ? 2 : extra.at(connectionsAt + 1).toInt();
+    const bool inParts = !detail && connections > 0;
     const QStringList& statement =
         detail ? balance::detailStatement()
                : balance::registeredStatement(inParts ? QStringLiteral("outer")
                                                       : QStringLiteral("comparison"));
     QVERIFY(script.out.endsWith("\n" + (statement.join(u'\n') + QStringLiteral(";\n")).toUtf8() +
                                 (inParts ? QByteArray("COMMIT;\n") : QByteArray())));
-    for (const balance::ComparisonPart& part : balance::comparisonParts())
+    for (const balance::ComparisonPart& part : balance::comparisonParts(std::max(connections, 1)))
         QCOMPARE(script.out.contains(" AS\n" + part.statement.join(u'\n').toUtf8() + ";\n"),
                  inParts);
 
@@ -1142,7 +1148,7 @@ void TestReportTool::explainedScriptShowsThePlan_data()
     QTest::addColumn<int>("plans");
     QTest::newRow("detail") << QStringList{"--detail", "101"} << "detail" << 1;
     QTest::newRow("comparison in parts: each part and the outer statement")
-        << QStringList{} << "outer" << int(balance::comparisonParts().size()) + 1;
+        << QStringList{} << "outer" << int(balance::comparisonParts(2).size()) + 1;
 }
 
 void TestReportTool::explainedScriptShowsThePlan()

@@ -37,6 +37,7 @@ struct ParallelStatements::Lane
     PGconn* conn = nullptr;
     std::shared_ptr<const ClientEncoding> encoding;
     Query* query = nullptr; // the statement running on the lane; null when idle
+    std::size_t index = 0;  // its place among the queries added
     ResultPtr last;
     bool broken = false;
     bool cancelSent = false;
@@ -74,6 +75,8 @@ bool ParallelStatements::open()
     for (Query* query : queries_)
         query->close();
     next_ = 0;
+    timings_.assign(queries_.size(), Timing{});
+    clock_.start();
     cancelRequested_ = stopping_ = cancelled_ = false;
     failure_ = nullptr;
     running_ = true;
@@ -104,8 +107,10 @@ void ParallelStatements::startNext(Lane& lane)
 {
     if (stopping_ || next_ >= queries_.size())
         return;
-    Query* query = queries_[next_++];
+    const std::size_t index = next_++;
+    Query* query = queries_[index];
     const Query::BoundStatement b = query->bound(*lane.encoding);
+    timings_[index].sent = clock_.nsecsElapsed() / 1e9;
     if (!PQsendQueryParams(lane.conn, b.text.constData(), int(b.values.size()), b.types.data(),
                            b.values.data(), nullptr, nullptr, 0)) {
         fail(std::make_exception_ptr(
@@ -116,6 +121,7 @@ void ParallelStatements::startNext(Lane& lane)
         return;
     }
     lane.query = query;
+    lane.index = index;
     lane.last.reset();
     lane.broken = lane.cancelSent = false;
 }
@@ -142,6 +148,7 @@ void ParallelStatements::consume(Lane& lane)
 void ParallelStatements::finish(Lane& lane)
 {
     Query* query = std::exchange(lane.query, nullptr);
+    timings_[lane.index].done = clock_.nsecsElapsed() / 1e9;
     if (lane.broken) {
         // Collect what libpq still holds so the connection is not left busy.
         while (PGresult* r = PQgetResult(lane.conn))
@@ -152,9 +159,11 @@ void ParallelStatements::finish(Lane& lane)
                                              QString::fromLatin1(kConnectionFailure),
                                              query->statementName())));
     } else {
+        bool adopted = false;
         try {
             query->adoptResult(Query::checked(lane.conn, lane.last.release(), *lane.encoding),
                                lane.encoding);
+            adopted = true;
         } catch (DbError& e) {
             if (stopping_ && e.sqlState() == QLatin1String(kQueryCanceled)) {
                 cancelled_ = true;
@@ -163,6 +172,16 @@ void ParallelStatements::finish(Lane& lane)
                     e.setStatement(query->statementName());
                 fail(std::current_exception());
             }
+        }
+        if (adopted && whenDone && !stopping_) {
+            // The next statement first, so the lane works while the rows are handled.
+            startNext(lane);
+            try {
+                whenDone(*query);
+            } catch (...) {
+                fail(std::current_exception());
+            }
+            return;
         }
     }
     startNext(lane);

@@ -3,6 +3,7 @@
 #include "platform/db/CancellableRun.h"
 #include "platform/db/ReplyWaiter.h"
 
+#include <QElapsedTimer>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -37,6 +38,21 @@ public:
     void add(Query& query);
 
     bool open() override;
+
+    // When a statement of the last open() was sent and when its reply was all there, in
+    // seconds since open() began; -1 for one never sent or not finished.
+    struct Timing
+    {
+        double sent = -1;
+        double done = -1;
+    };
+    // One per added query, in the order they were added.
+    const std::vector<Timing>& timings() const { return timings_; }
+
+    // Called with each query as soon as its rows are in, while the others may still run, so
+    // that work on one statement's rows overlaps the statements still on the server. What it
+    // throws fails the run as a failing statement does.
+    std::function<void(Query& query)> whenDone;
     bool isRunning() const override { return running_; }
 
 public slots:
@@ -55,6 +71,8 @@ private:
     std::vector<Connection*> connections_;
     Waiter waiter_;
     std::vector<Query*> queries_;
+    std::vector<Timing> timings_;
+    QElapsedTimer clock_;
     std::vector<std::unique_ptr<Lane>> lanes_;
     std::size_t next_ = 0;
     bool running_ = false;

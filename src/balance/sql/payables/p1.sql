@@ -2,6 +2,8 @@
 -- The open titles first, with their open amount once per title (OFFSET 0 keeps the planner
 -- from merging the call into the cost-line rows), then split by cost line. P1 and P2 carry
 -- a tenth column (T.DATA_BAIXA, S.DATA) that the open-balance level above them leaves out.
+-- The comparison in parts may read the titles in two halves, each on a connection of its own
+-- (payables/open_share: nothing here, a half there).
 SELECT 'N' ABATIMENTO, 'S' TIPO, T.SEQUENCIAL_TITULO_PAGAR,
        {{detail/p1}}
        C.CODIGO_EMPENHO CONTA_CONTABIL, T.ORIGEM,
@@ -16,5 +18,6 @@ SELECT 'N' ABATIMENTO, 'S' TIPO, T.SEQUENCIAL_TITULO_PAGAR,
            AND T.DATA_EMISSAO <= PERIODO.DATA_FINAL
            AND (T.DATA_BAIXA > PERIODO.DATA_FINAL OR T.DATA_BAIXA IS NULL)
            {{payables/excluded_kind}}
+           {{payables/open_share}}
         OFFSET 0) T
   LEFT JOIN TALOR_FIN.CUSTO_TITULO_PAGAR C ON C.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR
