@@ -1,9 +1,15 @@
 -- The payable side per supplier as the parts returned it (open balances, then the period),
 -- one array parameter per column, unnested side by side. The closing amount keeps the name
 -- VALOR_ANTERIOR of the payable projection: the union with the receivable side reads it by
--- position as VALOR_ATUAL.
+-- position as VALOR_ATUAL. The rows go through a materialized WITH, which PostgreSQL never
+-- hands to a parallel worker (see ledger_rows).
 SELECT *
-  FROM UNNEST(CAST(:PAGAR_CODIGO AS NUMERIC[]), CAST(:PAGAR_RAZAO_SOCIAL AS TEXT[]),
-              CAST(:PAGAR_LADO AS TEXT[]), CAST(:PAGAR_VALOR_DEBITO AS NUMERIC[]),
-              CAST(:PAGAR_VALOR_CREDITO AS NUMERIC[]), CAST(:PAGAR_VALOR_ANTERIOR AS NUMERIC[]))
-       AS PAGAR(CODIGO, RAZAO_SOCIAL, LADO, VALOR_DEBITO, VALOR_CREDITO, VALOR_ANTERIOR)
+  FROM (WITH PAGAR_LINHAS AS MATERIALIZED (
+            SELECT *
+              FROM UNNEST(CAST(:PAGAR_CODIGO AS NUMERIC[]), CAST(:PAGAR_RAZAO_SOCIAL AS TEXT[]),
+                          CAST(:PAGAR_LADO AS TEXT[]), CAST(:PAGAR_VALOR_DEBITO AS NUMERIC[]),
+                          CAST(:PAGAR_VALOR_CREDITO AS NUMERIC[]),
+                          CAST(:PAGAR_VALOR_ANTERIOR AS NUMERIC[]))
+                   AS PAGAR(CODIGO, RAZAO_SOCIAL, LADO, VALOR_DEBITO, VALOR_CREDITO, VALOR_ANTERIOR)
+        )
+        SELECT * FROM PAGAR_LINHAS) PAGAR
