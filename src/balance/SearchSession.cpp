@@ -90,12 +90,10 @@ std::optional<CauseTables> SearchSession::explain(const ComparisonResult& result
         rows << comparedRowOf(row);
     std::optional<CauseTables> tables;
     const bool done = runJob([&](const OpenQuery& open) {
-        QList<CauseDocument> documents =
-            readCauseDocuments(connection_, result.search().parameters, open);
-        QList<RowCauses> explained = assignCauses(rows, documents);
+        Explanation e = explainRows(connection_, result.search().parameters, rows, open);
         if (dated)
-            dateOpeningDifferences(connection_, result.search().parameters, explained, open);
-        tables.emplace(std::move(explained), std::move(documents));
+            dateOpeningDifferences(connection_, result.search().parameters, e.rows, open);
+        tables.emplace(std::move(e.rows), std::move(e.documents));
     });
     return done ? tables : std::nullopt;
 }
@@ -115,15 +113,14 @@ std::optional<CounterpartDetail> SearchSession::detail(const ComparisonRow& row,
         bindBalanceParameters(rows, p);
         open(rows);
 
-        QList<CauseDocument> documents = readCauseDocuments(connection_, p, open);
-        QList<RowCauses> explained = assignCauses({comparedRowOf(row)}, documents);
-        if (!explained.isEmpty()) {
-            dateOpeningDifferences(connection_, p, explained, open);
-            detail.divergingSince = openingDifferenceStart(explained.first());
+        Explanation e = explainRows(connection_, p, {comparedRowOf(row)}, open);
+        if (!e.rows.isEmpty()) {
+            dateOpeningDifferences(connection_, p, e.rows, open);
+            detail.divergingSince = openingDifferenceStart(e.rows.first());
             detail.historyStart = historyStart(p, detail.divergingSince);
             detail.history = readBalanceHistory(connection_, p, detail.historyStart, open);
         }
-        detail.causes = CauseTables(std::move(explained), std::move(documents));
+        detail.causes = CauseTables(std::move(e.rows), std::move(e.documents));
     });
     if (!done) {
         rows.close();
@@ -149,8 +146,11 @@ std::optional<CauseTables> SearchSession::explainDocuments()
 {
     std::optional<CauseTables> tables;
     const bool done = runJob([&](const OpenQuery& open) {
-        tables.emplace(QList<RowCauses>{},
-                       readCauseDocuments(connection_, search_.parameters, open));
+        // The code's breaks of continuity too: without its row, whatever its opening shows.
+        const BalanceParameters& p = search_.parameters;
+        QList<CauseDocument> documents = readCauseDocuments(connection_, p, open);
+        documents << readContinuityBreaks(connection_, p, {qint64(p.codigoFavorecido)}, open);
+        tables.emplace(QList<RowCauses>{}, std::move(documents));
     });
     return done ? tables : std::nullopt;
 }

@@ -17,8 +17,8 @@ namespace finctb::test {
 //
 // `counterparts` clients (codes 1001...) and as many suppliers (5001...), each with a title
 // issued in February and settled in March, one issued in March and left open, one issued
-// in March and half settled. Counterpart i's faults follow i mod 12 (see inject()); 11 and
-// 0 stay clean.
+// in March and half settled. Counterpart i's faults follow i mod 12 and i mod 24 (see
+// inject()); those with i mod 24 = 0 stay clean.
 class FaultWorld
 {
 public:

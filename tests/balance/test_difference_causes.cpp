@@ -49,8 +49,9 @@ Explained explain(PGconn* conn, const FaultWorld& world)
         for (const balance::ComparisonRow& row : result.rows())
             e.rows << balance::comparedRowOf(row);
     }
-    e.documents = balance::readCauseDocuments(connection, world.parameters());
-    e.causes = balance::assignCauses(e.rows, e.documents);
+    balance::Explanation explained = balance::explainRows(connection, world.parameters(), e.rows);
+    e.documents = std::move(explained.documents);
+    e.causes = std::move(explained.rows);
     connection.releaseHandle();
     return e;
 }
@@ -97,6 +98,7 @@ class TestDifferenceCauses : public QObject
 private slots:
     void injectedFaultsFoundByCause();
     void oneCounterpartReadsOnlyWhatItsCausesNeed();
+    void oneCounterpartHasTheWholeSearchsCauses();
     void assignment_data();
     void assignment();
 };
@@ -167,7 +169,7 @@ void TestDifferenceCauses::injectedFaultsFoundByCause()
     qInfo("scale %d: %d counterparts, %lld divergent", scale, int(faulty.rows.size()),
           static_cast<long long>(divergent.size()));
     qInfo("%-48s %12s %12s %8s %9s", "cause", "injected", "attributed", "recall", "precision");
-    for (int number = 1; number <= 8; ++number) {
+    for (int number = 1; number <= int(Cause::Unexplained); ++number) {
         const Cause cause = *balance::causeFromNumber(number);
         double injected = 0, attributed = 0, right = 0;
         QSet<qint64> codes;
@@ -186,6 +188,12 @@ void TestDifferenceCauses::injectedFaultsFoundByCause()
             for (int k = 0; k < 4; ++k)
                 right += agreement(w[k], g[k]);
         }
+        if (qEnvironmentVariableIsSet("FINCTB_FAULT_DEBUG"))
+            for (qint64 code : codes)
+                if (!(world.expected().value({code, cause}) == found.value({code, cause})))
+                    qInfo("  %lld: injected %s, found %s", static_cast<long long>(code),
+                          qPrintable(differencesText(world.expected().value({code, cause}))),
+                          qPrintable(differencesText(found.value({code, cause}))));
         const double recall = injected > 0 ? right / injected : 1;
         const double precision = attributed > 0 ? right / attributed : 1;
         qInfo("%-48s %12.2f %12.2f %7.1f%% %8.1f%%", qPrintable(balance::causeText(cause)),
@@ -229,6 +237,65 @@ void TestDifferenceCauses::oneCounterpartReadsOnlyWhatItsCausesNeed()
     connection.releaseHandle();
     QVERIFY(compared > 10);
     QVERIFY(withCauses > 10);
+}
+
+namespace {
+
+QStringList documentLines(const QList<CauseDocument>& documents, qint64 code)
+{
+    QStringList lines;
+    for (const CauseDocument& d : documents)
+        if (d.code == code)
+            lines << QStringLiteral("%1 %2 %3 %4 %5 | %6")
+                         .arg(int(d.cause))
+                         .arg(d.movement ? u'M' : u'L')
+                         .arg(d.document, d.date.toString(Qt::ISODate), differencesText(d.parts),
+                              balance::causeNote(d));
+    lines.sort();
+    return lines;
+}
+
+} // namespace
+
+// The detail of one row finds what the whole search finds for it, both ends of a posting
+// under another code included: the receiving end names the movement it belongs to, and
+// both name the other counterpart.
+void TestDifferenceCauses::oneCounterpartHasTheWholeSearchsCauses()
+{
+    WorldSession session;
+    HostWorld host(session.get());
+    FaultWorld world(host, 48);
+    world.inject();
+    world.balancesFromPostings();
+    world.adjustBalances();
+    const Explained whole = explain(session.get(), world);
+
+    db::Connection connection(QStringLiteral("causes"));
+    connection.adopt(session.get());
+    writeKeySets(connection, world.keys());
+    int receiving = 0;
+    for (const ComparedRow& row : whole.rows) {
+        if (!row.divergent)
+            continue;
+        balance::BalanceParameters one = world.parameters();
+        one.codigoFavorecido = double(row.code);
+        const QList<CauseDocument> alone = balance::explainRows(connection, one, {row}).documents;
+        QCOMPARE(documentLines(alone, row.code), documentLines(whole.documents, row.code));
+        for (const CauseDocument& d : alone)
+            if (d.cause == Cause::OtherCounterpart && !d.movement) {
+                ++receiving;
+                // Client 1006's issue posted under 1007: "movimento do código 1006 – CLIENTE 0006".
+                const qint64 other = row.code - 1;
+                const QString name =
+                    other < 5000 ? QStringLiteral("CLIENTE %1") : QStringLiteral("FORNECEDOR %1");
+                QCOMPARE(balance::causeNote(d),
+                         QStringLiteral("movimento do código %1 – %2")
+                             .arg(other)
+                             .arg(name.arg(other % 1000, 4, 10, QLatin1Char('0'))));
+            }
+    }
+    connection.releaseHandle();
+    QVERIFY(receiving >= 4);
 }
 
 Q_DECLARE_METATYPE(QList<ComparedRow>)
@@ -282,7 +349,7 @@ void TestDifferenceCauses::assignment_data()
         << QList<CauseDocument>{movementWithoutPosting(1, "C", "10")} << qint64(1)
         << QStringLiteral("Cliente")
         << QStringList{QStringLiteral("1: 0.00 0.00 10.00 10.00"),
-                       QStringLiteral("8: 0.00 -0.01 0.00 0.01")};
+                       QStringLiteral("10: 0.00 -0.01 0.00 0.01")};
     QTest::newRow("the opening balance's own")
         << QList<ComparedRow>{divergentRow(1, "Ambos", {dec("-5.5"), {}, {}, dec("-5.5")})}
         << QList<CauseDocument>{} << qint64(1) << QStringLiteral("Ambos")
