@@ -85,7 +85,7 @@ double magnitude(const Differences& d)
 
 QString differencesText(const Differences& d)
 {
-    return QStringLiteral("%1 / %2 / %3 / %4")
+    return QStringLiteral("%1 %2 %3 %4")
         .arg(d.opening.toString(), d.debits.toString(), d.credits.toString(), d.closing.toString());
 }
 
@@ -99,6 +99,8 @@ private slots:
     void injectedFaultsFoundByCause();
     void oneCounterpartReadsOnlyWhatItsCausesNeed();
     void oneCounterpartHasTheWholeSearchsCauses();
+    void pairing_data();
+    void pairing();
     void assignment_data();
     void assignment();
 };
@@ -296,6 +298,218 @@ void TestDifferenceCauses::oneCounterpartHasTheWholeSearchsCauses()
     }
     connection.releaseHandle();
     QVERIFY(receiving >= 4);
+}
+
+namespace {
+
+using P = HostWorld::Posting;
+const auto day = HostWorld::day;
+
+QString amountsText(const Differences& d)
+{
+    QStringList texts;
+    for (const Decimal& a : amountsOf(d))
+        texts << QString::number(number(a), 'f', 2);
+    return texts.join(u' ');
+}
+
+// A title of the code, issued and posted on 20/02 and open, so that the code has a financial
+// row and a balance before the period.
+void anchor(HostWorld& w, qint64 code)
+{
+    const QString document = QStringLiteral("ANC-%1").arg(code);
+    w.receivable({{"codigo_cliente", code},
+                  {"numero_titulo", document},
+                  {"data_emissao", day(2, 20)},
+                  {"valor", 10}});
+    w.ledgerEntry(day(2, 20), document, {P{1120, "D", 10, code}, P{3110, "C", 10}});
+}
+
+// Small worlds over the fault world's accounts (1120 clients, 2110 suppliers, 1110 bank,
+// 3110 revenue, 4110 expense), client 100 and supplier 200, the balances from the postings.
+void movementAfterThePeriodPostedInIt(HostWorld& w)
+{
+    w.receivable({{"numero_titulo", "DP-1"}, {"data_emissao", day(4, 3)}, {"valor", 100}});
+    w.ledgerEntry(day(3, 28), "DP-1", {P{1120, "D", 100, 100}, P{3110, "C", 100}});
+}
+
+void movementBeforeThePeriodPostedInIt(HostWorld& w)
+{
+    const qint64 t = w.receivable({{"numero_titulo", "DP-2"},
+                                   {"data_emissao", day(2, 5)},
+                                   {"data_baixa", day(2, 20)},
+                                   {"valor", 80}});
+    w.add("talor_fin.recebimento_titulo",
+          {{"sequencial_titulo_receber", t}, {"data", day(2, 20)}, {"valor_bruto", 80}});
+    w.ledgerEntry(day(2, 5), "DP-2", {P{1120, "D", 80, 100}, P{3110, "C", 80}});
+    // The February receipt posted in March.
+    w.ledgerEntry(day(3, 2), "DP-2", {P{1110, "D", 80}, P{1120, "C", 80, 100}});
+}
+
+void negativeInstructionPostedAsDebit(HostWorld& w)
+{
+    w.add("talor_fin.parametros", {{"codigo_empresa", 1},
+                                   {"instrucao_integral_deposito", 7},
+                                   {"codigo_instrucao_integral", 8}});
+    w.add("talor_fin.instrucao_cobranca",
+          {{"codigo_instrucao_cobranca", 9}, {"atualiza_titulo", 1}, {"campo_modificacao", "A"}});
+    const qint64 t =
+        w.receivable({{"numero_titulo", "DP-3"}, {"data_emissao", day(3, 4)}, {"valor", 200}});
+    w.add("talor_fin.instrucao_titulo", {{"sequencial_titulo_receber", t},
+                                         {"codigo_instrucao_cobranca", 9},
+                                         {"data", day(3, 15)},
+                                         {"complemento", "-30"}});
+    w.ledgerEntry(day(3, 4), "DP-3", {P{1120, "D", 200, 100}, P{3110, "C", 200}});
+    w.ledgerEntry(day(3, 15), "DP-3", {P{1120, "D", 30, 100}, P{3110, "C", 30}});
+}
+
+void postedOnAnotherDateUnderAnotherCode(HostWorld& w)
+{
+    w.client(101, QStringLiteral("BETA DISTRIBUIDORA"));
+    anchor(w, 101);
+    w.receivable({{"numero_titulo", "DP-4"}, {"data_emissao", day(3, 6)}, {"valor", 70}});
+    w.receivable({{"codigo_cliente", 101},
+                  {"numero_titulo", "DP-5"},
+                  {"data_emissao", day(3, 6)},
+                  {"valor", 10}});
+    w.ledgerEntry(day(3, 6), "DP-5", {P{1120, "D", 10, 101}, P{3110, "C", 10}});
+    w.ledgerEntry(day(3, 9), "DP-4", {P{1120, "D", 70, 101}, P{3110, "C", 70}});
+}
+
+void sameDocumentOnTwoCounterparts(HostWorld& w)
+{
+    w.client(101, QStringLiteral("BETA DISTRIBUIDORA"));
+    anchor(w, 101);
+    w.receivable({{"numero_titulo", "DUP-1"}, {"data_emissao", day(3, 6)}, {"valor", 55}});
+    w.receivable({{"codigo_cliente", 101},
+                  {"numero_titulo", "DUP-1"},
+                  {"data_emissao", day(3, 6)},
+                  {"valor", 55}});
+    w.receivable({{"codigo_cliente", 101},
+                  {"numero_titulo", "DP-6"},
+                  {"data_emissao", day(3, 6)},
+                  {"valor", 5}});
+    w.ledgerEntry(day(3, 6), "DUP-1", {P{1120, "D", 55, 100}, P{3110, "C", 55}});
+    w.ledgerEntry(day(3, 6), "DUP-1", {P{1120, "D", 55, 100}, P{3110, "C", 55}});
+    w.ledgerEntry(day(3, 6), "DP-6", {P{1120, "D", 5, 101}, P{3110, "C", 5}});
+}
+
+void twinReceiptsOnePosted(HostWorld& w)
+{
+    const qint64 t =
+        w.receivable({{"numero_titulo", "DP-7"}, {"data_emissao", day(3, 2)}, {"valor", 90}});
+    for (int twin = 0; twin < 2; ++twin)
+        w.add("talor_fin.recebimento_titulo",
+              {{"sequencial_titulo_receber", t}, {"data", day(3, 12)}, {"valor_bruto", 30}});
+    w.ledgerEntry(day(3, 2), "DP-7", {P{1120, "D", 90, 100}, P{3110, "C", 90}});
+    w.ledgerEntry(day(3, 12), "DP-7", {P{1110, "D", 30}, P{1120, "C", 30, 100}});
+}
+
+void costLinesRounded(HostWorld& w)
+{
+    const qint64 t = w.payable({{"numero_titulo", "NF-9"},
+                                {"data_emissao", day(3, 3)},
+                                {"data_baixa", day(3, 20)},
+                                {"valor", 50}});
+    for (int line = 0; line < 3; ++line)
+        w.add("talor_fin.custo_titulo_pagar",
+              {{"sequencial_titulo_pagar", t}, {"codigo_empenho", 2110}, {"valor", 16.67}});
+    w.add("talor_fin.pagamento_titulo",
+          {{"sequencial_titulo_pagar", t}, {"data", day(3, 20)}, {"valor_bruto", 50}});
+    w.ledgerEntry(day(3, 3), "NF-9", {P{4110, "D", 50}, P{2110, "C", 50, 200}});
+    w.ledgerEntry(day(3, 20), "NF-9", {P{2110, "D", 50, 200}, P{1110, "C", 50}});
+}
+
+void postingSplitAndPaymentWithAbatement(HostWorld& w)
+{
+    w.receivable({{"numero_titulo", "DP-8"}, {"data_emissao", day(3, 7)}, {"valor", 400}});
+    w.ledgerEntry(day(3, 7), "DP-8",
+                  {P{1120, "D", 250, 100}, P{1120, "D", 150, 100}, P{3110, "C", 400}});
+    const qint64 t = w.payable({{"numero_titulo", "NF-10"},
+                                {"data_emissao", day(3, 8)},
+                                {"data_baixa", day(3, 8)},
+                                {"valor", 400},
+                                {"abatimento", 40}});
+    w.add("talor_fin.pagamento_titulo",
+          {{"sequencial_titulo_pagar", t}, {"data", day(3, 8)}, {"valor_bruto", 360}});
+    w.ledgerEntry(day(3, 8), "NF-10", {P{4110, "D", 400}, P{2110, "C", 400, 200}});
+    // The payment and its abatement posted as one item.
+    w.ledgerEntry(day(3, 8), "NF-10", {P{2110, "D", 400, 200}, P{1110, "C", 400}});
+}
+
+void postingSplitACentShort(HostWorld& w)
+{
+    w.receivable({{"numero_titulo", "DP-9"}, {"data_emissao", day(3, 7)}, {"valor", 400}});
+    w.ledgerEntry(day(3, 7), "DP-9",
+                  {P{1120, "D", 250, 100}, P{1120, "D", 149.99, 100}, P{3110, "C", 399.99}});
+}
+
+using Setup = void (*)(HostWorld&);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+void TestDifferenceCauses::pairing_data()
+{
+    QTest::addColumn<Setup>("setup");
+    // Each divergent row's parts, "code cause: opening debits credits closing | note".
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a movement after the period posted in it")
+        << Setup(movementAfterThePeriodPostedInIt)
+        << QStringList{QStringLiteral("100 4: 0.00 -100.00 0.00 100.00 | ")};
+    QTest::newRow("a movement before the period posted in it: the financial opening has it")
+        << Setup(movementBeforeThePeriodPostedInIt)
+        << QStringList{QStringLiteral("100 4: 80.00 0.00 -80.00 0.00 | ")};
+    QTest::newRow("a negative instruction posted as a debit: the figures differ")
+        << Setup(negativeInstructionPostedAsDebit)
+        << QStringList{QStringLiteral("100 3: 0.00 -30.00 -30.00 0.00 | "),
+                       // The host's open amount does not follow the instruction.
+                       QStringLiteral("100 8: 30.00 0.00 0.00 30.00 | Saldo em aberto do título "
+                                      "DP-3 não acompanha seus movimentos: 30,00")};
+    QTest::newRow("posted on another date under another code: not paired")
+        << Setup(postedOnAnotherDateUnderAnotherCode)
+        << QStringList{QStringLiteral("100 1: 0.00 70.00 0.00 -70.00 | "),
+                       QStringLiteral("101 2: 0.00 -70.00 0.00 70.00 | ")};
+    QTest::newRow("the same document on two counterparts, one posted under the other")
+        << Setup(sameDocumentOnTwoCounterparts)
+        << QStringList{
+               QStringLiteral("100 5: 0.00 -55.00 0.00 55.00 | movimento do código 101 – BETA "
+                              "DISTRIBUIDORA"),
+               QStringLiteral("101 5: 0.00 55.00 0.00 -55.00 | contabilizado no código 100 – "
+                              "CLIENTE CEM")};
+    QTest::newRow("twin receipts, one posted")
+        << Setup(twinReceiptsOnePosted)
+        << QStringList{QStringLiteral("100 1: 0.00 0.00 30.00 30.00 | ")};
+    QTest::newRow("cost lines: one movement, their rounded shares a cent over")
+        << Setup(costLinesRounded) << QStringList{QStringLiteral("200 3: 0.00 0.01 0.01 0.00 | ")};
+    QTest::newRow("a split posting and a payment with its abatement posted as one agree")
+        << Setup(postingSplitAndPaymentWithAbatement) << QStringList{};
+    QTest::newRow("a split posting a cent short")
+        << Setup(postingSplitACentShort)
+        << QStringList{QStringLiteral("100 3: 0.00 0.01 0.00 -0.01 | ")};
+}
+
+void TestDifferenceCauses::pairing()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, expected);
+    WorldSession session;
+    HostWorld host(session.get());
+    FaultWorld world(host, 0);
+    anchor(host, 100);
+    setup(host);
+    world.balancesFromPostings();
+    const Explained e = explain(session.get(), world);
+    QStringList actual;
+    for (const RowCauses& row : e.causes)
+        for (const balance::CausePart& part : row.parts)
+            actual << QStringLiteral("%1 %2: %3 | %4")
+                          .arg(row.row.code)
+                          .arg(int(part.cause))
+                          .arg(amountsText(part.amounts), balance::causePartNote(part));
+    actual.sort();
+    QVERIFY2(actual == expected, qPrintable(QStringLiteral("found:\n") + actual.join(u'\n')));
 }
 
 Q_DECLARE_METATYPE(QList<ComparedRow>)
