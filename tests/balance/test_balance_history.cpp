@@ -113,6 +113,8 @@ private slots:
     void earlierCausesMakeTheOpeningDifference();
     void notes_data();
     void notes();
+    void markedMonth_data();
+    void markedMonth();
 };
 
 void TestBalanceHistory::monthsAreTheirSearches_data()
@@ -299,6 +301,37 @@ void TestBalanceHistory::notes()
     QFETCH(QString, note);
     CausePart part{*balance::causeFromNumber(cause), {}, {}, since};
     QCOMPARE(balance::causePartNote(part), note);
+}
+
+void TestBalanceHistory::markedMonth_data()
+{
+    QTest::addColumn<QList<int>>("differing"); // the months whose ends differ, of Nov to Mar
+    QTest::addColumn<QDate>("since");
+    QTest::addColumn<int>("marked"); // -1: none
+    QTest::newRow("not dated: the run of months up to the last")
+        << QList<int>{0, 2, 3, 4} << QDate() << 2;
+    // A run of days that began on 10/01 after an earlier run that spanned 30/11.
+    QTest::newRow("dated: the month of the start")
+        << QList<int>{0, 1, 2, 3, 4} << QDate(2024, 1, 10) << 2;
+    QTest::newRow("dated before the history: its first month")
+        << QList<int>{0, 1, 2, 3, 4} << QDate(2023, 6, 1) << 0;
+    QTest::newRow("agreeing at the end") << QList<int>{1, 2} << QDate() << -1;
+}
+
+void TestBalanceHistory::markedMonth()
+{
+    QFETCH(QList<int>, differing);
+    QFETCH(QDate, since);
+    QFETCH(int, marked);
+    QList<balance::MonthBalance> history;
+    for (int m = 0; m < 5; ++m) {
+        const QDate end = QDate(2023, 11, 1).addMonths(m + 1).addDays(-1);
+        const Decimal ledger =
+            *Decimal::parse(differing.contains(m) ? QStringLiteral("1") : QStringLiteral("0"));
+        history << balance::MonthBalance{end, Decimal(), ledger};
+    }
+    const std::optional<qsizetype> found = balance::markedMonth(history, since);
+    QCOMPARE(found ? int(*found) : -1, marked);
 }
 
 QTEST_MAIN(TestBalanceHistory)
