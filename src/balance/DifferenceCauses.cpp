@@ -132,17 +132,14 @@ QString causeNote(const CauseDocument& d)
         const QString amount =
             money(d.parts.opening.isNegative() ? -d.parts.opening : d.parts.opening);
         const QString title = d.title.isEmpty() ? d.document : d.title;
-        return title.isEmpty()
-                   ? QStringLiteral("Saldo da conta corrente não acompanha seus movimentos: %1")
-                         .arg(amount)
-                   : QStringLiteral(
-                         "Saldo em aberto do título %1 não acompanha seus movimentos: %2")
-                         .arg(title, amount);
+        // The cause says what does not follow; the note names what and by how much.
+        return title.isEmpty() ? QStringLiteral("conta corrente da entidade: %1").arg(amount)
+                               : QStringLiteral("título %1: %2").arg(title, amount);
     }
     case Cause::LedgerBalanceBreak: {
         const QString amount =
             money(d.parts.opening.isNegative() ? -d.parts.opening : d.parts.opening);
-        return QStringLiteral("Saldo da conta %1 em %2 não acompanha seus lançamentos: %3")
+        return QStringLiteral("conta %1 em %2: %3")
             .arg(d.account ? QString::number(*d.account) : QString(), dayText(d.date), amount);
     }
     default:

@@ -233,14 +233,9 @@ void TestBalanceHistory::demoOpeningDifferencesAreBreaksOfContinuity()
                           .arg(part->amounts.opening.toString(), balance::causePartNote(*part));
     }
     breaks.sort();
-    QCOMPARE(breaks,
-             (QStringList{
-                 QStringLiteral("104 -50.00 Saldo em aberto do título DP-5031 não acompanha seus "
-                                "movimentos: 50,00"),
-                 QStringLiteral("202 40.00 Saldo em aberto do título NF-3345 não acompanha seus "
-                                "movimentos: 40,00"),
-                 QStringLiteral("203 -1000.00 Saldo em aberto do título AD-0031 não acompanha "
-                                "seus movimentos: 1000,00")}));
+    QCOMPARE(breaks, (QStringList{QStringLiteral("104 -50.00 título DP-5031: 50,00"),
+                                  QStringLiteral("202 40.00 título NF-3345: 40,00"),
+                                  QStringLiteral("203 -1000.00 título AD-0031: 1000,00")}));
     // The detail's document row of the title carries it too.
     const balance::CauseTables tables(explained.rows, explained.documents);
     QCOMPARE(tables.documentCauses(QStringLiteral("NF-3345"), QDate(2025, 3, 11)),

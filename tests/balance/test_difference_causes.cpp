@@ -465,8 +465,7 @@ void TestDifferenceCauses::pairing_data()
         << Setup(negativeInstructionPostedAsDebit)
         << QStringList{QStringLiteral("100 3: 0.00 -30.00 -30.00 0.00 | "),
                        // The host's open amount does not follow the instruction.
-                       QStringLiteral("100 8: 30.00 0.00 0.00 30.00 | Saldo em aberto do título "
-                                      "DP-3 não acompanha seus movimentos: 30,00")};
+                       QStringLiteral("100 8: 30.00 0.00 0.00 30.00 | título DP-3: 30,00")};
     QTest::newRow("posted on another date under another code: not paired")
         << Setup(postedOnAnotherDateUnderAnotherCode)
         << QStringList{QStringLiteral("100 1: 0.00 70.00 0.00 -70.00 | "),
