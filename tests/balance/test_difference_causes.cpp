@@ -107,11 +107,13 @@ private slots:
 
 void TestDifferenceCauses::injectedFaultsFoundByCause()
 {
-    // 48 clients and 48 suppliers; FINCTB_FAULT_SCALE=N (bench/README.md) multiplies them.
+    // 48 clients and 48 suppliers; FINCTB_FAULT_SCALE=N (bench/README.md) multiplies them,
+    // FINCTB_FAULT_SEED=S spreads the faults at random.
     const int scale = std::max(1, qEnvironmentVariableIntValue("FINCTB_FAULT_SCALE"));
+    const int seed = qEnvironmentVariableIntValue("FINCTB_FAULT_SEED");
     WorldSession session;
     HostWorld host(session.get());
-    FaultWorld world(host, 48 * scale);
+    FaultWorld world(host, 48 * scale, seed);
 
     world.balancesFromPostings();
     const Explained clean = explain(session.get(), world);
@@ -168,8 +170,8 @@ void TestDifferenceCauses::injectedFaultsFoundByCause()
 
     // Per cause: the share of the injected amount found under it (recall) and the share of
     // what it carries that was injected under it (precision), over the four amounts.
-    qInfo("scale %d: %d counterparts, %lld divergent", scale, int(faulty.rows.size()),
-          static_cast<long long>(divergent.size()));
+    qInfo("scale %d, seed %d: %d counterparts, %lld divergent", scale, seed,
+          int(faulty.rows.size()), static_cast<long long>(divergent.size()));
     qInfo("%-48s %12s %12s %8s %9s", "cause", "injected", "attributed", "recall", "precision");
     for (int number = 1; number <= int(Cause::Unexplained); ++number) {
         const Cause cause = *balance::causeFromNumber(number);
