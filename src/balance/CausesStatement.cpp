@@ -46,6 +46,11 @@ QList<CauseDocument> readCauseDocuments(db::Connection& connection,
     query.setSql(causesStatement());
     bindBalanceParameters(query, parameters);
     open(query);
+    return causeDocumentsOf(query);
+}
+
+QList<CauseDocument> causeDocumentsOf(db::Query& query)
+{
     QList<CauseDocument> documents;
     documents.reserve(query.recordCount());
     for (; !query.eof(); query.next()) {
@@ -114,8 +119,16 @@ QList<CauseDocument> readContinuityBreaks(db::Connection& connection,
 Explanation explainRows(db::Connection& connection, const BalanceParameters& parameters,
                         const QList<ComparedRow>& rows, const OpenQuery& open)
 {
+    return explainRows(connection, parameters, rows,
+                       readCauseDocuments(connection, parameters, open), open);
+}
+
+Explanation explainRows(db::Connection& connection, const BalanceParameters& parameters,
+                        const QList<ComparedRow>& rows, QList<CauseDocument> documents,
+                        const OpenQuery& open)
+{
     Explanation e;
-    e.documents = readCauseDocuments(connection, parameters, open);
+    e.documents = std::move(documents);
     e.rows = assignCauses(rows, e.documents);
     // Only what the documents leave of an opening difference can be a break of continuity.
     QList<qint64> codes;

@@ -24,6 +24,8 @@ const QStringList& causesStatement();
 QList<CauseDocument> readCauseDocuments(db::Connection& connection,
                                         const BalanceParameters& parameters,
                                         const OpenQuery& open = openNow);
+// The documents of an open causes statement.
+QList<CauseDocument> causeDocumentsOf(db::Query& query);
 
 // The continuity statement: where the opening balances of the codes in key set 5 do not
 // follow from each side's close on the eve of the period. Composed once from
@@ -50,6 +52,10 @@ struct Explanation
 // whose opening difference they leave unexplained, the breaks of continuity.
 Explanation explainRows(db::Connection& connection, const BalanceParameters& parameters,
                         const QList<ComparedRow>& rows, const OpenQuery& open = openNow);
+// The same with the documents already read (the causes statement run elsewhere).
+Explanation explainRows(db::Connection& connection, const BalanceParameters& parameters,
+                        const QList<ComparedRow>& rows, QList<CauseDocument> documents,
+                        const OpenQuery& open = openNow);
 
 // explainRows' rows.
 QList<RowCauses> explainDifferences(db::Connection& connection, const BalanceParameters& parameters,

@@ -13,12 +13,6 @@
 
 namespace finctb::balance {
 
-namespace {
-
-// The part connections the run can use now: alive (one the server ended while idle is opened
-// again, one that cannot be is left out) and in the host's client encoding, so a name that
-// encoding cannot hold fails as it does in the single statement instead of reaching the
-// host's rows changed.
 std::vector<db::Connection*> usableParts(const std::vector<db::Connection*>& parts,
                                          db::Connection& host)
 {
@@ -34,8 +28,6 @@ std::vector<db::Connection*> usableParts(const std::vector<db::Connection*>& par
     }
     return usable;
 }
-
-} // namespace
 
 ComparisonRun::ComparisonRun(db::Query& result, BalanceSearch search,
                              std::vector<db::Connection*> parts,

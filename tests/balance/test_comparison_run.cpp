@@ -7,6 +7,7 @@
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonColumns.h"
 #include "balance/ComparisonRun.h"
+#include "balance/SearchSession.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionPool.h"
@@ -131,6 +132,7 @@ private slots:
     void partConnectionsEndedWhileIdle();
     void namesInTheHostsClientEncoding_data();
     void namesInTheHostsClientEncoding();
+    void causesInPartsAreTheWholeStatements();
 
 private:
     std::vector<db::Connection*> parts() const
@@ -523,6 +525,42 @@ void TestComparisonRun::namesInTheHostsClientEncoding()
         QVERIFY2(outcomes.at(0).startsWith(QLatin1String("22P05 ")), qPrintable(outcomes.at(0)));
     QCOMPARE(QString::fromLatin1(PQparameterStatus(host_.get(), "client_encoding")),
              QStringLiteral("LATIN1"));
+}
+
+// The whole search's causes, run as the clients' and the suppliers' on the part connections
+// and a snapshot of their own, are those of the one statement on the host's connection, and
+// every part connection is left idle outside a transaction.
+void TestComparisonRun::causesInPartsAreTheWholeStatements()
+{
+    balance::BalanceSearch search = demoSearch();
+    search.parameters.adiantamento = true; // 203's advance: a date, a posting, a break
+    const auto causesOf = [&](std::vector<db::Connection*> parts) {
+        balance::SearchSession session(*connection_, search, std::move(parts));
+        db::Query rows(*connection_);
+        const std::optional<balance::ComparisonResult> result = session.compare(rows);
+        if (!result)
+            return QStringList{QStringLiteral("cancelled")};
+        const std::optional<balance::CauseTables> tables = session.explain(*result, true);
+        QStringList lines;
+        for (const balance::RowCauses& row : tables->rows())
+            for (const balance::CausePart& part : row.parts)
+                lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                             .arg(row.row.code)
+                             .arg(balance::causeText(part.cause), part.amounts.opening.toString(),
+                                  part.amounts.debits.toString(), part.amounts.credits.toString(),
+                                  part.amounts.closing.toString(), balance::causePartNote(part));
+        for (const balance::CauseDocument& d : tables->documents())
+            lines << QStringLiteral("%1 %2 %3 %4")
+                         .arg(d.code)
+                         .arg(d.document, d.date.toString(Qt::ISODate), balance::causeNote(d));
+        lines.sort();
+        return lines;
+    };
+    const QStringList alone = causesOf({});
+    const QStringList inParts = causesOf(parts());
+    QVERIFY(alone.size() > 5);
+    QCOMPARE(inParts, alone);
+    checkPartsIdle();
 }
 
 QTEST_GUILESS_MAIN(TestComparisonRun)
