@@ -72,6 +72,24 @@ void ScreenTour::addStops()
     });
     stop("conciliacao-detalhe", Expect::ModalOpened, [this] { click(kConsultation, "b_detalhe"); });
     step(Expect::ModalClosed, [this] { closeModal(); });
+    // The details whose causes lie in a title's open amount (202, 104) and in an advance
+    // settled by an entry note (203).
+    for (const auto& [picture, name] : {std::pair{"conciliacao-detalhe-202", "serra azul"},
+                                        std::pair{"conciliacao-detalhe-104", "sabor caseiro"},
+                                        std::pair{"conciliacao-detalhe-203", "embalagens"}}) {
+        step(Expect::Idle, [this, text = QString::fromUtf8(name)] {
+            if (QWidget* rows = child(kConsultation, "grdDebitos"))
+                QMetaObject::invokeMethod(rows, "openSearch");
+            if (auto* line = qobject_cast<QLineEdit*>(child(kConsultation, "edtLocalizar"))) {
+                line->setText(text);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(line, &enter);
+            }
+        });
+        stop(QString::fromLatin1(picture), Expect::ModalOpened,
+             [this] { click(kConsultation, "b_detalhe"); });
+        step(Expect::ModalClosed, [this] { closeModal(); });
+    }
     stop("conciliacao-exportar", Expect::ModalOpened,
          [this] { click(kConsultation, "btnExportaExcel"); });
     stop("conciliacao-exportada", Expect::ModalOpened, [this] {

@@ -40,4 +40,15 @@ std::optional<qsizetype> partingMonth(const QList<MonthBalance>& history)
     return parted;
 }
 
+std::optional<qsizetype> markedMonth(const QList<MonthBalance>& history,
+                                     const QDate& divergingSince)
+{
+    if (!divergingSince.isValid() || history.isEmpty())
+        return partingMonth(history);
+    for (qsizetype i = 0; i < history.size(); ++i)
+        if (history[i].date >= divergingSince)
+            return i;
+    return partingMonth(history);
+}
+
 } // namespace finctb::balance

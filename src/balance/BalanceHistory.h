@@ -39,4 +39,11 @@ QList<MonthBalance> readBalanceHistory(db::Connection& connection,
 // the last one; nullopt when they agree at the last month's end.
 std::optional<qsizetype> partingMonth(const QList<MonthBalance>& history);
 
+// The month the causes name: that of the opening difference's start when it is dated
+// (`divergingSince`; the first month when it began before the history), else the parting
+// month. Counted in days, a run of differing days can begin after a month end on which the
+// balances differed in an earlier run; the chart marks the run the causes date.
+std::optional<qsizetype> markedMonth(const QList<MonthBalance>& history,
+                                     const QDate& divergingSince);
+
 } // namespace finctb::balance

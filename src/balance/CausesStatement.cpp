@@ -1,12 +1,16 @@
 #include "balance/CausesStatement.h"
 
 #include "balance/BalanceParameters.h"
+#include "balance/BalanceSearch.h"
 #include "balance/StatementRegistry.h"
 #include "platform/db/Query.h"
 
 namespace finctb::balance {
 
 namespace {
+
+// The key set of the codes whose continuity is looked at (the dating's too, after it).
+constexpr int kContinuityCodes = 5;
 
 std::optional<core::Decimal> optionalDecimal(const db::Field& field)
 {
@@ -42,6 +46,11 @@ QList<CauseDocument> readCauseDocuments(db::Connection& connection,
     query.setSql(causesStatement());
     bindBalanceParameters(query, parameters);
     open(query);
+    return causeDocumentsOf(query);
+}
+
+QList<CauseDocument> causeDocumentsOf(db::Query& query)
+{
     QList<CauseDocument> documents;
     documents.reserve(query.recordCount());
     for (; !query.eof(); query.next()) {
@@ -58,7 +67,9 @@ QList<CauseDocument> readCauseDocuments(db::Connection& connection,
         d.financialAmount = optionalDecimal(query.field(QStringLiteral("VALOR_FINANCEIRO")));
         d.ledgerAmount = optionalDecimal(query.field(QStringLiteral("VALOR_CONTABIL")));
         d.otherDate = query.field(QStringLiteral("DATA_OUTRA")).asDate();
+        d.otherFigure = query.field(QStringLiteral("TIPO_OUTRO")).asString();
         d.otherCode = optionalInteger(query.field(QStringLiteral("CODIGO_OUTRO")));
+        d.otherName = query.field(QStringLiteral("NOME_OUTRO")).asString();
         d.account = optionalInteger(query.field(QStringLiteral("CONTA_CONTABIL")));
         d.parts.opening = query.field(QStringLiteral("DIF_ANTERIOR")).asDecimal();
         d.parts.debits = query.field(QStringLiteral("DIF_DEBITO")).asDecimal();
@@ -69,10 +80,74 @@ QList<CauseDocument> readCauseDocuments(db::Connection& connection,
     return documents;
 }
 
+const QStringList& continuityStatement()
+{
+    return registeredStatement(QStringLiteral("continuity"));
+}
+
+QList<CauseDocument> readContinuityBreaks(db::Connection& connection,
+                                          const BalanceParameters& parameters,
+                                          const QList<qint64>& codes, const OpenQuery& open)
+{
+    if (codes.isEmpty())
+        return {};
+    fillKeySet(connection, kContinuityCodes, codes);
+    db::Query query(connection);
+    query.setName(QStringLiteral("Q_Continuidade"));
+    query.setSql(continuityStatement());
+    bindBalanceParameters(query, parameters);
+    open(query);
+    QList<CauseDocument> breaks;
+    for (; !query.eof(); query.next()) {
+        CauseDocument d;
+        const bool title = query.field(QStringLiteral("ELEMENTO")).asString() == QLatin1String("T");
+        d.cause = title ? Cause::OpenAmountBreak : Cause::LedgerBalanceBreak;
+        d.movement = title;
+        d.side = query.field(QStringLiteral("LADO")).asString();
+        d.code = query.field(QStringLiteral("CODIGO")).asInteger();
+        d.document = query.field(QStringLiteral("DOCUMENTO")).asString();
+        d.date = query.field(QStringLiteral("DATA")).asDate();
+        d.account = optionalInteger(query.field(QStringLiteral("CONTA")));
+        d.title = query.field(QStringLiteral("NUMERO_TITULO")).asString();
+        d.parts.opening = query.field(QStringLiteral("QUEBRA")).asDecimal();
+        d.parts.closing = d.parts.opening;
+        breaks << d;
+    }
+    return breaks;
+}
+
+Explanation explainRows(db::Connection& connection, const BalanceParameters& parameters,
+                        const QList<ComparedRow>& rows, const OpenQuery& open)
+{
+    return explainRows(connection, parameters, rows,
+                       readCauseDocuments(connection, parameters, open), open);
+}
+
+Explanation explainRows(db::Connection& connection, const BalanceParameters& parameters,
+                        const QList<ComparedRow>& rows, QList<CauseDocument> documents,
+                        const OpenQuery& open)
+{
+    Explanation e;
+    e.documents = std::move(documents);
+    e.rows = assignCauses(rows, e.documents);
+    // Only what the documents leave of an opening difference can be a break of continuity.
+    QList<qint64> codes;
+    for (const RowCauses& row : std::as_const(e.rows))
+        for (const CausePart& part : row.parts)
+            if (part.cause == Cause::OpeningDiffers && !codes.contains(row.row.code))
+                codes << row.row.code;
+    const QList<CauseDocument> breaks = readContinuityBreaks(connection, parameters, codes, open);
+    if (!breaks.isEmpty()) {
+        e.documents << breaks;
+        e.rows = assignCauses(rows, e.documents);
+    }
+    return e;
+}
+
 QList<RowCauses> explainDifferences(db::Connection& connection, const BalanceParameters& parameters,
                                     const QList<ComparedRow>& rows, const OpenQuery& open)
 {
-    return assignCauses(rows, readCauseDocuments(connection, parameters, open));
+    return explainRows(connection, parameters, rows, open).rows;
 }
 
 } // namespace finctb::balance

@@ -24,9 +24,40 @@ const QStringList& causesStatement();
 QList<CauseDocument> readCauseDocuments(db::Connection& connection,
                                         const BalanceParameters& parameters,
                                         const OpenQuery& open = openNow);
+// The documents of an open causes statement.
+QList<CauseDocument> causeDocumentsOf(db::Query& query);
+
+// The continuity statement: where the opening balances of the codes in key set 5 do not
+// follow from each side's close on the eve of the period. Composed once from
+// sql/continuity/statement.sql.
+const QStringList& continuityStatement();
+
+// The breaks of continuity of the codes, as documents of Cause::OpenAmountBreak (a title)
+// and Cause::LedgerBalanceBreak (a balance row), their parts in the opening difference;
+// writes key set 5.
+QList<CauseDocument> readContinuityBreaks(db::Connection& connection,
+                                          const BalanceParameters& parameters,
+                                          const QList<qint64>& codes,
+                                          const OpenQuery& open = openNow);
+
+// The rows explained and the documents behind them.
+struct Explanation
+{
+    QList<RowCauses> rows;
+    QList<CauseDocument> documents;
+};
 
 // The causes of the divergent rows of a comparison result, read on `connection` with the
-// search that produced it (its key sets written there).
+// search that produced it (its key sets written there): the documents, and, for the rows
+// whose opening difference they leave unexplained, the breaks of continuity.
+Explanation explainRows(db::Connection& connection, const BalanceParameters& parameters,
+                        const QList<ComparedRow>& rows, const OpenQuery& open = openNow);
+// The same with the documents already read (the causes statement run elsewhere).
+Explanation explainRows(db::Connection& connection, const BalanceParameters& parameters,
+                        const QList<ComparedRow>& rows, QList<CauseDocument> documents,
+                        const OpenQuery& open = openNow);
+
+// explainRows' rows.
 QList<RowCauses> explainDifferences(db::Connection& connection, const BalanceParameters& parameters,
                                     const QList<ComparedRow>& rows,
                                     const OpenQuery& open = openNow);

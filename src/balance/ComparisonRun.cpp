@@ -14,12 +14,6 @@
 
 namespace finctb::balance {
 
-namespace {
-
-// The part connections the run can use now: alive (one the server ended while idle is opened
-// again, one that cannot be is left out) and in the host's client encoding, so a name that
-// encoding cannot hold fails as it does in the single statement instead of reaching the
-// host's rows changed.
 std::vector<db::Connection*> usableParts(const std::vector<db::Connection*>& parts,
                                          db::Connection& host)
 {
@@ -35,6 +29,8 @@ std::vector<db::Connection*> usableParts(const std::vector<db::Connection*>& par
     }
     return usable;
 }
+
+namespace {
 
 // A statement's timing, taken `since` seconds into the run.
 ComparisonRun::Step step(const QString& name, const db::ParallelStatements::Timing& timing,

@@ -16,6 +16,13 @@ class Query;
 
 namespace finctb::balance {
 
+// The part connections a run can use now: alive (one the server ended while idle is opened
+// again, one that cannot be is left out) and in the host's client encoding, so a name that
+// encoding cannot hold fails as it does in the single statement instead of reaching the
+// host's rows changed.
+std::vector<db::Connection*> usableParts(const std::vector<db::Connection*>& parts,
+                                         db::Connection& host);
+
 // Opens the comparison's rows for one search into a query on the host's connection, the
 // result the windows, the layouts and the files read.
 //

@@ -20,6 +20,18 @@ QString money(const core::Decimal& value)
     return QString::number(value.toString().toDouble(), 'f', 2).replace(u'.', u',');
 }
 
+QString figureText(const QString& figure)
+{
+    return figure == QLatin1String("D") ? QStringLiteral("débito") : QStringLiteral("crédito");
+}
+
+// "código 102 – Beta Distribuidora", or the code alone when it has no name.
+QString counterpartText(qint64 code, const QString& name)
+{
+    return name.isEmpty() ? QStringLiteral("código %1").arg(code)
+                          : QStringLiteral("código %1 – %2").arg(code).arg(name);
+}
+
 QString dayText(const QDate& date)
 {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
@@ -44,6 +56,10 @@ QString causeText(Cause cause)
         return QStringLiteral("Conta sem código analítico ou fora da seleção");
     case Cause::OpeningDiffers:
         return QStringLiteral("Saldo inicial divergente");
+    case Cause::OpenAmountBreak:
+        return QStringLiteral("Saldo em aberto não acompanha os movimentos");
+    case Cause::LedgerBalanceBreak:
+        return QStringLiteral("Saldo contábil não acompanha os lançamentos");
     case Cause::Unexplained:
         return QStringLiteral("Não explicado");
     }
@@ -52,7 +68,7 @@ QString causeText(Cause cause)
 
 std::optional<Cause> causeFromNumber(int number)
 {
-    if (number < 1 || number > 8)
+    if (number < 1 || number > 10)
         return std::nullopt;
     return static_cast<Cause>(number);
 }
@@ -87,10 +103,17 @@ QString causeNote(const CauseDocument& d)
 {
     switch (d.cause) {
     case Cause::AmountDiffers:
-        if (d.financialAmount && d.ledgerAmount)
-            return QStringLiteral("financeiro %1, contábil %2")
-                .arg(money(*d.financialAmount), money(*d.ledgerAmount));
-        return {};
+        if (!d.financialAmount || !d.ledgerAmount)
+            return {};
+        if (!d.otherFigure.isEmpty() && d.otherFigure != d.figure) {
+            const QString financialFigure = d.movement ? d.figure : d.otherFigure;
+            const QString ledgerFigure = d.movement ? d.otherFigure : d.figure;
+            return QStringLiteral("financeiro %1 de %2, contábil %3 de %4")
+                .arg(figureText(financialFigure), money(*d.financialAmount),
+                     figureText(ledgerFigure), money(*d.ledgerAmount));
+        }
+        return QStringLiteral("financeiro %1, contábil %2")
+            .arg(money(*d.financialAmount), money(*d.ledgerAmount));
     case Cause::DateDiffers:
         if (!d.otherDate.isValid())
             return {};
@@ -99,11 +122,26 @@ QString causeNote(const CauseDocument& d)
     case Cause::OtherCounterpart:
         if (!d.otherCode)
             return {};
-        return d.movement ? QStringLiteral("contabilizado no código %1").arg(*d.otherCode)
-                          : QStringLiteral("movimento do código %1").arg(*d.otherCode);
+        return (d.movement ? QStringLiteral("contabilizado no %1")
+                           : QStringLiteral("movimento do %1"))
+            .arg(counterpartText(*d.otherCode, d.otherName));
     case Cause::OutsideSelection:
         return d.account ? QStringLiteral("conta %1").arg(*d.account)
                          : QStringLiteral("sem código analítico");
+    case Cause::OpenAmountBreak: {
+        const QString amount =
+            money(d.parts.opening.isNegative() ? -d.parts.opening : d.parts.opening);
+        const QString title = d.title.isEmpty() ? d.document : d.title;
+        // The cause says what does not follow; the note names what and by how much.
+        return title.isEmpty() ? QStringLiteral("conta corrente da entidade: %1").arg(amount)
+                               : QStringLiteral("título %1: %2").arg(title, amount);
+    }
+    case Cause::LedgerBalanceBreak: {
+        const QString amount =
+            money(d.parts.opening.isNegative() ? -d.parts.opening : d.parts.opening);
+        return QStringLiteral("conta %1 em %2: %3")
+            .arg(d.account ? QString::number(*d.account) : QString(), dayText(d.date), amount);
+    }
     default:
         return {};
     }
@@ -111,6 +149,18 @@ QString causeNote(const CauseDocument& d)
 
 QString causePartNote(const CausePart& part)
 {
+    if (part.cause == Cause::OtherCounterpart || part.cause == Cause::OpenAmountBreak ||
+        part.cause == Cause::LedgerBalanceBreak) {
+        QStringList others;
+        for (const CauseDocument& d : part.documents) {
+            if (part.cause == Cause::OtherCounterpart && !d.otherCode)
+                continue;
+            const QString other = causeNote(d);
+            if (!others.contains(other))
+                others << other;
+        }
+        return others.join(QStringLiteral("; "));
+    }
     if (part.cause != Cause::OpeningDiffers || !part.divergingSince)
         return {};
     return (part.divergingSince->before ? QStringLiteral("diverge desde antes de %1")

@@ -22,12 +22,16 @@ enum class Cause
     OtherCounterpart = 5,
     OutsideSelection = 6,
     OpeningDiffers = 7,
-    Unexplained = 8,
+    // The opening balance of one side does not follow from its close on the eve of the
+    // period: a title's open amount, a balance row's running balance.
+    OpenAmountBreak = 8,
+    LedgerBalanceBreak = 9,
+    Unexplained = 10,
 };
 
 // The cause as the user reads it.
 QString causeText(Cause cause);
-// A cause from its number (1 to 8); nullopt for anything else.
+// A cause from its number (1 to 10); nullopt for anything else.
 std::optional<Cause> causeFromNumber(int number);
 
 // The four differences of a row, or the parts of them one cause carries.
@@ -52,14 +56,18 @@ struct CauseDocument
     bool movement = true; // a financial movement; false: a ledger item
     QString side;
     qint64 code = 0;
-    QString document; // empty: none
-    QDate date;       // its own
-    QDate otherDate;  // the paired movement's or item's
-    QString figure;   // 'D' debits, 'C' credits
+    QString document;    // empty: none
+    QDate date;          // its own
+    QDate otherDate;     // the paired movement's or item's
+    QString figure;      // 'D' debits, 'C' credits
+    QString otherFigure; // the paired movement's or item's
     std::optional<core::Decimal> financialAmount;
     std::optional<core::Decimal> ledgerAmount;
     std::optional<qint64> otherCode; // the other counterpart's (Cause::OtherCounterpart)
-    std::optional<qint64> account;   // the item's account outside the selection
+    QString otherName;               // and its name
+    QString title;                   // the title's number (Cause::OpenAmountBreak)
+    std::optional<qint64> account;   // the item's account outside the selection, or the
+                                     // balance row's (Cause::LedgerBalanceBreak)
     Differences parts;               // closing = opening + credits - debits
 };
 
@@ -86,7 +94,9 @@ struct CausePart
 };
 
 // What the part adds to its cause, in Portuguese: "diverge desde 20/02/2024" (or "desde
-// antes de") for a dated opening part; empty otherwise.
+// antes de") for a dated opening part; the other counterparts of "Outro código analítico"
+// ("contabilizado no código 102 – Beta Distribuidora"); the titles and balance rows of a
+// break of continuity with their amounts; empty otherwise.
 QString causePartNote(const CausePart& part);
 
 // One row of the comparison as the explanation reads it.

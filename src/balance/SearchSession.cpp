@@ -6,7 +6,12 @@
 #include "balance/DetailSides.h"
 #include "balance/DetailStatement.h"
 #include "balance/DivergenceStart.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/SharedSnapshot.h"
+
+#include <libpq-fe.h>
+#include <memory>
 
 #include <algorithm>
 
@@ -88,16 +93,57 @@ std::optional<CauseTables> SearchSession::explain(const ComparisonResult& result
     rows.reserve(result.size());
     for (const ComparisonRow& row : result.rows())
         rows << comparedRowOf(row);
+    // The causes of both sides split in two, as the comparison is in parts: a movement and
+    // an item of different sides are never each other's.
+    const BalanceParameters& p = result.search().parameters;
+    std::vector<db::Connection*> parts;
+    if (!parts_.empty() && p.cliente && p.fornecedor &&
+        PQtransactionStatus(connection_.idleHandle()) == PQTRANS_IDLE)
+        parts = usableParts(parts_, connection_);
+    std::optional<QList<CauseDocument>> documents;
+    if (parts.size() >= 2) {
+        documents.emplace();
+        if (!causesInParts(parts, result.search(), *documents))
+            return std::nullopt;
+    }
     std::optional<CauseTables> tables;
     const bool done = runJob([&](const OpenQuery& open) {
-        QList<CauseDocument> documents =
-            readCauseDocuments(connection_, result.search().parameters, open);
-        QList<RowCauses> explained = assignCauses(rows, documents);
+        Explanation e = documents ? explainRows(connection_, p, rows, std::move(*documents), open)
+                                  : explainRows(connection_, p, rows, open);
         if (dated)
-            dateOpeningDifferences(connection_, result.search().parameters, explained, open);
-        tables.emplace(std::move(explained), std::move(documents));
+            dateOpeningDifferences(connection_, result.search().parameters, e.rows, open);
+        tables.emplace(std::move(e.rows), std::move(e.documents));
     });
     return done ? tables : std::nullopt;
+}
+
+bool SearchSession::causesInParts(const std::vector<db::Connection*>& parts,
+                                  const BalanceSearch& search, QList<CauseDocument>& documents)
+{
+    std::vector<std::unique_ptr<db::Query>> sides;
+    {
+        for (db::Connection* part : parts)
+            balance::writeKeySets(*part, search);
+        const db::SharedSnapshot snapshot(parts);
+        db::ParallelStatements statements(parts, waiter_);
+        for (const bool clients : {true, false}) {
+            BalanceParameters side = search.parameters;
+            side.cliente = clients;
+            side.fornecedor = !clients;
+            auto query = std::make_unique<db::Query>(*parts.front());
+            query->setName(clients ? QStringLiteral("Q_CausasClientes")
+                                   : QStringLiteral("Q_CausasFornecedores"));
+            query->setSql(causesStatement());
+            bindBalanceParameters(*query, side);
+            statements.add(*query);
+            sides.push_back(std::move(query));
+        }
+        if (!run(statements))
+            return false;
+    }
+    for (const auto& side : sides)
+        documents << causeDocumentsOf(*side);
+    return true;
 }
 
 std::optional<CounterpartDetail> SearchSession::detail(const ComparisonRow& row, db::Query& rows)
@@ -115,15 +161,14 @@ std::optional<CounterpartDetail> SearchSession::detail(const ComparisonRow& row,
         bindBalanceParameters(rows, p);
         open(rows);
 
-        QList<CauseDocument> documents = readCauseDocuments(connection_, p, open);
-        QList<RowCauses> explained = assignCauses({comparedRowOf(row)}, documents);
-        if (!explained.isEmpty()) {
-            dateOpeningDifferences(connection_, p, explained, open);
-            detail.divergingSince = openingDifferenceStart(explained.first());
+        Explanation e = explainRows(connection_, p, {comparedRowOf(row)}, open);
+        if (!e.rows.isEmpty()) {
+            dateOpeningDifferences(connection_, p, e.rows, open);
+            detail.divergingSince = openingDifferenceStart(e.rows.first());
             detail.historyStart = historyStart(p, detail.divergingSince);
             detail.history = readBalanceHistory(connection_, p, detail.historyStart, open);
         }
-        detail.causes = CauseTables(std::move(explained), std::move(documents));
+        detail.causes = CauseTables(std::move(e.rows), std::move(e.documents));
     });
     if (!done) {
         rows.close();
@@ -149,8 +194,11 @@ std::optional<CauseTables> SearchSession::explainDocuments()
 {
     std::optional<CauseTables> tables;
     const bool done = runJob([&](const OpenQuery& open) {
-        tables.emplace(QList<RowCauses>{},
-                       readCauseDocuments(connection_, search_.parameters, open));
+        // The code's breaks of continuity too: without its row, whatever its opening shows.
+        const BalanceParameters& p = search_.parameters;
+        QList<CauseDocument> documents = readCauseDocuments(connection_, p, open);
+        documents << readContinuityBreaks(connection_, p, {qint64(p.codigoFavorecido)}, open);
+        tables.emplace(QList<RowCauses>{}, std::move(documents));
     });
     return done ? tables : std::nullopt;
 }

@@ -60,6 +60,9 @@ const Registry& registry()
         // The movement branches with their document columns, as the detail reads them.
         r.add(QStringLiteral("causes"),
               sql::compose(QStringLiteral("causes/statement"), Purpose::Detail));
+        // A title's break of continuity is named by its document, as the detail shows it.
+        r.add(QStringLiteral("continuity"),
+              sql::compose(QStringLiteral("continuity/statement"), Purpose::Detail));
         // The movements read for the days before the period carry their documents, as the
         // causes read them.
         r.add(QStringLiteral("divergence"),

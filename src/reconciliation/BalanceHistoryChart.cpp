@@ -53,7 +53,8 @@ QString BalanceHistoryChart::monthLabel(const QDate& date)
     return month + u'/' + date.toString(QStringLiteral("yy"));
 }
 
-void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& history)
+void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& history,
+                                      std::optional<qsizetype> marked)
 {
     QChart* c = chart();
     c->removeAllSeries();
@@ -105,7 +106,7 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
     c->addAxis(y, Qt::AlignLeft);
 
     QList<QAbstractSeries*> all{financeiro, contabil};
-    if (const std::optional<qsizetype> parted = balance::partingMonth(history)) {
+    if (const std::optional<qsizetype> parted = marked; parted && *parted < history.size()) {
         // The month they parted: a vertical line across the plot and both points ringed.
         const qreal at = static_cast<qreal>(*parted);
         auto* marker =

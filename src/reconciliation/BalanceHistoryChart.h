@@ -15,7 +15,8 @@ class BalanceHistoryChart : public QChartView
 public:
     explicit BalanceHistoryChart(QWidget* parent = nullptr);
 
-    void showHistory(const QList<balance::MonthBalance>& history);
+    // `marked`: the month the causes name (balance::markedMonth), none: no mark.
+    void showHistory(const QList<balance::MonthBalance>& history, std::optional<qsizetype> marked);
 
     // The month label of a date, e.g. "mar/25".
     static QString monthLabel(const QDate& date);

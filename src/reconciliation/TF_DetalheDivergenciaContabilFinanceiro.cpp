@@ -239,7 +239,8 @@ void TF_DetalheDivergenciaContabilFinanceiro::mostra(balance::SearchSession& ses
     tblCausas->showCauses(*causes);
     // Earlier days to explain only when the difference began before the period.
     btnCausasAnteriores->setVisible(detail_.earlierToExplain());
-    chtSaldos->showHistory(detail_.history);
+    chtSaldos->showHistory(detail_.history,
+                           balance::markedMonth(detail_.history, detail_.divergingSince));
     pnlCausas->show();
 }
 

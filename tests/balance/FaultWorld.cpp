@@ -33,6 +33,11 @@ Differences opening(const Decimal& v)
 {
     return {v, {}, {}, v};
 }
+Differences both(Differences a, const Differences& b)
+{
+    a += b;
+    return a;
+}
 
 // Client i: code 1000 + i, titles 100000 + 10 i + k; supplier j: code 5000 + j, titles
 // 500000 + 10 j + k. A movement's ledger entry is title * 10 + 1 (issue) or + 2
@@ -110,9 +115,17 @@ const char* const kClean[] = {
 
 } // namespace
 
-FaultWorld::FaultWorld(HostWorld& world, int counterparts)
+FaultWorld::FaultWorld(HostWorld& world, int counterparts, int seed)
     : world_(world), counterparts_(counterparts)
 {
+    // Counterpart i's fault class: i itself, or with a seed a hash of it, so that the faults
+    // fall at random on the counterparts.
+    const QByteArray create =
+        "CREATE FUNCTION pg_temp.fault_class(i int) RETURNS int LANGUAGE sql IMMUTABLE AS $$"
+        " SELECT CASE WHEN " +
+        QByteArray::number(seed) + " = 0 THEN i ELSE (hashint4(i + " + QByteArray::number(seed) +
+        ") & 2147483647) % 48 END $$";
+    run(create.constData());
     world_.account(1120, QStringLiteral("C"));
     world_.account(1121, QStringLiteral("C")); // a client account outside the selection
     world_.account(2110, QStringLiteral("F"));
@@ -181,10 +194,10 @@ void FaultWorld::inject()
          run("DELETE FROM talor_fis.item_lancamento_contabil"
              " WHERE codigo_analitico IS NOT NULL AND id_lancamento_contabil IN ("
              "   SELECT (100000 + 10 * i + 1) * 10 + 2 FROM generate_series(1, $1::int) i"
-             "    WHERE i % 12 IN (1, 10)"
+             "    WHERE pg_temp.fault_class(i) % 12 IN (1, 10)"
              "   UNION ALL"
              "   SELECT (500000 + 10 * i + 1) * 10 + 2 FROM generate_series(1, $1::int) i"
-             "    WHERE i % 12 IN (1, 10))"
+             "    WHERE pg_temp.fault_class(i) % 12 IN (1, 10))"
              " RETURNING codigo_analitico, valor, tipo"))
         expect(r[0].toLongLong(), Cause::MovementWithoutPosting,
                r[2] == QLatin1String("C") ? credits(amount(r[1])) : debits(amount(r[1])));
@@ -194,7 +207,7 @@ void FaultWorld::inject()
         "   documento, origem)"
         " SELECT 900000000 + s * 100000 + i, 1, DATE '2024-03-25', 'MAN' || s || '-' || i, 'M'"
         "   FROM generate_series(1, $1::int) i, (VALUES (1), (5)) v(s)"
-        "  WHERE i % 12 = 2 OR i % 24 = 10");
+        "  WHERE pg_temp.fault_class(i) % 12 = 2 OR pg_temp.fault_class(i) % 24 = 10");
     for (const QStringList& r :
          run("INSERT INTO talor_fis.item_lancamento_contabil (id_lancamento_contabil,"
              "   codigo_conta_contabil, tipo, valor, codigo_analitico)"
@@ -202,7 +215,7 @@ void FaultWorld::inject()
              "        CASE s WHEN 1 THEN 'D' ELSE 'C' END, (10 + i + 0.37)::numeric(12, 2), s * "
              "1000 + i"
              "   FROM generate_series(1, $1::int) i, (VALUES (1), (5)) v(s)"
-             "  WHERE i % 12 = 2 OR i % 24 = 10"
+             "  WHERE pg_temp.fault_class(i) % 12 = 2 OR pg_temp.fault_class(i) % 24 = 10"
              " RETURNING codigo_analitico, valor, tipo"))
         expect(r[0].toLongLong(), Cause::PostingWithoutMovement,
                r[2] == QLatin1String("D") ? debits(-amount(r[1])) : credits(-amount(r[1])));
@@ -213,7 +226,7 @@ void FaultWorld::inject()
              "   SET valor = it.valor + round(1.11 * (s.i % 7 + 1), 2)"
              "  FROM (SELECT i, (base + 10 * i + 2) * 10 + 1 id"
              "          FROM generate_series(1, $1::int) i, (VALUES (100000), (500000)) b(base)"
-             "         WHERE i % 12 IN (3, 10)) s"
+             "         WHERE pg_temp.fault_class(i) % 12 IN (3, 10)) s"
              " WHERE it.id_lancamento_contabil = s.id AND it.codigo_analitico IS NOT NULL"
              " RETURNING it.codigo_analitico, round(1.11 * (s.i % 7 + 1), 2), it.tipo"))
         expect(r[0].toLongLong(), Cause::AmountDiffers,
@@ -225,7 +238,7 @@ void FaultWorld::inject()
         "  FROM (SELECT (base + 10 * i + k) * 10 + 1 id, d.data"
         "          FROM generate_series(1, $1::int) i, (VALUES (100000), (500000)) b(base),"
         "               (VALUES (4, 3, DATE '2024-04-02'), (5, 2, DATE '2024-02-27')) d(r, k, data)"
-        "         WHERE i % 12 = d.r) s, talor_fis.item_lancamento_contabil it"
+        "         WHERE pg_temp.fault_class(i) % 12 = d.r) s, talor_fis.item_lancamento_contabil it"
         " WHERE l.id_lancamento_contabil = s.id AND it.id_lancamento_contabil = "
         "l.id_lancamento_contabil"
         "   AND it.codigo_analitico IS NOT NULL"
@@ -243,7 +256,7 @@ void FaultWorld::inject()
          run("UPDATE talor_fis.lancamento_contabil SET data = DATE '2024-03-21'"
              " WHERE id_lancamento_contabil IN ("
              "   SELECT (100000 + 10 * i + 3) * 10 + 2 FROM generate_series(1, $1::int) i"
-             "    WHERE i % 12 = 10)"
+             "    WHERE pg_temp.fault_class(i) % 12 = 10)"
              " RETURNING id_lancamento_contabil"))
         datesInside_ << 1000 + (r[0].toLongLong() / 10 - 100000) / 10;
 
@@ -253,7 +266,7 @@ void FaultWorld::inject()
              "it.codigo_analitico + 1"
              "  FROM (SELECT (base + 10 * i + 2) * 10 + 1 id"
              "          FROM generate_series(1, $1::int - 1) i, (VALUES (100000), (500000)) b(base)"
-             "         WHERE i % 12 = 6) s"
+             "         WHERE pg_temp.fault_class(i) % 12 = 6) s"
              " WHERE it.id_lancamento_contabil = s.id AND it.codigo_analitico IS NOT NULL"
              " RETURNING it.codigo_analitico, it.valor, it.tipo")) {
         const Decimal v = amount(r[1]);
@@ -266,18 +279,118 @@ void FaultWorld::inject()
     // selection (20 of 24).
     for (const QStringList& r :
          run("UPDATE talor_fis.item_lancamento_contabil it"
-             "   SET codigo_analitico = CASE WHEN s.i % 24 = 8 THEN NULL ELSE it.codigo_analitico "
+             "   SET codigo_analitico = CASE WHEN pg_temp.fault_class(s.i) % 24 = 8 THEN NULL ELSE "
+             "it.codigo_analitico "
              "END,"
-             "       codigo_conta_contabil = CASE WHEN s.i % 24 = 8 THEN it.codigo_conta_contabil"
+             "       codigo_conta_contabil = CASE WHEN pg_temp.fault_class(s.i) % 24 = 8 THEN "
+             "it.codigo_conta_contabil"
              "                                    ELSE it.codigo_conta_contabil + 1 END"
              "  FROM (SELECT i, code + i code, (base + 10 * i + 3) * 10 + 2 id"
              "          FROM generate_series(1, $1::int) i,"
              "               (VALUES (100000, 1000), (500000, 5000)) b(base, code)"
-             "         WHERE i % 12 = 8) s"
+             "         WHERE pg_temp.fault_class(i) % 12 = 8) s"
              " WHERE it.id_lancamento_contabil = s.id AND it.codigo_analitico IS NOT NULL"
              " RETURNING s.code, it.valor, it.tipo"))
         expect(r[0].toLongLong(), Cause::OutsideSelection,
                r[2] == QLatin1String("C") ? credits(amount(r[1])) : debits(amount(r[1])));
+
+    // 9: the February issue posted in March (11): a posting of the period whose movement
+    // lies before it; the financial opening has the amount, the ledger's figure of the
+    // period has it.
+    for (const QStringList& r :
+         run("UPDATE talor_fis.lancamento_contabil l SET data = s.data"
+             "  FROM (SELECT (base + 10 * i + 1) * 10 + 1 id, d.data"
+             "          FROM generate_series(1, $1::int) i,"
+             "               (VALUES (100000, DATE '2024-03-05'), (500000, DATE '2024-03-06')) "
+             "d(base, data)"
+             "         WHERE pg_temp.fault_class(i) % 12 = 11) s, "
+             "talor_fis.item_lancamento_contabil it"
+             " WHERE l.id_lancamento_contabil = s.id"
+             "   AND it.id_lancamento_contabil = l.id_lancamento_contabil"
+             "   AND it.codigo_analitico IS NOT NULL"
+             " RETURNING it.codigo_analitico, it.valor, it.tipo")) {
+        const Decimal v = amount(r[1]);
+        expect(r[0].toLongLong(), Cause::DateDiffers,
+               r[2] == QLatin1String("D") ? both(opening(-v), debits(-v))
+                                          : both(opening(v), credits(-v)));
+    }
+
+    // 10: an abatement of a March payable, posted, that its open amount does not follow
+    // (suppliers 13 of 24): the financial opening breaks continuity with February's close.
+    for (const QStringList& r :
+         run("WITH t AS (UPDATE talor_fin.titulo_pagar t SET abatimento = (5 + i % 7)::numeric(12, "
+             "2)"
+             "             FROM generate_series(1, $1::int) i"
+             "            WHERE t.sequencial_titulo_pagar = 500000 + 10 * i + 2 AND "
+             "pg_temp.fault_class(i) % 24 = 13"
+             "           RETURNING t.sequencial_titulo_pagar seq, t.codigo_fornecedor, "
+             "t.abatimento,"
+             "                     t.numero_titulo, t.data_emissao),"
+             "     l AS (INSERT INTO talor_fis.lancamento_contabil (id_lancamento_contabil,"
+             "             codigo_empresa, data, documento, origem)"
+             "           SELECT seq * 10 + 3, 1, data_emissao, numero_titulo, 'F' FROM t),"
+             "     i AS (INSERT INTO talor_fis.item_lancamento_contabil (id_lancamento_contabil,"
+             "             codigo_conta_contabil, tipo, valor, codigo_analitico)"
+             "           SELECT seq * 10 + 3, 12110, 'D', abatimento, codigo_fornecedor FROM t"
+             "           UNION ALL"
+             "           SELECT seq * 10 + 3, 14110, 'C', abatimento, NULL FROM t)"
+             " SELECT codigo_fornecedor, abatimento FROM t"))
+        expect(r[0].toLongLong(), Cause::OpenAmountBreak, opening(amount(r[1])));
+
+    // 11: a March payable split by three cost lines whose rounded shares do not add up to
+    // its amount, posted as one item of the amount (suppliers 11 of 24).
+    for (const QStringList& r :
+         run("WITH c AS (INSERT INTO talor_fin.custo_titulo_pagar (sequencial_titulo_pagar,"
+             "             codigo_empenho, valor)"
+             "           SELECT t.sequencial_titulo_pagar, 2110, round(t.valor / 3, 2)"
+             "             FROM talor_fin.titulo_pagar t, generate_series(1, $1::int) i,"
+             "                  generate_series(1, 3) line"
+             "            WHERE t.sequencial_titulo_pagar = 500000 + 10 * i + 2 AND "
+             "pg_temp.fault_class(i) % 24 = 11"
+             "           RETURNING sequencial_titulo_pagar, valor)"
+             " SELECT t.codigo_fornecedor, SUM(c.valor) - t.valor"
+             "   FROM c JOIN talor_fin.titulo_pagar t USING (sequencial_titulo_pagar)"
+             "  GROUP BY t.codigo_fornecedor, t.valor"))
+        expect(r[0].toLongLong(), Cause::AmountDiffers, credits(amount(r[1])));
+
+    // 12: a March issue posted as two items (clients 23 of 24), their sum the amount (23 of
+    // 48: they agree) or a cent short (47 of 48).
+    for (const QStringList& r :
+         run("WITH s AS (SELECT it.id_item_lancamento_contabil id, it.id_lancamento_contabil entry,"
+             "                  it.codigo_analitico code, it.valor,"
+             "                  round(it.valor * 0.6, 2) first,"
+             "                  CASE WHEN pg_temp.fault_class(i) % 48 = 47 THEN 0.01 ELSE 0 END "
+             "short"
+             "             FROM talor_fis.item_lancamento_contabil it, generate_series(1, $1::int) "
+             "i"
+             "            WHERE it.id_lancamento_contabil = (100000 + 10 * i + 2) * 10 + 1"
+             "              AND it.codigo_analitico IS NOT NULL AND pg_temp.fault_class(i) % 24 = "
+             "23),"
+             "     u AS (UPDATE talor_fis.item_lancamento_contabil it SET valor = s.first"
+             "             FROM s WHERE it.id_item_lancamento_contabil = s.id),"
+             "     n AS (INSERT INTO talor_fis.item_lancamento_contabil (id_lancamento_contabil,"
+             "             codigo_conta_contabil, tipo, valor, codigo_analitico)"
+             "           SELECT entry, 11120, 'D', valor - first - short, code FROM s)"
+             " SELECT code, short FROM s"))
+        expect(r[0].toLongLong(), Cause::AmountDiffers, debits(amount(r[1])));
+
+    // 14: an entry and its reversal without a movement (5 of 24): both figures move.
+    run("INSERT INTO talor_fis.lancamento_contabil (id_lancamento_contabil, codigo_empresa, data,"
+        "   documento, origem)"
+        " SELECT 910000000 + s * 100000 + i, 1, DATE '2024-03-26', 'EST' || s || '-' || i, 'M'"
+        "   FROM generate_series(1, $1::int) i, (VALUES (1), (5)) v(s)"
+        "  WHERE pg_temp.fault_class(i) % 24 = 5");
+    for (const QStringList& r :
+         run("INSERT INTO talor_fis.item_lancamento_contabil (id_lancamento_contabil,"
+             "   codigo_conta_contabil, tipo, valor, codigo_analitico)"
+             " SELECT 910000000 + s * 100000 + i, CASE s WHEN 1 THEN 11120 ELSE 12110 END, d.tipo,"
+             "        (20 + i + 0.45)::numeric(12, 2), s * 1000 + i"
+             "   FROM generate_series(1, $1::int) i, (VALUES (1), (5)) v(s), (VALUES ('D'), ('C')) "
+             "d(tipo)"
+             "  WHERE pg_temp.fault_class(i) % 24 = 5"
+             " RETURNING codigo_analitico, valor, tipo"))
+        expect(r[0].toLongLong(), Cause::PostingWithoutMovement,
+               r[2] == QLatin1String("D") ? debits(-amount(r[1])) : credits(-amount(r[1])));
 
     // 7: the February issue never posted (9): the opening balances differ.
     for (const QStringList& r :
@@ -285,7 +398,7 @@ void FaultWorld::inject()
              " WHERE codigo_analitico IS NOT NULL AND id_lancamento_contabil IN ("
              "   SELECT (base + 10 * i + 1) * 10 + 1"
              "     FROM generate_series(1, $1::int) i, (VALUES (100000), (500000)) b(base)"
-             "    WHERE i % 12 = 9)"
+             "    WHERE pg_temp.fault_class(i) % 12 = 9)"
              " RETURNING codigo_analitico, valor, tipo"))
         // A missing debit leaves the ledger's opening higher, a missing credit lower.
         expect(r[0].toLongLong(), Cause::OpeningDiffers,
@@ -294,6 +407,20 @@ void FaultWorld::inject()
 
 void FaultWorld::adjustBalances()
 {
+    // 13: a February running balance off by a few cents from its rows (3 of 24): the
+    // ledger's opening breaks continuity with February's close.
+    for (const QStringList& r :
+         run("UPDATE talor_fis.saldo_conta s SET saldo_atual = s.saldo_atual + x.delta"
+             "  FROM (SELECT code + i code, conta, data, (1.23 + i % 5)::numeric(12, 2) delta"
+             "          FROM generate_series(1, $1::int) i,"
+             "               (VALUES (1000, 11120, DATE '2024-02-10'),"
+             "                       (5000, 12110, DATE '2024-02-08')) b(code, conta, data)"
+             "         WHERE pg_temp.fault_class(i) % 24 = 3) x"
+             " WHERE s.codigo_analitico = x.code AND s.codigo_conta_contabil = x.conta"
+             "   AND s.data = x.data"
+             " RETURNING s.codigo_analitico, x.delta"))
+        expect(r[0].toLongLong(), Cause::LedgerBalanceBreak, opening(amount(r[1])));
+
     // 8: a balance moved by something other than a posting (10).
     for (const QStringList& r :
          run("INSERT INTO talor_fis.saldo_conta (codigo_conta_contabil, origem_analitica,"
@@ -304,7 +431,7 @@ void FaultWorld::adjustBalances()
              "        CASE s WHEN 1 THEN (7.77 + i)::numeric(12, 2) ELSE 0 END,"
              "        CASE s WHEN 5 THEN (5.55 + i)::numeric(12, 2) ELSE 0 END, 0"
              "   FROM generate_series(1, $1::int) i, (VALUES (1), (5)) v(s)"
-             "  WHERE i % 12 = 10"
+             "  WHERE pg_temp.fault_class(i) % 12 = 10"
              " RETURNING codigo_analitico, total_credito, total_debito")) {
         const Decimal credit = amount(r[1]);
         expect(r[0].toLongLong(), Cause::Unexplained,

@@ -17,12 +17,13 @@ namespace finctb::test {
 //
 // `counterparts` clients (codes 1001...) and as many suppliers (5001...), each with a title
 // issued in February and settled in March, one issued in March and left open, one issued
-// in March and half settled. Counterpart i's faults follow i mod 12 (see inject()); 11 and
-// 0 stay clean.
+// in March and half settled. Counterpart i's faults follow its class mod 12, 24 and 48 (see
+// inject()); those of class 0 mod 24 stay clean. The class is i, or with a seed other than 0
+// a hash of i and the seed: the faults then fall at random, each recorded as it is made.
 class FaultWorld
 {
 public:
-    FaultWorld(HostWorld& world, int counterparts);
+    FaultWorld(HostWorld& world, int counterparts, int seed = 0);
 
     // The analytic balances (one row per account, branch, origin, code and date), from the
     // ledger items on analytic accounts with a code.

@@ -109,10 +109,12 @@ private slots:
     void monthsAreTheirSearches();
     void openingDifferenceStart_data();
     void openingDifferenceStart();
-    void demoOpeningDifferencesBeginWhenTheBalancesPart();
+    void demoOpeningDifferencesAreBreaksOfContinuity();
     void earlierCausesMakeTheOpeningDifference();
     void notes_data();
     void notes();
+    void markedMonth_data();
+    void markedMonth();
 };
 
 void TestBalanceHistory::monthsAreTheirSearches_data()
@@ -196,10 +198,12 @@ void TestBalanceHistory::openingDifferenceStart()
              QStringLiteral("diverge desde %1").arg(since.toString("dd/MM/yyyy")));
 }
 
-// On the demo data every dated opening difference begins the day after the closing
-// balances last agreed: they agree on its eve and, when that is before the period, differ
-// on it.
-void TestBalanceHistory::demoOpeningDifferencesBeginWhenTheBalancesPart()
+// On the demo data (March 2025, advances as ordinary titles, as the detail window searches)
+// both sides agree at 28/02: no opening difference is the opening balance's own. What makes
+// 202's, 104's and 203's is a title whose open amount at the end does not follow its movements
+// of the period (an abatement it does not lower; an advance settled by an entry note that the
+// ordinary branches do not count), named with its amount.
+void TestBalanceHistory::demoOpeningDifferencesAreBreaksOfContinuity()
 {
     TestDatabase database(TestDatabase::Demo);
     PgConnPtr conn = database.connect();
@@ -209,46 +213,33 @@ void TestBalanceHistory::demoOpeningDifferencesBeginWhenTheBalancesPart()
     balance::BalanceParameters p = marchParameters();
     p.dataInicial = QDate(2025, 3, 1);
     p.dataFinal = p.dataBase = QDate(2025, 3, 31);
-    QList<RowCauses> causes;
+    p.adiantamento = true;
+    balance::Explanation explained;
     {
         db::Query query(connection.get());
         query.setSql(balance::balanceStatement());
         balance::bindBalanceParameters(query, p);
         query.open();
-        causes = balance::explainDifferences(connection.get(), p, comparedRows(query));
+        explained = balance::explainRows(connection.get(), p, comparedRows(query));
     }
-    balance::dateOpeningDifferences(connection.get(), p, causes);
-    int dated = 0;
-    for (const RowCauses& row : causes) {
-        const CausePart* opening = partOf(row, Cause::OpeningDiffers);
-        if (!opening)
-            continue;
-        QVERIFY2(opening->divergingSince && !opening->divergingSince->before,
-                 qPrintable(QString::number(row.row.code)));
-        ++dated;
-        const QDate since = opening->divergingSince->since;
-        balance::BalanceParameters day = p;
-        day.codigoFavorecido = static_cast<double>(row.row.code);
-        for (const QDate& end : {since.addDays(-1), since}) {
-            if (end >= p.dataInicial)
-                break;
-            day.dataFinal = day.dataBase = end;
-            const balance::MonthBalance last =
-                balance::readBalanceHistory(connection.get(), day, end).value(0);
-            QCOMPARE(last.date, end);
-            QCOMPARE(last.financial == last.ledger, end < since);
-        }
-        // The detail dates its row alone, its code bound: the same start.
-        QList<RowCauses> alone{row};
-        for (CausePart& part : alone.first().parts)
-            part.divergingSince.reset();
-        balance::BalanceParameters one = p;
-        one.codigoFavorecido = static_cast<double>(row.row.code);
-        balance::dateOpeningDifferences(connection.get(), one, alone);
-        QCOMPARE(partOf(alone.first(), Cause::OpeningDiffers)->divergingSince,
-                 opening->divergingSince);
+    balance::dateOpeningDifferences(connection.get(), p, explained.rows);
+    QStringList breaks;
+    for (const RowCauses& row : explained.rows) {
+        QVERIFY2(!partOf(row, Cause::OpeningDiffers), qPrintable(QString::number(row.row.code)));
+        QVERIFY2(!partOf(row, Cause::Unexplained), qPrintable(QString::number(row.row.code)));
+        if (const CausePart* part = partOf(row, Cause::OpenAmountBreak))
+            breaks << QStringLiteral("%1 %2 %3")
+                          .arg(row.row.code)
+                          .arg(part->amounts.opening.toString(), balance::causePartNote(*part));
     }
-    QVERIFY(dated > 0);
+    breaks.sort();
+    QCOMPARE(breaks, (QStringList{QStringLiteral("104 -50.00 título DP-5031: 50,00"),
+                                  QStringLiteral("202 40.00 título NF-3345: 40,00"),
+                                  QStringLiteral("203 -1000.00 título AD-0031: 1000,00")}));
+    // The detail's document row of the title carries it too.
+    const balance::CauseTables tables(explained.rows, explained.documents);
+    QCOMPARE(tables.documentCauses(QStringLiteral("NF-3345"), QDate(2025, 3, 11)),
+             QStringLiteral("Saldo em aberto não acompanha os movimentos"));
 }
 
 void TestBalanceHistory::earlierCausesMakeTheOpeningDifference()
@@ -305,6 +296,37 @@ void TestBalanceHistory::notes()
     QFETCH(QString, note);
     CausePart part{*balance::causeFromNumber(cause), {}, {}, since};
     QCOMPARE(balance::causePartNote(part), note);
+}
+
+void TestBalanceHistory::markedMonth_data()
+{
+    QTest::addColumn<QList<int>>("differing"); // the months whose ends differ, of Nov to Mar
+    QTest::addColumn<QDate>("since");
+    QTest::addColumn<int>("marked"); // -1: none
+    QTest::newRow("not dated: the run of months up to the last")
+        << QList<int>{0, 2, 3, 4} << QDate() << 2;
+    // A run of days that began on 10/01 after an earlier run that spanned 30/11.
+    QTest::newRow("dated: the month of the start")
+        << QList<int>{0, 1, 2, 3, 4} << QDate(2024, 1, 10) << 2;
+    QTest::newRow("dated before the history: its first month")
+        << QList<int>{0, 1, 2, 3, 4} << QDate(2023, 6, 1) << 0;
+    QTest::newRow("agreeing at the end") << QList<int>{1, 2} << QDate() << -1;
+}
+
+void TestBalanceHistory::markedMonth()
+{
+    QFETCH(QList<int>, differing);
+    QFETCH(QDate, since);
+    QFETCH(int, marked);
+    QList<balance::MonthBalance> history;
+    for (int m = 0; m < 5; ++m) {
+        const QDate end = QDate(2023, 11, 1).addMonths(m + 1).addDays(-1);
+        const Decimal ledger =
+            *Decimal::parse(differing.contains(m) ? QStringLiteral("1") : QStringLiteral("0"));
+        history << balance::MonthBalance{end, Decimal(), ledger};
+    }
+    const std::optional<qsizetype> found = balance::markedMonth(history, since);
+    QCOMPARE(found ? int(*found) : -1, marked);
 }
 
 QTEST_MAIN(TestBalanceHistory)

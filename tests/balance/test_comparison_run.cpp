@@ -7,6 +7,7 @@
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonColumns.h"
 #include "balance/ComparisonRun.h"
+#include "balance/SearchSession.h"
 #include "balance/SqlComposer.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
@@ -134,6 +135,7 @@ private slots:
     void namesInTheHostsClientEncoding();
     void openTitleHalvesTakeEveryCodeOnce_data();
     void openTitleHalvesTakeEveryCodeOnce();
+    void causesInPartsAreTheWholeStatements();
 
 private:
     std::vector<db::Connection*> parts() const
@@ -559,6 +561,42 @@ void TestComparisonRun::openTitleHalvesTakeEveryCodeOnce()
                                             " C(n, CODIGO)")
                                  .arg(titlesIn(even), titlesIn(odd)));
     QCOMPARE(counts, QStringLiteral("1,1,1,1,1,1,1,1"));
+}
+
+// The whole search's causes, run as the clients' and the suppliers' on the part connections
+// and a snapshot of their own, are those of the one statement on the host's connection, and
+// every part connection is left idle outside a transaction.
+void TestComparisonRun::causesInPartsAreTheWholeStatements()
+{
+    balance::BalanceSearch search = demoSearch();
+    search.parameters.adiantamento = true; // 203's advance: a date, a posting, a break
+    const auto causesOf = [&](std::vector<db::Connection*> parts) {
+        balance::SearchSession session(*connection_, search, std::move(parts));
+        db::Query rows(*connection_);
+        const std::optional<balance::ComparisonResult> result = session.compare(rows);
+        if (!result)
+            return QStringList{QStringLiteral("cancelled")};
+        const std::optional<balance::CauseTables> tables = session.explain(*result, true);
+        QStringList lines;
+        for (const balance::RowCauses& row : tables->rows())
+            for (const balance::CausePart& part : row.parts)
+                lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                             .arg(row.row.code)
+                             .arg(balance::causeText(part.cause), part.amounts.opening.toString(),
+                                  part.amounts.debits.toString(), part.amounts.credits.toString(),
+                                  part.amounts.closing.toString(), balance::causePartNote(part));
+        for (const balance::CauseDocument& d : tables->documents())
+            lines << QStringLiteral("%1 %2 %3 %4")
+                         .arg(d.code)
+                         .arg(d.document, d.date.toString(Qt::ISODate), balance::causeNote(d));
+        lines.sort();
+        return lines;
+    };
+    const QStringList alone = causesOf({});
+    const QStringList inParts = causesOf(parts());
+    QVERIFY(alone.size() > 5);
+    QCOMPARE(inParts, alone);
+    checkPartsIdle();
 }
 
 QTEST_GUILESS_MAIN(TestComparisonRun)

@@ -49,8 +49,9 @@ Explained explain(PGconn* conn, const FaultWorld& world)
         for (const balance::ComparisonRow& row : result.rows())
             e.rows << balance::comparedRowOf(row);
     }
-    e.documents = balance::readCauseDocuments(connection, world.parameters());
-    e.causes = balance::assignCauses(e.rows, e.documents);
+    balance::Explanation explained = balance::explainRows(connection, world.parameters(), e.rows);
+    e.documents = std::move(explained.documents);
+    e.causes = std::move(explained.rows);
     connection.releaseHandle();
     return e;
 }
@@ -84,7 +85,7 @@ double magnitude(const Differences& d)
 
 QString differencesText(const Differences& d)
 {
-    return QStringLiteral("%1 / %2 / %3 / %4")
+    return QStringLiteral("%1 %2 %3 %4")
         .arg(d.opening.toString(), d.debits.toString(), d.credits.toString(), d.closing.toString());
 }
 
@@ -97,17 +98,22 @@ class TestDifferenceCauses : public QObject
 private slots:
     void injectedFaultsFoundByCause();
     void oneCounterpartReadsOnlyWhatItsCausesNeed();
+    void oneCounterpartHasTheWholeSearchsCauses();
+    void pairing_data();
+    void pairing();
     void assignment_data();
     void assignment();
 };
 
 void TestDifferenceCauses::injectedFaultsFoundByCause()
 {
-    // 48 clients and 48 suppliers; FINCTB_FAULT_SCALE=N (bench/README.md) multiplies them.
+    // 48 clients and 48 suppliers; FINCTB_FAULT_SCALE=N (bench/README.md) multiplies them,
+    // FINCTB_FAULT_SEED=S spreads the faults at random.
     const int scale = std::max(1, qEnvironmentVariableIntValue("FINCTB_FAULT_SCALE"));
+    const int seed = qEnvironmentVariableIntValue("FINCTB_FAULT_SEED");
     WorldSession session;
     HostWorld host(session.get());
-    FaultWorld world(host, 48 * scale);
+    FaultWorld world(host, 48 * scale, seed);
 
     world.balancesFromPostings();
     const Explained clean = explain(session.get(), world);
@@ -164,10 +170,10 @@ void TestDifferenceCauses::injectedFaultsFoundByCause()
 
     // Per cause: the share of the injected amount found under it (recall) and the share of
     // what it carries that was injected under it (precision), over the four amounts.
-    qInfo("scale %d: %d counterparts, %lld divergent", scale, int(faulty.rows.size()),
-          static_cast<long long>(divergent.size()));
+    qInfo("scale %d, seed %d: %d counterparts, %lld divergent", scale, seed,
+          int(faulty.rows.size()), static_cast<long long>(divergent.size()));
     qInfo("%-48s %12s %12s %8s %9s", "cause", "injected", "attributed", "recall", "precision");
-    for (int number = 1; number <= 8; ++number) {
+    for (int number = 1; number <= int(Cause::Unexplained); ++number) {
         const Cause cause = *balance::causeFromNumber(number);
         double injected = 0, attributed = 0, right = 0;
         QSet<qint64> codes;
@@ -186,6 +192,12 @@ void TestDifferenceCauses::injectedFaultsFoundByCause()
             for (int k = 0; k < 4; ++k)
                 right += agreement(w[k], g[k]);
         }
+        if (qEnvironmentVariableIsSet("FINCTB_FAULT_DEBUG"))
+            for (qint64 code : codes)
+                if (!(world.expected().value({code, cause}) == found.value({code, cause})))
+                    qInfo("  %lld: injected %s, found %s", static_cast<long long>(code),
+                          qPrintable(differencesText(world.expected().value({code, cause}))),
+                          qPrintable(differencesText(found.value({code, cause}))));
         const double recall = injected > 0 ? right / injected : 1;
         const double precision = attributed > 0 ? right / attributed : 1;
         qInfo("%-48s %12.2f %12.2f %7.1f%% %8.1f%%", qPrintable(balance::causeText(cause)),
@@ -229,6 +241,276 @@ void TestDifferenceCauses::oneCounterpartReadsOnlyWhatItsCausesNeed()
     connection.releaseHandle();
     QVERIFY(compared > 10);
     QVERIFY(withCauses > 10);
+}
+
+namespace {
+
+QStringList documentLines(const QList<CauseDocument>& documents, qint64 code)
+{
+    QStringList lines;
+    for (const CauseDocument& d : documents)
+        if (d.code == code)
+            lines << QStringLiteral("%1 %2 %3 %4 %5 | %6")
+                         .arg(int(d.cause))
+                         .arg(d.movement ? u'M' : u'L')
+                         .arg(d.document, d.date.toString(Qt::ISODate), differencesText(d.parts),
+                              balance::causeNote(d));
+    lines.sort();
+    return lines;
+}
+
+} // namespace
+
+// The detail of one row finds what the whole search finds for it, both ends of a posting
+// under another code included: the receiving end names the movement it belongs to, and
+// both name the other counterpart.
+void TestDifferenceCauses::oneCounterpartHasTheWholeSearchsCauses()
+{
+    WorldSession session;
+    HostWorld host(session.get());
+    FaultWorld world(host, 48);
+    world.inject();
+    world.balancesFromPostings();
+    world.adjustBalances();
+    const Explained whole = explain(session.get(), world);
+
+    db::Connection connection(QStringLiteral("causes"));
+    connection.adopt(session.get());
+    writeKeySets(connection, world.keys());
+    int receiving = 0;
+    for (const ComparedRow& row : whole.rows) {
+        if (!row.divergent)
+            continue;
+        balance::BalanceParameters one = world.parameters();
+        one.codigoFavorecido = double(row.code);
+        const QList<CauseDocument> alone = balance::explainRows(connection, one, {row}).documents;
+        QCOMPARE(documentLines(alone, row.code), documentLines(whole.documents, row.code));
+        for (const CauseDocument& d : alone)
+            if (d.cause == Cause::OtherCounterpart && !d.movement) {
+                ++receiving;
+                // Client 1006's issue posted under 1007: "movimento do código 1006 – CLIENTE 0006".
+                const qint64 other = row.code - 1;
+                const QString name =
+                    other < 5000 ? QStringLiteral("CLIENTE %1") : QStringLiteral("FORNECEDOR %1");
+                QCOMPARE(balance::causeNote(d),
+                         QStringLiteral("movimento do código %1 – %2")
+                             .arg(other)
+                             .arg(name.arg(other % 1000, 4, 10, QLatin1Char('0'))));
+            }
+    }
+    connection.releaseHandle();
+    QVERIFY(receiving >= 4);
+}
+
+namespace {
+
+using P = HostWorld::Posting;
+const auto day = HostWorld::day;
+
+QString amountsText(const Differences& d)
+{
+    QStringList texts;
+    for (const Decimal& a : amountsOf(d))
+        texts << QString::number(number(a), 'f', 2);
+    return texts.join(u' ');
+}
+
+// A title of the code, issued and posted on 20/02 and open, so that the code has a financial
+// row and a balance before the period.
+void anchor(HostWorld& w, qint64 code)
+{
+    const QString document = QStringLiteral("ANC-%1").arg(code);
+    w.receivable({{"codigo_cliente", code},
+                  {"numero_titulo", document},
+                  {"data_emissao", day(2, 20)},
+                  {"valor", 10}});
+    w.ledgerEntry(day(2, 20), document, {P{1120, "D", 10, code}, P{3110, "C", 10}});
+}
+
+// Small worlds over the fault world's accounts (1120 clients, 2110 suppliers, 1110 bank,
+// 3110 revenue, 4110 expense), client 100 and supplier 200, the balances from the postings.
+void movementAfterThePeriodPostedInIt(HostWorld& w)
+{
+    w.receivable({{"numero_titulo", "DP-1"}, {"data_emissao", day(4, 3)}, {"valor", 100}});
+    w.ledgerEntry(day(3, 28), "DP-1", {P{1120, "D", 100, 100}, P{3110, "C", 100}});
+}
+
+void movementBeforeThePeriodPostedInIt(HostWorld& w)
+{
+    const qint64 t = w.receivable({{"numero_titulo", "DP-2"},
+                                   {"data_emissao", day(2, 5)},
+                                   {"data_baixa", day(2, 20)},
+                                   {"valor", 80}});
+    w.add("talor_fin.recebimento_titulo",
+          {{"sequencial_titulo_receber", t}, {"data", day(2, 20)}, {"valor_bruto", 80}});
+    w.ledgerEntry(day(2, 5), "DP-2", {P{1120, "D", 80, 100}, P{3110, "C", 80}});
+    // The February receipt posted in March.
+    w.ledgerEntry(day(3, 2), "DP-2", {P{1110, "D", 80}, P{1120, "C", 80, 100}});
+}
+
+void negativeInstructionPostedAsDebit(HostWorld& w)
+{
+    w.add("talor_fin.parametros", {{"codigo_empresa", 1},
+                                   {"instrucao_integral_deposito", 7},
+                                   {"codigo_instrucao_integral", 8}});
+    w.add("talor_fin.instrucao_cobranca",
+          {{"codigo_instrucao_cobranca", 9}, {"atualiza_titulo", 1}, {"campo_modificacao", "A"}});
+    const qint64 t =
+        w.receivable({{"numero_titulo", "DP-3"}, {"data_emissao", day(3, 4)}, {"valor", 200}});
+    w.add("talor_fin.instrucao_titulo", {{"sequencial_titulo_receber", t},
+                                         {"codigo_instrucao_cobranca", 9},
+                                         {"data", day(3, 15)},
+                                         {"complemento", "-30"}});
+    w.ledgerEntry(day(3, 4), "DP-3", {P{1120, "D", 200, 100}, P{3110, "C", 200}});
+    w.ledgerEntry(day(3, 15), "DP-3", {P{1120, "D", 30, 100}, P{3110, "C", 30}});
+}
+
+void postedOnAnotherDateUnderAnotherCode(HostWorld& w)
+{
+    w.client(101, QStringLiteral("BETA DISTRIBUIDORA"));
+    anchor(w, 101);
+    w.receivable({{"numero_titulo", "DP-4"}, {"data_emissao", day(3, 6)}, {"valor", 70}});
+    w.receivable({{"codigo_cliente", 101},
+                  {"numero_titulo", "DP-5"},
+                  {"data_emissao", day(3, 6)},
+                  {"valor", 10}});
+    w.ledgerEntry(day(3, 6), "DP-5", {P{1120, "D", 10, 101}, P{3110, "C", 10}});
+    w.ledgerEntry(day(3, 9), "DP-4", {P{1120, "D", 70, 101}, P{3110, "C", 70}});
+}
+
+void sameDocumentOnTwoCounterparts(HostWorld& w)
+{
+    w.client(101, QStringLiteral("BETA DISTRIBUIDORA"));
+    anchor(w, 101);
+    w.receivable({{"numero_titulo", "DUP-1"}, {"data_emissao", day(3, 6)}, {"valor", 55}});
+    w.receivable({{"codigo_cliente", 101},
+                  {"numero_titulo", "DUP-1"},
+                  {"data_emissao", day(3, 6)},
+                  {"valor", 55}});
+    w.receivable({{"codigo_cliente", 101},
+                  {"numero_titulo", "DP-6"},
+                  {"data_emissao", day(3, 6)},
+                  {"valor", 5}});
+    w.ledgerEntry(day(3, 6), "DUP-1", {P{1120, "D", 55, 100}, P{3110, "C", 55}});
+    w.ledgerEntry(day(3, 6), "DUP-1", {P{1120, "D", 55, 100}, P{3110, "C", 55}});
+    w.ledgerEntry(day(3, 6), "DP-6", {P{1120, "D", 5, 101}, P{3110, "C", 5}});
+}
+
+void twinReceiptsOnePosted(HostWorld& w)
+{
+    const qint64 t =
+        w.receivable({{"numero_titulo", "DP-7"}, {"data_emissao", day(3, 2)}, {"valor", 90}});
+    for (int twin = 0; twin < 2; ++twin)
+        w.add("talor_fin.recebimento_titulo",
+              {{"sequencial_titulo_receber", t}, {"data", day(3, 12)}, {"valor_bruto", 30}});
+    w.ledgerEntry(day(3, 2), "DP-7", {P{1120, "D", 90, 100}, P{3110, "C", 90}});
+    w.ledgerEntry(day(3, 12), "DP-7", {P{1110, "D", 30}, P{1120, "C", 30, 100}});
+}
+
+void costLinesRounded(HostWorld& w)
+{
+    const qint64 t = w.payable({{"numero_titulo", "NF-9"},
+                                {"data_emissao", day(3, 3)},
+                                {"data_baixa", day(3, 20)},
+                                {"valor", 50}});
+    for (int line = 0; line < 3; ++line)
+        w.add("talor_fin.custo_titulo_pagar",
+              {{"sequencial_titulo_pagar", t}, {"codigo_empenho", 2110}, {"valor", 16.67}});
+    w.add("talor_fin.pagamento_titulo",
+          {{"sequencial_titulo_pagar", t}, {"data", day(3, 20)}, {"valor_bruto", 50}});
+    w.ledgerEntry(day(3, 3), "NF-9", {P{4110, "D", 50}, P{2110, "C", 50, 200}});
+    w.ledgerEntry(day(3, 20), "NF-9", {P{2110, "D", 50, 200}, P{1110, "C", 50}});
+}
+
+void postingSplitAndPaymentWithAbatement(HostWorld& w)
+{
+    w.receivable({{"numero_titulo", "DP-8"}, {"data_emissao", day(3, 7)}, {"valor", 400}});
+    w.ledgerEntry(day(3, 7), "DP-8",
+                  {P{1120, "D", 250, 100}, P{1120, "D", 150, 100}, P{3110, "C", 400}});
+    const qint64 t = w.payable({{"numero_titulo", "NF-10"},
+                                {"data_emissao", day(3, 8)},
+                                {"data_baixa", day(3, 8)},
+                                {"valor", 400},
+                                {"abatimento", 40}});
+    w.add("talor_fin.pagamento_titulo",
+          {{"sequencial_titulo_pagar", t}, {"data", day(3, 8)}, {"valor_bruto", 360}});
+    w.ledgerEntry(day(3, 8), "NF-10", {P{4110, "D", 400}, P{2110, "C", 400, 200}});
+    // The payment and its abatement posted as one item.
+    w.ledgerEntry(day(3, 8), "NF-10", {P{2110, "D", 400, 200}, P{1110, "C", 400}});
+}
+
+void postingSplitACentShort(HostWorld& w)
+{
+    w.receivable({{"numero_titulo", "DP-9"}, {"data_emissao", day(3, 7)}, {"valor", 400}});
+    w.ledgerEntry(day(3, 7), "DP-9",
+                  {P{1120, "D", 250, 100}, P{1120, "D", 149.99, 100}, P{3110, "C", 399.99}});
+}
+
+using Setup = void (*)(HostWorld&);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+void TestDifferenceCauses::pairing_data()
+{
+    QTest::addColumn<Setup>("setup");
+    // Each divergent row's parts, "code cause: opening debits credits closing | note".
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a movement after the period posted in it")
+        << Setup(movementAfterThePeriodPostedInIt)
+        << QStringList{QStringLiteral("100 4: 0.00 -100.00 0.00 100.00 | ")};
+    QTest::newRow("a movement before the period posted in it: the financial opening has it")
+        << Setup(movementBeforeThePeriodPostedInIt)
+        << QStringList{QStringLiteral("100 4: 80.00 0.00 -80.00 0.00 | ")};
+    QTest::newRow("a negative instruction posted as a debit: the figures differ")
+        << Setup(negativeInstructionPostedAsDebit)
+        << QStringList{QStringLiteral("100 3: 0.00 -30.00 -30.00 0.00 | "),
+                       // The host's open amount does not follow the instruction.
+                       QStringLiteral("100 8: 30.00 0.00 0.00 30.00 | título DP-3: 30,00")};
+    QTest::newRow("posted on another date under another code: not paired")
+        << Setup(postedOnAnotherDateUnderAnotherCode)
+        << QStringList{QStringLiteral("100 1: 0.00 70.00 0.00 -70.00 | "),
+                       QStringLiteral("101 2: 0.00 -70.00 0.00 70.00 | ")};
+    QTest::newRow("the same document on two counterparts, one posted under the other")
+        << Setup(sameDocumentOnTwoCounterparts)
+        << QStringList{
+               QStringLiteral("100 5: 0.00 -55.00 0.00 55.00 | movimento do código 101 – BETA "
+                              "DISTRIBUIDORA"),
+               QStringLiteral("101 5: 0.00 55.00 0.00 -55.00 | contabilizado no código 100 – "
+                              "CLIENTE CEM")};
+    QTest::newRow("twin receipts, one posted")
+        << Setup(twinReceiptsOnePosted)
+        << QStringList{QStringLiteral("100 1: 0.00 0.00 30.00 30.00 | ")};
+    QTest::newRow("cost lines: one movement, their rounded shares a cent over")
+        << Setup(costLinesRounded) << QStringList{QStringLiteral("200 3: 0.00 0.01 0.01 0.00 | ")};
+    QTest::newRow("a split posting and a payment with its abatement posted as one agree")
+        << Setup(postingSplitAndPaymentWithAbatement) << QStringList{};
+    QTest::newRow("a split posting a cent short")
+        << Setup(postingSplitACentShort)
+        << QStringList{QStringLiteral("100 3: 0.00 0.01 0.00 -0.01 | ")};
+}
+
+void TestDifferenceCauses::pairing()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, expected);
+    WorldSession session;
+    HostWorld host(session.get());
+    FaultWorld world(host, 0);
+    anchor(host, 100);
+    setup(host);
+    world.balancesFromPostings();
+    const Explained e = explain(session.get(), world);
+    QStringList actual;
+    for (const RowCauses& row : e.causes)
+        for (const balance::CausePart& part : row.parts)
+            actual << QStringLiteral("%1 %2: %3 | %4")
+                          .arg(row.row.code)
+                          .arg(int(part.cause))
+                          .arg(amountsText(part.amounts), balance::causePartNote(part));
+    actual.sort();
+    QVERIFY2(actual == expected, qPrintable(QStringLiteral("found:\n") + actual.join(u'\n')));
 }
 
 Q_DECLARE_METATYPE(QList<ComparedRow>)
@@ -282,7 +564,7 @@ void TestDifferenceCauses::assignment_data()
         << QList<CauseDocument>{movementWithoutPosting(1, "C", "10")} << qint64(1)
         << QStringLiteral("Cliente")
         << QStringList{QStringLiteral("1: 0.00 0.00 10.00 10.00"),
-                       QStringLiteral("8: 0.00 -0.01 0.00 0.01")};
+                       QStringLiteral("10: 0.00 -0.01 0.00 0.01")};
     QTest::newRow("the opening balance's own")
         << QList<ComparedRow>{divergentRow(1, "Ambos", {dec("-5.5"), {}, {}, dec("-5.5")})}
         << QList<CauseDocument>{} << qint64(1) << QStringLiteral("Ambos")
