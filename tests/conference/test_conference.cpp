@@ -697,8 +697,8 @@ void TestConference::causesUnderTheDifferences()
     QVERIFY(difRows > 0);
     QCOMPARE(causeBlocks, difRows);
     QVERIFY2(central.contains(QString::fromUtf8("Movimento financeiro sem lançamento contábil: "
-                                                "inicial 0,00, débitos 0,00, créditos 800,00, "
-                                                "atual 800,00")),
+                                                "anterior 0,00, débitos 0,00, créditos 800,00, "
+                                                "atual 800,00 C")),
              qPrintable(central));
 
     // Without the option, the same report prints no cause.
@@ -736,11 +736,11 @@ void TestConference::causesDateTheOpeningDifference()
     causes.sort();
     QCOMPARE(causes,
              (QStringList{QString::fromUtf8("Lançamento contábil sem movimento financeiro: "
-                                            "inicial 0,00, débitos 0,00, créditos -40,00, "
-                                            "atual -40,00"),
+                                            "anterior 0,00, débitos 0,00, créditos -40,00, "
+                                            "atual 40,00 D"),
                           QString::fromUtf8("Saldo inicial divergente (diverge desde 20/02/2024): "
-                                            "inicial -30,00, débitos 0,00, créditos 0,00, "
-                                            "atual -30,00")}));
+                                            "anterior 30,00 D, débitos 0,00, créditos 0,00, "
+                                            "atual 30,00 D")}));
 }
 
 QTEST_MAIN(TestConference)
