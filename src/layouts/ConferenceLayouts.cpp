@@ -522,6 +522,11 @@ void applyEchoes(Report& r, bool balances, const ConferenceEchoes& e)
     auto box = [&r](const char* name) -> CheckBoxElement& {
         return r.element<CheckBoxElement>(QString::fromLatin1(name));
     };
+    // A saved file names the report, its layout, the company and the period.
+    r.info().title =
+        QStringLiteral("FIN051 - Conferência Financeiro X Contábil (%1) - %2 - %3")
+            .arg(balances ? QStringLiteral("Somente Saldos") : QStringLiteral("Detalhado"),
+                 e.empresa, e.periodo);
     label(balances ? "txtEmpresa" : "ppLblEmpresa").setText(e.empresa);
     label(balances ? "txtFilialSaldo" : "txtFilial").setText(e.filiais);
     label(balances ? "txtPeriodo" : "ppLblPeriodo").setText(e.periodo);

@@ -511,6 +511,11 @@ void TestConference::commandLinePrintsTheSameReport()
     const QString windowText = text(fromWindow);
     QVERIFY(windowText.contains("Considerada(s): 1"));
     QCOMPARE(text(fromTool), windowText);
+    // The tool's file is titled as the report, not with its file name.
+    const QString info = test::runTool("pdfinfo", {fromTool});
+    QVERIFY2(info.contains(QString::fromUtf8("FIN051 - Conferência Financeiro X Contábil "
+                                             "(Detalhado) - 01 - ")),
+             qPrintable(info));
     // And the same pictures: the company's logo on both routes.
     auto pictures = [](const QString& pdf) {
         QStringList sizes;
@@ -624,6 +629,12 @@ void TestConference::previewSavesAPdf()
     QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
     QVERIFY(pages >= 1);
     QCOMPARE(test::pdfPageCount(path), pages);
+    // The file's title names the report, its layout, the company and the period.
+    const QString info = test::runTool("pdfinfo", {path});
+    QVERIFY2(info.contains(QString::fromUtf8("FIN051 - Conferência Financeiro X "
+                                             "Contábil (Detalhado) - 01 - ")) &&
+                 info.contains(QString::fromUtf8(" - 01/03/2025 à 31/03/2025")),
+             qPrintable(info));
     QCOMPARE(dialogs->shown.size(), 4);
     QCOMPARE(dialogs->shown[0].kind, QString("save"));
     QVERIFY2(dialogs->shown[0].text.endsWith("/FIN051_01_2025-03.pdf"),
