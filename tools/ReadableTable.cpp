@@ -87,7 +87,8 @@ public:
             const balance::ComparisonCell cell =
                 ComparisonColumns::result().at(fields_[c]).cell(row, result_.totals());
             if (const auto* d = std::get_if<core::Decimal>(&cell))
-                cells.append(shown[c].amount ? amountCell(*d) : QVariant(d->toString().toLongLong()));
+                cells.append(shown[c].amount ? amountCell(*d)
+                                             : QVariant(d->toString().toLongLong()));
             else
                 cells.append(textCell(std::get<QString>(cell)));
         }
@@ -99,8 +100,7 @@ public:
                 const balance::CausePart& part = line.causes->parts[line.part];
                 cells << balance::causeText(part.cause) << amountCell(part.amounts.opening)
                       << amountCell(part.amounts.debits) << amountCell(part.amounts.credits)
-                      << amountCell(part.amounts.closing)
-                      << textCell(balance::causePartNote(part));
+                      << amountCell(part.amounts.closing) << textCell(balance::causePartNote(part));
             }
         }
         return cells;
@@ -141,9 +141,9 @@ public:
             for (int c = 0; c < detail.fieldCount(); ++c)
                 if (detail.fieldAt(c).name().compare(column.field, Qt::CaseInsensitive) == 0)
                     field = c;
-            sources_.append({field, column.field == QLatin1String(balance::kDetailNoteField)
-                                        ? 2
-                                        : fromCauses ? 1 : 0});
+            sources_.append({field, column.field == QLatin1String(balance::kDetailNoteField) ? 2
+                                    : fromCauses                                             ? 1
+                                                                                             : 0});
         }
     }
 
@@ -200,7 +200,7 @@ QVariantList ReadableTable::totals() const
     }
     QVariantList totals;
     for (qsizetype c = 0; c < columns_.size(); ++c)
-        totals.append(c == 0                ? QVariant(qint64(resultRows()))
+        totals.append(c == 0               ? QVariant(qint64(resultRows()))
                       : columns_[c].amount ? QVariant(sums[size_t(c)].total().toString())
                                            : QVariant());
     return totals;

@@ -26,8 +26,7 @@ const QList<DetailColumn>& detailShownColumns()
 {
     static const QList<DetailColumn> columns{
         {QStringLiteral("DATA"), QStringLiteral("Data"), Band::Counterpart},
-        {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("Título"),
-         Band::Counterpart},
+        {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("Título"), Band::Counterpart},
         {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), Band::Counterpart},
         {QStringLiteral("ORIGEM_FINANCEIRO"), QStringLiteral("Origem"), Band::Counterpart},
         {QStringLiteral("ORIGEM_CONTABIL"), QStringLiteral("O"), Band::Counterpart},
@@ -69,7 +68,8 @@ std::vector<int> detailRowOrder(const db::Query& detail)
     std::vector<Key> keys;
     std::vector<int> order;
     for (int r = 0; r < detail.recordCount(); ++r) {
-        keys.push_back({detailRowIsEmpty(detail, r), date < 0 ? QDate() : detail.cell(r, date).asDate(),
+        keys.push_back({detailRowIsEmpty(detail, r),
+                        date < 0 ? QDate() : detail.cell(r, date).asDate(),
                         document < 0 ? QString() : detail.cell(r, document).asString()});
         order.push_back(r);
     }

@@ -14,6 +14,7 @@
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 #include "support/ConsultationDriver.h"
 #include "support/LibrarySession.h"
+#include "support/PdfProbe.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetReaders.h"
 #include "support/ShownWindow.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -143,6 +145,7 @@ private slots:
     void toolWorkbookReadsLikeTheExport();
     void causesFollowTheRows();
     void summaryLeavesOutCausesThatMoveNothing();
+    void detailEvidenceIsPrintedAndExported();
 };
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
@@ -535,7 +538,8 @@ void TestConsultation::detailShowsTheDocumentBehindTheDifference()
         checked = true;
         QCOMPARE(detail->txtCodigo->text(), QString("103"));
         QCOMPARE(detail->txtRazaoSocial->text(), QString("Supermercado Central S.A."));
-        QVERIFY(!detail->B_Localiza->isVisible() && !detail->b_imprime->isVisible());
+        // No search of its own; "Imprime" prints the evidence.
+        QVERIFY(!detail->B_Localiza->isVisible() && detail->b_imprime->isVisible());
         const grid::BandedGrid* g = detail->grdDebitos;
         QVERIFY(g->rowCount() > 0);
         QCOMPARE(g->footerText("DATA"), QString::number(g->rowCount()));
@@ -928,26 +932,81 @@ void TestConsultation::causesFollowTheRows()
     w->b_detalheClick(w->b_detalhe);
     QVERIFY(checked);
 
-    // A document's cause says what the other side has, as the tool's OBSERVACAO does.
+    // A document's cause, and beside it what the other side has, as the tool's OBSERVACAO.
     view->setCurrentIndex(view->model()->index(rowOf(*w, "101"), 1));
-    // Its header names the row's kind and the search; its documents come in date order.
-    QString amountCause, header;
+    // Its header names the row's kind and the search; its documents come by date, the title
+    // open from February that moves nothing last and grey.
+    QString amountCause, amountNote, header, ledgerOnlyTitle;
     QStringList dates;
+    QList<QColor> colours;
     WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> second([&](auto* detail) {
         const grid::BandedGrid* g = detail->grdDebitos;
+        const QAbstractItemModel* model = g->view()->model();
         for (int r = 0; r < g->rowCount(); ++r) {
-            if (g->cellText(r, "DOCUMENTO") == "NP-5003")
+            if (g->cellText(r, "DOCUMENTO") == "NP-5003") {
                 amountCause = g->cellText(r, "CAUSA");
+                amountNote = g->cellText(r, "OBSERVACAO");
+            }
+            if (g->cellText(r, "ORIGEM_FINANCEIRO").isEmpty())
+                ledgerOnlyTitle = g->cellText(r, "SEQUENCIAL_TITULO_RECEBER");
             dates << g->cellText(r, "DATA");
+            colours << model->index(r, 0).data(Qt::ForegroundRole).value<QColor>();
         }
         header = detail->lblBusca->text();
     });
     w->b_detalheClick(w->b_detalhe);
-    QCOMPARE(amountCause,
-             QString::fromUtf8("Valor divergente (financeiro 580,00, contábil 570,00)"));
-    QCOMPARE(header, QString::fromUtf8("Cliente\n01/03/2025 a 31/03/2025 · filiais 0, 1, 2, 3"));
+    QCOMPARE(amountCause, QString::fromUtf8("Valor divergente"));
+    QCOMPARE(amountNote, QString::fromUtf8("financeiro 580,00, contábil 570,00"));
+    QCOMPARE(ledgerOnlyTitle, QString());
+    QCOMPARE(header, QString::fromUtf8("Cliente\n01/03/2025 a 31/03/2025 · data base 31/03/2025 · "
+                                       "filiais 0, 1, 2, 3"));
     QCOMPARE(dates,
-             (QStringList{"10/02/2025", "05/03/2025", "12/03/2025", "16/03/2025", "20/03/2025"}));
+             (QStringList{"05/03/2025", "12/03/2025", "16/03/2025", "20/03/2025", "10/02/2025"}));
+    QCOMPARE(colours.last(), QColor(128, 128, 128));
+    QVERIFY(colours.first() != QColor(128, 128, 128));
+}
+
+// The detail's evidence for the financial team: exported as a PDF and printed, through the
+// report engine, with the counterpart, its causes, its documents with their causes and
+// notes, and the chart.
+void TestConsultation::detailEvidenceIsPrintedAndExported()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    QTemporaryDir dir;
+    const QString exported = dir.filePath("evidencia.pdf");
+    const QString printed = dir.filePath("impressa.pdf");
+    QTableView* view = w->grdDebitos->view();
+    view->setCurrentIndex(view->model()->index(rowOf(*w, "101"), 1));
+    int images = 0;
+    WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> shown([&](auto* detail) {
+        QVERIFY(detail->b_imprime->isVisible() && detail->btnExportar->isVisible());
+        dialogs->saveAnswers.enqueue(exported);
+        QTest::mouseClick(detail->btnExportar, Qt::LeftButton);
+        detail->printer().setOutputFormat(QPrinter::PdfFormat);
+        detail->printer().setOutputFileName(printed);
+        dialogs->printAnswers.enqueue(true);
+        QTest::mouseClick(detail->b_imprime, Qt::LeftButton);
+        for (const report::Page& page : detail->evidence().pages)
+            images += int(page.itemsOf<report::ImageItem>("imgSaldos").size());
+    });
+    w->b_detalheClick(w->b_detalhe);
+    QCOMPARE(images, 1); // the chart, once
+    QVERIFY2(dialogs->shown.value(1).text.startsWith(QString::fromUtf8("Evidência salva em PDF.")),
+             qPrintable(dialogs->shown.value(1).text));
+    if (const QString shots = qEnvironmentVariable("FINCTB_SHOTS"); !shots.isEmpty())
+        QFile::copy(exported, shots + "/detail-evidence.pdf");
+    for (const QString& pdf : {exported, printed}) {
+        const QString text = test::runTool("pdftotext", {"-layout", pdf, "-"}).simplified();
+        for (const char* expected :
+             {"Conciliação Financeiro X Contabil", "101 - Mercado Bom Preço Ltda (Cliente)",
+              "data base 31/03/2025", "Causas das diferenças", "Valor divergente", "NP-5003",
+              "financeiro 580,00, contábil 570,00", "Diferença", "documentos", "Página 1 de 1"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                     qPrintable(QString::fromUtf8(expected) + " not in " + pdf + ": " + text));
+    }
 }
 
 // A cause whose parts are all zero (a date changed inside the period) moves no figure: the

@@ -217,6 +217,11 @@ void BandedGrid::setRowMark(const QString& field, const QString& value, const QC
     model_->setRowMark(field, value, color);
 }
 
+void BandedGrid::setDimmedRows(const QString& field, const QString& value, const QColor& color)
+{
+    model_->setDimmedRows(field, value, color);
+}
+
 void BandedGrid::setSummary(const QString& columnName, Summary kind, const QString& format)
 {
     summaries_.insert(columnName.toUpper(), {kind, format});

@@ -85,6 +85,8 @@ public:
     void setEvenRowColor(const QColor& color);
     // Rows whose field reads `value` are shown on `color` (the "DIF" rows).
     void setRowMark(const QString& field, const QString& value, const QColor& color);
+    // Rows whose field reads `value` are written in `color`.
+    void setDimmedRows(const QString& field, const QString& value, const QColor& color);
     // The column takes the width the others leave in the grid (at least its own).
     void setStretchColumn(const QString& columnName);
     // Ctrl+F opens a line that finds a row by the text of these columns.
