@@ -34,7 +34,7 @@ struct TextColumn
 
 // Where each shown column prints, in the order of balance::detailShownColumns().
 const TextColumn kColumns[] = {
-    {0, 14, false},   {14.5, 12, false},  {27, 20, false},    {47.5, 24, false}, {72, 4.5, false},
+    {0, 14, false},    {14.5, 12, false}, {27, 20, false},   {47.5, 24, false}, {72, 4.5, false},
     {76.5, 17, false}, {94, 17.5, false}, {111.5, 48, true}, {160, 39.5, true},
 };
 
@@ -118,10 +118,9 @@ void buildDetailEvidence(Report& r, const EvidenceHeader& h)
     int amounts = 0;
     for (int c = 0; c < shown.size(); ++c) {
         const bool amount = shown[c].amount;
-        const QRectF box =
-            amount ? QRectF(kAmountsLeft + kAmountWidth * amounts++, y + 0.4, kAmountWidth - 0.6,
-                            3.0)
-                   : QRectF(kColumns[c].left, y + 0.4, kColumns[c].width - 0.5, 3.0);
+        const QRectF box = amount ? QRectF(kAmountsLeft + kAmountWidth * amounts++, y + 0.4,
+                                           kAmountWidth - 0.6, 3.0)
+                                  : QRectF(kColumns[c].left, y + 0.4, kColumns[c].width - 0.5, 3.0);
         TextStyle style = captionStyle;
         if (amount)
             style.align = Align::Right;

@@ -17,8 +17,18 @@ public:
 
     void showHistory(const QList<balance::MonthBalance>& history);
 
+    // What the pointer over a month's point reads: the month and both balances.
+    QString pointText(qsizetype month) const;
+    // The balance axis's step: a 1, 2 or 5 times a power of ten, at least 1, so that no two
+    // ticks read the same whole amount; `low` and `high` are moved out to steps of it.
+    static double tickStep(double& low, double& high);
+
     // The month label of a date, e.g. "mar/25".
     static QString monthLabel(const QDate& date);
+
+private:
+    void hover(const QPointF& point, bool state);
+    QList<balance::MonthBalance> history_;
 };
 
 } // namespace finctb::reconciliation

@@ -30,16 +30,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QValueAxis>
 #include <algorithm>
 #include <functional>
 #include <libpq-fe.h>
@@ -146,6 +149,8 @@ private slots:
     void causesFollowTheRows();
     void summaryLeavesOutCausesThatMoveNothing();
     void detailEvidenceIsPrintedAndExported();
+    void historyChartReadsAtAGlance_data();
+    void historyChartReadsAtAGlance();
 };
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
@@ -1007,6 +1012,59 @@ void TestConsultation::detailEvidenceIsPrintedAndExported()
             QVERIFY2(text.contains(QString::fromUtf8(expected)),
                      qPrintable(QString::fromUtf8(expected) + " not in " + pdf + ": " + text));
     }
+}
+
+void TestConsultation::historyChartReadsAtAGlance_data()
+{
+    QTest::addColumn<QList<double>>("financial");
+    QTest::addColumn<QList<double>>("ledger");
+    // The ledger's balances equal the financial ones but for the last month, where they part.
+    QTest::newRow("both flat at zero") << QList<double>{0, 0, 0} << QList<double>{0, 0, 0};
+    QTest::newRow("a few reais") << QList<double>{0, 1, 3} << QList<double>{0, 1, 2};
+    QTest::newRow("an opening difference")
+        << QList<double>{-1000, -1000, -1000} << QList<double>{0, 0, 0};
+    QTest::newRow("thousands") << QList<double>{-500, -900, -1450} << QList<double>{-500, -900, 25};
+}
+
+// The balance chart: ticks that never repeat a whole amount, both lines seen where they
+// agree, values under the pointer, and the sign rule on the axis.
+void TestConsultation::historyChartReadsAtAGlance()
+{
+    QFETCH(QList<double>, financial);
+    QFETCH(QList<double>, ledger);
+    QList<balance::MonthBalance> history;
+    for (qsizetype i = 0; i < financial.size(); ++i)
+        history.append({QDate(2025, 1 + int(i), 1).addMonths(1).addDays(-1),
+                        *core::Decimal::parse(QString::number(financial[i], 'f', 2)),
+                        *core::Decimal::parse(QString::number(ledger[i], 'f', 2))});
+    reconciliation::BalanceHistoryChart chart;
+    chart.resize(660, 300);
+    chart.showHistory(history);
+    auto* y = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(y);
+    QVERIFY(y->titleText().contains(QString::fromUtf8("crédito positivo")));
+    QCOMPARE(y->tickType(), QValueAxis::TicksDynamic);
+    QVERIFY(y->tickInterval() >= 1);
+    QStringList ticks;
+    for (double at = y->min(); at <= y->max() + 1e-9; at += y->tickInterval())
+        ticks << QString::number(at, 'f', 0);
+    QVERIFY2(ticks.size() >= 2 && ticks.size() <= 8, qPrintable(ticks.join(' ')));
+    QCOMPARE(int(QSet<QString>(ticks.begin(), ticks.end()).size()), int(ticks.size()));
+    for (double v : financial + ledger)
+        QVERIFY(y->min() <= v && v <= y->max());
+
+    const QList<QAbstractSeries*> lines = chart.chart()->series();
+    auto* fin = qobject_cast<QLineSeries*>(lines.value(0));
+    auto* ctb = qobject_cast<QLineSeries*>(lines.value(1));
+    QVERIFY(fin && ctb);
+    QVERIFY(fin->pointsVisible() && ctb->pointsVisible());
+    QVERIFY(fin->pen().style() != ctb->pen().style());
+
+    emit ctb->hovered(QPointF(1, ledger[1]), true);
+    QCOMPARE(chart.toolTip(), chart.pointText(1));
+    QVERIFY2(chart.toolTip().startsWith("fev/25\nFinanceiro "), qPrintable(chart.toolTip()));
+    emit ctb->hovered(QPointF(1, ledger[1]), false);
+    QCOMPARE(chart.toolTip(), QString());
 }
 
 // A cause whose parts are all zero (a date changed inside the period) moves no figure: the
