@@ -89,7 +89,7 @@ void setUpDetailGrid(grid::BandedGrid& g)
     };
     // The captions are the detail's own everywhere it is read; the widths the window's.
     static const QHash<QString, std::pair<const char*, int>> names{
-        {QStringLiteral("DATA"), {"DATA", 66}},
+        {QStringLiteral("DATA"), {"DATA", 74}},
         {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), {"SEQUENCIAL_TITULO_RECEBER", 62}},
         {QStringLiteral("DOCUMENTO"), {"DOCUMENTO", 90}},
         {QStringLiteral("ORIGEM_FINANCEIRO"), {"ORIGEM_FINANCEIRO", 150}},
@@ -119,7 +119,8 @@ void setUpDetailGrid(grid::BandedGrid& g)
         columns.back().field = field;
     }
     g.setColumns(columns);
-    g.setSummary(QStringLiteral("DATA"), grid::Summary::Count);
+    g.setSummary(QStringLiteral("DATA"), grid::Summary::Count, QString(), QStringLiteral("linhas"));
+    g.setFrozenColumns(1);
     for (const grid::GridColumn& c : g.columns())
         if (c.band > 0)
             g.setSummary(c.name, grid::Summary::Sum, ComparisonColumns::footerAmountFormat());

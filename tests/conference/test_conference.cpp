@@ -9,6 +9,7 @@
 #include "support/LibrarySession.h"
 #include "support/PdfProbe.h"
 #include "support/PreviewPages.h"
+#include "support/ScreenLayout.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindow.h"
 #include "support/TestDatabase.h"
@@ -103,6 +104,8 @@ class TestConference : public QObject
     Q_OBJECT
 
 private slots:
+    void screensHoldTogether_data();
+    void screensHoldTogether();
     void opensWithTodayAndTheCurrentCompany();
     void branchLoadFollowsTheCompany();
     void consultationPresetLocksTheScope();
@@ -752,6 +755,33 @@ void TestConference::causesDateTheOpeningDifference()
                           QString::fromUtf8("Saldo inicial divergente (diverge desde 20/02/2024): "
                                             "anterior 30,00 D, débitos 0,00, créditos 0,00, "
                                             "atual 30,00 D")}));
+}
+
+void TestConference::screensHoldTogether_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("balances");
+    QTest::newRow("1024 x 768, detailed") << QSize(1024, 768) << false;
+    QTest::newRow("1024 x 768, balances") << QSize(1024, 768) << true;
+    QTest::newRow("1600 x 1000, detailed") << QSize(1600, 1000) << false;
+}
+
+// The window (of a fixed size) on a small and a large screen, in either layout: it fits, no
+// control over another, no caption cut.
+void TestConference::screensHoldTogether()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, balances);
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    setPeriod(*w);
+    (balances ? w->rdgLayoutSaldos : w->rdgLayoutDetalhado)->setChecked(true);
+    w->resize(screen);
+    QTest::qWait(50);
+    QVERIFY(w->width() <= screen.width() && w->height() <= screen.height());
+    const QStringList problems = test::layoutProblems(*w);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
 QTEST_MAIN(TestConference)

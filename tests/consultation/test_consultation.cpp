@@ -15,6 +15,7 @@
 #include "support/ConsultationDriver.h"
 #include "support/LibrarySession.h"
 #include "support/PdfProbe.h"
+#include "support/ScreenLayout.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetReaders.h"
 #include "support/ShownWindow.h"
@@ -149,6 +150,9 @@ private slots:
     void causesFollowTheRows();
     void summaryLeavesOutCausesThatMoveNothing();
     void detailEvidenceIsPrintedAndExported();
+    void layoutProblemsSeesOverlapsAndCuts();
+    void screensHoldTogether_data();
+    void screensHoldTogether();
     void historyChartReadsAtAGlance_data();
     void historyChartReadsAtAGlance();
 };
@@ -169,7 +173,8 @@ void TestConsultation::searchFillsTheGridWithExactTotals()
     QVERIFY(q.recordCount() > 5);
     QCOMPARE(w->grdDebitos->rowCount(), q.recordCount());
     QVERIFY(w->b_imprime->isVisible() && w->b_imprime->isEnabled());
-    QCOMPARE(w->grdDebitos->footerText("DBTVConsultaCodigo"), QString::number(q.recordCount()));
+    QCOMPARE(w->grdDebitos->footerText("DBTVConsultaCodigo"),
+             QString::number(q.recordCount()) + QStringLiteral(" linhas"));
     // Every footer sum equals the column summed by hand, exactly.
     for (const grid::GridColumn& c : w->grdDebitos->columns()) {
         if (c.band == 0 || c.field == QLatin1String("CAUSA_PRINCIPAL"))
@@ -547,7 +552,7 @@ void TestConsultation::detailShowsTheDocumentBehindTheDifference()
         QVERIFY(!detail->B_Localiza->isVisible() && detail->b_imprime->isVisible());
         const grid::BandedGrid* g = detail->grdDebitos;
         QVERIFY(g->rowCount() > 0);
-        QCOMPARE(g->footerText("DATA"), QString::number(g->rowCount()));
+        QCOMPARE(g->footerText("DATA"), QString::number(g->rowCount()) + QStringLiteral(" linhas"));
         QStringList origins;
         bool unmatched = false;
         for (int r = 0; r < g->rowCount(); ++r) {
@@ -1012,6 +1017,83 @@ void TestConsultation::detailEvidenceIsPrintedAndExported()
             QVERIFY2(text.contains(QString::fromUtf8(expected)),
                      qPrintable(QString::fromUtf8(expected) + " not in " + pdf + ": " + text));
     }
+}
+
+// The screen check itself: it finds a label over another and one cut short, and nothing in
+// a tidy row.
+void TestConsultation::layoutProblemsSeesOverlapsAndCuts()
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* first = new QLabel(QStringLiteral("Data Base"), &window);
+    auto* second = new QLabel(QStringLiteral("0 - <Matriz>"), &window);
+    first->setGeometry(10, 10, first->sizeHint().width(), 20);
+    second->setGeometry(first->geometry().right() + 8, 10, second->sizeHint().width(), 20);
+    window.show();
+    QVERIFY(test::layoutProblems(window).isEmpty());
+    second->move(first->geometry().center().x(), 10);
+    QCOMPARE(test::layoutProblems(window).size(), 1);
+    second->move(first->geometry().right() + 8, 10);
+    first->resize(first->width() / 2, 20);
+    const QStringList cut = test::layoutProblems(window);
+    QCOMPARE(cut.size(), 1);
+    QVERIFY2(cut[0].contains(QStringLiteral("cut")), qPrintable(cut[0]));
+}
+
+void TestConsultation::screensHoldTogether_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024 x 768") << QSize(1024, 768);
+    QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+}
+
+// Both windows on a small and a large screen, after a search: no control over another, no
+// caption cut, the code and name in sight beside the figures; at 1600 pixels every column,
+// the main cause's too, whole on screen.
+void TestConsultation::screensHoldTogether()
+{
+    QFETCH(QSize, screen);
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    w->resize(screen);
+    search(*w);
+    QTest::qWait(50);
+    QCOMPARE(w->size(), screen); // its controls fit in, down to 1024 pixels
+    QStringList problems = test::layoutProblems(*w);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    const grid::BandedGrid* g = w->grdDebitos;
+    QVERIFY(g->frozenView() && g->frozenView()->isVisible());
+    const QHeaderView* header = g->view()->horizontalHeader();
+    if (screen.width() >= 1600) {
+        const int last = header->count() - 1;
+        QVERIFY2(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                     g->view()->viewport()->width(),
+                 "the main cause is cut at the right");
+    }
+    // Every figure and footer sum fits its column.
+    const QFontMetrics cells(g->view()->font());
+    for (int c = 4; c < 16; ++c) {
+        int widest = cells.horizontalAdvance(g->footerText(g->columns()[c].name));
+        for (int r = 0; r < g->rowCount(); ++r)
+            widest =
+                std::max(widest, cells.horizontalAdvance(g->cellText(r, g->columns()[c].name)));
+        QVERIFY2(widest + 8 <= header->sectionSize(c), qPrintable(g->columns()[c].name));
+    }
+
+    QTableView* view = w->grdDebitos->view();
+    view->setCurrentIndex(view->model()->index(rowOf(*w, "101"), 1));
+    WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> shown([&](auto* detail) {
+        detail->resize(screen);
+        QTest::qWait(50);
+        problems = test::layoutProblems(*detail);
+        if (detail->size() != screen)
+            problems << QStringLiteral("the detail takes %1 x %2")
+                            .arg(detail->width())
+                            .arg(detail->height());
+    });
+    w->b_detalheClick(w->b_detalhe);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
 void TestConsultation::historyChartReadsAtAGlance_data()
