@@ -184,6 +184,9 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
         bar->insertWidget(bar->count() - 1, B_Padrao, 0, Qt::AlignTop);
         bar->insertWidget(bar->count() - 1, B_Cancelar, 0, Qt::AlignTop);
     }
+    lblPesquisando = ui::progressLabel(ToolBar1);
+    if (auto* bar = qobject_cast<QHBoxLayout*>(ToolBar1->layout()))
+        bar->insertWidget(bar->count() - 1, lblPesquisando, 0, Qt::AlignVCenter);
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel_Filtros"));
@@ -614,9 +617,9 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     p.contaCorrenteEntidade = ckbFreteVenda->isChecked();
     balance::SearchSession session(database, search, shell::PartConnections());
     session.setRunner([this](db::CancellableRun& run) {
-        return ui::openCancellable(run, this,
-                                   {clientLayout()->parentWidget(), B_Visualiza, B_Imprime, B_Sair},
-                                   B_Cancelar);
+        return ui::openCancellable(
+            run, this, {clientLayout()->parentWidget(), B_Visualiza, B_Imprime, B_Sair, B_Padrao},
+            B_Cancelar, lblPesquisando);
     });
     // A cancelled statement ends the request silently, the filters as they were.
     std::optional<balance::ComparisonResult> result = session.compare(Q_Relatorio);

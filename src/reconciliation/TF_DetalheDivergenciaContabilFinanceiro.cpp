@@ -154,6 +154,8 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     B_Cancelar->setShowHint(true);
     addToToolBar(B_Cancelar);
     B_Cancelar->hide();
+    lblPesquisando = ui::progressLabel(ToolBar1);
+    addToToolBar(lblPesquisando);
 
     pnlFavorecido = new QFrame(this);
     pnlFavorecido->setObjectName(QStringLiteral("pnlFavorecido"));
@@ -361,7 +363,9 @@ void TF_DetalheDivergenciaContabilFinanceiro::btnCausasAnterioresClick(QObject*)
     if (!session_ || !detail_.earlierToExplain())
         return;
     const balance::SearchSession::RunnerScope here(*session_, [this](db::CancellableRun& run) {
-        return ui::openCancellable(run, this, {pnlCausas, grdDebitos, B_Sair}, B_Cancelar);
+        return ui::openCancellable(run, this,
+                                   {pnlCausas, grdDebitos, B_Sair, b_imprime, btnExportar},
+                                   B_Cancelar, lblPesquisando);
     });
     const std::optional<balance::EarlierCauses> earlier = session_->earlierCauses(detail_);
     if (!earlier)

@@ -63,6 +63,7 @@ public:
     grid::BandedGrid* grdDebitos;
     // Shown while a statement of the window runs; Esc does the same.
     ui::SpeedButton* B_Cancelar;
+    QLabel* lblPesquisando;
     ui::SpeedButton* btnExportar;
     db::Query Q_Consulta;
 

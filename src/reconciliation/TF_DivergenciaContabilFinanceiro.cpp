@@ -173,6 +173,8 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
                                    QStringLiteral("Voltar aos filtros padrão"), ToolBar1);
     B_Padrao->setShowHint(true);
     addToToolBar(B_Padrao);
+    lblPesquisando = ui::progressLabel(ToolBar1);
+    addToToolBar(lblPesquisando);
 
     Panel_Template = new QFrame(this);
     Panel_Template->setObjectName(QStringLiteral("Panel_Template"));
@@ -300,10 +302,10 @@ void TF_DivergenciaContabilFinanceiro::rememberSearch() const
 balance::SearchSession::Runner TF_DivergenciaContabilFinanceiro::cancellableRunner()
 {
     return [this](db::CancellableRun& run) {
-        return ui::openCancellable(
-            run, this,
-            {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza, b_detalhe, b_imprime},
-            B_Cancelar);
+        return ui::openCancellable(run, this,
+                                   {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza,
+                                    b_detalhe, b_imprime, B_Padrao},
+                                   B_Cancelar, lblPesquisando);
     };
 }
 

@@ -312,22 +312,39 @@ void TestConsultation::cancelledSearchKeepsThePreviousResult()
                                   .arg(test::TestDatabase::ordinaryLogin(), host)
                                   .toUtf8();
     const QByteArray onHost = "wait_event_type = 'Lock' AND pid = " + host.toUtf8();
-    // Cancel as soon as the search waits for the lock, on whichever connection it runs.
+    // Cancel once the search has waited for the lock a second, on whichever connection it
+    // runs: meanwhile it says it is searching, for how long, and nothing that would change
+    // the search can be touched.
     int partsWaiting = 0;
     int hostWaiting = 0;
+    QStringList progress;
+    bool locked = false;
     QTimer cancel;
     QObject::connect(&cancel, &QTimer::timeout, [&] {
-        partsWaiting = busyBackends(watcher.get(), holder, onPart.constData());
-        hostWaiting = busyBackends(watcher.get(), holder, onHost.constData());
-        if (partsWaiting + hostWaiting < 1)
+        if (partsWaiting + hostWaiting < 1) {
+            partsWaiting = busyBackends(watcher.get(), holder, onPart.constData());
+            hostWaiting = busyBackends(watcher.get(), holder, onHost.constData());
+            if (partsWaiting + hostWaiting < 1)
+                return;
+        }
+        if (w->lblPesquisando->isVisible() && !progress.contains(w->lblPesquisando->text()))
+            progress << w->lblPesquisando->text();
+        if (!progress.contains(QString::fromUtf8("Pesquisando… 0:01")))
             return;
         cancel.stop();
-        QVERIFY(w->B_Cancelar->isVisible());
-        QVERIFY(w->B_Cancelar->isEnabled() && !w->B_Localiza->isEnabled());
+        locked = w->B_Cancelar->isVisible() && w->B_Cancelar->isEnabled() &&
+                 !w->B_Localiza->isEnabled() && !w->B_Padrao->isEnabled() &&
+                 !w->filters().mmoFilial->isEnabled() && !w->filters().cmbEmpresa->isEnabled() &&
+                 !w->filters().edtDataBase->isEnabled() && !w->filters().ckbClientes->isEnabled();
         QTest::mouseClick(w->B_Cancelar, Qt::LeftButton);
     });
     cancel.start(50);
     search(*w, true);
+    QVERIFY(locked);
+    QVERIFY2(progress.value(0).startsWith(QString::fromUtf8("Pesquisando… 0:0")),
+             qPrintable(progress.join(", ")));
+    QVERIFY(!w->lblPesquisando->isVisible());
+    QVERIFY(w->B_Padrao->isEnabled() && w->filters().mmoFilial->isEnabled());
     // The host's users get the search in parts, on connections of their own login.
     QCOMPARE(hostWaiting, 0);
     QVERIFY(partsWaiting >= 1);

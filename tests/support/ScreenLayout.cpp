@@ -37,8 +37,9 @@ QString nameOf(const QWidget* w)
         text = label->text();
     else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
         text = button->text();
-    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                   : w->objectName();
+    const QString name = w->objectName().isEmpty()
+                             ? QString::fromLatin1(w->metaObject()->className())
+                             : w->objectName();
     return text.isEmpty() ? name : QStringLiteral("%1 \"%2\"").arg(name, text.left(40));
 }
 
@@ -63,8 +64,7 @@ QStringList layoutProblems(const QWidget& window)
 {
     QList<const QWidget*> controls;
     for (const QWidget* w : window.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&window) || !isControl(w) || insideControl(w, window) ||
-            w->isWindow())
+        if (!w->isVisibleTo(&window) || !isControl(w) || insideControl(w, window) || w->isWindow())
             continue;
         controls << w;
     }
@@ -86,8 +86,8 @@ QStringList layoutProblems(const QWidget& window)
         for (qsizetype j = i + 1; j < controls.size(); ++j)
             if (rects[i].intersects(rects[j]) && !controls[i]->isAncestorOf(controls[j]) &&
                 !controls[j]->isAncestorOf(controls[i]))
-                problems << QStringLiteral("%1 overlaps %2").arg(nameOf(controls[i]),
-                                                                 nameOf(controls[j]));
+                problems << QStringLiteral("%1 overlaps %2")
+                                .arg(nameOf(controls[i]), nameOf(controls[j]));
     return problems;
 }
 
