@@ -159,7 +159,7 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
     if (history.size() > 12)
         x->setLabelsAngle(-90);
     auto* y = new QValueAxis;
-    y->setTitleText(QString::fromUtf8("Saldo (R$, crédito positivo)"));
+    y->setTitleText(QString::fromUtf8("Crédito positivo (R$)"));
     y->setLabelFormat(QStringLiteral("%.0f"));
     y->setRange(low, high);
     // Ticks at whole steps from zero: never two that read the same.

@@ -1141,7 +1141,7 @@ void TestConsultation::historyChartReadsAtAGlance()
     chart.showHistory(history);
     auto* y = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
     QVERIFY(y);
-    QVERIFY(y->titleText().contains(QString::fromUtf8("crédito positivo")));
+    QVERIFY(y->titleText().contains(QString::fromUtf8("Crédito positivo")));
     QCOMPARE(y->tickType(), QValueAxis::TicksDynamic);
     QVERIFY(y->tickInterval() >= 1);
     QStringList ticks;
