@@ -1036,6 +1036,18 @@ void TestConsultation::detailEvidenceIsPrintedAndExported()
     }
 }
 
+// The grid's column captions that do not fit their columns.
+static QStringList cutCaptions(const grid::BandedGrid& g)
+{
+    QStringList cut;
+    const QHeaderView* header = g.view()->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    for (int c = 0; c < g.columns().size(); ++c)
+        if (metrics.horizontalAdvance(g.columns()[c].caption) + 8 > header->sectionSize(c))
+            cut << g.columns()[c].caption;
+    return cut;
+}
+
 // The screen check itself: it finds a label over another and one cut short, and nothing in
 // a tidy row.
 void TestConsultation::layoutProblemsSeesOverlapsAndCuts()
@@ -1077,7 +1089,7 @@ void TestConsultation::screensHoldTogether()
     search(*w);
     QTest::qWait(50);
     QCOMPARE(w->size(), screen); // its controls fit in, down to 1024 pixels
-    QStringList problems = test::layoutProblems(*w);
+    QStringList problems = test::layoutProblems(*w) + cutCaptions(*w->grdDebitos);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     const grid::BandedGrid* g = w->grdDebitos;
     QVERIFY(g->frozenView() && g->frozenView()->isVisible());
@@ -1103,7 +1115,7 @@ void TestConsultation::screensHoldTogether()
     WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> shown([&](auto* detail) {
         detail->resize(screen);
         QTest::qWait(50);
-        problems = test::layoutProblems(*detail);
+        problems = test::layoutProblems(*detail) + cutCaptions(*detail->grdDebitos);
         if (detail->size() != screen)
             problems << QStringLiteral("the detail takes %1 x %2")
                             .arg(detail->width())
