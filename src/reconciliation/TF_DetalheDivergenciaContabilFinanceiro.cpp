@@ -336,21 +336,14 @@ void TF_DetalheDivergenciaContabilFinanceiro::b_imprimeClick(QObject*)
 
 void TF_DetalheDivergenciaContabilFinanceiro::btnExportarClick(QObject*)
 {
-    ui::DialogService& dialogs = ui::Application::instance().dialogs();
     const balance::BalanceParameters& p = detail_.search.parameters;
-    const QString proposed = QStringLiteral("Evidencia_%1_%2.pdf")
-                                 .arg(detail_.row.code)
-                                 .arg(p.dataFinal.toString(QStringLiteral("yyyy-MM")));
-    const QString fileName =
-        dialogs.saveFileName(QStringLiteral("Exportar"), QDir::home().filePath(proposed),
-                             QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+    const QString fileName = templates::choosePdfFile(
+        QStringLiteral("Exportar"), QStringLiteral("Evidencia_%1_%2.pdf")
+                                        .arg(detail_.row.code)
+                                        .arg(p.dataFinal.toString(QStringLiteral("yyyy-MM"))));
     if (fileName.isEmpty())
         return;
-    if (QFileInfo::exists(fileName) &&
-        dialogs.message(ui::MessageKind::Confirmation,
-                        QStringLiteral("Arquivo já existe. Deseja substituí-lo?"),
-                        {ui::DialogButton::Yes, ui::DialogButton::No}) != ui::DialogButton::Yes)
-        return;
+    ui::DialogService& dialogs = ui::Application::instance().dialogs();
     report::writePdf(evidence(), fileName);
     dialogs.message(ui::MessageKind::Information,
                     QString::fromUtf8("Evidência salva em PDF.\nArquivo: %1")

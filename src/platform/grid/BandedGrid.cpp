@@ -138,6 +138,12 @@ void BandedGrid::setColumns(QList<GridColumn> columns)
 void BandedGrid::applyLayout()
 {
     const auto frozen = qScopeGuard([this] { copyFrozenLayout(); });
+    setHeaderBands(*header_);
+    applyWidths();
+}
+
+void BandedGrid::setHeaderBands(BandedHeader& header) const
+{
     QVector<BandedHeader::Band> bands;
     for (const GridBand& band : std::as_const(bands_))
         bands.append({band.caption, band.headerColor});
@@ -148,8 +154,7 @@ void BandedGrid::applyLayout()
             hasBand && column.bandHeaderColor ? bands_[column.band].headerColor : QColor();
         sections.append({hasBand ? column.band : -1, column.headerAlignment, color});
     }
-    header_->setBands(bands, sections);
-    applyWidths();
+    header.setBands(bands, sections);
 }
 
 void BandedGrid::applyWidths()
@@ -489,17 +494,7 @@ void BandedGrid::copyFrozenLayout()
 {
     if (!frozen_)
         return;
-    QVector<BandedHeader::Band> bands;
-    for (const GridBand& band : std::as_const(bands_))
-        bands.append({band.caption, band.headerColor});
-    QVector<BandedHeader::Section> sections;
-    for (const GridColumn& column : std::as_const(columns_)) {
-        const bool hasBand = column.band >= 0 && column.band < bands_.size();
-        const QColor color =
-            hasBand && column.bandHeaderColor ? bands_[column.band].headerColor : QColor();
-        sections.append({hasBand ? column.band : -1, column.headerAlignment, color});
-    }
-    frozenHeader_->setBands(bands, sections);
+    setHeaderBands(*frozenHeader_);
     for (int c = 0; c < model_->columnCount(); ++c) {
         frozen_->setColumnHidden(c, c >= frozenCount_);
         if (c < frozenCount_ && c < header_->count())

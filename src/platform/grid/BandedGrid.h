@@ -122,6 +122,8 @@ protected:
 
 private:
     void applyLayout();
+    // The bands and their columns' header looks, on the grid's header or the frozen one's.
+    void setHeaderBands(BandedHeader& header) const;
     void applyWidths();
     void stretchColumn();
     void recomputeFooter();
