@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace finctb::reconciliation {
@@ -206,11 +207,15 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     tblCausasAnteriores->hide();
     causes->addWidget(tblCausasAnteriores);
     causes->addStretch(1);
-    panel->addLayout(causes, 1);
+    // The causes take three fifths of a narrow window; the chart keeps at least 400 pixels.
+    panel->addLayout(causes, 3);
     chtSaldos = new BalanceHistoryChart(pnlCausas);
     chtSaldos->setObjectName(QStringLiteral("chtSaldos"));
-    chtSaldos->setFixedSize(660, 300);
-    panel->addWidget(chtSaldos, 0, Qt::AlignTop);
+    chtSaldos->setFixedHeight(300);
+    chtSaldos->setMinimumWidth(400);
+    chtSaldos->setMaximumWidth(660);
+    chtSaldos->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    panel->addWidget(chtSaldos, 2, Qt::AlignTop);
     pnlCausas->hide();
     clientLayout()->addWidget(pnlCausas);
     ui::connectGuarded(btnCausasAnteriores, &QPushButton::clicked, this,
@@ -222,7 +227,9 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     clientLayout()->addWidget(grdDebitos, 1);
 
     Q_Consulta.setSql(balance::detailStatement());
-    resize(1107 + 230, 501 + 37 + 300);
+    // Its grid, the causes and the chart; never larger than the screen it opens on.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1337, 838);
+    resize(std::min(1107 + 230, room.width()), std::min(501 + 37 + 300, room.height()));
 }
 
 TF_DetalheDivergenciaContabilFinanceiro::~TF_DetalheDivergenciaContabilFinanceiro()

@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableView>
 #include <QTableWidget>
@@ -1116,6 +1117,9 @@ void TestConsultation::screensHoldTogether()
         detail->resize(screen);
         QTest::qWait(50);
         problems = test::layoutProblems(*detail) + cutCaptions(*detail->grdDebitos);
+        // The causes read whole beside the chart, without a scroll bar of their own.
+        if (detail->tblCausas->horizontalScrollBar()->isVisible())
+            problems << QStringLiteral("the causes summary scrolls sideways");
         if (detail->size() != screen)
             problems << QStringLiteral("the detail takes %1 x %2")
                             .arg(detail->width())
