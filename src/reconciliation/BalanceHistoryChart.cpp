@@ -155,9 +155,7 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
     QFont small = x->labelsFont();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     x->setLabelsFont(small);
-    // More than a year of month labels fit only upright.
-    if (history.size() > 12)
-        x->setLabelsAngle(-90);
+
     auto* y = new QValueAxis;
     y->setTitleText(QString::fromUtf8("Crédito positivo (R$)"));
     y->setLabelFormat(QStringLiteral("%.0f"));
@@ -197,6 +195,28 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
         s->attachAxis(x);
         s->attachAxis(y);
     }
+    fitMonthLabels();
+}
+
+void BalanceHistoryChart::resizeEvent(QResizeEvent* event)
+{
+    QChartView::resizeEvent(event);
+    fitMonthLabels();
+}
+
+void BalanceHistoryChart::fitMonthLabels()
+{
+    auto* x = qobject_cast<QBarCategoryAxis*>(chart()->axes(Qt::Horizontal).value(0));
+    if (!x || x->count() == 0)
+        return;
+    const QFontMetrics metrics(x->labelsFont());
+    int widest = 0;
+    for (const QString& month : x->categories())
+        widest = std::max(widest, metrics.horizontalAdvance(month));
+    // The plot takes most of the chart's width; each month has its share of it.
+    const double share = chart()->plotArea().width() > 0 ? chart()->plotArea().width() / x->count()
+                                                         : width() * 0.8 / x->count();
+    x->setLabelsAngle(widest + 6 > share ? -90 : 0);
 }
 
 } // namespace finctb::reconciliation

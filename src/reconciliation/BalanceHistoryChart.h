@@ -26,8 +26,13 @@ public:
     // The month label of a date, e.g. "mar/25".
     static QString monthLabel(const QDate& date);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void hover(const QPointF& point, bool state);
+    // Month labels stand upright when they would not fit side by side.
+    void fitMonthLabels();
     QList<balance::MonthBalance> history_;
 };
 

@@ -24,6 +24,7 @@
 #include "templates/TF_Preview.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,6 +157,7 @@ private slots:
     void screensHoldTogether();
     void historyChartReadsAtAGlance_data();
     void historyChartReadsAtAGlance();
+    void chartMonthsStandUpWhenCrowded();
 };
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
@@ -1180,6 +1182,29 @@ void TestConsultation::historyChartReadsAtAGlance()
     QVERIFY2(chart.toolTip().startsWith("fev/25\nFinanceiro "), qPrintable(chart.toolTip()));
     emit ctb->hovered(QPointF(1, ledger[1]), false);
     QCOMPARE(chart.toolTip(), QString());
+}
+
+// Month labels side by side while they fit, upright when the chart is narrow or the months
+// many, never cut to "a...".
+void TestConsultation::chartMonthsStandUpWhenCrowded()
+{
+    QList<balance::MonthBalance> year;
+    for (int m = 1; m <= 12; ++m)
+        year.append({QDate(2024, m, 1).addMonths(1).addDays(-1), core::Decimal(), core::Decimal()});
+    reconciliation::BalanceHistoryChart chart;
+    const auto angle = [&chart] {
+        return qobject_cast<QBarCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).value(0))
+            ->labelsAngle();
+    };
+    chart.resize(660, 300);
+    chart.show();
+    chart.showHistory(year.mid(0, 3));
+    QCOMPARE(angle(), 0);
+    chart.resize(400, 300);
+    chart.showHistory(year);
+    QTRY_COMPARE(angle(), -90);
+    chart.resize(1400, 300);
+    QTRY_COMPARE(angle(), 0);
 }
 
 // A cause whose parts are all zero (a date changed inside the period) moves no figure: the
