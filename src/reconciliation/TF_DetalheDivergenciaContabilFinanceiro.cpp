@@ -111,7 +111,7 @@ void setUpDetailGrid(grid::BandedGrid& g)
     for (const balance::DetailColumn& c : balance::detailShownColumns()) {
         const auto [name, width] = names.value(c.field);
         const int band = int(c.band);
-        // The spec's field name for the ledger origin, matched without regard to case.
+        // The grid's field name for the ledger origin, matched without regard to case.
         const QString field = c.field == QLatin1String("ORIGEM_CONTABIL")
                                   ? QStringLiteral("Origem_Contabil")
                                   : c.field;
