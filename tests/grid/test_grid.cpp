@@ -453,6 +453,10 @@ void TestGrid::frozenColumnsStayWhileTheRestScrolls()
     QCOMPARE(grid.footerText("DBTVConsultaCodigo"), QString("40 linhas"));
     grid.setSource(test::consultationRows(randomAmounts(1, 3)));
     QCOMPARE(grid.footerText("DBTVConsultaCodigo"), QString("1 linha"));
+    // New rows keep the frozen part as it was.
+    QVERIFY(frozen->isColumnHidden(2) && !frozen->isColumnHidden(1));
+    QCOMPARE(frozen->horizontalHeader()->sectionSize(1), header->sectionSize(1));
+    QCOMPARE(frozen->width(), frozenWidth);
     const QModelIndex name = grid.view()->model()->index(0, 1);
     QCOMPARE(name.data(Qt::ToolTipRole), name.data(Qt::DisplayRole));
     QVERIFY(!grid.view()->model()->index(0, 4).data(Qt::ToolTipRole).isValid());

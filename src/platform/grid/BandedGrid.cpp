@@ -255,6 +255,8 @@ void BandedGrid::setSource(std::unique_ptr<GridSource> source)
         header_->setSortIndicator(sortSection, sortOrder);
     }
     recomputeFooter();
+    // The reset model reset the frozen view's columns too.
+    copyFrozenLayout();
     if (model_->rowCount() > 0)
         view_->setCurrentIndex(model_->index(0, 0));
     view_->scrollToTop();
