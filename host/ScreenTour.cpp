@@ -61,16 +61,13 @@ void ScreenTour::addStops()
     });
     // The search line over the rows (Ctrl+F), part of a name typed without its accents,
     // Enter to the row.
-    stop("conciliacao-localizar", Expect::Idle, [this] {
-        if (QWidget* rows = child(kConsultation, "grdDebitos"))
-            QMetaObject::invokeMethod(rows, "openSearch");
-        if (auto* line = qobject_cast<QLineEdit*>(child(kConsultation, "edtLocalizar"))) {
-            line->setText(QStringLiteral("pao quente"));
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(line, &enter);
-        }
-    });
+    stop("conciliacao-localizar", Expect::Idle, [this] { findRow("pao quente"); });
+    // A row that differs: the detail with the causes of its differences, the chart of both
+    // balances month by month, and the causes of the days before the period.
+    step(Expect::Idle, [this] { findRow("laticinios"); });
     stop("conciliacao-detalhe", Expect::ModalOpened, [this] { click(kConsultation, "b_detalhe"); });
+    stop("conciliacao-detalhe-causas-anteriores", Expect::Idle,
+         [this] { clickInModal("btnCausasAnteriores"); });
     step(Expect::ModalClosed, [this] { closeModal(); });
     // The details whose causes lie in a title's open amount (202, 104) and in an advance
     // settled by an entry note (203).
@@ -138,14 +135,17 @@ void ScreenTour::addStops()
     step(Expect::ModalClosed, [this] { closeModal(); }); // the preview
     stop("fin051-imprime", Expect::ModalOpened, [this] { click(kConference, "B_Imprime"); });
     step(Expect::ModalClosed, [this] { closeModal(); });
-    // A failing statement, as a server that gives up on it would make it fail.
+    // A statement that fails for real: another session holds the key-set table the request
+    // writes on the host's connection, which waits no longer than its lock timeout.
     stop("fin051-erro", Expect::ModalOpened, [this] {
-        sql("SET statement_timeout = 1");
+        lockKeySets();
+        sql("SET lock_timeout = '300ms'");
         click(kConference, "B_Visualiza");
     });
     step(Expect::ModalClosed, [this] {
         closeModal();
-        sql("RESET statement_timeout");
+        sql("RESET lock_timeout");
+        locker_.reset();
     });
     step(Expect::WindowClosed, kConference, [this] { closeWindow(kConference); });
 }
@@ -334,6 +334,40 @@ void ScreenTour::closeWindow(const char* objectName)
 {
     if (QWidget* w = window(objectName))
         w->close();
+}
+
+void ScreenTour::Finish::operator()(PGconn* connection) const
+{
+    PQfinish(connection);
+}
+
+void ScreenTour::findRow(const QString& text)
+{
+    // As a user: Ctrl+F over the rows, part of a name typed without its accents, Enter.
+    if (QWidget* rows = child(kConsultation, "grdDebitos"))
+        QMetaObject::invokeMethod(rows, "openSearch");
+    if (auto* line = qobject_cast<QLineEdit*>(child(kConsultation, "edtLocalizar"))) {
+        line->setText(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+    }
+}
+
+void ScreenTour::lockKeySets()
+{
+    // A session of its own, as another user's, on the host's database.
+    locker_.reset(PQconnectdb(
+        QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+            .arg(QString::fromUtf8(PQhost(connection_)), QString::fromUtf8(PQport(connection_)),
+                 QString::fromUtf8(PQuser(connection_)), QString::fromUtf8(PQdb(connection_)))
+            .toUtf8()
+            .constData()));
+    PGresult* result =
+        PQexec(locker_.get(), "BEGIN; LOCK TABLE talor.clausula_in IN ACCESS EXCLUSIVE MODE");
+    if (PQresultStatus(result) != PGRES_COMMAND_OK)
+        problems_ << QStringLiteral("cannot hold the key-set table: %1")
+                         .arg(QString::fromUtf8(PQerrorMessage(locker_.get())));
+    PQclear(result);
 }
 
 void ScreenTour::sql(const char* statement)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Plugin;
@@ -73,6 +74,15 @@ private:
     void closeModal();
     void closeWindow(const char* objectName);
     void sql(const char* statement);
+    // Finds a row of the consultation by part of its name, with the grid's search line.
+    void findRow(const QString& text);
+    // Holds the key-set table in a transaction of another session until locker_ is reset.
+    void lockKeySets();
+
+    struct Finish
+    {
+        void operator()(PGconn* connection) const;
+    };
 
     Plugin& plugin_;
     PGconn* connection_;
@@ -84,4 +94,5 @@ private:
     bool seenOnce_ = false;         // the expectation held at the previous look
     int pictures_ = 0;
     QStringList problems_;
+    std::unique_ptr<PGconn, Finish> locker_;
 };

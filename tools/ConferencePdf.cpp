@@ -107,10 +107,7 @@ void writeConferencePdf(db::Connection& connection, report::Dataset& rows,
 
     const report::Document document = layout.generate(rows);
 
-    const QString title = options.pdfPath == "-"
-                              ? QString()
-                              : QFileInfo(QFile::decodeName(options.pdfPath)).completeBaseName();
-    output.writing([&](core::ReplacingFile& file) { report::writePdf(document, file, title); });
+    output.writing([&](core::ReplacingFile& file) { report::writePdf(document, file); });
 }
 
 } // namespace finctb::tools

@@ -66,6 +66,36 @@ void CsvWriter::row(const report::Dataset& rows)
     row(rows, {}, {});
 }
 
+void CsvWriter::values(const QVariantList& cells, const QList<bool>& amounts)
+{
+    const bool spreadsheet = dialect_ == Dialect::Spreadsheet;
+    const QString dateFormat =
+        spreadsheet ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("yyyy-MM-dd");
+    QStringList fields;
+    fields.reserve(cells.size());
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        const QVariant& value = cells[c];
+        if (value.isNull() || !value.isValid())
+            fields << QString();
+        else if (amounts.value(c))
+            fields << (spreadsheet ? number(value.toString()).replace(u'.', u',')
+                                   : number(value.toString()));
+        else if (value.typeId() == QMetaType::QDate)
+            fields << value.toDate().toString(dateFormat);
+        else if (value.typeId() == QMetaType::QDateTime)
+            fields << value.toDateTime().date().toString(dateFormat);
+        else if (value.typeId() == QMetaType::Double)
+            fields << (spreadsheet
+                           ? number(QString::number(value.toDouble(), 'g', 17)).replace(u'.', u',')
+                           : number(QString::number(value.toDouble(), 'g', 17)));
+        else if (spreadsheet && value.typeId() == QMetaType::QString)
+            fields << inert(value.toString());
+        else
+            fields << value.toString();
+    }
+    line(fields);
+}
+
 void CsvWriter::row(const report::Dataset& rows, const QStringList& extra,
                     const QList<int>& numeric)
 {

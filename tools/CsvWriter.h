@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace finctb::report {
 class Dataset;
@@ -30,6 +31,9 @@ public:
     // The same, followed by `extra` fields; those at the `numeric` indexes are exact
     // decimals.
     void row(const report::Dataset& rows, const QStringList& extra, const QList<int>& numeric);
+    // A line of values in their native types; those flagged in `amounts` are exact decimal
+    // texts.
+    void values(const QVariantList& cells, const QList<bool>& amounts);
     const QByteArray& text() const { return text_; }
 
     // A field quoted when it holds the separator, a quote or a line break.

@@ -2,6 +2,7 @@
 
 #include "CauseColumns.h"
 #include "ConferencePdf.h"
+#include "ReadableTable.h"
 #include "ReportOptions.h"
 
 #include "balance/ComparisonColumns.h"
@@ -217,49 +218,45 @@ QStringList XlsxOutput::writeComparison(const balance::ComparisonResult& result,
                                         const QList<Parameter>& parameters,
                                         const std::function<void()>& checkpoint)
 {
-    using balance::ComparisonColumns;
-    const QList<balance::ShownColumn>& shown = ComparisonColumns::shown();
+    return writeTable(QStringLiteral("Comparação"), *comparisonTable(result, nullptr), parameters,
+                      checkpoint);
+}
+
+QStringList XlsxOutput::writeTable(const QString& sheetName, const ReadableTable& table,
+                                   const QList<Parameter>& parameters,
+                                   const std::function<void()>& checkpoint)
+{
     QList<sheet::TableColumn> columns;
-    QStringList fieldNames;
-    QVector<int> fields;
-    for (const balance::ShownColumn& column : shown) {
-        columns.append({column.caption, int(column.band),
-                        column.amount ? ComparisonColumns::workbookAmountFormat() : QString()});
-        fieldNames << column.field;
-        fields.append(ComparisonColumns::resultIndex(column.field));
+    QStringList captions;
+    QList<int> amounts;
+    for (int c = 0; c < table.columns().size(); ++c) {
+        const ReadableTable::Column& column = table.columns()[c];
+        columns.append(
+            {column.caption, column.band,
+             column.amount ? balance::ComparisonColumns::workbookAmountFormat() : QString()});
+        captions << table.qualifiedCaption(c);
+        if (column.amount)
+            amounts << c;
     }
-    QList<sheet::TableBand> bands;
-    for (const balance::BandStyle& band : ComparisonColumns::bands())
-        if (band.band != balance::Band::Cause)
-            bands.append({band.caption, band.colour});
+    // An amount's exact text becomes the number the spreadsheet program adds.
+    const auto numbers = [&amounts](QVariantList cells) {
+        for (int c : amounts)
+            if (!cells[c].isNull())
+                cells[c] = cells[c].toString().toDouble();
+        return cells;
+    };
 
     QStringList warnings;
     writing([&](core::ReplacingFile& file) {
         auto writer = sheet::SheetWriter::create(sheet::SheetFormat::Xlsx, file);
-        sheet::TableSheet data(*writer, bands, columns);
-        data.start(QStringLiteral("Comparação"), result.size());
-        QVariantList values;
-        for (int row = 0; row < result.size(); ++row) {
+        sheet::TableSheet data(*writer, table.bands(), columns);
+        data.start(sheetName, table.rowCount());
+        for (int row = 0; row < table.rowCount(); ++row) {
             if (row % 256 == 255)
                 checkpoint();
-            values.clear();
-            for (int c = 0; c < fields.size(); ++c) {
-                const balance::ResultColumn& column = ComparisonColumns::result().at(fields[c]);
-                values.append(balance::cellValue(column.cell(result.row(row), result.totals())));
-            }
-            data.addRow(values);
+            data.addRow(numbers(table.row(row)));
         }
-        // The result's exact totals, as the grid's footer shows them.
-        const balance::ComparisonRow totalsRow = result.totals().asRow();
-        QVariantList totals;
-        for (int c = 0; c < fields.size(); ++c) {
-            const balance::ResultColumn& column = ComparisonColumns::result().at(fields[c]);
-            totals.append(c == 0 ? QVariant(qint64(result.size()))
-                          : shown[c].amount
-                              ? balance::cellValue(column.cell(totalsRow, result.totals()))
-                              : QVariant());
-        }
-        data.finish(totals);
+        data.finish(numbers(table.totals()));
 
         sheet::TableSheet about(
             *writer, {},
@@ -270,7 +267,7 @@ QStringList XlsxOutput::writeComparison(const balance::ComparisonResult& result,
         about.finish({});
         checkpoint();
         writer->close();
-        warnings = cutCellWarnings(*writer, displayName(path()), fieldNames);
+        warnings = cutCellWarnings(*writer, displayName(path()), captions);
     });
     return warnings;
 }
@@ -301,6 +298,23 @@ QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
         {QStringLiteral("Linhas"), qint64(rows)},
         {QStringLiteral("Gerado em"), QDateTime::currentDateTime()},
     };
+}
+
+QList<XlsxOutput::Parameter> detailParameters(db::Connection& connection,
+                                              const ReportOptions& options, int rows)
+{
+    QList<XlsxOutput::Parameter> parameters = comparisonParameters(connection, options, rows);
+    // The comparison's layout is no business of the detail's; its code and side are.
+    parameters.removeIf([](const XlsxOutput::Parameter& p) {
+        return p.first == QLatin1String("Layout") || p.first == QLatin1String("Entidade");
+    });
+    const QString kind = options.kind == QLatin1String("C")   ? QStringLiteral("Cliente")
+                         : options.kind == QLatin1String("F") ? QStringLiteral("Fornecedor")
+                                                              : QStringLiteral("Ambos");
+    parameters.prepend({QStringLiteral("Tipo"), kind});
+    parameters.prepend({QStringLiteral("Código"), *options.detail});
+    parameters.replace(int(parameters.size()) - 2, {QStringLiteral("Documentos"), qint64(rows)});
+    return parameters;
 }
 
 } // namespace finctb::tools

@@ -22,6 +22,7 @@ class Dataset;
 namespace finctb::tools {
 
 struct ExtraColumns;
+class ReadableTable;
 struct ReportOptions;
 
 // Refuses (UsageError) two outputs that end in the same file once symbolic links are
@@ -83,11 +84,19 @@ public:
     QStringList writeComparison(const balance::ComparisonResult& result,
                                 const QList<Parameter>& parameters,
                                 const std::function<void()>& checkpoint);
+    // A readable table the same way (the comparison with its causes, a detail): its sheet,
+    // then "Parâmetros".
+    QStringList writeTable(const QString& sheetName, const ReadableTable& table,
+                           const QList<Parameter>& parameters,
+                           const std::function<void()>& checkpoint);
 };
 
 // What produced a comparison, for its "Parâmetros" sheet: company, branches, period, base
 // date and every option, as the report's header echoes them.
 QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
                                                   const ReportOptions& options, int rows);
+// The same for the detail of one code: which code and kind, the search, the documents.
+QList<XlsxOutput::Parameter> detailParameters(db::Connection& connection,
+                                              const ReportOptions& options, int rows);
 
 } // namespace finctb::tools

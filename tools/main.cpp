@@ -6,6 +6,7 @@
 #include "ComparisonRun.h"
 #include "ConferencePdf.h"
 #include "CsvWriter.h"
+#include "ReadableTable.h"
 #include "ReportOptions.h"
 #include "ReportOutput.h"
 #include "RunControl.h"
@@ -302,9 +303,31 @@ int main(int argc, char** argv)
             causes = options.detail ? tools::detailCauses(query, *causeTables)
                                     : tools::comparisonCauses(result, *causeTables);
         control.checkpoint();
-        if (csvOutput) {
-            tools::CsvWriter csv(options.csvExcel ? tools::CsvWriter::Dialect::Spreadsheet
-                                                  : tools::CsvWriter::Dialect::Rfc4180);
+        // For people (a workbook, the spreadsheet CSV): captions, the rows in their order,
+        // one row per cause with --causes; the machine CSV keeps the statement's columns.
+        std::unique_ptr<tools::ReadableTable> readable;
+        if (xlsxOutput || (csvOutput && options.csvExcel))
+            readable = options.detail
+                           ? tools::detailTable(query, causeTables ? &*causeTables : nullptr)
+                           : tools::comparisonTable(result, causeTables ? &*causeTables : nullptr);
+        if (csvOutput && options.csvExcel) {
+            tools::CsvWriter csv(tools::CsvWriter::Dialect::Spreadsheet);
+            QStringList captions;
+            QList<bool> amounts;
+            for (int c = 0; c < readable->columns().size(); ++c) {
+                captions << readable->qualifiedCaption(c);
+                amounts << readable->columns()[c].amount;
+            }
+            csv.header(captions);
+            for (int row = 0; row < readable->rowCount(); ++row) {
+                if ((row + 1) % 256 == 0)
+                    control.checkpoint();
+                csv.values(readable->row(row), amounts);
+            }
+            control.checkpoint();
+            csvOutput->write(csv.text());
+        } else if (csvOutput) {
+            tools::CsvWriter csv(tools::CsvWriter::Dialect::Rfc4180);
             csv.header(causes ? columns + causes->names : columns);
             int row = 0;
             for (rows.first(); !rows.eof(); rows.next(), ++row) {
@@ -323,17 +346,13 @@ int main(int argc, char** argv)
             control.checkpoint();
             csvOutput->write(csv.text());
         }
-        // With --causes a row may become several, one per cause: the plain table, the
-        // comparison's columns then the causes'; without, the comparison as the
-        // consultation's export shows it.
-        if (xlsxOutput && (options.detail || causes))
-            warnings = xlsxOutput->write(
+        if (xlsxOutput)
+            warnings = xlsxOutput->writeTable(
                 options.detail ? QStringLiteral("Detalhe %1").arg(*options.detail)
                                : QStringLiteral("Comparação"),
-                columns, rows, [&control] { control.checkpoint(); }, causes ? &*causes : nullptr);
-        else if (xlsxOutput)
-            warnings = xlsxOutput->writeComparison(
-                result, tools::comparisonParameters(connection, options, result.size()),
+                *readable,
+                options.detail ? tools::detailParameters(connection, options, rowCount)
+                               : tools::comparisonParameters(connection, options, rowCount),
                 [&control] { control.checkpoint(); });
         if (pdfOutput)
             tools::writeConferencePdf(connection, rows, options, *pdfOutput);

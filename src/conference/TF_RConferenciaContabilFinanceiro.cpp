@@ -118,14 +118,8 @@ QString dateText(const ui::DateEdit* edit)
     return edit->date().isValid() ? formatShortDate(edit->date()) : edit->text();
 }
 
-// An amount as the layout prints it: thousands separators, two decimals, its sign.
-QString money(const core::Decimal& value)
-{
-    return report::formatNumber(QStringLiteral("#,0.00"), value,
-                                report::FormatSettings::brazilian());
-}
-
-// The lines printed under each DIF row: one per cause with its parts of the differences.
+// The lines printed under each DIF row: one per cause with its parts of the differences,
+// each printed as the row above prints that difference.
 QVector<QString> causeLines(const balance::ComparisonResult& result,
                             const balance::CauseTables& causes)
 {
@@ -136,11 +130,13 @@ QVector<QString> causeLines(const balance::ComparisonResult& result,
         if (const balance::RowCauses* explained = causes.causesOf(row.key()))
             for (const balance::CausePart& part : explained->parts) {
                 const QString note = balance::causePartNote(part);
-                texts << QStringLiteral("%1%2: inicial %3, débitos %4, créditos %5, atual %6")
+                texts << QStringLiteral("%1%2: anterior %3, débitos %4, créditos %5, atual %6")
                              .arg(balance::causeText(part.cause),
                                   note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note),
-                                  money(part.amounts.opening), money(part.amounts.debits),
-                                  money(part.amounts.credits), money(part.amounts.closing));
+                                  layouts::printedBalance(part.amounts.opening),
+                                  layouts::printedDifference(part.amounts.debits),
+                                  layouts::printedDifference(part.amounts.credits),
+                                  layouts::printedBalance(part.amounts.closing));
             }
         lines << texts.join(u'\n');
     }
@@ -188,6 +184,9 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
         bar->insertWidget(bar->count() - 1, B_Padrao, 0, Qt::AlignTop);
         bar->insertWidget(bar->count() - 1, B_Cancelar, 0, Qt::AlignTop);
     }
+    lblPesquisando = ui::progressLabel(ToolBar1);
+    if (auto* bar = qobject_cast<QHBoxLayout*>(ToolBar1->layout()))
+        bar->insertWidget(bar->count() - 1, lblPesquisando, 0, Qt::AlignVCenter);
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel_Filtros"));
@@ -618,9 +617,9 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     p.contaCorrenteEntidade = ckbFreteVenda->isChecked();
     balance::SearchSession session(database, search, shell::PartConnections());
     session.setRunner([this](db::CancellableRun& run) {
-        return ui::openCancellable(run, this,
-                                   {clientLayout()->parentWidget(), B_Visualiza, B_Imprime, B_Sair},
-                                   B_Cancelar);
+        return ui::openCancellable(
+            run, this, {clientLayout()->parentWidget(), B_Visualiza, B_Imprime, B_Sair, B_Padrao},
+            B_Cancelar, lblPesquisando);
     });
     // A cancelled statement ends the request silently, the filters as they were.
     std::optional<balance::ComparisonResult> result = session.compare(Q_Relatorio);

@@ -109,6 +109,8 @@ public:
     QCheckBox* ckbCausas;
     // Shown while the statement runs; Esc does the same.
     ui::SpeedButton* B_Cancelar;
+    // "Pesquisando… 0:07" while the request runs.
+    QLabel* lblPesquisando;
     ui::SpeedButton* B_Padrao;
 
     // The company, branch, period and counterpart filters, among the window's own.

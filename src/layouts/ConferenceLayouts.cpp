@@ -11,6 +11,10 @@ using namespace report;
 namespace {
 
 const QString kAmount = QStringLiteral("#,0.00;#,0.00");
+// A difference of debits or of credits is no balance: a C/D letter beside it would read as
+// one. It prints as the financial figure minus the ledger's, with a minus when the ledger's
+// is the larger.
+const QString kSignedAmount = QStringLiteral("#,0.00;-#,0.00");
 constexpr double kSignWidth = 1.6;
 // Room between an amount and its C/D letter, taken from the amount's box; the letter (or an
 // amount without one) stops a little left of its column's end, so the rule after it stays clear.
@@ -62,6 +66,24 @@ public:
 
 private:
     QString field_;
+    int index_ = -1;
+};
+
+// The row's kind in the few millimetres the detailed layout has for it.
+class KindAbbreviation : public TextElement
+{
+public:
+    KindAbbreviation(QString name, const QRectF& box, const TextStyle& style)
+        : TextElement(std::move(name), box, style)
+    {
+    }
+    void prepare(RenderContext& ctx) override { index_ = ctx.fieldIndex(QStringLiteral("TIPO")); }
+    QString text(RenderContext& ctx) const override
+    {
+        return abbreviatedKind(ctx.value(index_).toString());
+    }
+
+private:
     int index_ = -1;
 };
 
@@ -182,7 +204,16 @@ struct AmountColumn
     bool signed_; // with its C/D letter, in the row and in the total
     double left;
     double width;
+    bool minus = false; // a difference of debits or credits: with its minus sign, no letter
 };
+
+// What the signs of a layout mean, under its totals.
+void signLegend(Band& summary, const QString& text, double top, double width)
+{
+    TextStyle legend(Font::arial(5.5).withItalic());
+    legend.wordWrap = legend.stretch = true;
+    summary.add<Label>(QStringLiteral("ppLabelLegenda"), QRectF(0, top, width, 2.4), text, legend);
+}
 } // namespace
 
 void buildRelatorio(Report& r)
@@ -215,8 +246,8 @@ void buildRelatorio(Report& r)
         {"ppDBCreditoContabil", "VALOR_CREDITO_CONTABIL", false, 162.4, 18.1},
         {"ppDBAtualContabil", "VALOR_ATUAL_CONTABIL", true, 181.1, 17.9},
         {"ppDBDiffInicio", "diff_valor_inicio", true, 201.9, 16.0},
-        {"ppDBDiffDebito", "diff_debito", true, 220.8, 18.8},
-        {"ppDBDiffCredito", "diff_credito", true, 241.2, 15.5},
+        {"ppDBDiffDebito", "diff_debito", false, 220.8, 18.8, true},
+        {"ppDBDiffCredito", "diff_credito", false, 241.2, 15.5, true},
         {"ppDBDiffFinal", "diff_valor_final", true, 258.3, 15.5},
     };
 
@@ -249,10 +280,13 @@ void buildRelatorio(Report& r)
     rule(header, QStringLiteral("ppLineTituloTopo"), 48.7, 0, g.width);
     rule(header, QStringLiteral("ppLineTituloBase"), 52.7, 0, g.width);
     const TextStyle title(Font::arial(7), Align::Right);
-    header.add<Label>(QStringLiteral("ppTituloCodigo"), QRectF(0, 49.2, 10.8, 3.2),
+    // The code gives up a few millimetres (six digits still fit) to the row's kind.
+    header.add<Label>(QStringLiteral("ppTituloCodigo"), QRectF(0, 49.2, 7.6, 3.2),
                       QString::fromUtf8("Código"), title);
-    header.add<Label>(QStringLiteral("ppTituloRazao"), QRectF(11.6, 49.2, 31, 3.2),
+    header.add<Label>(QStringLiteral("ppTituloRazao"), QRectF(8.2, 49.2, 29, 3.2),
                       QString::fromUtf8("Razão Social"), TextStyle(Font::arial(7)));
+    header.add<Label>(QStringLiteral("ppTituloTipo"), QRectF(38.1, 49.2, 4.7, 3.2),
+                      QStringLiteral("Tipo"), TextStyle(Font::arial(6)));
     static const char* const titles[] = {"Anterior", "Débitos", "Créditos", "Atual"};
     for (int i = 0; i < 12; ++i) {
         const AmountColumn& c = columns[i];
@@ -277,15 +311,18 @@ void buildRelatorio(Report& r)
     detail.setDynamicHeight(true);
     const TextStyle text6(Font::arial(6));
     const TextStyle right6(Font::arial(6), Align::Right);
-    detail.add<DataText>(QStringLiteral("ppDBCodigo"), QRectF(0, 0.2, 10.8, 2.6),
+    detail.add<DataText>(QStringLiteral("ppDBCodigo"), QRectF(0, 0.2, 7.6, 2.6),
                          QStringLiteral("CODIGO"), QString(), right6);
-    detail.add<DataText>(QStringLiteral("ppDBRazaoSocial"), QRectF(11.6, 0.2, 31.3, 2.6),
+    // A client and a different supplier may share a code: the kind, abbreviated, tells
+    // their rows apart at the right end of the name's column.
+    detail.add<DataText>(QStringLiteral("ppDBRazaoSocial"), QRectF(8.2, 0.2, 29.7, 2.6),
                          QStringLiteral("RAZAO_SOCIAL"), QString(), text6);
+    detail.add<KindAbbreviation>(QStringLiteral("ppDBTipo"), QRectF(38.1, 0.2, 4.7, 2.6), text6);
     for (const AmountColumn& c : columns) {
         detail.add<DataText>(
             QString::fromLatin1(c.name),
             QRectF(c.left, 0.2, c.width - (c.signed_ ? kSignShift + kSignGap : kSignShift), 2.6),
-            QString::fromLatin1(c.field), kAmount, right6);
+            QString::fromLatin1(c.field), c.minus ? kSignedAmount : kAmount, right6);
         if (c.signed_)
             detail.add<FieldSign>(QString::fromLatin1(c.name) + QStringLiteral("Sinal"),
                                   QRectF(c.left + c.width - kSignShift, 0.2, kSignWidth, 2.6),
@@ -311,12 +348,14 @@ void buildRelatorio(Report& r)
             QString::fromLatin1(c.name) + QStringLiteral("Total"),
             QRectF(c.left - 4, 1.0, c.width + 4 - (c.signed_ ? kSignShift + kSignGap : kSignShift),
                    2.8),
-            CalcField::Kind::Sum, QString::fromLatin1(c.field), kAmount, bold6);
+            CalcField::Kind::Sum, QString::fromLatin1(c.field), c.minus ? kSignedAmount : kAmount,
+            bold6);
         if (c.signed_)
             summary.add<CalcSign>(QString::fromLatin1(c.name) + QStringLiteral("TotalSinal"),
                                   QRectF(c.left + c.width - kSignShift, 1.0, kSignWidth, 2.8), sum,
                                   boldSign);
     }
+    signLegend(summary, QString::fromUtf8(kDetailedLegend), 5.0, g.width);
 
     footer(r.footer(), g.width, 100, 190);
     colourStatus(r, QStringLiteral("ppTxtStatus"), QStringLiteral("STATUS"));
@@ -328,7 +367,7 @@ void addCauseLines(Report& r)
     italic.font.italic = true;
     italic.wordWrap = italic.stretch = true;
     auto& lines =
-        r.detail().add<DataText>(QStringLiteral("ppDBCausas"), QRectF(11.6, 2.9, 262.0, 2.6),
+        r.detail().add<DataText>(QStringLiteral("ppDBCausas"), QRectF(8.2, 2.9, 265.4, 2.6),
                                  QString::fromLatin1(kCauseLinesField), QString(), italic);
     lines.setVisible(false);
     // Shown, and the row grown, only under a row that has causes.
@@ -441,8 +480,33 @@ void buildReportSaldo(Report& r)
                               QRectF(t.left + t.width, 0.7, kSignWidth, 2.8), sum, boldSign);
     }
 
+    signLegend(summary, QString::fromUtf8(kBalancesLegend), 4.4, g.width);
+
     footer(r.footer(), g.width, 62, 118);
     colourStatus(r, QStringLiteral("ppDBText29"), QStringLiteral("STATUS_SALDO"));
+}
+
+QString printedBalance(const core::Decimal& amount)
+{
+    const QString letter = signLetter(amount);
+    const QString text = formatNumber(kAmount, amount.rounded(2), FormatSettings::brazilian());
+    return letter.isEmpty() ? text : text + u' ' + letter;
+}
+
+QString printedDifference(const core::Decimal& amount)
+{
+    return formatNumber(kSignedAmount, amount.rounded(2), FormatSettings::brazilian());
+}
+
+QString abbreviatedKind(const QString& kind)
+{
+    if (kind == QLatin1String("Cliente"))
+        return QStringLiteral("Cli");
+    if (kind == QLatin1String("Fornecedor"))
+        return QStringLiteral("For");
+    if (kind == QLatin1String("Ambos"))
+        return QStringLiteral("Amb");
+    return kind;
 }
 
 QString logoElement(bool balancesLayout)
@@ -458,6 +522,11 @@ void applyEchoes(Report& r, bool balances, const ConferenceEchoes& e)
     auto box = [&r](const char* name) -> CheckBoxElement& {
         return r.element<CheckBoxElement>(QString::fromLatin1(name));
     };
+    // A saved file names the report, its layout, the company and the period.
+    r.info().title =
+        QStringLiteral("FIN051 - Conferência Financeiro X Contábil (%1) - %2 - %3")
+            .arg(balances ? QStringLiteral("Somente Saldos") : QStringLiteral("Detalhado"),
+                 e.empresa, e.periodo);
     label(balances ? "txtEmpresa" : "ppLblEmpresa").setText(e.empresa);
     label(balances ? "txtFilialSaldo" : "txtFilial").setText(e.filiais);
     label(balances ? "txtPeriodo" : "ppLblPeriodo").setText(e.periodo);

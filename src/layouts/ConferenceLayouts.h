@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/core/Decimal.h"
+
 namespace finctb::report {
 class Report;
 }
@@ -43,6 +45,23 @@ struct ConferenceEchoes
 // Writes the echoes into the header of the layout built by buildRelatorio (detailed) or
 // buildReportSaldo (balances).
 void applyEchoes(report::Report& layout, bool balancesLayout, const ConferenceEchoes& echoes);
+
+// What the signs of each layout mean, printed under its totals.
+inline constexpr char kDetailedLegend[] =
+    "Saldos (Anterior, Atual): C crédito, D débito (crédito positivo). Diferenças = Financeiro "
+    "− Contábil; as de débitos e de créditos com sinal: negativa quando o Contábil é maior.";
+inline constexpr char kBalancesLegend[] =
+    "Saldos e diferença: C crédito, D débito (crédito positivo). Diferença = Saldo Financeiro "
+    "− Saldo Contábil.";
+
+// An amount as the layouts print it: a balance (or a difference of balances) without its
+// minus, with its C/D letter ("1.000,00 D"); a difference of debits or of credits signed
+// ("-10,00").
+QString printedBalance(const core::Decimal& amount);
+QString printedDifference(const core::Decimal& amount);
+
+// "Cli", "For", "Amb": the row's kind (Cliente, Fornecedor, Ambos) where room is short.
+QString abbreviatedKind(const QString& kind);
 
 // The names of the elements that take the logo, per layout.
 QString logoElement(bool balancesLayout);

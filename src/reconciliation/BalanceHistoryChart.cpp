@@ -1,13 +1,17 @@
 #include "reconciliation/BalanceHistoryChart.h"
 
+#include "platform/report/DisplayFormat.h"
+
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QScatterSeries>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace finctb::reconciliation {
 
@@ -22,14 +26,22 @@ double valueOf(const core::Decimal& d)
     return d.toString().toDouble();
 }
 
-QLineSeries* line(const QString& name, const QColor& colour, qreal width)
+QLineSeries* line(const QString& name, const QColor& colour, qreal width,
+                  Qt::PenStyle style = Qt::SolidLine)
 {
     auto* series = new QLineSeries;
     series->setName(name);
     QPen pen(colour);
     pen.setWidthF(width);
+    pen.setStyle(style);
     series->setPen(pen);
     return series;
+}
+
+QString money(const core::Decimal& value)
+{
+    return report::formatNumber(QStringLiteral("#,0.00"), value,
+                                report::FormatSettings::brazilian());
 }
 
 } // namespace
@@ -41,6 +53,46 @@ BalanceHistoryChart::BalanceHistoryChart(QWidget* parent) : QChartView(parent)
     chart()->setLocalizeNumbers(true);
     chart()->legend()->setAlignment(Qt::AlignBottom);
     chart()->setMargins(QMargins(4, 4, 4, 4));
+}
+
+double BalanceHistoryChart::tickStep(double& low, double& high)
+{
+    // Four to six ticks over the range.
+    const double span = std::max(high - low, 1.0);
+    const double raw = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = power * 5;
+    for (double factor : {1.0, 2.0, 5.0})
+        if (power * factor >= raw) {
+            step = power * factor;
+            break;
+        }
+    step = std::max(step, 1.0);
+    low = std::floor(low / step) * step;
+    high = std::ceil(high / step) * step;
+    if (high - low < step) // a flat line: one step either side
+        high = low + step;
+    return step;
+}
+
+QString BalanceHistoryChart::pointText(qsizetype month) const
+{
+    if (month < 0 || month >= history_.size())
+        return {};
+    const balance::MonthBalance& m = history_[month];
+    return QString::fromUtf8("%1\nFinanceiro %2\nContábil %3\nDiferença %4")
+        .arg(monthLabel(m.date), money(m.financial), money(m.ledger),
+             money(m.financial - m.ledger));
+}
+
+void BalanceHistoryChart::hover(const QPointF& point, bool state)
+{
+    const QString text = state ? pointText(qRound(point.x())) : QString();
+    setToolTip(text);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), text, this);
 }
 
 QString BalanceHistoryChart::monthLabel(const QDate& date)
@@ -61,13 +113,22 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
     for (QAbstractAxis* axis : c->axes())
         c->removeAxis(axis);
     c->setTitle(QStringLiteral("Saldos no fim de cada mês"));
+    history_ = history;
+    setToolTip(QString());
     if (history.isEmpty())
         return;
 
-    // Both sides as the comparison signs them: credit balances positive.
-    // The financial line wider, so that it shows round the ledger's where they agree.
+    // Both sides as the comparison signs them: credit balances positive. Where they agree
+    // the ledger's dashed line and its points lie on the wider financial one, both seen.
     auto* financeiro = line(QStringLiteral("Financeiro"), kFinanceiro, 5);
-    auto* contabil = line(QStringLiteral("Contábil"), kContabil, 2);
+    auto* contabil = line(QStringLiteral("Contábil"), kContabil, 2, Qt::DashLine);
+    financeiro->setPointsVisible(true);
+    financeiro->setMarkerSize(9);
+    contabil->setPointsVisible(true);
+    contabil->setMarkerSize(5);
+    for (QLineSeries* series : {financeiro, contabil})
+        connect(series, &QLineSeries::hovered, this,
+                [this](const QPointF& point, bool state) { hover(point, state); });
     QStringList months;
     double low = 0, high = 0;
     for (qsizetype i = 0; i < history.size(); ++i) {
@@ -82,9 +143,10 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
                         : monthLabel(history[i].date).section(u'/', 0, 0));
     }
     // Room above and below, so that the marks on the extreme points stay whole.
-    const double room = std::max(1.0, (high - low) * 0.08);
+    const double room = (high - low) * 0.08;
     low -= room;
     high += room;
+    const double step = tickStep(low, high);
     c->addSeries(financeiro);
     c->addSeries(contabil);
 
@@ -94,14 +156,15 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
     QFont small = x->labelsFont();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     x->setLabelsFont(small);
-    // More than a year of month labels fit only upright.
-    if (history.size() > 12)
-        x->setLabelsAngle(-90);
+
     auto* y = new QValueAxis;
-    y->setTitleText(QStringLiteral("Saldo (R$)"));
+    y->setTitleText(QString::fromUtf8("Crédito positivo (R$)"));
     y->setLabelFormat(QStringLiteral("%.0f"));
     y->setRange(low, high);
-    y->applyNiceNumbers();
+    // Ticks at whole steps from zero: never two that read the same.
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(step);
     c->addAxis(x, Qt::AlignBottom);
     c->addAxis(y, Qt::AlignLeft);
 
@@ -133,6 +196,28 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
         s->attachAxis(x);
         s->attachAxis(y);
     }
+    fitMonthLabels();
+}
+
+void BalanceHistoryChart::resizeEvent(QResizeEvent* event)
+{
+    QChartView::resizeEvent(event);
+    fitMonthLabels();
+}
+
+void BalanceHistoryChart::fitMonthLabels()
+{
+    auto* x = qobject_cast<QBarCategoryAxis*>(chart()->axes(Qt::Horizontal).value(0));
+    if (!x || x->count() == 0)
+        return;
+    const QFontMetrics metrics(x->labelsFont());
+    int widest = 0;
+    for (const QString& month : x->categories())
+        widest = std::max(widest, metrics.horizontalAdvance(month));
+    // The plot takes most of the chart's width; each month has its share of it.
+    const double share = chart()->plotArea().width() > 0 ? chart()->plotArea().width() / x->count()
+                                                         : width() * 0.8 / x->count();
+    x->setLabelsAngle(widest + 6 > share ? -90 : 0);
 }
 
 } // namespace finctb::reconciliation

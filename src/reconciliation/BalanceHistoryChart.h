@@ -18,8 +18,23 @@ public:
     // `marked`: the month the causes name (balance::markedMonth), none: no mark.
     void showHistory(const QList<balance::MonthBalance>& history, std::optional<qsizetype> marked);
 
+    // What the pointer over a month's point reads: the month and both balances.
+    QString pointText(qsizetype month) const;
+    // The balance axis's step: a 1, 2 or 5 times a power of ten, at least 1, so that no two
+    // ticks read the same whole amount; `low` and `high` are moved out to steps of it.
+    static double tickStep(double& low, double& high);
+
     // The month label of a date, e.g. "mar/25".
     static QString monthLabel(const QDate& date);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void hover(const QPointF& point, bool state);
+    // Month labels stand upright when they would not fit side by side.
+    void fitMonthLabels();
+    QList<balance::MonthBalance> history_;
 };
 
 } // namespace finctb::reconciliation

@@ -18,7 +18,7 @@ QString amountText(const core::Decimal& value)
 
 CauseSummaryTable::CauseSummaryTable(QWidget* parent) : QTableWidget(0, 5, parent)
 {
-    setHorizontalHeaderLabels({QStringLiteral("Causa"), QStringLiteral("Inicial"),
+    setHorizontalHeaderLabels({QStringLiteral("Causa"), QStringLiteral("Inicio"),
                                QStringLiteral("Débito"), QStringLiteral("Crédito"),
                                QStringLiteral("Final")});
     verticalHeader()->hide();

@@ -1,23 +1,32 @@
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 
 #include "balance/ComparisonColumns.h"
+#include "balance/DetailColumns.h"
 #include "balance/DetailStatement.h"
 #include "dbutil/Routines.h"
+#include "layouts/DetailEvidence.h"
 #include "platform/core/Exceptions.h"
 #include "platform/grid/BandedGrid.h"
+#include "platform/report/Devices.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CancellableOpen.h"
 #include "platform/ui/SpeedButton.h"
 #include "reconciliation/BalanceHistoryChart.h"
-#include "reconciliation/CauseColumnSource.h"
 #include "reconciliation/CauseSummaryTable.h"
+#include "reconciliation/DetailRowsSource.h"
 #include "shell/SharedConnection.h"
+#include "templates/ReportPrinting.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace finctb::reconciliation {
@@ -26,7 +35,8 @@ TF_DetalheDivergenciaContabilFinanceiro* F_DetalheDivergenciaContabilFinanceiro 
 
 namespace {
 
-const QString kCause = QStringLiteral("CAUSA");
+// The grey of a document that moves nothing.
+const QColor kDimmed(128, 128, 128);
 
 QString dayText(const QDate& date)
 {
@@ -62,8 +72,10 @@ void setUpDetailGrid(grid::BandedGrid& g)
         return GridBand{ComparisonColumns::band(b).caption, ComparisonColumns::band(b).colour,
                         width};
     };
-    g.setBands({styled(Band::Counterpart, 522 + 230), styled(Band::Financial, 212),
-                styled(Band::Ledger, 191), styled(Band::Difference, 178)});
+    // The counterpart's band grows by the cause and its note; each value band fits two
+    // amounts in the hundreds of thousands.
+    g.setBands({styled(Band::Counterpart, 0), styled(Band::Financial, 200),
+                styled(Band::Ledger, 200), styled(Band::Difference, 200)});
     const Qt::Alignment centred = Qt::AlignCenter;
     auto column = [&](const char* name, const char* caption, const char* field, int band,
                       int position, int width) {
@@ -76,28 +88,45 @@ void setUpDetailGrid(grid::BandedGrid& g)
                           centred,
                           band > 0};
     };
-    g.setColumns({
-        // Wide enough for a whole date; the origin gives up the difference.
-        column("DATA", "Data", "DATA", 0, 0, 66),
-        column("SEQUENCIAL_TITULO_RECEBER", "Título", "SEQUENCIAL_TITULO_RECEBER", 0, 1, 76),
-        column("DOCUMENTO", "Documento", "DOCUMENTO", 0, 2, 90),
-        column("ORIGEM_FINANCEIRO", "Origem", "ORIGEM_FINANCEIRO", 0, 3, 109),
-        column("Origem_Contabil", "O", "Origem_Contabil", 0, 4, 24),
-        column("CONTA_DEBITO", "Conta Débito", "CODIGO_CONTA_DEBITO", 0, 5, 77),
-        column("CONTA_CREDITO", "Conta Crédito", "CODIGO_CONTA_CREDITO", 0, 6, 70),
-        column("CAUSA", "Causa", "CAUSA", 0, 7, 230),
-        column("DebitoFin", "Débito", "VALOR_DEBITO_FIN", 1, 0, 146),
-        column("CreditoFIN", "Crédito", "VALOR_CREDITO_FIN", 1, 1, 144),
-        column("DebitoCTB", "Débito", "VALOR_CTB_DEBITO", 2, 0, 68),
-        column("CreditoCTB", "Crédito", "VALOR_CTB_CREDITO", 2, 1, 77),
-        column("DIF_DEBITO", "Débito", "DIF_DEBITO", 3, 0, 112),
-        column("DIF_CREDITO", "Crédito", "DIF_CREDITO", 3, 1, 98),
-    });
-    g.setSummary(QStringLiteral("DATA"), grid::Summary::Count);
+    // The captions are the detail's own everywhere it is read; the widths the window's.
+    static const QHash<QString, std::pair<const char*, int>> names{
+        {QStringLiteral("DATA"), {"DATA", 74}},
+        {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), {"SEQUENCIAL_TITULO_RECEBER", 62}},
+        {QStringLiteral("DOCUMENTO"), {"DOCUMENTO", 90}},
+        {QStringLiteral("ORIGEM_FINANCEIRO"), {"ORIGEM_FINANCEIRO", 150}},
+        {QStringLiteral("ORIGEM_CONTABIL"), {"Origem_Contabil", 24}},
+        {QStringLiteral("CODIGO_CONTA_DEBITO"), {"CONTA_DEBITO", 84}},
+        {QStringLiteral("CODIGO_CONTA_CREDITO"), {"CONTA_CREDITO", 88}},
+        {QString::fromLatin1(balance::kDetailCauseField), {"CAUSA", 230}},
+        {QString::fromLatin1(balance::kDetailNoteField), {"OBSERVACAO", 190}},
+        {QStringLiteral("VALOR_DEBITO_FIN"), {"DebitoFin", 100}},
+        {QStringLiteral("VALOR_CREDITO_FIN"), {"CreditoFIN", 100}},
+        {QStringLiteral("VALOR_CTB_DEBITO"), {"DebitoCTB", 100}},
+        {QStringLiteral("VALOR_CTB_CREDITO"), {"CreditoCTB", 100}},
+        {QStringLiteral("DIF_DEBITO"), {"DIF_DEBITO", 100}},
+        {QStringLiteral("DIF_CREDITO"), {"DIF_CREDITO", 100}},
+    };
+    QList<GridColumn> columns;
+    int position[4] = {0, 0, 0, 0};
+    for (const balance::DetailColumn& c : balance::detailShownColumns()) {
+        const auto [name, width] = names.value(c.field);
+        const int band = int(c.band);
+        // The grid's field name for the ledger origin, matched without regard to case.
+        const QString field = c.field == QLatin1String("ORIGEM_CONTABIL")
+                                  ? QStringLiteral("Origem_Contabil")
+                                  : c.field;
+        columns.append(column(name, "", "", band, position[band]++, width));
+        columns.back().caption = c.caption;
+        columns.back().field = field;
+    }
+    g.setColumns(columns);
+    g.setSummary(QStringLiteral("DATA"), grid::Summary::Count, QString(), QStringLiteral("linhas"));
+    g.setFrozenColumns(1);
     for (const grid::GridColumn& c : g.columns())
         if (c.band > 0)
             g.setSummary(c.name, grid::Summary::Sum, ComparisonColumns::footerAmountFormat());
     g.setEvenRowColor(ComparisonColumns::evenDetailRow());
+    g.setDimmedRows(DetailRowsSource::kEmptyRowField, QStringLiteral("S"), kDimmed);
 }
 
 TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro(QWidget* parent)
@@ -105,16 +134,29 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
 {
     setObjectName(QStringLiteral("F_DetalheDivergenciaContabilFinanceiro"));
     setWindowTitle(QStringLiteral("Conciliação Financeiro X Contabil"));
-    for (ui::SpeedButton* b : {B_Localiza, b_detalhe, b_imprime}) {
+    for (ui::SpeedButton* b : {B_Localiza, b_detalhe}) {
         b->hide();
         b->setEnabled(false);
     }
     b_grafico->setEnabled(false);
+    // The evidence goes to the financial team: printed, or as a PDF file.
+    b_imprime->setHint(QString::fromUtf8("Imprimir a evidência desta divergência"));
+    btnExportar = new ui::SpeedButton(QStringLiteral("btnExportar"), QStringLiteral("&Exportar"),
+                                      QString::fromUtf8("Salvar a evidência em PDF"), ToolBar1);
+    btnExportar->setShowHint(true);
+    addToToolBar(btnExportar);
+    ui::connectGuarded(b_imprime, &QToolButton::clicked, this,
+                       [this] { b_imprimeClick(b_imprime); });
+    ui::connectGuarded(btnExportar, &QToolButton::clicked, this,
+                       [this] { btnExportarClick(btnExportar); });
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     B_Cancelar = new ui::SpeedButton(QStringLiteral("B_Cancelar"), QStringLiteral("Cancelar"),
                                      QStringLiteral("Interromper a consulta (Esc)"), ToolBar1);
     B_Cancelar->setShowHint(true);
     addToToolBar(B_Cancelar);
     B_Cancelar->hide();
+    lblPesquisando = ui::progressLabel(ToolBar1);
+    addToToolBar(lblPesquisando);
 
     pnlFavorecido = new QFrame(this);
     pnlFavorecido->setObjectName(QStringLiteral("pnlFavorecido"));
@@ -165,11 +207,15 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     tblCausasAnteriores->hide();
     causes->addWidget(tblCausasAnteriores);
     causes->addStretch(1);
-    panel->addLayout(causes, 1);
+    // The causes take three fifths of a narrow window; the chart keeps at least 400 pixels.
+    panel->addLayout(causes, 3);
     chtSaldos = new BalanceHistoryChart(pnlCausas);
     chtSaldos->setObjectName(QStringLiteral("chtSaldos"));
-    chtSaldos->setFixedSize(660, 300);
-    panel->addWidget(chtSaldos, 0, Qt::AlignTop);
+    chtSaldos->setFixedHeight(300);
+    chtSaldos->setMinimumWidth(400);
+    chtSaldos->setMaximumWidth(660);
+    chtSaldos->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    panel->addWidget(chtSaldos, 2, Qt::AlignTop);
     pnlCausas->hide();
     clientLayout()->addWidget(pnlCausas);
     ui::connectGuarded(btnCausasAnteriores, &QPushButton::clicked, this,
@@ -181,7 +227,9 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     clientLayout()->addWidget(grdDebitos, 1);
 
     Q_Consulta.setSql(balance::detailStatement());
-    resize(1107 + 230, 501 + 37 + 300);
+    // Its grid, the causes and the chart; never larger than the screen it opens on.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1337, 838);
+    resize(std::min(1107 + 230, room.width()), std::min(501 + 37 + 300, room.height()));
 }
 
 TF_DetalheDivergenciaContabilFinanceiro::~TF_DetalheDivergenciaContabilFinanceiro()
@@ -207,27 +255,24 @@ void TF_DetalheDivergenciaContabilFinanceiro::mostra(balance::SearchSession& ses
     session_ = &session;
     detail_ = std::move(detail);
     Q_ConsultaAfterOpen();
-    QVector<QString> rowCauses;
-    const int document = grid::QuerySource(Q_Consulta).fieldIndex(QStringLiteral("DOCUMENTO"));
-    const int date = grid::QuerySource(Q_Consulta).fieldIndex(QStringLiteral("DATA"));
-    for (int r = 0; r < Q_Consulta.recordCount(); ++r) {
-        const QString text = Q_Consulta.cell(r, document).asString();
-        const QDate day = Q_Consulta.cell(r, date).asDate();
-        // What the cause adds ("contabilizado em 22/03/2025"), as the tool's OBSERVACAO.
-        const QString notes = detail_.causes.documentNotes(text, day);
-        const QString causes = detail_.causes.documentCauses(text, day);
-        rowCauses << (notes.isEmpty() ? causes : QStringLiteral("%1 (%2)").arg(causes, notes));
-    }
-    grdDebitos->setSource(std::make_unique<CauseColumnSource>(Q_Consulta, kCause, rowCauses));
+    // Each document's cause, and beside it what the cause adds ("contabilizado em
+    // 22/03/2025"), as the tool's OBSERVACAO.
+    const balance::DetailRowCauses rowCauses = balance::detailRowCauses(Q_Consulta, detail_.causes);
+    std::vector<bool> empty;
+    for (int r = 0; r < Q_Consulta.recordCount(); ++r)
+        empty.push_back(balance::detailRowIsEmpty(Q_Consulta, r));
+    grdDebitos->setSource(std::make_unique<DetailRowsSource>(
+        Q_Consulta, balance::detailRowOrder(Q_Consulta), std::move(empty),
+        QVector<DetailRowsSource::TextField>{
+            {QString::fromLatin1(balance::kDetailCauseField), rowCauses.causes},
+            {QString::fromLatin1(balance::kDetailNoteField), rowCauses.notes}}));
     txtCodigo->setText(QString::number(detail_.row.code));
     txtRazaoSocial->setText(detail_.row.name);
     const balance::BalanceParameters& p = detail_.search.parameters;
-    lblBusca->setText(QStringLiteral("%1\n%2 a %3 · filiais %4")
+    lblBusca->setText(QStringLiteral("%1\n%2 a %3 · data base %4 · filiais %5")
                           .arg(detail_.row.kind, dayText(p.dataInicial), dayText(p.dataFinal),
+                               dayText(p.dataBase),
                                detail_.search.branchCodes.join(QStringLiteral(", "))));
-    // The documents in the order they happened (the statement returns them unordered).
-    grdDebitos->view()->model()->sort(grdDebitos->columnIndex(QStringLiteral("DATA")),
-                                      Qt::AscendingOrder);
 
     tblCausasAnteriores->hide();
     lblCausasAnteriores->clear();
@@ -244,12 +289,84 @@ void TF_DetalheDivergenciaContabilFinanceiro::mostra(balance::SearchSession& ses
     pnlCausas->show();
 }
 
+report::Document TF_DetalheDivergenciaContabilFinanceiro::evidence() const
+{
+    layouts::EvidenceHeader header;
+    const balance::BalanceParameters& p = detail_.search.parameters;
+    header.counterpart = QStringLiteral("%1 - %2 (%3)")
+                             .arg(detail_.row.code)
+                             .arg(detail_.row.name, detail_.row.kind);
+    header.search = QString::fromUtf8("Período %1 a %2 · data base %3 · filiais %4")
+                        .arg(dayText(p.dataInicial), dayText(p.dataFinal), dayText(p.dataBase),
+                             detail_.search.branchCodes.join(QStringLiteral(", ")));
+    if (const balance::RowCauses* causes = detail_.causes.causesOf(detail_.row.key())) {
+        for (const balance::CausePart& part : causes->parts) {
+            if (part.amounts.isZero())
+                continue;
+            const QString note = balance::causePartNote(part);
+            header.causes.append({note.isEmpty() ? balance::causeText(part.cause)
+                                                 : QStringLiteral("%1 (%2)").arg(
+                                                       balance::causeText(part.cause), note),
+                                  part.amounts.opening, part.amounts.debits, part.amounts.credits,
+                                  part.amounts.closing, false});
+        }
+        const balance::Differences& d = causes->row.difference;
+        header.causes.append(
+            {QString::fromUtf8("Diferença"), d.opening, d.debits, d.credits, d.closing, true});
+        header.chart = chtSaldos->grab().toImage();
+    }
+    report::Report layout;
+    layouts::buildDetailEvidence(layout, header);
+
+    // The documents as the grid shows them, in its order.
+    report::TableDataset documents(layouts::evidenceFields());
+    const grid::GridSource* source = grdDebitos->source();
+    QVector<int> fields;
+    for (const QString& field : layouts::evidenceFields())
+        fields.append(source ? source->fieldIndex(field == QLatin1String("ORIGEM_CONTABIL")
+                                                      ? QStringLiteral("Origem_Contabil")
+                                                      : field)
+                             : -1);
+    for (int r = 0; source && r < grdDebitos->rowCount(); ++r) {
+        const int row = grdDebitos->sourceRow(r);
+        QVariantList values;
+        for (int f : std::as_const(fields))
+            values.append(f < 0 ? QVariant() : source->value(row, f));
+        documents.addRow(values);
+    }
+    return layout.generate(documents);
+}
+
+void TF_DetalheDivergenciaContabilFinanceiro::b_imprimeClick(QObject*)
+{
+    templates::printWithDialog(evidence(), *printer_);
+}
+
+void TF_DetalheDivergenciaContabilFinanceiro::btnExportarClick(QObject*)
+{
+    const balance::BalanceParameters& p = detail_.search.parameters;
+    const QString fileName = templates::choosePdfFile(
+        QStringLiteral("Exportar"), QStringLiteral("Evidencia_%1_%2.pdf")
+                                        .arg(detail_.row.code)
+                                        .arg(p.dataFinal.toString(QStringLiteral("yyyy-MM"))));
+    if (fileName.isEmpty())
+        return;
+    ui::DialogService& dialogs = ui::Application::instance().dialogs();
+    report::writePdf(evidence(), fileName);
+    dialogs.message(ui::MessageKind::Information,
+                    QString::fromUtf8("Evidência salva em PDF.\nArquivo: %1")
+                        .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())),
+                    {ui::DialogButton::Ok});
+}
+
 void TF_DetalheDivergenciaContabilFinanceiro::btnCausasAnterioresClick(QObject*)
 {
     if (!session_ || !detail_.earlierToExplain())
         return;
     const balance::SearchSession::RunnerScope here(*session_, [this](db::CancellableRun& run) {
-        return ui::openCancellable(run, this, {pnlCausas, grdDebitos, B_Sair}, B_Cancelar);
+        return ui::openCancellable(run, this,
+                                   {pnlCausas, grdDebitos, B_Sair, b_imprime, btnExportar},
+                                   B_Cancelar, lblPesquisando);
     });
     const std::optional<balance::EarlierCauses> earlier = session_->earlierCauses(detail_);
     if (!earlier)

@@ -2,11 +2,13 @@
 
 #include "balance/SearchSession.h"
 #include "platform/db/Query.h"
+#include "platform/report/Page.h"
 #include "reconciliation/CauseSummaryTable.h"
 #include "templates/TF_Consult_Form5.h"
 
 class QFrame;
 class QLabel;
+class QPrinter;
 class QPushButton;
 
 namespace finctb::grid {
@@ -37,6 +39,13 @@ public:
     // The causes of the days from the opening difference's start to the day before the
     // period, under the row's causes.
     void btnCausasAnterioresClick(QObject* Sender);
+    // The evidence of this counterpart (header, causes, documents, chart) to the printer the
+    // print dialog chooses, or to a PDF file.
+    void b_imprimeClick(QObject* Sender);
+    void btnExportarClick(QObject* Sender);
+    // The evidence as the report engine lays it out.
+    report::Document evidence() const;
+    QPrinter& printer() const { return *printer_; }
 
     QFrame* pnlFavorecido;
     QLabel* lblCodigo;
@@ -54,11 +63,14 @@ public:
     grid::BandedGrid* grdDebitos;
     // Shown while a statement of the window runs; Esc does the same.
     ui::SpeedButton* B_Cancelar;
+    QLabel* lblPesquisando;
+    ui::SpeedButton* btnExportar;
     db::Query Q_Consulta;
 
 private:
     balance::SearchSession* session_ = nullptr;
     balance::CounterpartDetail detail_;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 // The detail window open now (null when none).

@@ -49,26 +49,29 @@ struct GridPlace
     const char* name;
     int width;
 };
+// Every amount column takes "-1.234.567,89" and its footer's sum; the code column its
+// count of rows. With the code and the name frozen, the rest scrolls at 1280 pixels and
+// fits whole, the main cause too, at 1600.
 const GridPlace kGridPlaces[] = {
-    {"DBTVConsultaCodigo", 55},
+    {"DBTVConsultaCodigo", 66},
     {"DBTVConsultaRAZAO_SOCIAL", 146},
     {"DBTVConsultaTIPO", 72},
-    {"DBTVConsultaSTATUS", 52},
-    {"DBTVConsultaVALOR_ANTERIOR_FINANCEIRO", 110},
-    {"DBTVConsultaColumnVALOR_DEBITO_FINANCEIRO", 120},
-    {"DBTVConsultaColumnVALOR_CREDITO_FINANCEIRO", 87},
-    {"DBTVConsultaVALOR_ATUAL_FINANCEIRO", 79},
-    {"DBTVConsultaVALOR_ANTERIOR_CONTABIL", 93},
-    {"DBTVConsultaDEBITO_CONTABIL", 96},
+    {"DBTVConsultaSTATUS", 46},
+    {"DBTVConsultaVALOR_ANTERIOR_FINANCEIRO", 88},
+    {"DBTVConsultaColumnVALOR_DEBITO_FINANCEIRO", 88},
+    {"DBTVConsultaColumnVALOR_CREDITO_FINANCEIRO", 88},
+    {"DBTVConsultaVALOR_ATUAL_FINANCEIRO", 88},
+    {"DBTVConsultaVALOR_ANTERIOR_CONTABIL", 88},
+    {"DBTVConsultaDEBITO_CONTABIL", 88},
     {"DBTVConsultaVALOR_CREDITO_CONTABIL", 88},
-    {"DBTVConsultaVALOR_ATUAL_CONTABIL", 96},
-    {"DBTVConsultaColumndiff_valor_inicio", 86},
-    {"DBTVConsultaColumndiff_debito", 79},
-    {"DBTVConsultaColumndiff_credito", 85},
-    {"DBTVConsultaColumndiff_valor_final", 92},
+    {"DBTVConsultaVALOR_ATUAL_CONTABIL", 88},
+    {"DBTVConsultaColumndiff_valor_inicio", 88},
+    {"DBTVConsultaColumndiff_debito", 88},
+    {"DBTVConsultaColumndiff_credito", 88},
+    {"DBTVConsultaColumndiff_valor_final", 88},
 };
 // The bands' widths: the counterpart's, each side's, the differences', the cause's.
-const int kBandWidths[] = {209 + 72 + 52, 400, 373, 342, 270};
+const int kBandWidths[] = {66 + 146 + 72 + 46, 4 * 88, 4 * 88, 4 * 88, 190};
 
 // The extension of a file name (dot included, empty when there is none) with a-z in
 // capitals; a dot in a folder name is not one.
@@ -110,7 +113,7 @@ void setUpConsultationGrid(grid::BandedGrid& g)
     // Filled after the rows: what carries most of the row's closing difference.
     columns.append(GridColumn{QStringLiteral("DBTVConsultaCAUSA_PRINCIPAL"),
                               QStringLiteral("Causa principal"), kMainCause,
-                              int(balance::Band::Cause), 0, 270});
+                              int(balance::Band::Cause), 0, 190});
     g.setColumns(columns);
     // A divergent row stands out; the name takes the room the figures leave.
     g.setRowMark(QStringLiteral("STATUS"), QStringLiteral("DIF"),
@@ -118,7 +121,10 @@ void setUpConsultationGrid(grid::BandedGrid& g)
     g.setStretchColumn(QStringLiteral("DBTVConsultaRAZAO_SOCIAL"));
     g.setSearchColumns(
         {QStringLiteral("DBTVConsultaCodigo"), QStringLiteral("DBTVConsultaRAZAO_SOCIAL")});
-    g.setSummary(QStringLiteral("DBTVConsultaCodigo"), grid::Summary::Count);
+    g.setSummary(QStringLiteral("DBTVConsultaCodigo"), grid::Summary::Count, QString(),
+                 QStringLiteral("linhas"));
+    // The row's code and name stay in sight beside any of its figures.
+    g.setFrozenColumns(2);
     for (const grid::GridColumn& c : g.columns())
         if (c.band > 0 && c.field != kMainCause)
             g.setSummary(c.name, grid::Summary::Sum, ComparisonColumns::footerAmountFormat());
@@ -167,6 +173,8 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
                                    QStringLiteral("Voltar aos filtros padrão"), ToolBar1);
     B_Padrao->setShowHint(true);
     addToToolBar(B_Padrao);
+    lblPesquisando = ui::progressLabel(ToolBar1);
+    addToToolBar(lblPesquisando);
 
     Panel_Template = new QFrame(this);
     Panel_Template->setObjectName(QStringLiteral("Panel_Template"));
@@ -198,9 +206,9 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
     branches->setSpacing(4);
     branches->addWidget(f.mmoFilial, 0, Qt::AlignTop);
     branches->addWidget(f.b_filial, 0, Qt::AlignTop);
-    f.lblFiliais->setFixedWidth(360);
-    branches->addWidget(f.lblFiliais, 0, Qt::AlignTop);
-    branches->addStretch(1);
+    // The branch names wrap beside the memo: the panel fits a 1024-pixel screen.
+    f.lblFiliais->setMinimumWidth(200);
+    branches->addWidget(f.lblFiliais, 1, Qt::AlignTop);
     grid->addLayout(branches, 1, 1);
 
     caption("Período", 0, 4);
@@ -212,7 +220,12 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
     period->addStretch(1);
     grid->addLayout(period, 0, 5);
     caption("Data Base", 1, 4);
-    grid->addWidget(f.edtDataBase, 1, 5, Qt::AlignLeft | Qt::AlignTop);
+    auto* base = new QVBoxLayout;
+    base->setSpacing(6);
+    base->addWidget(f.edtDataBase, 0, Qt::AlignLeft);
+    base->addWidget(f.chkSomenteDif);
+    base->addStretch(1);
+    grid->addLayout(base, 1, 5);
 
     caption("Contas", 0, 6);
     auto* kinds = new QVBoxLayout;
@@ -220,8 +233,7 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
     kinds->addWidget(f.ckbClientes);
     kinds->addWidget(f.ckbFornecedores);
     grid->addLayout(kinds, 0, 7, 2, 1, Qt::AlignTop);
-    grid->addWidget(f.chkSomenteDif, 0, 8, Qt::AlignTop);
-    grid->setColumnStretch(9, 1);
+    grid->setColumnStretch(1, 1);
     clientLayout()->addWidget(Panel_Template);
 
     QWidget* order[] = {f.cmbEmpresa,  f.mmoFilial,   f.edtDataInicial,  f.edtDataFinal,
@@ -290,10 +302,10 @@ void TF_DivergenciaContabilFinanceiro::rememberSearch() const
 balance::SearchSession::Runner TF_DivergenciaContabilFinanceiro::cancellableRunner()
 {
     return [this](db::CancellableRun& run) {
-        return ui::openCancellable(
-            run, this,
-            {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza, b_detalhe, b_imprime},
-            B_Cancelar);
+        return ui::openCancellable(run, this,
+                                   {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza,
+                                    b_detalhe, b_imprime, B_Padrao},
+                                   B_Cancelar, lblPesquisando);
     };
 }
 

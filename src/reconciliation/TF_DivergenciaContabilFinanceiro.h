@@ -59,6 +59,8 @@ public:
     QToolButton* btnExportaExcel;
     // Shown while the search runs; Esc does the same.
     ui::SpeedButton* B_Cancelar;
+    // "Pesquisando… 0:07" while a statement runs.
+    QLabel* lblPesquisando;
     ui::SpeedButton* B_Padrao;
 
     // The company, branch, period and counterpart filters, in Panel_Template.

@@ -2,6 +2,8 @@
 
 #include "platform/report/Page.h"
 
+#include <QString>
+
 class QPrinter;
 
 namespace finctb::templates {
@@ -10,5 +12,10 @@ namespace finctb::templates {
 // chosen pages of the document on the printer. False when the user cancelled; printing
 // failures throw report::ReportError.
 bool printWithDialog(const report::Document& document, QPrinter& printer);
+
+// Asks the save dialog (titled `title`, on the file name proposed in the user's documents
+// folder) for a PDF file, and whether to replace it when it exists. Empty when the user
+// cancelled or would not replace it.
+QString choosePdfFile(const QString& title, const QString& proposedName);
 
 } // namespace finctb::templates

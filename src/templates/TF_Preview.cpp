@@ -424,17 +424,10 @@ void TF_Preview::B_ImprimeClick(QObject*)
 void TF_Preview::B_SalvarPdfClick(QObject*)
 {
     ui::DialogService& dialogs = ui::Application::instance().dialogs();
-    const QString fileName = dialogs.saveFileName(
+    const QString fileName = choosePdfFile(
         QStringLiteral("Salvar PDF"),
-        dbutil::inDocumentsFolder(proposedPdfName_.isEmpty() ? QStringLiteral("Relatorio.pdf")
-                                                             : proposedPdfName_),
-        QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+        proposedPdfName_.isEmpty() ? QStringLiteral("Relatorio.pdf") : proposedPdfName_);
     if (fileName.isEmpty())
-        return;
-    if (QFileInfo::exists(fileName) &&
-        dialogs.message(ui::MessageKind::Confirmation,
-                        QStringLiteral("Arquivo já existe. Deseja substituí-lo?"),
-                        {ui::DialogButton::Yes, ui::DialogButton::No}) != ui::DialogButton::Yes)
         return;
     if (!Executed)
         generatePages();

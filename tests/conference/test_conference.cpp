@@ -9,6 +9,7 @@
 #include "support/LibrarySession.h"
 #include "support/PdfProbe.h"
 #include "support/PreviewPages.h"
+#include "support/ScreenLayout.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindow.h"
 #include "support/TestDatabase.h"
@@ -103,6 +104,8 @@ class TestConference : public QObject
     Q_OBJECT
 
 private slots:
+    void screensHoldTogether_data();
+    void screensHoldTogether();
     void opensWithTodayAndTheCurrentCompany();
     void branchLoadFollowsTheCompany();
     void consultationPresetLocksTheScope();
@@ -511,6 +514,11 @@ void TestConference::commandLinePrintsTheSameReport()
     const QString windowText = text(fromWindow);
     QVERIFY(windowText.contains("Considerada(s): 1"));
     QCOMPARE(text(fromTool), windowText);
+    // The tool's file is titled as the report, not with its file name.
+    const QString info = test::runTool("pdfinfo", {fromTool});
+    QVERIFY2(info.contains(QString::fromUtf8("FIN051 - Conferência Financeiro X Contábil "
+                                             "(Detalhado) - 01 - ")),
+             qPrintable(info));
     // And the same pictures: the company's logo on both routes.
     auto pictures = [](const QString& pdf) {
         QStringList sizes;
@@ -624,6 +632,12 @@ void TestConference::previewSavesAPdf()
     QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
     QVERIFY(pages >= 1);
     QCOMPARE(test::pdfPageCount(path), pages);
+    // The file's title names the report, its layout, the company and the period.
+    const QString info = test::runTool("pdfinfo", {path});
+    QVERIFY2(info.contains(QString::fromUtf8("FIN051 - Conferência Financeiro X "
+                                             "Contábil (Detalhado) - 01 - ")) &&
+                 info.contains(QString::fromUtf8(" - 01/03/2025 à 31/03/2025")),
+             qPrintable(info));
     QCOMPARE(dialogs->shown.size(), 4);
     QCOMPARE(dialogs->shown[0].kind, QString("save"));
     QVERIFY2(dialogs->shown[0].text.endsWith("/FIN051_01_2025-03.pdf"),
@@ -697,8 +711,8 @@ void TestConference::causesUnderTheDifferences()
     QVERIFY(difRows > 0);
     QCOMPARE(causeBlocks, difRows);
     QVERIFY2(central.contains(QString::fromUtf8("Movimento financeiro sem lançamento contábil: "
-                                                "inicial 0,00, débitos 0,00, créditos 800,00, "
-                                                "atual 800,00")),
+                                                "anterior 0,00, débitos 0,00, créditos 800,00, "
+                                                "atual 800,00 C")),
              qPrintable(central));
 
     // Without the option, the same report prints no cause.
@@ -736,11 +750,38 @@ void TestConference::causesDateTheOpeningDifference()
     causes.sort();
     QCOMPARE(causes,
              (QStringList{QString::fromUtf8("Lançamento contábil sem movimento financeiro: "
-                                            "inicial 0,00, débitos 0,00, créditos -40,00, "
-                                            "atual -40,00"),
+                                            "anterior 0,00, débitos 0,00, créditos -40,00, "
+                                            "atual 40,00 D"),
                           QString::fromUtf8("Saldo inicial divergente (diverge desde 20/02/2024): "
-                                            "inicial -30,00, débitos 0,00, créditos 0,00, "
-                                            "atual -30,00")}));
+                                            "anterior 30,00 D, débitos 0,00, créditos 0,00, "
+                                            "atual 30,00 D")}));
+}
+
+void TestConference::screensHoldTogether_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("balances");
+    QTest::newRow("1024 x 768, detailed") << QSize(1024, 768) << false;
+    QTest::newRow("1024 x 768, balances") << QSize(1024, 768) << true;
+    QTest::newRow("1600 x 1000, detailed") << QSize(1600, 1000) << false;
+}
+
+// The window (of a fixed size) on a small and a large screen, in either layout: it fits, no
+// control over another, no caption cut.
+void TestConference::screensHoldTogether()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, balances);
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    setPeriod(*w);
+    (balances ? w->rdgLayoutSaldos : w->rdgLayoutDetalhado)->setChecked(true);
+    w->resize(screen);
+    QTest::qWait(50);
+    QVERIFY(w->width() <= screen.width() && w->height() <= screen.height());
+    const QStringList problems = test::layoutProblems(*w);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
 QTEST_MAIN(TestConference)

@@ -230,6 +230,7 @@ void TestLayouts::detailedLayout()
     // column's caption.
     const QStringList rowOrder{"ppDBCodigo",
                                "ppDBRazaoSocial",
+                               "ppDBTipo",
                                "ppDBAnteriorFinanceiro",
                                "ppDBAnteriorFinanceiroSinal",
                                "ppDBDebitoFinanceiro",
@@ -266,6 +267,10 @@ void TestLayouts::detailedLayout()
         QVERIFY2(caption.bottom() <= amount.top(), qPrintable(amounts[i]));
     }
     QCOMPARE(only(page, "ppDBAnteriorFinanceiroSinal", 1).text(), QString("C"));
+    // The kind tells apart a client and a supplier of one code, under its own caption.
+    QCOMPARE(only(page, "ppDBTipo", 0).text(), QString("For"));
+    QVERIFY(only(page, "ppTituloRazao").box.right() <= only(page, "ppTituloTipo").box.left());
+    QVERIFY(only(page, "ppTituloTipo").box.right() <= only(page, "ppTitulo1").box.left());
     // The status is red for DIF, and the next OK row is black again.
     QCOMPARE(only(page, "ppTxtStatus", 0).text(), QString("DIF"));
     QCOMPARE(only(page, "ppTxtStatus", 0).color, QColor(Qt::red));
@@ -280,6 +285,11 @@ void TestLayouts::detailedLayout()
     QCOMPARE(only(page, "ppDBDiffFinalTotalSinal").text(), QString("D"));
     QVERIFY(only(page, "ppDBAnteriorFinanceiroTotal").box.top() >
             only(page, "ppTxtStatus", 1).box.bottom());
+    // What the signs mean, under the totals and inside the page.
+    const TextItem& legend = only(page, "ppLabelLegenda");
+    QVERIFY(legend.text().contains(QString::fromUtf8("Financeiro − Contábil")));
+    QVERIFY(legend.box.top() >= only(page, "ppDBAnteriorFinanceiroTotal").box.bottom());
+    checkInside(doc, legend.box, "ppLabelLegenda");
 
     // Footer: user, emission as dd/mm/yyyy hh:nn, page N of M at the bottom.
     QCOMPARE(only(page, "ppLabelSoftware").text(), QString("VERDUNIX Software"));
@@ -360,10 +370,12 @@ void TestLayouts::printedTotalsEqualTheirRows()
             signedCents(only(last, total).text(), sign.empty() ? QString() : sign[0]->text());
         QVERIFY2(printedRowsSum(doc, column) == printedTotal, qPrintable(column));
     }
-    // Each difference shows its letter; a zero shows none.
+    // A difference of debits or of credits is no balance: signed, without a C/D letter.
     if (!balances) {
-        QCOMPARE(only(doc.pages[0], "ppDBDiffDebitoSinal", 0).text(), QString("C"));
-        QCOMPARE(only(doc.pages[0], "ppDBDiffCreditoSinal", 0).text(), QString("D"));
+        QVERIFY(doc.pages[0].texts("ppDBDiffDebitoSinal").empty());
+        QCOMPARE(only(doc.pages[0], "ppDBDiffDebito", 0).text(), QString("290,00"));
+        QCOMPARE(only(doc.pages[0], "ppDBDiffCredito", 0).text(), QString("-75,00"));
+        QCOMPARE(only(doc.pages[0], "ppDBDiffFinalSinal", 0).text(), QString("D"));
     } else {
         // Financial 0, ledger 800 C: the difference is 800 D, as the detailed layout says.
         const auto differences = doc.pages[0].texts("ppDBDiferenca");

@@ -14,6 +14,8 @@
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 #include "support/ConsultationDriver.h"
 #include "support/LibrarySession.h"
+#include "support/PdfProbe.h"
+#include "support/ScreenLayout.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetReaders.h"
 #include "support/ShownWindow.h"
@@ -22,6 +24,7 @@
 #include "templates/TF_Preview.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,15 +32,20 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QValueAxis>
 #include <algorithm>
 #include <functional>
 #include <libpq-fe.h>
@@ -143,6 +151,13 @@ private slots:
     void toolWorkbookReadsLikeTheExport();
     void causesFollowTheRows();
     void summaryLeavesOutCausesThatMoveNothing();
+    void detailEvidenceIsPrintedAndExported();
+    void layoutProblemsSeesOverlapsAndCuts();
+    void screensHoldTogether_data();
+    void screensHoldTogether();
+    void historyChartReadsAtAGlance_data();
+    void historyChartReadsAtAGlance();
+    void chartMonthsStandUpWhenCrowded();
 };
 
 void TestConsultation::searchFillsTheGridWithExactTotals()
@@ -161,7 +176,8 @@ void TestConsultation::searchFillsTheGridWithExactTotals()
     QVERIFY(q.recordCount() > 5);
     QCOMPARE(w->grdDebitos->rowCount(), q.recordCount());
     QVERIFY(w->b_imprime->isVisible() && w->b_imprime->isEnabled());
-    QCOMPARE(w->grdDebitos->footerText("DBTVConsultaCodigo"), QString::number(q.recordCount()));
+    QCOMPARE(w->grdDebitos->footerText("DBTVConsultaCodigo"),
+             QString::number(q.recordCount()) + QStringLiteral(" linhas"));
     // Every footer sum equals the column summed by hand, exactly.
     for (const grid::GridColumn& c : w->grdDebitos->columns()) {
         if (c.band == 0 || c.field == QLatin1String("CAUSA_PRINCIPAL"))
@@ -299,22 +315,39 @@ void TestConsultation::cancelledSearchKeepsThePreviousResult()
                                   .arg(test::TestDatabase::ordinaryLogin(), host)
                                   .toUtf8();
     const QByteArray onHost = "wait_event_type = 'Lock' AND pid = " + host.toUtf8();
-    // Cancel as soon as the search waits for the lock, on whichever connection it runs.
+    // Cancel once the search has waited for the lock a second, on whichever connection it
+    // runs: meanwhile it says it is searching, for how long, and nothing that would change
+    // the search can be touched.
     int partsWaiting = 0;
     int hostWaiting = 0;
+    QStringList progress;
+    bool locked = false;
     QTimer cancel;
     QObject::connect(&cancel, &QTimer::timeout, [&] {
-        partsWaiting = busyBackends(watcher.get(), holder, onPart.constData());
-        hostWaiting = busyBackends(watcher.get(), holder, onHost.constData());
-        if (partsWaiting + hostWaiting < 1)
+        if (partsWaiting + hostWaiting < 1) {
+            partsWaiting = busyBackends(watcher.get(), holder, onPart.constData());
+            hostWaiting = busyBackends(watcher.get(), holder, onHost.constData());
+            if (partsWaiting + hostWaiting < 1)
+                return;
+        }
+        if (w->lblPesquisando->isVisible() && !progress.contains(w->lblPesquisando->text()))
+            progress << w->lblPesquisando->text();
+        if (!progress.contains(QString::fromUtf8("Pesquisando… 0:01")))
             return;
         cancel.stop();
-        QVERIFY(w->B_Cancelar->isVisible());
-        QVERIFY(w->B_Cancelar->isEnabled() && !w->B_Localiza->isEnabled());
+        locked = w->B_Cancelar->isVisible() && w->B_Cancelar->isEnabled() &&
+                 !w->B_Localiza->isEnabled() && !w->B_Padrao->isEnabled() &&
+                 !w->filters().mmoFilial->isEnabled() && !w->filters().cmbEmpresa->isEnabled() &&
+                 !w->filters().edtDataBase->isEnabled() && !w->filters().ckbClientes->isEnabled();
         QTest::mouseClick(w->B_Cancelar, Qt::LeftButton);
     });
     cancel.start(50);
     search(*w, true);
+    QVERIFY(locked);
+    QVERIFY2(progress.value(0).startsWith(QString::fromUtf8("Pesquisando… 0:0")),
+             qPrintable(progress.join(", ")));
+    QVERIFY(!w->lblPesquisando->isVisible());
+    QVERIFY(w->B_Padrao->isEnabled() && w->filters().mmoFilial->isEnabled());
     // The host's users get the search in parts, on connections of their own login.
     QCOMPARE(hostWaiting, 0);
     QVERIFY(partsWaiting >= 1);
@@ -535,10 +568,11 @@ void TestConsultation::detailShowsTheDocumentBehindTheDifference()
         checked = true;
         QCOMPARE(detail->txtCodigo->text(), QString("103"));
         QCOMPARE(detail->txtRazaoSocial->text(), QString("Supermercado Central S.A."));
-        QVERIFY(!detail->B_Localiza->isVisible() && !detail->b_imprime->isVisible());
+        // No search of its own; "Imprime" prints the evidence.
+        QVERIFY(!detail->B_Localiza->isVisible() && detail->b_imprime->isVisible());
         const grid::BandedGrid* g = detail->grdDebitos;
         QVERIFY(g->rowCount() > 0);
-        QCOMPARE(g->footerText("DATA"), QString::number(g->rowCount()));
+        QCOMPARE(g->footerText("DATA"), QString::number(g->rowCount()) + QStringLiteral(" linhas"));
         QStringList origins;
         bool unmatched = false;
         for (int r = 0; r < g->rowCount(); ++r) {
@@ -928,26 +962,249 @@ void TestConsultation::causesFollowTheRows()
     w->b_detalheClick(w->b_detalhe);
     QVERIFY(checked);
 
-    // A document's cause says what the other side has, as the tool's OBSERVACAO does.
+    // A document's cause, and beside it what the other side has, as the tool's OBSERVACAO.
     view->setCurrentIndex(view->model()->index(rowOf(*w, "101"), 1));
-    // Its header names the row's kind and the search; its documents come in date order.
-    QString amountCause, header;
+    // Its header names the row's kind and the search; its documents come by date, the title
+    // open from February that moves nothing last and grey.
+    QString amountCause, amountNote, header, ledgerOnlyTitle;
     QStringList dates;
+    QList<QColor> colours;
     WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> second([&](auto* detail) {
         const grid::BandedGrid* g = detail->grdDebitos;
+        const QAbstractItemModel* model = g->view()->model();
         for (int r = 0; r < g->rowCount(); ++r) {
-            if (g->cellText(r, "DOCUMENTO") == "NP-5003")
+            if (g->cellText(r, "DOCUMENTO") == "NP-5003") {
                 amountCause = g->cellText(r, "CAUSA");
+                amountNote = g->cellText(r, "OBSERVACAO");
+            }
+            if (g->cellText(r, "ORIGEM_FINANCEIRO").isEmpty())
+                ledgerOnlyTitle = g->cellText(r, "SEQUENCIAL_TITULO_RECEBER");
             dates << g->cellText(r, "DATA");
+            colours << model->index(r, 0).data(Qt::ForegroundRole).value<QColor>();
         }
         header = detail->lblBusca->text();
     });
     w->b_detalheClick(w->b_detalhe);
-    QCOMPARE(amountCause,
-             QString::fromUtf8("Valor divergente (financeiro 580,00, contábil 570,00)"));
-    QCOMPARE(header, QString::fromUtf8("Cliente\n01/03/2025 a 31/03/2025 · filiais 0, 1, 2, 3"));
+    QCOMPARE(amountCause, QString::fromUtf8("Valor divergente"));
+    QCOMPARE(amountNote, QString::fromUtf8("financeiro 580,00, contábil 570,00"));
+    QCOMPARE(ledgerOnlyTitle, QString());
+    QCOMPARE(header, QString::fromUtf8("Cliente\n01/03/2025 a 31/03/2025 · data base 31/03/2025 · "
+                                       "filiais 0, 1, 2, 3"));
     QCOMPARE(dates,
-             (QStringList{"10/02/2025", "05/03/2025", "12/03/2025", "16/03/2025", "20/03/2025"}));
+             (QStringList{"05/03/2025", "12/03/2025", "16/03/2025", "20/03/2025", "10/02/2025"}));
+    QCOMPARE(colours.last(), QColor(128, 128, 128));
+    QVERIFY(colours.first() != QColor(128, 128, 128));
+}
+
+// The detail's evidence for the financial team: exported as a PDF and printed, through the
+// report engine, with the counterpart, its causes, its documents with their causes and
+// notes, and the chart.
+void TestConsultation::detailEvidenceIsPrintedAndExported()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    QTemporaryDir dir;
+    const QString exported = dir.filePath("evidencia.pdf");
+    const QString printed = dir.filePath("impressa.pdf");
+    QTableView* view = w->grdDebitos->view();
+    view->setCurrentIndex(view->model()->index(rowOf(*w, "101"), 1));
+    int images = 0;
+    WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> shown([&](auto* detail) {
+        QVERIFY(detail->b_imprime->isVisible() && detail->btnExportar->isVisible());
+        dialogs->saveAnswers.enqueue(exported);
+        QTest::mouseClick(detail->btnExportar, Qt::LeftButton);
+        detail->printer().setOutputFormat(QPrinter::PdfFormat);
+        detail->printer().setOutputFileName(printed);
+        dialogs->printAnswers.enqueue(true);
+        QTest::mouseClick(detail->b_imprime, Qt::LeftButton);
+        for (const report::Page& page : detail->evidence().pages)
+            images += int(page.itemsOf<report::ImageItem>("imgSaldos").size());
+    });
+    w->b_detalheClick(w->b_detalhe);
+    QCOMPARE(images, 1); // the chart, once
+    QVERIFY2(dialogs->shown.value(1).text.startsWith(QString::fromUtf8("Evidência salva em PDF.")),
+             qPrintable(dialogs->shown.value(1).text));
+    if (const QString shots = qEnvironmentVariable("FINCTB_SHOTS"); !shots.isEmpty())
+        QFile::copy(exported, shots + "/detail-evidence.pdf");
+    for (const QString& pdf : {exported, printed}) {
+        const QString text = test::runTool("pdftotext", {"-layout", pdf, "-"}).simplified();
+        for (const char* expected :
+             {"Conciliação Financeiro X Contabil", "101 - Mercado Bom Preço Ltda (Cliente)",
+              "data base 31/03/2025", "Causas das diferenças", "Valor divergente", "NP-5003",
+              "financeiro 580,00, contábil 570,00", "Diferença", "documentos", "Página 1 de 1"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                     qPrintable(QString::fromUtf8(expected) + " not in " + pdf + ": " + text));
+    }
+}
+
+// The grid's column captions that do not fit their columns.
+static QStringList cutCaptions(const grid::BandedGrid& g)
+{
+    QStringList cut;
+    const QHeaderView* header = g.view()->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    for (int c = 0; c < g.columns().size(); ++c)
+        if (metrics.horizontalAdvance(g.columns()[c].caption) + 8 > header->sectionSize(c))
+            cut << g.columns()[c].caption;
+    return cut;
+}
+
+// The screen check itself: it finds a label over another and one cut short, and nothing in
+// a tidy row.
+void TestConsultation::layoutProblemsSeesOverlapsAndCuts()
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* first = new QLabel(QStringLiteral("Data Base"), &window);
+    auto* second = new QLabel(QStringLiteral("0 - <Matriz>"), &window);
+    first->setGeometry(10, 10, first->sizeHint().width(), 20);
+    second->setGeometry(first->geometry().right() + 8, 10, second->sizeHint().width(), 20);
+    window.show();
+    QVERIFY(test::layoutProblems(window).isEmpty());
+    second->move(first->geometry().center().x(), 10);
+    QCOMPARE(test::layoutProblems(window).size(), 1);
+    second->move(first->geometry().right() + 8, 10);
+    first->resize(first->width() / 2, 20);
+    const QStringList cut = test::layoutProblems(window);
+    QCOMPARE(cut.size(), 1);
+    QVERIFY2(cut[0].contains(QStringLiteral("cut")), qPrintable(cut[0]));
+}
+
+void TestConsultation::screensHoldTogether_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024 x 768") << QSize(1024, 768);
+    QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+}
+
+// Both windows on a small and a large screen, after a search: no control over another, no
+// caption cut, the code and name in sight beside the figures; at 1600 pixels every column,
+// the main cause's too, whole on screen.
+void TestConsultation::screensHoldTogether()
+{
+    QFETCH(QSize, screen);
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    w->resize(screen);
+    search(*w);
+    QTest::qWait(50);
+    QCOMPARE(w->size(), screen); // its controls fit in, down to 1024 pixels
+    QStringList problems = test::layoutProblems(*w) + cutCaptions(*w->grdDebitos);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    const grid::BandedGrid* g = w->grdDebitos;
+    QVERIFY(g->frozenView() && g->frozenView()->isVisible());
+    const QHeaderView* header = g->view()->horizontalHeader();
+    if (screen.width() >= 1600) {
+        const int last = header->count() - 1;
+        QVERIFY2(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                     g->view()->viewport()->width(),
+                 "the main cause is cut at the right");
+    }
+    // Every figure and footer sum fits its column.
+    const QFontMetrics cells(g->view()->font());
+    for (int c = 4; c < 16; ++c) {
+        int widest = cells.horizontalAdvance(g->footerText(g->columns()[c].name));
+        for (int r = 0; r < g->rowCount(); ++r)
+            widest =
+                std::max(widest, cells.horizontalAdvance(g->cellText(r, g->columns()[c].name)));
+        QVERIFY2(widest + 8 <= header->sectionSize(c), qPrintable(g->columns()[c].name));
+    }
+
+    QTableView* view = w->grdDebitos->view();
+    view->setCurrentIndex(view->model()->index(rowOf(*w, "101"), 1));
+    WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> shown([&](auto* detail) {
+        detail->resize(screen);
+        QTest::qWait(50);
+        problems = test::layoutProblems(*detail) + cutCaptions(*detail->grdDebitos);
+        // The causes read whole beside the chart, without a scroll bar of their own.
+        if (detail->tblCausas->horizontalScrollBar()->isVisible())
+            problems << QStringLiteral("the causes summary scrolls sideways");
+        if (detail->size() != screen)
+            problems << QStringLiteral("the detail takes %1 x %2")
+                            .arg(detail->width())
+                            .arg(detail->height());
+    });
+    w->b_detalheClick(w->b_detalhe);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TestConsultation::historyChartReadsAtAGlance_data()
+{
+    QTest::addColumn<QList<double>>("financial");
+    QTest::addColumn<QList<double>>("ledger");
+    // The ledger's balances equal the financial ones but for the last month, where they part.
+    QTest::newRow("both flat at zero") << QList<double>{0, 0, 0} << QList<double>{0, 0, 0};
+    QTest::newRow("a few reais") << QList<double>{0, 1, 3} << QList<double>{0, 1, 2};
+    QTest::newRow("an opening difference")
+        << QList<double>{-1000, -1000, -1000} << QList<double>{0, 0, 0};
+    QTest::newRow("thousands") << QList<double>{-500, -900, -1450} << QList<double>{-500, -900, 25};
+}
+
+// The balance chart: ticks that never repeat a whole amount, both lines seen where they
+// agree, values under the pointer, and the sign rule on the axis.
+void TestConsultation::historyChartReadsAtAGlance()
+{
+    QFETCH(QList<double>, financial);
+    QFETCH(QList<double>, ledger);
+    QList<balance::MonthBalance> history;
+    for (qsizetype i = 0; i < financial.size(); ++i)
+        history.append({QDate(2025, 1 + int(i), 1).addMonths(1).addDays(-1),
+                        *core::Decimal::parse(QString::number(financial[i], 'f', 2)),
+                        *core::Decimal::parse(QString::number(ledger[i], 'f', 2))});
+    reconciliation::BalanceHistoryChart chart;
+    chart.resize(660, 300);
+    chart.showHistory(history);
+    auto* y = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(y);
+    QVERIFY(y->titleText().contains(QString::fromUtf8("Crédito positivo")));
+    QCOMPARE(y->tickType(), QValueAxis::TicksDynamic);
+    QVERIFY(y->tickInterval() >= 1);
+    QStringList ticks;
+    for (double at = y->min(); at <= y->max() + 1e-9; at += y->tickInterval())
+        ticks << QString::number(at, 'f', 0);
+    QVERIFY2(ticks.size() >= 2 && ticks.size() <= 8, qPrintable(ticks.join(' ')));
+    QCOMPARE(int(QSet<QString>(ticks.begin(), ticks.end()).size()), int(ticks.size()));
+    for (double v : financial + ledger)
+        QVERIFY(y->min() <= v && v <= y->max());
+
+    const QList<QAbstractSeries*> lines = chart.chart()->series();
+    auto* fin = qobject_cast<QLineSeries*>(lines.value(0));
+    auto* ctb = qobject_cast<QLineSeries*>(lines.value(1));
+    QVERIFY(fin && ctb);
+    QVERIFY(fin->pointsVisible() && ctb->pointsVisible());
+    QVERIFY(fin->pen().style() != ctb->pen().style());
+
+    emit ctb->hovered(QPointF(1, ledger[1]), true);
+    QCOMPARE(chart.toolTip(), chart.pointText(1));
+    QVERIFY2(chart.toolTip().startsWith("fev/25\nFinanceiro "), qPrintable(chart.toolTip()));
+    emit ctb->hovered(QPointF(1, ledger[1]), false);
+    QCOMPARE(chart.toolTip(), QString());
+}
+
+// Month labels side by side while they fit, upright when the chart is narrow or the months
+// many, never cut to "a...".
+void TestConsultation::chartMonthsStandUpWhenCrowded()
+{
+    QList<balance::MonthBalance> year;
+    for (int m = 1; m <= 12; ++m)
+        year.append({QDate(2024, m, 1).addMonths(1).addDays(-1), core::Decimal(), core::Decimal()});
+    reconciliation::BalanceHistoryChart chart;
+    const auto angle = [&chart] {
+        return qobject_cast<QBarCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).value(0))
+            ->labelsAngle();
+    };
+    chart.resize(660, 300);
+    chart.show();
+    chart.showHistory(year.mid(0, 3));
+    QCOMPARE(angle(), 0);
+    chart.resize(400, 300);
+    chart.showHistory(year);
+    QTRY_COMPARE(angle(), -90);
+    chart.resize(1400, 300);
+    QTRY_COMPARE(angle(), 0);
 }
 
 // A cause whose parts are all zero (a date changed inside the period) moves no figure: the

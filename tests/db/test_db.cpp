@@ -334,7 +334,7 @@ void TestDb::connectionEndedMidStatementShowsNoExcerpt()
         QVERIFY2(!e.message().contains("LINE ") && !e.message().contains(u'^'),
                  qPrintable(e.message()));
         QVERIFY2(e.message().contains("terminating connection"), qPrintable(e.message()));
-        QCOMPARE(e.userMessage(), db::connectionLostMessage());
+        QCOMPARE(e.userMessage(), db::connectionLostAdvice());
     }
     test::execOrThrow(other.get(), "rollback");
 }

@@ -184,8 +184,8 @@ const PrintedColumn kDetailedColumns[] = {
     {"ppDBCreditoContabil", "VALOR_CREDITO_CONTABIL", false},
     {"ppDBAtualContabil", "VALOR_ATUAL_CONTABIL", true},
     {"ppDBDiffInicio", "DIFF_VALOR_INICIO", true},
-    {"ppDBDiffDebito", "DIFF_DEBITO", true},
-    {"ppDBDiffCredito", "DIFF_CREDITO", true},
+    {"ppDBDiffDebito", "DIFF_DEBITO", false},
+    {"ppDBDiffCredito", "DIFF_CREDITO", false},
     {"ppDBDiffFinal", "DIFF_VALOR_FINAL", true}};
 
 const PrintedColumn kBalanceColumns[] = {{"ppDBSaldoFinanceiro", "VALOR_ATUAL_FINANCEIRO", true},

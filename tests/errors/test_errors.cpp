@@ -310,7 +310,9 @@ Shown failThroughTheHandler(const QString& name, const QString& statement)
 
 const QString kCancelled = QString::fromUtf8(
     "A operação foi cancelada ou excedeu o tempo limite de execução no banco de dados.");
-const QString kLost = QString::fromUtf8("A conexão com o banco de dados foi perdida.");
+const QString kLost = QString::fromUtf8(
+    "A conexão com o banco de dados foi perdida. Feche esta janela e abra-a de novo; se a "
+    "mensagem voltar, saia do sistema e entre novamente. Persistindo, avise o suporte.");
 const QString kLocked = QString::fromUtf8(
     "Os dados estão bloqueados por outro usuário ou processo. Tente novamente em alguns "
     "instantes.");

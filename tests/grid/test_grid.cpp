@@ -69,6 +69,7 @@ private slots:
     void sortingKeepsFooterAndCurrentRow();
     void copySelectedCells();
     void bandsFollowColumnsAndScrolling();
+    void frozenColumnsStayWhileTheRestScrolls();
     void evenRowsAndDoubleClick();
     void querySource();
     void snapshotCellsWhateverTheLocale();
@@ -412,6 +413,53 @@ void TestGrid::bandsFollowColumnsAndScrolling()
     QCOMPARE(grid.view()->horizontalScrollBar()->value(), 250);
     QCOMPARE(header->offset(), 250);
     QCOMPARE(header->bandSpan(0).first, -250);
+}
+
+// The code and the name stay at the left, over the same rows, while the figures scroll; the
+// footer's count stays under them and reads with its unit; a cut text reads whole as a
+// tooltip.
+void TestGrid::frozenColumnsStayWhileTheRestScrolls()
+{
+    BandedGrid grid;
+    grid.resize(700, 300);
+    test::setConsultationLayout(grid);
+    grid.setSummary("DBTVConsultaCodigo", grid::Summary::Count, QString(), "linhas");
+    grid.setFrozenColumns(2);
+    grid.setSource(test::consultationRows(randomAmounts(40, 3)));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTableView* frozen = grid.frozenView();
+    QVERIFY(frozen && frozen->isVisible());
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    const int frozenWidth = header->sectionSize(0) + header->sectionSize(1);
+    QCOMPARE(frozen->width(), frozenWidth);
+    QVERIFY(!frozen->isColumnHidden(0) && !frozen->isColumnHidden(1) && frozen->isColumnHidden(2));
+
+    const QRect before = frozen->geometry();
+    grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
+    QVERIFY(grid.view()->horizontalScrollBar()->value() > 0);
+    QCOMPARE(frozen->geometry(), before);
+    // The code under the frozen part is the code of the row beside it.
+    grid.view()->verticalScrollBar()->setValue(10);
+    QCOMPARE(frozen->verticalScrollBar()->value(), 10);
+    const QModelIndex top = frozen->indexAt(QPoint(2, 2));
+    QCOMPARE(top.row(), grid.view()->indexAt(QPoint(frozenWidth + 2, 2)).row());
+    QCOMPARE(top.column(), 0);
+    // A click on the frozen part makes that row current in the grid.
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
+                      frozen->visualRect(frozen->model()->index(top.row() + 1, 1)).center());
+    QCOMPARE(grid.view()->currentIndex().row(), top.row() + 1);
+
+    QCOMPARE(grid.footerText("DBTVConsultaCodigo"), QString("40 linhas"));
+    grid.setSource(test::consultationRows(randomAmounts(1, 3)));
+    QCOMPARE(grid.footerText("DBTVConsultaCodigo"), QString("1 linha"));
+    // New rows keep the frozen part as it was.
+    QVERIFY(frozen->isColumnHidden(2) && !frozen->isColumnHidden(1));
+    QCOMPARE(frozen->horizontalHeader()->sectionSize(1), header->sectionSize(1));
+    QCOMPARE(frozen->width(), frozenWidth);
+    const QModelIndex name = grid.view()->model()->index(0, 1);
+    QCOMPARE(name.data(Qt::ToolTipRole), name.data(Qt::DisplayRole));
+    QVERIFY(!grid.view()->model()->index(0, 4).data(Qt::ToolTipRole).isValid());
 }
 
 void TestGrid::evenRowsAndDoubleClick()

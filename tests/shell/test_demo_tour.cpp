@@ -42,9 +42,9 @@ private slots:
             QVERIFY2(!QImage(file).isNull(), qPrintable(file));
             names << QFileInfo(file).completeBaseName().section(u'-', 1);
         }
-        for (const char* stop :
-             {"conciliacao-resultado", "conciliacao-detalhe", "conciliacao-exportada",
-              "fin051-visualiza", "fin051-visualiza-imprime", "fin051-erro"})
+        for (const char* stop : {"conciliacao-resultado", "conciliacao-detalhe",
+                                 "conciliacao-detalhe-causas-anteriores", "conciliacao-exportada",
+                                 "fin051-visualiza", "fin051-visualiza-imprime", "fin051-erro"})
             QVERIFY2(names.contains(QLatin1String(stop)), qPrintable(names.join(", ")));
         // The export stop went through the file dialog to a written workbook.
         QVERIFY(QFileInfo(QDir(pictures.path()).filePath("conciliacao.xlsx")).size() > 0);

@@ -28,6 +28,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <memory>
+#include <set>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -97,42 +98,112 @@ QList<QStringList> readCsv(const QString& path)
     return parseCsv(file.readAll());
 }
 
-// The workbook's one sheet holds what the CSV holds, in native types: the header and texts
-// as text, numbers as numbers, dates (ISO in the CSV) as dates, empty fields as no cell.
-void compareWorkbook(const QString& xlsxPath, const QList<QStringList>& csv,
-                     const QString& sheetName)
+// A workbook for people, as the consultation's export reads: a band row, the captions
+// (`captions`) frozen with filter buttons over the rows, amounts as numbers in "#,##0.00",
+// one totals row (the result's `resultRows`, then each amount column's sum to the cent of
+// the rows above it), and the sheet "Parâmetros". Gives the data rows' cells, by row from
+// 0, for the caller's own checks.
+std::map<int, std::map<int, Cell>>
+checkReadableWorkbook(const QString& path, const QString& sheetName, const QStringList& captions,
+                      int resultRows, QMap<QString, Cell>* parameters = nullptr)
 {
-    const std::vector<SheetContents> sheets = readXlsx(xlsxPath);
-    QCOMPARE(sheets.size(), size_t(1));
-    QCOMPARE(sheets[0].name, sheetName);
-    CellMap expected;
-    for (int r = 0; r < csv.size(); ++r)
-        for (int c = 0; c < csv[r].size(); ++c) {
-            const QString& field = csv[r][c];
-            bool isNumber = false;
-            const double number = field.toDouble(&isNumber);
-            const QDate date = QDate::fromString(field, Qt::ISODate);
-            if (field.isEmpty())
-                continue;
-            if (r > 0 && isNumber)
-                expected[{r, c}] = {Cell::Number, number};
-            else if (r > 0 && date.isValid())
-                expected[{r, c}] = {Cell::Date, date};
-            else
-                expected[{r, c}] = {Cell::Text, field};
-        }
-    for (const auto& [position, cell] : expected) {
-        const auto found = sheets[0].cells.find(position);
-        const QByteArray where = QStringLiteral("row %1 column %2: %3")
-                                     .arg(position.first)
-                                     .arg(position.second)
-                                     .arg(describe(cell))
-                                     .toUtf8();
-        QVERIFY2(found != sheets[0].cells.end(), ("missing " + where).constData());
-        QVERIFY2(found->second == cell,
-                 (where + " read as " + describe(found->second).toUtf8()).constData());
+    std::map<int, std::map<int, Cell>> rows;
+    const std::vector<SheetContents> sheets = readXlsx(path);
+    const std::vector<SheetLayout> layouts = readLayout(path);
+    if (sheets.size() != 2 || sheets[0].name != sheetName ||
+        sheets[1].name != QStringLiteral("Parâmetros")) {
+        qWarning("sheets: %d, %s", int(sheets.size()),
+                 sheets.empty() ? "" : qPrintable(sheets[0].name));
+        return {};
     }
-    QCOMPARE(sheets[0].cells.size(), expected.size());
+    const CellMap& cells = sheets[0].cells;
+    for (int c = 0; c < captions.size(); ++c) {
+        const auto found = cells.find({1, c});
+        if (found == cells.end() || found->second != Cell{Cell::Text, captions[c]}) {
+            qWarning("caption %d: %s", c,
+                     found == cells.end() ? "none" : qPrintable(describe(found->second)));
+            return {};
+        }
+    }
+    int last = 1;
+    for (const auto& [position, cell] : cells)
+        last = std::max(last, position.first);
+    std::vector<core::DecimalSum> sums(size_t(captions.size()));
+    std::set<int> amountColumns;
+    const SheetLayout& layout = layouts[0];
+    for (const auto& [position, cell] : cells) {
+        if (position.first < 2)
+            continue;
+        if (position.first < last) {
+            rows[position.first - 2][position.second] = cell;
+            if (cell.kind == Cell::Number &&
+                layout.looks.at(position).numberFormat == QLatin1String("#,##0.00")) {
+                sums[size_t(position.second)].add(QString::number(cell.value.toDouble(), 'f', 2));
+                amountColumns.insert(position.second);
+            }
+        }
+    }
+    const auto problem = [&](const QString& what) {
+        qWarning("%s: %s", qPrintable(path), qPrintable(what));
+        rows.clear();
+    };
+    if (layout.frozenRows != 2)
+        problem(QStringLiteral("frozen rows %1").arg(layout.frozenRows));
+    if (layout.autoFilter.isEmpty())
+        problem(QStringLiteral("no filter"));
+    if (cells.count({last, 0}) == 0 || cells.at({last, 0}).value.toInt() != resultRows)
+        problem(QStringLiteral("the totals row does not count %1 rows").arg(resultRows));
+    for (int c : amountColumns) {
+        const auto total = cells.find({last, c});
+        if (total == cells.end() || total->second.kind != Cell::Number ||
+            QString::number(total->second.value.toDouble(), 'f', 2) !=
+                sums[size_t(c)].total().rounded(2).toString())
+            problem(QStringLiteral("column %1: the total is not the sum of its rows").arg(c));
+    }
+    if (parameters)
+        for (const auto& [position, cell] : sheets[1].cells)
+            if (position.second == 1)
+                (*parameters)[sheets[1].cells.at({position.first, 0}).value.toString()] = cell;
+    return rows;
+}
+
+// The spreadsheet CSV of a result: captions instead of the statement's names, and for each
+// shown field the machine CSV's value with a decimal comma.
+void compareSpreadsheetCsv(const QByteArray& excel, const QList<QStringList>& machine,
+                           const QStringList& fields, const QStringList& captions)
+{
+    QVERIFY(excel.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> records = parseCsv(excel.mid(3), u';');
+    QCOMPARE(records.value(0), captions);
+    QCOMPARE(records.size(), machine.size());
+    for (int r = 1; r < records.size(); ++r)
+        for (int c = 0; c < fields.size(); ++c) {
+            const qsizetype from = machine[0].indexOf(fields[c]);
+            QVERIFY2(from >= 0, qPrintable(fields[c]));
+            QCOMPARE(records[r][c], QString(machine[r][from]).replace(u'.', u','));
+        }
+}
+
+const QStringList kComparisonCaptions{"Código",
+                                      "Razão Social",
+                                      "Tipo",
+                                      "Status",
+                                      "Financeiro Inicio",
+                                      "Financeiro Débito",
+                                      "Financeiro Crédito",
+                                      "Financeiro Final",
+                                      "Contabil Inicio",
+                                      "Contabil Débito",
+                                      "Contabil Crédito",
+                                      "Contabil Final",
+                                      "Diferença Inicio",
+                                      "Diferença Débito",
+                                      "Diferença Crédito",
+                                      "Diferença Final"};
+// A function: test::kAmountFields is another file's, not yet there when this one starts.
+QStringList comparisonFields()
+{
+    return QStringList{"CODIGO", "RAZAO_SOCIAL", "TIPO", "STATUS"} + test::kAmountFields;
 }
 
 // The comparison's workbook holds what the CSV holds, as the consultation's export lays it
@@ -515,16 +586,11 @@ void TestReportTool::writesTheComparison()
     QFile excelFile(excel);
     QVERIFY(excelFile.open(QIODevice::ReadOnly));
     const QByteArray excelText = excelFile.readAll();
-    QVERIFY(excelText.startsWith("\xEF\xBB\xBF"
-                                 "CODIGO;RAZAO_SOCIAL;"));
+    // Read by people: the consultation's captions and columns.
+    compareSpreadsheetCsv(excelText, records, comparisonFields(), kComparisonCaptions);
     const QList<QStringList> excelRecords = parseCsv(excelText.mid(3), u';');
-    QCOMPARE(excelRecords.size(), records.size());
-    QCOMPARE(excelRecords[0], records[0]);
     QCOMPARE(excelRecords[1][1], QStringLiteral("CLIENTE \"SETE\", LTDA"));
-    QCOMPARE(excelRecords[2][4], QStringLiteral("12,34"));
-    for (int r = 1; r < records.size(); ++r)
-        for (int c = 0; c < records[r].size(); ++c)
-            QCOMPARE(excelRecords[r][c], QString(records[r][c]).replace(u'.', u','));
+    QCOMPARE(excelRecords[2][5], QStringLiteral("12,34"));
 }
 
 void TestReportTool::writesTheDetail()
@@ -548,7 +614,22 @@ void TestReportTool::writesTheDetail()
     QList<QStringList> records = readCsv(csv);
     QCOMPARE(records.size(), 3);
     QCOMPARE(records[0], balance::detailColumns());
-    compareWorkbook(xlsx, records, QStringLiteral("Detalhe 100"));
+    // The workbook reads as the window: captions, the documents by date, totals.
+    QMap<QString, Cell> about;
+    const auto sheet = checkReadableWorkbook(xlsx, QStringLiteral("Detalhe 100"),
+                                             {"Data", "Título", "Documento", "Origem", "O",
+                                              "Conta Débito", "Conta Crédito", "Débito", "Crédito",
+                                              "Débito", "Crédito", "Débito", "Crédito"},
+                                             2, &about);
+    QCOMPARE(int(sheet.size()), 2);
+    QCOMPARE(sheet.at(0).at(0), (Cell{Cell::Date, QDate(2024, 3, 10)}));
+    QCOMPARE(sheet.at(0).at(2), (Cell{Cell::Text, QStringLiteral("DP-1")}));
+    QCOMPARE(sheet.at(0).at(3), (Cell{Cell::Text, QStringLiteral("Títulos a Receber")}));
+    QCOMPARE(sheet.at(0).at(7), (Cell{Cell::Number, 100.5}));
+    QCOMPARE(sheet.at(1).at(2), (Cell{Cell::Text, QStringLiteral("X-9")}));
+    QCOMPARE(sheet.at(1).at(12), (Cell{Cell::Number, -40.0}));
+    QCOMPARE(about.value("Código"), (Cell{Cell::Number, 100.0}));
+    QCOMPARE(about.value("Documentos"), (Cell{Cell::Number, 2.0}));
 
     std::sort(records.begin() + 1, records.end());
     const int document = 0, date = 1, label = 4, finDebit = 8, ledgerDebit = 10, difCredit = 11,
@@ -563,7 +644,8 @@ void TestReportTool::writesTheDetail()
     QCOMPARE(records[2][label], QString());
     QCOMPARE(records[2][difCredit], QStringLiteral("-40"));
 
-    // Dates as a spreadsheet program set to Portuguese reads them.
+    // For a spreadsheet program set to Portuguese: the window's captions, dates as it reads
+    // them, the documents by date.
     const QString excel = dir.filePath("detail-excel.csv");
     const ToolRun forExcel = runTool(baseArguments(database.conninfo()) +
                                      QStringList{"--detail", "100", "--csv", excel, "--csv-excel"});
@@ -571,9 +653,11 @@ void TestReportTool::writesTheDetail()
     QFile excelFile(excel);
     QVERIFY(excelFile.open(QIODevice::ReadOnly));
     QList<QStringList> excelRecords = parseCsv(excelFile.readAll().mid(3), u';');
-    std::sort(excelRecords.begin() + 1, excelRecords.end());
-    QCOMPARE(excelRecords[1][date], QStringLiteral("10/03/2024"));
-    QCOMPARE(excelRecords[1][finDebit], QStringLiteral("100,5"));
+    QCOMPARE(excelRecords.value(0).mid(0, 3), (QStringList{"Data", "Título", "Documento"}));
+    QCOMPARE(excelRecords.value(0).value(7), QStringLiteral("Financeiro Débito"));
+    QCOMPARE(excelRecords[1][0], QStringLiteral("10/03/2024"));
+    QCOMPARE(excelRecords[1][7], QStringLiteral("100,5"));
+    QCOMPARE(excelRecords[2][2], QStringLiteral("X-9"));
     QVERIFY(QFile::remove(excel));
 
     // A failed run leaves both files as they were, and nothing beside them.
@@ -621,7 +705,24 @@ void TestReportTool::writesTheCauses()
     const QStringList causeColumns{"CAUSA",         "CAUSA_ANTERIOR", "CAUSA_DEBITO",
                                    "CAUSA_CREDITO", "CAUSA_ATUAL",    "OBSERVACAO"};
     QCOMPARE(records.value(0), balance::balanceColumns() + causeColumns);
-    compareWorkbook(xlsx, records, QStringLiteral("Comparação"));
+    // The workbook: a row's figures once, each further cause on a line of its own under it,
+    // so that the totals are the rows' and the causes' parts add up to the differences.
+    const auto sheet = checkReadableWorkbook(
+        xlsx, QStringLiteral("Comparação"),
+        kComparisonCaptions.mid(0, 4) +
+            QStringList{"Inicio", "Débito", "Crédito", "Final", "Inicio", "Débito", "Crédito",
+                        "Final", "Inicio", "Débito", "Crédito", "Final", "Causa", "Inicio",
+                        "Débito", "Crédito", "Final", "Observação"},
+        2);
+    QCOMPARE(int(sheet.size()), 4);
+    QCOMPARE(sheet.at(0).at(16),
+             (Cell{Cell::Text, QStringLiteral("Lançamento contábil sem movimento financeiro")}));
+    QCOMPARE(sheet.at(0).at(15), (Cell{Cell::Number, -55.0}));
+    QCOMPARE(sheet.at(1).at(0), (Cell{Cell::Number, 100.0}));
+    QVERIFY(!sheet.at(1).count(15)); // the row's figures are not repeated
+    QCOMPARE(sheet.at(2).at(16), (Cell{Cell::Text, QStringLiteral("Não explicado")}));
+    QCOMPARE(sheet.at(2).at(19), (Cell{Cell::Number, -5.0}));
+    QVERIFY(!sheet.at(3).count(16)); // client 7 agrees: no cause
     QStringList rows;
     for (const QStringList& r : records.mid(1))
         rows << QStringList{r[0], r[32], r[31], r[30], r[33], r[36]}.join(u' ') + u'|' +
@@ -1441,7 +1542,7 @@ void TestReportTool::overlongTextInTheWorkbook()
     const ToolRun run =
         runTool(baseArguments(database.conninfo()) + QStringList{"--csv", csv, "--xlsx", xlsx});
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    QCOMPARE(run.err, QStringLiteral("finctb-report: warning: %1: row 4, column B (RAZAO_SOCIAL): "
+    QCOMPARE(run.err, QStringLiteral("finctb-report: warning: %1: row 4, column B (Razão Social): "
                                      "a text of 40000 characters was cut to the 32767 a cell "
                                      "holds\n")
                           .arg(xlsx)
@@ -1923,13 +2024,15 @@ void TestReportTool::formulaLikeTexts()
         const QString& name = names[code];
         QCOMPARE(machine[r][nameAt], name);
         const bool risky = QStringLiteral("=+-@\t\r").contains(name[0]);
-        QCOMPARE(spreadsheet[r][nameAt], risky ? u'\'' + name : name);
+        QCOMPARE(spreadsheet[r][1], risky ? u'\'' + name : name);
         // Numbers, negative ones included, stay numbers.
-        for (qsizetype c = 0; c < machine[r].size(); ++c)
-            if (number.match(machine[r][c]).hasMatch()) {
-                QCOMPARE(spreadsheet[r][c], QString(machine[r][c]).replace(u'.', u','));
-                numbers += machine[r][c].startsWith(u'-') ? 1 : 0;
+        for (qsizetype c = 0; c < comparisonFields().size(); ++c) {
+            const QString& value = machine[r][machine[0].indexOf(comparisonFields()[c])];
+            if (number.match(value).hasMatch()) {
+                QCOMPARE(spreadsheet[r][c], QString(value).replace(u'.', u','));
+                numbers += value.startsWith(u'-') ? 1 : 0;
             }
+        }
     }
     QCOMPARE(seen, int(names.size()));
     QVERIFY(numbers > 0); // the differences of rows without a posting

@@ -10,6 +10,15 @@ QString connectionLostMessage()
     return QStringLiteral("A conexão com o banco de dados foi perdida.");
 }
 
+QString connectionLostAdvice()
+{
+    // What to do next: a window opened again takes new part connections, and a host whose
+    // own session ended needs a new login.
+    return connectionLostMessage() +
+           QStringLiteral(" Feche esta janela e abra-a de novo; se a mensagem voltar, saia do "
+                          "sistema e entre novamente. Persistindo, avise o suporte.");
+}
+
 QString withoutStatementExcerpt(const QString& libpqMessage)
 {
     static const QRegularExpression excerpt(QStringLiteral("^LINE \\d+: "));
@@ -35,7 +44,7 @@ QString DbError::userMessageFor(const QString& state)
     // session ended by the server's limits): the connection is gone as much as a broken one.
     if (cls == u"08" || state == u"57P01" || state == u"57P02" || state == u"57P03" ||
         state == u"57P04" || state == u"57P05" || state == u"25P03")
-        return connectionLostMessage();
+        return connectionLostAdvice();
     if (state == u"55P03" || state == u"40P01")
         return QStringLiteral("Os dados estão bloqueados por outro usuário ou processo. Tente "
                               "novamente em alguns instantes.");

@@ -46,8 +46,10 @@ inline constexpr char kConnectionFailure[] = "08006"; // lost while a statement 
 inline constexpr char kConnectionMissing[] = "08003"; // dead before the statement was sent
 inline constexpr char kUnableToConnect[] = "08001";   // a connection of our own not opened
 
-// The user's text for a lost connection.
+// The text for a lost connection, as errors carry it.
 QString connectionLostMessage();
+// The same for the user, with what to do next.
+QString connectionLostAdvice();
 
 // libpq's report of a failure (PQerrorMessage) without the excerpt of the statement and the
 // caret under it ("LINE 489: ... FROM ...", "^"): a connection lost in the middle of a

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
@@ -136,6 +137,13 @@ void BandedGrid::setColumns(QList<GridColumn> columns)
 
 void BandedGrid::applyLayout()
 {
+    const auto frozen = qScopeGuard([this] { copyFrozenLayout(); });
+    setHeaderBands(*header_);
+    applyWidths();
+}
+
+void BandedGrid::setHeaderBands(BandedHeader& header) const
+{
     QVector<BandedHeader::Band> bands;
     for (const GridBand& band : std::as_const(bands_))
         bands.append({band.caption, band.headerColor});
@@ -146,8 +154,7 @@ void BandedGrid::applyLayout()
             hasBand && column.bandHeaderColor ? bands_[column.band].headerColor : QColor();
         sections.append({hasBand ? column.band : -1, column.headerAlignment, color});
     }
-    header_->setBands(bands, sections);
-    applyWidths();
+    header.setBands(bands, sections);
 }
 
 void BandedGrid::applyWidths()
@@ -217,9 +224,15 @@ void BandedGrid::setRowMark(const QString& field, const QString& value, const QC
     model_->setRowMark(field, value, color);
 }
 
-void BandedGrid::setSummary(const QString& columnName, Summary kind, const QString& format)
+void BandedGrid::setDimmedRows(const QString& field, const QString& value, const QColor& color)
 {
-    summaries_.insert(columnName.toUpper(), {kind, format});
+    model_->setDimmedRows(field, value, color);
+}
+
+void BandedGrid::setSummary(const QString& columnName, Summary kind, const QString& format,
+                            const QString& unit)
+{
+    summaries_.insert(columnName.toUpper(), {kind, format, unit});
     recomputeFooter();
 }
 
@@ -242,6 +255,8 @@ void BandedGrid::setSource(std::unique_ptr<GridSource> source)
         header_->setSortIndicator(sortSection, sortOrder);
     }
     recomputeFooter();
+    // The reset model reset the frozen view's columns too.
+    copyFrozenLayout();
     if (model_->rowCount() > 0)
         view_->setCurrentIndex(model_->index(0, 0));
     view_->scrollToTop();
@@ -328,6 +343,8 @@ void BandedGrid::recomputeFooter()
             text = summary.format.isEmpty()
                        ? QString::number(source->rowCount())
                        : report::formatNumber(summary.format, double(source->rowCount()), settings);
+            if (!summary.unit.isEmpty())
+                text += u' ' + (source->rowCount() == 1 ? summary.unit.chopped(1) : summary.unit);
         } else if (source && summary.kind == Summary::Sum && field >= 0) {
             core::DecimalSum sum;
             const int rows = source->rowCount();
@@ -402,6 +419,7 @@ void BandedGrid::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     stretchColumn();
     syncScrollBar();
+    placeFrozen();
 }
 
 void BandedGrid::keepCurrentVisible()
@@ -409,6 +427,94 @@ void BandedGrid::keepCurrentVisible()
     const QModelIndex current = view_->currentIndex();
     if (current.isValid())
         view_->scrollTo(current);
+}
+
+void BandedGrid::setFrozenColumns(int count)
+{
+    frozenCount_ = std::max(0, count);
+    footer_->setFrozenColumns(frozenCount_);
+    if (frozenCount_ == 0) {
+        delete frozen_;
+        frozen_ = nullptr;
+        frozenHeader_ = nullptr;
+        return;
+    }
+    if (!frozen_) {
+        // Qt's frozen-column way: a second view over the same model and selection, laid over
+        // the left of the first, its rows scrolled with the first's.
+        auto* frozen = new GridTableView(view_);
+        frozen->setObjectName(QStringLiteral("frozenView"));
+        frozen_ = frozen;
+        frozenHeader_ = new BandedHeader(frozen_);
+        frozen->setModel(model_);
+        frozen->setSelectionModel(view_->selectionModel());
+        frozen->setHorizontalHeader(frozenHeader_);
+        frozen->verticalHeader()->hide();
+        frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen->verticalHeader()->setDefaultSectionSize(
+            view_->verticalHeader()->defaultSectionSize());
+        frozen->setFocusPolicy(Qt::NoFocus);
+        frozen->setSelectionBehavior(view_->selectionBehavior());
+        frozen->setSelectionMode(view_->selectionMode());
+        frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozen->setWordWrap(false);
+        frozen->setGridStyle(Qt::SolidLine);
+        frozen->setFrameShape(QFrame::NoFrame);
+        frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen->setVerticalScrollMode(view_->verticalScrollMode());
+        frozen->setSortingEnabled(true);
+        frozenHeader_->setSortIndicator(-1, Qt::AscendingOrder);
+        frozen->onCopy = [this] { copySelection(); };
+        frozen->onDoubleClick = [this] { emit doubleClicked(); };
+        frozen->setStyleSheet(view_->styleSheet());
+        connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(header_, &QHeaderView::sectionResized, this, [this] { copyFrozenLayout(); });
+        connect(header_, &QHeaderView::geometriesChanged, this, [this] { placeFrozen(); });
+        // A sort asked on either header shows on both.
+        connect(frozenHeader_, &QHeaderView::sortIndicatorChanged, header_,
+                [this](int section, Qt::SortOrder order) {
+                    const QSignalBlocker quiet(header_);
+                    header_->setSortIndicator(section, order);
+                    header_->viewport()->update();
+                });
+        connect(header_, &QHeaderView::sortIndicatorChanged, frozenHeader_,
+                [this](int section, Qt::SortOrder order) {
+                    const QSignalBlocker quiet(frozenHeader_);
+                    frozenHeader_->setSortIndicator(section, order);
+                    frozenHeader_->viewport()->update();
+                });
+        frozen_->show();
+    }
+    copyFrozenLayout();
+}
+
+void BandedGrid::copyFrozenLayout()
+{
+    if (!frozen_)
+        return;
+    setHeaderBands(*frozenHeader_);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        frozen_->setColumnHidden(c, c >= frozenCount_);
+        if (c < frozenCount_ && c < header_->count())
+            frozenHeader_->resizeSection(c, header_->sectionSize(c));
+    }
+    placeFrozen();
+}
+
+void BandedGrid::placeFrozen()
+{
+    if (!frozen_)
+        return;
+    int width = 0;
+    for (int c = 0; c < frozenCount_ && c < header_->count(); ++c)
+        width += header_->sectionSize(c);
+    frozen_->setGeometry(view_->frameWidth(), view_->frameWidth(), width,
+                         view_->viewport()->height() + header_->height());
+    frozenHeader_->setFixedHeight(header_->height());
 }
 
 } // namespace finctb::grid

@@ -63,7 +63,10 @@ public:
     void setColumns(QList<GridColumn> columns);
     // A sum (exact, of the column's decimal texts) or the count of rows, formatted with
     // format ("#,0.00"); a sum without a format uses the field's display format.
-    void setSummary(const QString& columnName, Summary kind, const QString& format = {});
+    // A count reads with its `unit` when given, in the plural but for one ("12 linhas",
+    // "1 linha").
+    void setSummary(const QString& columnName, Summary kind, const QString& format = {},
+                    const QString& unit = {});
     // Replaces the rows, keeps the columns and the sort order, recomputes the footer and
     // focuses the first row; nullptr empties the grid.
     void setSource(std::unique_ptr<GridSource> source);
@@ -85,6 +88,14 @@ public:
     void setEvenRowColor(const QColor& color);
     // Rows whose field reads `value` are shown on `color` (the "DIF" rows).
     void setRowMark(const QString& field, const QString& value, const QColor& color);
+    // Rows whose field reads `value` are written in `color`.
+    void setDimmedRows(const QString& field, const QString& value, const QColor& color);
+    // The first `count` columns stay in place while the others scroll sideways, so that a
+    // row's code and name are seen beside any of its figures.
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return frozenCount_; }
+    // The view over the frozen columns (null while none are).
+    QTableView* frozenView() const { return frozen_; }
     // The column takes the width the others leave in the grid (at least its own).
     void setStretchColumn(const QString& columnName);
     // Ctrl+F opens a line that finds a row by the text of these columns.
@@ -111,16 +122,21 @@ protected:
 
 private:
     void applyLayout();
+    // The bands and their columns' header looks, on the grid's header or the frozen one's.
+    void setHeaderBands(BandedHeader& header) const;
     void applyWidths();
     void stretchColumn();
     void recomputeFooter();
     void syncScrollBar();
     void keepCurrentVisible();
+    void placeFrozen();
+    void copyFrozenLayout();
 
     struct SummarySpec
     {
         Summary kind = Summary::None;
         QString format;
+        QString unit; // plural, ending in "s"
     };
 
     GridModel* model_;
@@ -135,6 +151,9 @@ private:
     QList<GridColumn> columns_;
     QHash<QString, SummarySpec> summaries_; // by upper-case column name
     QVariantList footerValues_;
+    QTableView* frozen_ = nullptr;
+    BandedHeader* frozenHeader_ = nullptr;
+    int frozenCount_ = 0;
 };
 
 } // namespace finctb::grid

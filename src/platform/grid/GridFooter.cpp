@@ -19,6 +19,12 @@ void GridFooter::setTexts(const QStringList& texts)
     update();
 }
 
+void GridFooter::setFrozenColumns(int count)
+{
+    frozen_ = count;
+    update();
+}
+
 QSize GridFooter::sizeHint() const
 {
     return {100, fontMetrics().height() + 10};
@@ -35,13 +41,22 @@ void GridFooter::paintEvent(QPaintEvent*)
     const QWidget* viewport = view_->viewport();
     const int origin =
         viewport->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
-    painter.setClipRect(QRect(origin, 0, viewport->width(), height()));
     const QHeaderView* header = view_->horizontalHeader();
+    // The frozen columns stay at the left; the others scroll beside them.
+    int frozenWidth = 0;
+    for (int column = 0; column < frozen_ && column < header->count(); ++column)
+        frozenWidth += header->sectionSize(column);
     for (int column = 0; column < texts_.size() && column < header->count(); ++column) {
         if (texts_[column].isEmpty() || header->isSectionHidden(column))
             continue;
-        const QRect cell(origin + header->sectionViewportPosition(column) + 1, 3,
-                         header->sectionSize(column) - 3, height() - 6);
+        const bool frozen = column < frozen_;
+        int x = header->sectionPosition(column);
+        if (!frozen)
+            x = header->sectionViewportPosition(column);
+        painter.setClipRect(
+            frozen ? QRect(origin, 0, frozenWidth, height())
+                   : QRect(origin + frozenWidth, 0, viewport->width() - frozenWidth, height()));
+        const QRect cell(origin + x + 1, 3, header->sectionSize(column) - 3, height() - 6);
         if (cell.right() < origin || cell.left() > origin + viewport->width())
             continue;
         // A flat sunken box, as the footer cells of the grid suite look.

@@ -18,6 +18,8 @@ public:
 
     void setTexts(const QStringList& texts); // per view column; empty: no summary there
     const QStringList& texts() const { return texts_; }
+    // The first `count` columns stay in place, as the grid's frozen ones do.
+    void setFrozenColumns(int count);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -28,6 +30,7 @@ protected:
 private:
     QTableView* view_;
     QStringList texts_;
+    int frozen_ = 0;
 };
 
 } // namespace finctb::grid

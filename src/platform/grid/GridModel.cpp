@@ -111,6 +111,16 @@ void GridModel::resolveFields()
         formats_.append(field >= 0 ? source_->displayFormat(field) : QString());
     }
     mark_.fieldIndex = source_ && !mark_.field.isEmpty() ? source_->fieldIndex(mark_.field) : -1;
+    dim_.fieldIndex = source_ && !dim_.field.isEmpty() ? source_->fieldIndex(dim_.field) : -1;
+}
+
+void GridModel::setDimmedRows(const QString& field, const QString& value, const QColor& color)
+{
+    dim_ = {field, value, color, -1};
+    resolveFields();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::ForegroundRole});
 }
 
 void GridModel::setRowMark(const QString& field, const QString& value, const QColor& color)
@@ -197,9 +207,19 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             return evenRowColor_;
         return {};
     case Qt::ForegroundRole:
+        if (dim_.fieldIndex >= 0 &&
+            source_->value(sourceRow(index.row()), dim_.fieldIndex).toString() == dim_.value)
+            return dim_.color;
         if (evenRowColor_.isValid() && index.row() % 2 == 0)
             return QColor(Qt::black);
         return {};
+    case Qt::ToolTipRole: {
+        // A name or a cause cut by its column reads whole under the pointer.
+        const QVariant value = cellValue(index.row(), index.column());
+        if (value.typeId() != QMetaType::QString)
+            return {};
+        return value.toString();
+    }
     default:
         return {};
     }

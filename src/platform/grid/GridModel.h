@@ -41,6 +41,8 @@ public:
     // Rows whose field (by name, without regard to case) reads `value` get `color` behind
     // them, over the even-row colour.
     void setRowMark(const QString& field, const QString& value, const QColor& color);
+    // Rows whose field reads `value` are written in `color` (greyed, set apart).
+    void setDimmedRows(const QString& field, const QString& value, const QColor& color);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -73,7 +75,7 @@ private:
         QString value;
         QColor color;
         int fieldIndex = -1;
-    } mark_;
+    } mark_, dim_;
 };
 
 } // namespace finctb::grid

@@ -28,8 +28,9 @@ void writePdf(const Document& document, const QString& path, const QString& titl
     writePdf(document, output, title);
 }
 
-void writePdf(const Document& document, core::ReplacingFile& output, const QString& title)
+void writePdf(const Document& document, core::ReplacingFile& output, const QString& fallbackTitle)
 {
+    const QString title = document.info.title.isEmpty() ? fallbackTitle : document.info.title;
     if (StandardPdf::canWrite(document)) {
         output.write(StandardPdf::build(document, title));
         output.commit();

@@ -15,7 +15,8 @@ namespace finctb::report {
 QPageLayout pageLayoutOf(const PageSetup& setup);
 
 // Writes every page to a PDF file: with the standard PDF fonts when every text allows it
-// (StandardPdf), else through QPdfWriter with embedded fonts. The file is replaced only when
+// (StandardPdf), else through QPdfWriter with embedded fonts. Its title is the document's,
+// or `title` when the document has none. The file is replaced only when
 // complete; throws core::FileError naming the path and the reason when it cannot be written.
 void writePdf(const Document& document, const QString& path, const QString& title = {});
 // The same into an output opened beforehand, which is committed.

@@ -222,10 +222,17 @@ private:
 };
 
 // The pages of one generation, ready for any device.
+// What a file of the document says of it (a PDF's title).
+struct DocumentInfo
+{
+    QString title;
+};
+
 struct Document
 {
     PageSetup pageSetup;
     std::vector<Page> pages;
+    DocumentInfo info;
 
     int pageCount() const { return int(pages.size()); }
 };

@@ -148,6 +148,7 @@ private:
 void Generator::prepare()
 {
     doc_.pageSetup = report_.pageSetup_;
+    doc_.info = report_.info_;
     const int fields = data_.fieldCount();
     fieldFormats_.resize(size_t(fields));
     for (int i = 0; i < fields; ++i)

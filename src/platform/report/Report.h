@@ -89,6 +89,9 @@ public:
     Band& footer() { return footer_; }
     Band& summary() { return summary_; }
 
+    // What the files of its documents say of it; the before-print handler may set it.
+    DocumentInfo& info() { return info_; }
+
     // Called once when a generation starts, before any band.
     void setBeforePrint(std::function<void()> handler) { beforePrint_ = std::move(handler); }
 
@@ -113,6 +116,7 @@ private:
     Band footer_{BandKind::Footer};
     Band summary_{BandKind::Summary};
     std::function<void()> beforePrint_;
+    DocumentInfo info_;
 };
 
 class Generator;

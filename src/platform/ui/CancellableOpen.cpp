@@ -7,9 +7,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QWidget>
 
 namespace finctb::ui {
@@ -52,18 +55,39 @@ private:
 
 } // namespace
 
+QLabel* progressLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("lblPesquisando"));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setContentsMargins(8, 0, 8, 0);
+    // Room for an hour of waiting, so that the tool bar does not move each second.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(searchingText(3599)) + 16);
+    label->hide();
+    return label;
+}
+
+QString searchingText(qint64 seconds)
+{
+    return QString::fromUtf8("Pesquisando… %1:%2")
+        .arg(seconds / 60)
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
 bool openCancellable(db::Query& query, QWidget* window, const QList<QWidget*>& locked,
-                     QAbstractButton* cancelButton)
+                     QAbstractButton* cancelButton, QLabel* progress)
 {
     if (!query.connection())
         throw db::DbError(QStringLiteral("A consulta não tem banco de dados."));
     db::ParallelStatements run({query.connection()});
     run.add(query);
-    return openCancellable(run, window, locked, cancelButton);
+    return openCancellable(run, window, locked, cancelButton, progress);
 }
 
 bool openCancellable(db::CancellableRun& run, QWidget* window, const QList<QWidget*>& locked,
-                     QAbstractButton* cancelButton)
+                     QAbstractButton* cancelButton, QLabel* progress)
 {
     RunningStatementFilter filter(window, run);
 
@@ -81,9 +105,25 @@ bool openCancellable(db::CancellableRun& run, QWidget* window, const QList<QWidg
         cancelButton->setEnabled(true);
         cancelButton->show();
     }
+    // The time the run has taken, a tick a second, while the statement's wait runs the
+    // window's events.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer tick;
+    if (progress) {
+        progress->setText(searchingText(0));
+        progress->show();
+        QObject::connect(&tick, &QTimer::timeout, progress, [progress, &elapsed] {
+            progress->setText(searchingText(elapsed.elapsed() / 1000));
+        });
+        tick.start(1000);
+    }
     qApp->installEventFilter(&filter);
     auto restore = qScopeGuard([&] {
         qApp->removeEventFilter(&filter);
+        tick.stop();
+        if (progress)
+            progress->hide();
         if (cancelButton) {
             QObject::disconnect(cancelClick);
             cancelButton->hide();
