@@ -1156,7 +1156,7 @@ void TestConsultation::historyChartReadsAtAGlance()
                         *core::Decimal::parse(QString::number(ledger[i], 'f', 2))});
     reconciliation::BalanceHistoryChart chart;
     chart.resize(660, 300);
-    chart.showHistory(history);
+    chart.showHistory(history, std::nullopt);
     auto* y = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
     QVERIFY(y);
     QVERIFY(y->titleText().contains(QString::fromUtf8("Crédito positivo")));
@@ -1198,10 +1198,10 @@ void TestConsultation::chartMonthsStandUpWhenCrowded()
     };
     chart.resize(660, 300);
     chart.show();
-    chart.showHistory(year.mid(0, 3));
+    chart.showHistory(year.mid(0, 3), std::nullopt);
     QCOMPARE(angle(), 0);
     chart.resize(400, 300);
-    chart.showHistory(year);
+    chart.showHistory(year, std::nullopt);
     QTRY_COMPARE(angle(), -90);
     chart.resize(1400, 300);
     QTRY_COMPARE(angle(), 0);
