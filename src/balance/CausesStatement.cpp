@@ -131,12 +131,8 @@ Explanation explainRows(db::Connection& connection, const BalanceParameters& par
     e.documents = std::move(documents);
     e.rows = assignCauses(rows, e.documents);
     // Only what the documents leave of an opening difference can be a break of continuity.
-    QList<qint64> codes;
-    for (const RowCauses& row : std::as_const(e.rows))
-        for (const CausePart& part : row.parts)
-            if (part.cause == Cause::OpeningDiffers && !codes.contains(row.row.code))
-                codes << row.row.code;
-    const QList<CauseDocument> breaks = readContinuityBreaks(connection, parameters, codes, open);
+    const QList<CauseDocument> breaks =
+        readContinuityBreaks(connection, parameters, codesWithOpeningDifference(e.rows), open);
     if (!breaks.isEmpty()) {
         e.documents << breaks;
         e.rows = assignCauses(rows, e.documents);

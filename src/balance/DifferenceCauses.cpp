@@ -241,4 +241,14 @@ QList<RowCauses> assignCauses(const QList<ComparedRow>& rows, const QList<CauseD
     return result;
 }
 
+QList<qint64> codesWithOpeningDifference(const QList<RowCauses>& rows)
+{
+    QList<qint64> codes;
+    for (const RowCauses& row : rows)
+        for (const CausePart& part : row.parts)
+            if (part.cause == Cause::OpeningDiffers && !codes.contains(row.row.code))
+                codes << row.row.code;
+    return codes;
+}
+
 } // namespace finctb::balance

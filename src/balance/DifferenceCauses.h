@@ -125,4 +125,7 @@ struct RowCauses
 QList<RowCauses> assignCauses(const QList<ComparedRow>& rows,
                               const QList<CauseDocument>& documents);
 
+// The codes of the rows with a part of Cause::OpeningDiffers, each once, in order.
+QList<qint64> codesWithOpeningDifference(const QList<RowCauses>& rows);
+
 } // namespace finctb::balance

@@ -38,11 +38,7 @@ const QStringList& divergenceStatement()
 void dateOpeningDifferences(db::Connection& connection, const BalanceParameters& parameters,
                             QList<RowCauses>& rows, const OpenQuery& open)
 {
-    QList<qint64> codes;
-    for (const RowCauses& row : rows)
-        for (const CausePart& part : row.parts)
-            if (part.cause == Cause::OpeningDiffers && !codes.contains(row.row.code))
-                codes << row.row.code;
+    const QList<qint64> codes = codesWithOpeningDifference(rows);
     if (codes.isEmpty())
         return;
     fillKeySet(connection, kCodes, codes);

@@ -53,24 +53,6 @@ MOVIMENTO_PROPRIO AS MATERIALIZED (
 LANCAMENTO AS MATERIALIZED (
     {{causes/postings}}
 ),
--- Other counterparts' movements of the days of the counterpart's items whose document none
--- of its movements has (one counterpart only; none for the whole search).
-MOVIMENTO_OUTRO_CODIGO AS MATERIALIZED (
-    SELECT TRUE NO_PERIODO, M.*
-      FROM (SELECT DISTINCT L.DATA DATA_INICIAL, L.DATA DATA_FINAL, CAST(:DATA_BASE AS DATE) DATA_BASE,
-                   CAST(0 AS NUMERIC) CODIGO_FAVORECIDO
-              FROM LANCAMENTO L
-             WHERE CAST(:CODIGO_FAVORECIDO AS NUMERIC) <> 0
-               AND L.CODIGO = CAST(:CODIGO_FAVORECIDO AS NUMERIC)
-               AND L.SELECIONADA AND L.DOCUMENTO IS NOT NULL
-               AND NOT EXISTS (SELECT 1 FROM MOVIMENTO_PROPRIO M WHERE M.DOCUMENTO = L.DOCUMENTO)) PERIODO
-     CROSS JOIN LATERAL (
-          {{causes/movements}}
-      ) M
-     WHERE M.CODIGO <> CAST(:CODIGO_FAVORECIDO AS NUMERIC)
-       AND M.DOCUMENTO IN (SELECT L.DOCUMENTO FROM LANCAMENTO L
-                            WHERE L.CODIGO = CAST(:CODIGO_FAVORECIDO AS NUMERIC))
-),
 -- The movements of the 31 days before and after the period whose document an item of the
 -- period has, for the pairing by date, each window as a search of its days reads them. With
 -- accounts listed, the end date decides which counterparts count (one with a balance on
@@ -95,6 +77,26 @@ MOVIMENTO_FORA AS MATERIALIZED (
           {{causes/movements}}
       ) M
      WHERE M.DOCUMENTO IN (SELECT L.DOCUMENTO FROM LANCAMENTO L WHERE L.SELECIONADA)
+),
+-- Other counterparts' movements of the days of the counterpart's items whose document none
+-- of its movements has, in the period or around it (one counterpart only; none for the
+-- whole search).
+MOVIMENTO_OUTRO_CODIGO AS MATERIALIZED (
+    SELECT TRUE NO_PERIODO, M.*
+      FROM (SELECT DISTINCT L.DATA DATA_INICIAL, L.DATA DATA_FINAL, CAST(:DATA_BASE AS DATE) DATA_BASE,
+                   CAST(0 AS NUMERIC) CODIGO_FAVORECIDO
+              FROM LANCAMENTO L
+             WHERE CAST(:CODIGO_FAVORECIDO AS NUMERIC) <> 0
+               AND L.CODIGO = CAST(:CODIGO_FAVORECIDO AS NUMERIC)
+               AND L.SELECIONADA AND L.DOCUMENTO IS NOT NULL
+               AND NOT EXISTS (SELECT 1 FROM MOVIMENTO_PROPRIO M WHERE M.DOCUMENTO = L.DOCUMENTO)
+               AND NOT EXISTS (SELECT 1 FROM MOVIMENTO_FORA M WHERE M.DOCUMENTO = L.DOCUMENTO)) PERIODO
+     CROSS JOIN LATERAL (
+          {{causes/movements}}
+      ) M
+     WHERE M.CODIGO <> CAST(:CODIGO_FAVORECIDO AS NUMERIC)
+       AND M.DOCUMENTO IN (SELECT L.DOCUMENTO FROM LANCAMENTO L
+                            WHERE L.CODIGO = CAST(:CODIGO_FAVORECIDO AS NUMERIC))
 ),
 -- One row per movement: a payable's cost lines summed (VEZ tells twin movements apart).
 MOVIMENTO AS MATERIALIZED (
