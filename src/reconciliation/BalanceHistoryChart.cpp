@@ -110,8 +110,11 @@ void BalanceHistoryChart::showHistory(const QList<balance::MonthBalance>& histor
 {
     QChart* c = chart();
     c->removeAllSeries();
-    for (QAbstractAxis* axis : c->axes())
+    // A removed axis is the caller's again: a history shown anew must free the old ones.
+    for (QAbstractAxis* axis : c->axes()) {
         c->removeAxis(axis);
+        delete axis;
+    }
     c->setTitle(QStringLiteral("Saldos no fim de cada mês"));
     history_ = history;
     setToolTip(QString());
