@@ -73,6 +73,7 @@ balance::BalanceSearch checkedSearch(db::Connection& connection, const ReportOpt
     search.parameters = options.parameters;
     search.accounts = options.accounts;
     search.kinds = options.kinds;
+    search.ledgerOnlyBalances = options.ledgerOnlyBalances;
     try {
         balance::checkDates(search.parameters);
         balance::checkCompany(connection, search.parameters.codigoEmpresa);

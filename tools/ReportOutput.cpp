@@ -5,6 +5,7 @@
 #include "ReportOptions.h"
 
 #include "balance/ComparisonColumns.h"
+#include "balance/UnlistedRows.h"
 #include "platform/report/Dataset.h"
 #include "platform/sheet/SheetWriter.h"
 #include "platform/sheet/TableSheet.h"
@@ -267,7 +268,7 @@ QStringList XlsxOutput::writeComparison(const balance::ComparisonResult& result,
         about.start(QStringLiteral("Parâmetros"), int(parameters.size()));
         for (const Parameter& parameter : parameters)
             about.addRow({parameter.first, parameter.second});
-        about.finish({});
+        about.finish(QVariantList{});
         checkpoint();
         writer->close();
         warnings = cutCellWarnings(*writer, displayName(path()), fieldNames);
@@ -276,11 +277,12 @@ QStringList XlsxOutput::writeComparison(const balance::ComparisonResult& result,
 }
 
 QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
-                                                  const ReportOptions& options, int rows)
+                                                  const ReportOptions& options,
+                                                  const balance::ComparisonResult& result)
 {
     const layouts::ConferenceEchoes e = echoesOf(connection, options);
     const balance::BalanceParameters& p = options.parameters;
-    return {
+    QList<XlsxOutput::Parameter> parameters{
         {QStringLiteral("Empresa"), e.empresa},
         {QStringLiteral("Filiais"), e.filiais},
         {QStringLiteral("Data inicial"), p.dataInicial},
@@ -294,13 +296,18 @@ QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
         {QStringLiteral("Incluir títulos de origem adiantamento"), yesNo(p.adiantamento)},
         {QStringLiteral("Incluir entidade sem movimentação no período"),
          yesNo(p.favorecidoSemSaldo)},
+        {QStringLiteral("Incluir saldos contábeis sem título financeiro"),
+         yesNo(options.ledgerOnlyBalances)},
         {QStringLiteral("Incluir conta corrente frete venda"), yesNo(p.contaCorrenteEntidade)},
         {QStringLiteral("Somente com status DIF"), yesNo(p.statusDif)},
         {QStringLiteral("Layout"), p.layout == QLatin1String("S") ? QStringLiteral("Somente Saldos")
                                                                   : QStringLiteral("Detalhado")},
-        {QStringLiteral("Linhas"), qint64(rows)},
+        {QStringLiteral("Linhas"), qint64(result.size())},
         {QStringLiteral("Gerado em"), QDateTime::currentDateTime()},
     };
+    for (const QString& line : balance::leftOutLines(result.leftOut()))
+        parameters.append({QString::fromUtf8("Não listado"), line});
+    return parameters;
 }
 
 } // namespace finctb::tools

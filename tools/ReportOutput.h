@@ -86,8 +86,10 @@ public:
 };
 
 // What produced a comparison, for its "Parâmetros" sheet: company, branches, period, base
-// date and every option, as the report's header echoes them.
+// date and every option, as the report's header echoes them, the rows and what the listing
+// left out although it differs.
 QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
-                                                  const ReportOptions& options, int rows);
+                                                  const ReportOptions& options,
+                                                  const balance::ComparisonResult& result);
 
 } // namespace finctb::tools

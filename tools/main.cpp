@@ -15,6 +15,7 @@
 #include "balance/ComparisonDataset.h"
 #include "balance/DetailStatement.h"
 #include "balance/SearchSession.h"
+#include "balance/UnlistedRows.h"
 #include "platform/bridge/QueryDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionPool.h"
@@ -278,6 +279,9 @@ int main(int argc, char** argv)
             std::optional<balance::ComparisonResult> compared = session.compare(query);
             finished(compared.has_value());
             result = std::move(*compared);
+            // Said, not left to be guessed from rows that are missing.
+            for (const QString& line : balance::leftOutLines(result.leftOut()))
+                std::fprintf(stderr, "finctb-report: %s\n", line.toLocal8Bit().constData());
             if (options.causes) {
                 causeTables = session.explain(result, true);
                 finished(causeTables.has_value());
@@ -333,7 +337,7 @@ int main(int argc, char** argv)
                 columns, rows, [&control] { control.checkpoint(); }, causes ? &*causes : nullptr);
         else if (xlsxOutput)
             warnings = xlsxOutput->writeComparison(
-                result, tools::comparisonParameters(connection, options, result.size()),
+                result, tools::comparisonParameters(connection, options, result),
                 [&control] { control.checkpoint(); });
         if (pdfOutput)
             tools::writeConferencePdf(connection, rows, options, *pdfOutput);

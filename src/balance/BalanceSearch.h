@@ -57,6 +57,9 @@ struct BalanceSearch
     QList<double> branchIds; // key set 4
     QList<qint64> accounts;  // key set 1, read when parameters.conta
     QList<qint64> kinds;     // key set 3, read when parameters.especieTitulo
+    // Lists the ledger balances that no financial row carries, after the comparison's rows
+    // (the comparison itself starts from the financial rows and never lists them).
+    bool ledgerOnlyBalances = false;
 };
 
 // The branch lines of the company (as typed; blank lines are skipped) and their ids, or a

@@ -10,6 +10,7 @@
 
 #include <QScopeGuard>
 #include <libpq-fe.h>
+#include <optional>
 
 namespace finctb::balance {
 
@@ -47,6 +48,11 @@ ComparisonRun::ComparisonRun(db::Query& result, BalanceSearch search,
 
 ComparisonRun::~ComparisonRun() = default;
 
+void ComparisonRun::addCompanion(db::Query& query)
+{
+    companions_.push_back(&query);
+}
+
 bool ComparisonRun::open()
 {
     if (current_)
@@ -68,8 +74,16 @@ bool ComparisonRun::runWhole()
     result_.close();
     result_.setSql(balanceStatement());
     bindBalanceParameters(result_, search_.parameters);
-    db::ParallelStatements whole({result_.connection()}, waiter_);
+    db::Connection& host = *result_.connection();
+    // The companions read what the comparison read: one snapshot for both, unless the
+    // host's own transaction already holds them together.
+    std::optional<db::SharedSnapshot> snapshot;
+    if (!companions_.empty() && PQtransactionStatus(host.idleHandle()) == PQTRANS_IDLE)
+        snapshot.emplace(std::vector<db::Connection*>{&host});
+    db::ParallelStatements whole({&host}, waiter_);
     whole.add(result_);
+    for (db::Query* companion : companions_)
+        whole.add(*companion);
     return runOn(whole);
 }
 
@@ -91,6 +105,8 @@ bool ComparisonRun::runInParts(const std::vector<db::Connection*>& connections)
             statements.add(*query);
             rows.push_back(std::move(query));
         }
+        for (db::Query* companion : companions_)
+            statements.add(*companion);
         if (!runOn(statements))
             return false;
     }

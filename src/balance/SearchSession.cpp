@@ -6,6 +6,7 @@
 #include "balance/DetailSides.h"
 #include "balance/DetailStatement.h"
 #include "balance/DivergenceStart.h"
+#include "balance/UnlistedRows.h"
 #include "platform/db/Query.h"
 
 #include <algorithm>
@@ -76,10 +77,23 @@ void SearchSession::writeKeySets()
 std::optional<ComparisonResult> SearchSession::compare(db::Query& rows)
 {
     ComparisonRun comparison(rows, search_, parts_, waiter_);
+    db::Query unlisted(connection_);
+    setUnlistedStatement(unlisted, search_);
+    comparison.addCompanion(unlisted);
     if (!run(comparison))
         return std::nullopt;
     ranInParts_ = comparison.ranInParts();
-    return ComparisonResult::read(rows, search_);
+    LeftOut leftOut = readUnlisted(unlisted);
+    ComparisonResult compared = ComparisonResult::read(rows, search_);
+    // What the search asked to list comes after the comparison's rows, in its order: the
+    // counterparts without movement that its rule leaves out although they differ, and the
+    // ledger-only balances.
+    QList<ComparisonRow> listed = compared.rows();
+    if (search_.parameters.favorecidoSemSaldo)
+        listed << std::exchange(leftOut.withoutMovement, {});
+    if (search_.ledgerOnlyBalances)
+        listed << std::exchange(leftOut.ledgerOnly, {});
+    return ComparisonResult(search_, std::move(listed), std::move(leftOut));
 }
 
 std::optional<CauseTables> SearchSession::explain(const ComparisonResult& result, bool dated)
@@ -87,7 +101,8 @@ std::optional<CauseTables> SearchSession::explain(const ComparisonResult& result
     QList<ComparedRow> rows;
     rows.reserve(result.size());
     for (const ComparisonRow& row : result.rows())
-        rows << comparedRowOf(row);
+        if (!row.ledgerOnly) // its cause is its own (ledgerOnlyCause)
+            rows << comparedRowOf(row);
     std::optional<CauseTables> tables;
     const bool done = runJob([&](const OpenQuery& open) {
         QList<CauseDocument> documents =

@@ -4,6 +4,7 @@
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
 #include "balance/SearchSession.h"
+#include "balance/UnlistedRows.h"
 #include "conference/SearchFilters.h"
 #include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
@@ -131,17 +132,20 @@ QVector<QString> causeLines(const balance::ComparisonResult& result,
 {
     QVector<QString> lines;
     lines.reserve(result.size());
+    auto line = [](const QString& cause, const QString& note, const auto& amounts) {
+        return QStringLiteral("%1%2: inicial %3, débitos %4, créditos %5, atual %6")
+            .arg(cause, note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note),
+                 money(amounts.opening), money(amounts.debits), money(amounts.credits),
+                 money(amounts.closing));
+    };
     for (const balance::ComparisonRow& row : result.rows()) {
         QStringList texts;
-        if (const balance::RowCauses* explained = causes.causesOf(row.key()))
-            for (const balance::CausePart& part : explained->parts) {
-                const QString note = balance::causePartNote(part);
-                texts << QStringLiteral("%1%2: inicial %3, débitos %4, créditos %5, atual %6")
-                             .arg(balance::causeText(part.cause),
-                                  note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note),
-                                  money(part.amounts.opening), money(part.amounts.debits),
-                                  money(part.amounts.credits), money(part.amounts.closing));
-            }
+        if (row.ledgerOnly)
+            texts << line(balance::ledgerOnlyCause(), QString(), row.difference());
+        else if (const balance::RowCauses* explained = causes.causesOf(row.key()))
+            for (const balance::CausePart& part : explained->parts)
+                texts << line(balance::causeText(part.cause), balance::causePartNote(part),
+                              part.amounts);
         lines << texts.join(u'\n');
     }
     return lines;

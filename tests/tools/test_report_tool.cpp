@@ -281,6 +281,8 @@ private slots:
     void numbers_data();
     void numbers();
     void writesTheComparison();
+    void saysWhatTheListingLeavesOut_data();
+    void saysWhatTheListingLeavesOut();
     void writesTheDetail();
     void writesTheCauses();
     void causesDateTheOpeningDifference();
@@ -525,6 +527,103 @@ void TestReportTool::writesTheComparison()
     for (int r = 1; r < records.size(); ++r)
         for (int c = 0; c < records[r].size(); ++c)
             QCOMPARE(excelRecords[r][c], QString(records[r][c]).replace(u'.', u','));
+}
+
+void TestReportTool::saysWhatTheListingLeavesOut_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("divergentCodes"); // listed, in order
+    QTest::addColumn<QStringList>("notices");        // on stderr and in "Parâmetros"
+    const QString threeLeftOut = QString::fromUtf8(
+        "3 contrapartes com saldos divergentes não listadas (sem movimento no período)");
+    const QString ledgerOnly =
+        QString::fromUtf8("1 saldo contábil sem título financeiro: 800,00 D");
+    QTest::newRow("default") << QStringList{} << QStringList{}
+                             << QStringList{threeLeftOut, ledgerOnly};
+    QTest::newRow("without movement")
+        << QStringList{"--without-movement"} << QStringList{"202", "101", "104"}
+        << QStringList{ledgerOnly};
+    QTest::newRow("ledger-only balances")
+        << QStringList{"--ledger-only-balances"} << QStringList{"103"} << QStringList{threeLeftOut};
+    QTest::newRow("both") << QStringList{"--without-movement", "--ledger-only-balances"}
+                          << QStringList{"202", "101", "104", "103"} << QStringList{};
+}
+
+// April of the demo: nothing moves, and the differences of March carry on: three counterparts
+// whose balances differ, and client 103, whose receipt of March was never booked, is left
+// with a ledger balance (800,00 D) and no open title at all. The default listing shows none of
+// them and says so; each option lists its own kind, after the other rows, the ledger-only
+// balance with zero financial figures and its own cause.
+void TestReportTool::saysWhatTheListingLeavesOut()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, divergentCodes);
+    QFETCH(QStringList, notices);
+    QTemporaryDir dir;
+    const QString csvPath = dir.filePath("april.csv");
+    const QString xlsxPath = dir.filePath("april.xlsx");
+    QStringList arguments = demoArguments(demo().conninfo()).mid(0, 6) +
+                            QStringList{"--from", "2025-04-01", "--to", "2025-04-30",
+                                        // advance titles as ordinary ones, as the consultation
+                                        "--advance"} +
+                            options;
+    const ToolRun run = runTool(arguments + QStringList{"--csv", csvPath, "--causes"});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QString expectedErr;
+    for (const QString& notice : std::as_const(notices))
+        expectedErr += QStringLiteral("finctb-report: ") + notice + u'\n';
+    QCOMPARE(QString::fromUtf8(run.err), expectedErr);
+
+    const QList<QStringList> csv = readCsv(csvPath);
+    QVERIFY(!csv.isEmpty());
+    const QStringList& header = csv.first();
+    const auto column = [&](const char* name) { return int(header.indexOf(QLatin1String(name))); };
+    QStringList divergent;
+    for (const QStringList& record : csv.mid(1))
+        if (record[column("STATUS")] == QLatin1String("DIF") &&
+            !divergent.contains(record[column("CODIGO")]))
+            divergent << record[column("CODIGO")];
+    QCOMPARE(divergent, divergentCodes);
+    for (const QStringList& record : csv.mid(1)) {
+        if (record[column("CODIGO")] != QLatin1String("103"))
+            continue;
+        QCOMPARE(record, csv.last()); // after the comparison's rows
+        QCOMPARE(record[column("TIPO")], QStringLiteral("Cliente"));
+        QCOMPARE(record[column("RAZAO_SOCIAL")], QStringLiteral("Supermercado Central S.A."));
+        const auto amount = [&](const char* name) {
+            return core::Decimal::parse(record[column(name)])
+                .value_or(core::Decimal::fromInteger(-1));
+        };
+        for (const char* zero :
+             {"VALOR_ANTERIOR_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", "VALOR_CREDITO_FINANCEIRO",
+              "VALOR_ATUAL_FINANCEIRO", "VALOR_DEBITO_CONTABIL", "VALOR_CREDITO_CONTABIL"})
+            QCOMPARE(amount(zero), core::Decimal());
+        QCOMPARE(amount("VALOR_ANTERIOR_CONTABIL"), core::Decimal::fromInteger(-800));
+        QCOMPARE(amount("VALOR_ATUAL_CONTABIL"), core::Decimal::fromInteger(-800));
+        QCOMPARE(record[column("CAUSA")],
+                 QString::fromUtf8("Saldo contábil sem título financeiro"));
+        QCOMPARE(amount("CAUSA_ATUAL"), core::Decimal::fromInteger(800));
+    }
+
+    // The workbook's "Parâmetros" say it too, one line each, and whether each option was on.
+    const ToolRun workbook = runTool(arguments + QStringList{"--xlsx", xlsxPath});
+    QVERIFY2(workbook.exitCode == 0, workbook.err.constData());
+    QCOMPARE(workbook.err, run.err);
+    const std::vector<SheetContents> sheets = readXlsx(xlsxPath);
+    QStringList leftOut;
+    QMap<QString, QString> about;
+    for (const auto& [position, cell] : sheets.back().cells) {
+        if (position.second != 1 || position.first == 0)
+            continue;
+        const QString name = sheets.back().cells.at({position.first, 0}).value.toString();
+        if (name == QString::fromUtf8("Não listado"))
+            leftOut << cell.value.toString();
+        about[name] = cell.value.toString();
+    }
+    QCOMPARE(leftOut, notices);
+    QCOMPARE(about.value(QString::fromUtf8("Incluir saldos contábeis sem título financeiro")),
+             options.contains("--ledger-only-balances") ? QStringLiteral("Sim")
+                                                        : QString::fromUtf8("Não"));
 }
 
 void TestReportTool::writesTheDetail()
@@ -789,7 +888,7 @@ void TestReportTool::refusedInput_data()
     QTest::newRow("script of a statement not registered")
         << ok + QStringList{"--print-statement=comparisons"} << 2
         << "--print-statement: no statement 'comparisons'; the statements: comparison, "
-           "code_kinds, detail, causes, divergence, history, part.payables_open, "
+           "code_kinds, detail, causes, divergence, history, unlisted, part.payables_open, "
            "part.payables_period, part.ledger, part.receivables_open, part.receivables_period, "
            "outer";
     QTest::newRow("date as DD/MM/YYYY that does not exist")
