@@ -215,6 +215,7 @@ QStringList XlsxOutput::write(const QString& sheetName, const QStringList& colum
 }
 
 QStringList XlsxOutput::writeComparison(const balance::ComparisonResult& result,
+                                        const QStringList& titleLines,
                                         const QList<Parameter>& parameters,
                                         const std::function<void()>& checkpoint)
 {
@@ -238,6 +239,8 @@ QStringList XlsxOutput::writeComparison(const balance::ComparisonResult& result,
     writing([&](core::ReplacingFile& file) {
         auto writer = sheet::SheetWriter::create(sheet::SheetFormat::Xlsx, file);
         sheet::TableSheet data(*writer, bands, columns);
+        data.setTitleLines(titleLines);
+        data.setLandscapeFitToWidth(true);
         data.start(QStringLiteral("Comparação"), result.size());
         QVariantList values;
         for (int row = 0; row < result.size(); ++row) {
@@ -250,17 +253,24 @@ QStringList XlsxOutput::writeComparison(const balance::ComparisonResult& result,
             }
             data.addRow(values);
         }
-        // The result's exact totals, as the grid's footer shows them.
-        const balance::ComparisonRow totalsRow = result.totals().asRow();
-        QVariantList totals;
-        for (int c = 0; c < fields.size(); ++c) {
-            const balance::ResultColumn& column = ComparisonColumns::result().at(fields[c]);
-            totals.append(c == 0 ? QVariant(qint64(result.size()))
-                          : shown[c].amount
-                              ? balance::cellValue(column.cell(totalsRow, result.totals()))
-                              : QVariant());
-        }
-        data.finish(totals);
+        // The result's exact subtotals and totals, as the grid's footer shows them.
+        const auto sumsRow = [&](const balance::RowSums& sums) {
+            const balance::ComparisonRow row = sums.asRow();
+            QVariantList cells;
+            for (int c = 0; c < fields.size(); ++c) {
+                const balance::ResultColumn& column = ComparisonColumns::result().at(fields[c]);
+                cells.append(c == 0 ? QVariant(qint64(sums.rows))
+                             : shown[c].amount
+                                 ? balance::cellValue(column.cell(row, result.totals()))
+                                 : QVariant());
+            }
+            return cells;
+        };
+        QList<sheet::SummaryRow> sums;
+        for (const balance::KindTotals& kind : result.totals().byKind)
+            sums.append({kind.caption, sumsRow(kind)});
+        sums.append({balance::netTotalCaption(), sumsRow(result.totals())});
+        data.finish(sums);
 
         sheet::TableSheet about(
             *writer, {},

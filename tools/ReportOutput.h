@@ -76,12 +76,13 @@ public:
 
     // A name and a value (text, number or date) of the "Parâmetros" sheet.
     using Parameter = std::pair<QString, QVariant>;
-    // The comparison as the consultation's export shows it: band and column captions, amounts
-    // as "#,##0.00", one totals row (the row count and the exact sums), the captions frozen
-    // and filterable; then the sheet "Parâmetros" with what produced it. Throws Error; returns
-    // the warnings of write().
+    // The comparison as the consultation's export shows it: `titleLines` (its search) above
+    // the band and column captions, amounts as "#,##0.00", a row per kind's subtotal and one
+    // totals row (the row count and the exact sums), the captions frozen and filterable,
+    // printed landscape one page wide; then the sheet "Parâmetros" with what produced it.
+    // Throws Error; returns the warnings of write().
     QStringList writeComparison(const balance::ComparisonResult& result,
-                                const QList<Parameter>& parameters,
+                                const QStringList& titleLines, const QList<Parameter>& parameters,
                                 const std::function<void()>& checkpoint);
 };
 

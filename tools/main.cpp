@@ -14,6 +14,7 @@
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonDataset.h"
 #include "balance/DetailStatement.h"
+#include "balance/SearchLabel.h"
 #include "balance/SearchSession.h"
 #include "balance/UnlistedRows.h"
 #include "platform/bridge/QueryDataset.h"
@@ -337,10 +338,12 @@ int main(int argc, char** argv)
                 columns, rows, [&control] { control.checkpoint(); }, causes ? &*causes : nullptr);
         else if (xlsxOutput)
             warnings = xlsxOutput->writeComparison(
-                result, tools::comparisonParameters(connection, options, result),
+                result,
+                balance::SearchLabel(result, tools::echoesOf(connection, options).empresa).lines(),
+                tools::comparisonParameters(connection, options, result),
                 [&control] { control.checkpoint(); });
         if (pdfOutput)
-            tools::writeConferencePdf(connection, rows, options, *pdfOutput);
+            tools::writeConferencePdf(connection, rows, result, options, *pdfOutput);
         // The last moment a signal stops the run; the files then take their names together.
         control.checkpoint();
         if (csvOutput)

@@ -21,6 +21,7 @@ enum class Refusal
     NoStartDate,
     NoEndDate,
     NoBaseDate,
+    EndBeforeStart,      // the period ends before it starts
     NoBranch,            // the branch list is empty
     UnknownBranch,       // subject: the branch line as typed
     UnknownCompany,      // the company does not exist
@@ -41,7 +42,8 @@ private:
     QByteArray what_;
 };
 
-// The first missing date of the period, the end date and the base date, in that order.
+// The first missing date of the period, the end date and the base date, in that order;
+// then a period that ends before it starts, which would only give an empty result.
 void checkDates(const BalanceParameters& parameters);
 
 // The company exists and the session's user may see it.

@@ -32,8 +32,8 @@ QStringList SearchLabel::searchLines() const
     const BalanceParameters& p = search.parameters;
     QStringList lines{
         QStringLiteral("Empresa: %1").arg(company_),
-        QString::fromUtf8("Período: %1 a %2").arg(formatShortDate(p.dataInicial),
-                                                   formatShortDate(p.dataFinal)),
+        QString::fromUtf8("Período: %1 a %2")
+            .arg(formatShortDate(p.dataInicial), formatShortDate(p.dataFinal)),
         QStringLiteral("Data Base: %1").arg(formatShortDate(p.dataBase)),
         QStringLiteral("Filiais: %1").arg(search.branchCodes.join(QStringLiteral(", "))),
         QStringLiteral("Contrapartes: %1").arg(kindsText(p)),

@@ -78,12 +78,17 @@ std::optional<ComparisonResult> SearchSession::compare(db::Query& rows)
 {
     ComparisonRun comparison(rows, search_, parts_, waiter_);
     db::Query unlisted(connection_);
-    setUnlistedStatement(unlisted, search_);
-    comparison.addCompanion(unlisted);
+    // With neither kind of counterpart nothing is selected, so nothing is left out.
+    const BalanceParameters& p = search_.parameters;
+    const bool anyKind = p.cliente || p.fornecedor;
+    if (anyKind) {
+        setUnlistedStatement(unlisted, search_);
+        comparison.addCompanion(unlisted);
+    }
     if (!run(comparison))
         return std::nullopt;
     ranInParts_ = comparison.ranInParts();
-    LeftOut leftOut = readUnlisted(unlisted);
+    LeftOut leftOut = anyKind ? readUnlisted(unlisted) : LeftOut{};
     ComparisonResult compared = ComparisonResult::read(rows, search_);
     // What the search asked to list comes after the comparison's rows, in its order: the
     // counterparts without movement that its rule leaves out although they differ, and the

@@ -79,9 +79,9 @@ QStringList leftOutLines(const LeftOut& leftOut)
                                              "listadas (sem movimento no período)")
                                .arg(n));
     if (const qsizetype n = leftOut.ledgerOnly.size(); n > 0) {
-        QString line = n == 1 ? QString::fromUtf8("1 saldo contábil sem título financeiro: ")
-                              : QString::fromUtf8("%1 saldos contábeis sem título financeiro: ")
-                                    .arg(n);
+        QString line =
+            n == 1 ? QString::fromUtf8("1 saldo contábil sem título financeiro: ")
+                   : QString::fromUtf8("%1 saldos contábeis sem título financeiro: ").arg(n);
         const QString clients = QStringLiteral("Cliente");
         const QString suppliers = QStringLiteral("Fornecedor");
         const int ofClients = rowsOf(leftOut.ledgerOnly, clients);

@@ -294,6 +294,8 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
         checkBox("chkAdiantamento", "Incluir Títulos de Origem Adiantamento", grpOpcoes);
     chkFavorecidoSemSaldo = checkBox("chkFavorecidoSemSaldo",
                                      "Incluir Entidade sem Movimentação no Período", grpOpcoes);
+    chkSaldosSemTitulo =
+        checkBox("chkSaldosSemTitulo", "Incluir saldos contábeis sem título financeiro", grpOpcoes);
     ckbFreteVenda = checkBox("ckbFreteVenda", "Incluir Conta Corrente Frete Venda", grpOpcoes);
     ckbFreteVenda->setToolTip(QString::fromUtf8(
         "Utilizado para Listar os Casos de Conta Corrente Entidade para Frete Venda"));
@@ -301,8 +303,8 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     ckbCausas = checkBox("ckbCausas", "Incluir causas das diferenças", grpOpcoes);
     ckbCausas->setToolTip(QString::fromUtf8(
         "Imprime sob cada linha DIF do layout detalhado as causas das diferenças e seus valores"));
-    for (QCheckBox* c :
-         {chkAdiantamento, f.chkSomenteDif, chkFavorecidoSemSaldo, ckbFreteVenda, ckbCausas}) {
+    for (QCheckBox* c : {chkAdiantamento, f.chkSomenteDif, chkFavorecidoSemSaldo,
+                         chkSaldosSemTitulo, ckbFreteVenda, ckbCausas}) {
         QFont plain = c->font();
         plain.setBold(false);
         c->setFont(plain);
@@ -314,12 +316,12 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     clientLayout()->addWidget(panel);
 
     // Tab order as the panel lists it; the toolbar comes after.
-    QWidget* order[] = {f.cmbEmpresa,    f.mmoFilial,     f.edtDataInicial,
-                        f.edtDataFinal,  f.edtDataBase,   mmConta,
-                        edtEntidade,     mmEspecies,      rdgLayoutDetalhado,
-                        rdgLayoutSaldos, f.ckbClientes,   f.ckbFornecedores,
-                        chkAdiantamento, f.chkSomenteDif, chkFavorecidoSemSaldo,
-                        ckbFreteVenda,   ckbCausas};
+    QWidget* order[] = {f.cmbEmpresa,       f.mmoFilial,     f.edtDataInicial,
+                        f.edtDataFinal,     f.edtDataBase,   mmConta,
+                        edtEntidade,        mmEspecies,      rdgLayoutDetalhado,
+                        rdgLayoutSaldos,    f.ckbClientes,   f.ckbFornecedores,
+                        chkAdiantamento,    f.chkSomenteDif, chkFavorecidoSemSaldo,
+                        chkSaldosSemTitulo, ckbFreteVenda,   ckbCausas};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -366,6 +368,8 @@ void TF_RConferenciaContabilFinanceiro::FormCreate(QObject* Sender)
     vConsulta = false;
     vFiliais.clear();
     vAdiantamento = false;
+    vFavorecidoSemSaldo = false;
+    vSaldosSemTitulo = false;
 }
 
 void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
@@ -398,6 +402,8 @@ void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
     // so the printout shows the rows of the grid.
     if (vConsulta) {
         chkAdiantamento->setChecked(vAdiantamento);
+        chkFavorecidoSemSaldo->setChecked(vFavorecidoSemSaldo);
+        chkSaldosSemTitulo->setChecked(vSaldosSemTitulo);
         if (!vFiliais.isEmpty())
             filters_->mmoFilial->setPlainText(vFiliais.join(u'\n'));
     }
@@ -618,6 +624,7 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     p.codigoFavorecido = edtEntidade->value();
     p.adiantamento = chkAdiantamento->isChecked();
     p.favorecidoSemSaldo = chkFavorecidoSemSaldo->isChecked();
+    search.ledgerOnlyBalances = chkSaldosSemTitulo->isChecked();
     p.layout = layoutSaldos() ? QStringLiteral("S") : QStringLiteral("D");
     p.contaCorrenteEntidade = ckbFreteVenda->isChecked();
     balance::SearchSession session(database, search, shell::PartConnections());
@@ -672,6 +679,8 @@ void TF_RConferenciaContabilFinanceiro::presetConsultation(const balance::Balanc
     vFornecedor = p.fornecedor;
     vStatusDif = p.statusDif;
     vAdiantamento = p.adiantamento;
+    vFavorecidoSemSaldo = p.favorecidoSemSaldo;
+    vSaldosSemTitulo = search.ledgerOnlyBalances;
     vConsulta = true;
 }
 
@@ -700,6 +709,7 @@ void TF_RConferenciaContabilFinanceiro::beforePrint(bool balances)
 {
     report::Report& r = balances ? ppReportSaldo : ppRelatorio;
     layouts::applyEchoes(r, balances, echoes(balances));
+    layouts::applyTotals(r, balances, result_.totals(), balance::leftOutLines(result_.leftOut()));
     auto& logo = r.element<report::ImageElement>(layouts::logoElement(balances));
     if (logo.isVisible() && !logoLido_[balances ? 1 : 0]) {
         logoLido_[balances ? 1 : 0] = true;

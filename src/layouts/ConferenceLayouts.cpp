@@ -1,5 +1,6 @@
 #include "layouts/ConferenceLayouts.h"
 
+#include "balance/ComparisonColumns.h"
 #include "platform/report/Report.h"
 
 #include <vector>
@@ -183,6 +184,45 @@ struct AmountColumn
     double left;
     double width;
 };
+
+// The subtotal rows under a layout's total, one per kind, and the notices under them.
+constexpr int kSubtotalRows = 3;
+constexpr double kSubtotalHeight = 3.2;
+const char* const kKindCaptions[kSubtotalRows] = {"Subtotal Clientes", "Subtotal Fornecedores",
+                                                  "Subtotal Ambos"};
+
+QString subtotalName(int row, const char* field)
+{
+    return QStringLiteral("ppSubtotal%1_%2").arg(row + 1).arg(QString::fromLatin1(field));
+}
+
+// Below `top` of the summary band: a caption and the amounts of each column (with their
+// letter where signed) for every kind, then one wrapped line for the notices.
+void addSubtotals(Band& summary, double top, double width, const std::vector<AmountColumn>& columns)
+{
+    const TextStyle caption(Font::arial(6).withBold());
+    const TextStyle amount(Font::arial(6).withBold(), Align::Right);
+    for (int k = 0; k < kSubtotalRows; ++k) {
+        const double y = top + k * kSubtotalHeight;
+        summary.add<Label>(QStringLiteral("ppSubtotal%1").arg(k + 1), QRectF(0, y, 40, 2.8),
+                           QString::fromUtf8(kKindCaptions[k]), caption);
+        for (const AmountColumn& c : columns) {
+            summary.add<Label>(
+                subtotalName(k, c.field),
+                QRectF(c.left - 4, y,
+                       c.width + 4 - (c.signed_ ? kSignShift + kSignGap : kSignShift), 2.8),
+                QString(), amount);
+            if (c.signed_)
+                summary.add<Label>(subtotalName(k, c.field) + QStringLiteral("Sinal"),
+                                   QRectF(c.left + c.width - kSignShift, y, kSignWidth, 2.8),
+                                   QString(), TextStyle(Font::arial(6).withBold()));
+        }
+    }
+    summary.add<Label>(QStringLiteral("ppNaoListado"),
+                       QRectF(0, top + kSubtotalRows * kSubtotalHeight + 0.4, width, 3.0),
+                       QString(), TextStyle(Font::arial(7).withItalic()).withWrap());
+}
+
 } // namespace
 
 void buildRelatorio(Report& r)
@@ -318,6 +358,11 @@ void buildRelatorio(Report& r)
                                   boldSign);
     }
 
+    summary.add<Label>(QStringLiteral("ppLabelTotalLiquido"), QRectF(15.5, 1.1, 20, 3.0),
+                       QString::fromUtf8("(líquido)"), TextStyle(Font::arial(6).withItalic()));
+    addSubtotals(summary, 5.0, g.width,
+                 std::vector<AmountColumn>(std::begin(columns), std::end(columns)));
+
     footer(r.footer(), g.width, 100, 190);
     colourStatus(r, QStringLiteral("ppTxtStatus"), QStringLiteral("STATUS"));
 }
@@ -441,8 +486,67 @@ void buildReportSaldo(Report& r)
                               QRectF(t.left + t.width, 0.7, kSignWidth, 2.8), sum, boldSign);
     }
 
+    summary.add<Label>(QStringLiteral("ppLabelTotalLiquido"), QRectF(10.5, 0.8, 40, 3.0),
+                       QString::fromUtf8("(líquido de clientes e fornecedores)"),
+                       TextStyle(Font::arial(6).withItalic()));
+    std::vector<AmountColumn> subtotalColumns;
+    for (const auto& t : totals)
+        subtotalColumns.push_back({t.name, t.field, true, t.left + 4, t.width - 4});
+    addSubtotals(summary, 4.4, g.width, subtotalColumns);
+
     footer(r.footer(), g.width, 62, 118);
     colourStatus(r, QStringLiteral("ppDBText29"), QStringLiteral("STATUS_SALDO"));
+}
+
+void applyTotals(Report& r, bool balances, const balance::ComparisonTotals& totals,
+                 const QStringList& notices)
+{
+    static const char* const detailed[] = {"VALOR_ANTERIOR_FINANCEIRO",
+                                           "VALOR_DEBITO_FINANCEIRO",
+                                           "VALOR_CREDITO_FINANCEIRO",
+                                           "VALOR_ATUAL_FINANCEIRO",
+                                           "VALOR_ANTERIOR_CONTABIL",
+                                           "VALOR_DEBITO_CONTABIL",
+                                           "VALOR_CREDITO_CONTABIL",
+                                           "VALOR_ATUAL_CONTABIL",
+                                           "diff_valor_inicio",
+                                           "diff_debito",
+                                           "diff_credito",
+                                           "diff_valor_final"};
+    static const char* const saldos[] = {"VALOR_ATUAL_FINANCEIRO", "VALOR_ATUAL_CONTABIL",
+                                         "DIFERENCA_SALDO"};
+    const auto fields = balances
+                            ? std::vector<const char*>(std::begin(saldos), std::end(saldos))
+                            : std::vector<const char*>(std::begin(detailed), std::end(detailed));
+    for (int k = 0; k < kSubtotalRows; ++k) {
+        const bool shown = k < totals.byKind.size();
+        r.element<Label>(QStringLiteral("ppSubtotal%1").arg(k + 1)).setVisible(shown);
+        if (shown)
+            r.element<Label>(QStringLiteral("ppSubtotal%1").arg(k + 1))
+                .setText(QStringLiteral("Subtotal ") + totals.byKind[k].caption);
+        const balance::ComparisonRow row =
+            shown ? totals.byKind[k].asRow() : balance::ComparisonRow{};
+        for (const char* field : fields) {
+            auto& amount = r.element<Label>(subtotalName(k, field));
+            amount.setVisible(shown);
+            const int column = balance::ComparisonColumns::resultIndex(QString::fromLatin1(field));
+            const balance::ComparisonCell cell =
+                balance::ComparisonColumns::result().at(column).cell(row, totals);
+            const core::Decimal value = std::get<core::Decimal>(cell);
+            const bool isSigned =
+                r.findElement(subtotalName(k, field) + QStringLiteral("Sinal")) != nullptr;
+            amount.setText(
+                formatNumber(kAmount, isSigned ? value : value.abs(), FormatSettings::brazilian()));
+            if (isSigned) {
+                auto& sign = r.element<Label>(subtotalName(k, field) + QStringLiteral("Sinal"));
+                sign.setVisible(shown);
+                sign.setText(signLetter(value));
+            }
+        }
+    }
+    auto& leftOut = r.element<Label>(QStringLiteral("ppNaoListado"));
+    leftOut.setText(notices.join(u'\n'));
+    leftOut.setVisible(!notices.isEmpty());
 }
 
 QString logoElement(bool balancesLayout)

@@ -2,7 +2,11 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
+namespace finctb::balance {
+struct ComparisonTotals;
+}
 namespace finctb::report {
 class Report;
 }
@@ -43,6 +47,12 @@ struct ConferenceEchoes
 // Writes the echoes into the header of the layout built by buildRelatorio (detailed) or
 // buildReportSaldo (balances).
 void applyEchoes(report::Report& layout, bool balancesLayout, const ConferenceEchoes& echoes);
+
+// Fills what either layout prints under its total (which nets clients against suppliers):
+// each kind's subtotal ("Clientes", "Fornecedores", "Ambos" when any row is), and the
+// notices of the search (what it left out although it differs, why it is empty).
+void applyTotals(report::Report& layout, bool balancesLayout,
+                 const balance::ComparisonTotals& totals, const QStringList& notices);
 
 // The names of the elements that take the logo, per layout.
 QString logoElement(bool balancesLayout);

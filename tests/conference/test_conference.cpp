@@ -304,12 +304,17 @@ void TestConference::refusals_data()
                                 << QString::fromUtf8("ATENÇÃO: É necessário informar a Data de "
                                                      "Vencimento Inicial. Por favor verifique!")
                                 << "edtDataInicial";
-    QTest::newRow("end date") << Setup([](auto& w) {
-        w.filters().edtDataFinal->setText("31/02/2025");
-    }) << "warning"
+    QTest::newRow("end date") << Setup([](auto& w) { w.filters().edtDataFinal->clear(); })
+                              << "warning"
                               << QString::fromUtf8("ATENÇÃO: É necessário informar a Data de "
                                                    "Vencimento Final. Por favor verifique!")
                               << "edtDataFinal";
+    QTest::newRow("end date that does not exist")
+        << Setup([](auto& w) { w.filters().edtDataFinal->setText("31/02/2025"); }) << "warning"
+        << QString::fromUtf8("Data inválida: 31/02/2025.") << "edtDataFinal";
+    QTest::newRow("end before start")
+        << Setup([](auto& w) { setPeriod(w, QDate(2025, 3, 31), QDate(2025, 3, 1)); }) << "warning"
+        << QString::fromUtf8("A data final é anterior à data inicial.") << "edtDataFinal";
     QTest::newRow("base date") << Setup([](auto& w) { w.filters().edtDataBase->clear(); })
                                << "warning"
                                << QString::fromUtf8("ATENÇÃO: É necessário informar a Data Base. "

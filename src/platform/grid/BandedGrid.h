@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QScrollBar;
@@ -47,6 +48,23 @@ enum class Summary
     Count
 };
 
+// A line of subtotals in a grid's footer, above the totals: the rows whose field reads
+// `value`, with `caption`; shown when it has rows, or always.
+struct SubtotalGroup
+{
+    QString value;
+    QString caption;
+    bool always = false;
+};
+
+// A line of the footer, unformatted: the count as an integer, a sum as a double (from the
+// exact sum), null where there is no summary.
+struct FooterLine
+{
+    QString caption;
+    QVariantList values;
+};
+
 // A read-only banded table: band captions over column captions, the rows of a GridSource
 // formatted on demand, and a footer of sums and counts, kept aligned under the columns.
 // Sorting by a click on a column caption, Ctrl+C copies the selected cells.
@@ -64,6 +82,10 @@ public:
     // A sum (exact, of the column's decimal texts) or the count of rows, formatted with
     // format ("#,0.00"); a sum without a format uses the field's display format.
     void setSummary(const QString& columnName, Summary kind, const QString& format = {});
+    // Subtotals of the same summaries by the value of `field`, a line per group above the
+    // totals, the groups' captions and `totalCaption` in the column captionColumn.
+    void setSubtotals(const QString& field, QList<SubtotalGroup> groups,
+                      const QString& captionColumn, const QString& totalCaption);
     // Replaces the rows, keeps the columns and the sort order, recomputes the footer and
     // focuses the first row; nullptr empties the grid.
     void setSource(std::unique_ptr<GridSource> source);
@@ -77,6 +99,11 @@ public:
     // What the footer of each view column shows, unformatted: the count as an integer, a
     // sum as a double (from the exact sum), null where there is no summary.
     const QVariantList& footerValues() const { return footerValues_; }
+    // The subtotal lines shown, top to bottom, and the totals' caption (empty: none).
+    const QList<FooterLine>& subtotalValues() const { return subtotalValues_; }
+    const QString& totalCaption() const { return totalCaption_; }
+    // The text of a subtotal line under a column, as the footer shows it.
+    QString subtotalText(int line, const QString& columnName) const;
     // The text the cell of a view row (in the current order) shows.
     QString cellText(int viewRow, const QString& columnName) const;
     // In display order.
@@ -114,6 +141,8 @@ private:
     void applyWidths();
     void stretchColumn();
     void recomputeFooter();
+    // One line of summaries over `rows` (all of them when null).
+    QStringList footerLine(const std::vector<int>* rows, QVariantList& values) const;
     void syncScrollBar();
     void keepCurrentVisible();
 
@@ -135,6 +164,11 @@ private:
     QList<GridColumn> columns_;
     QHash<QString, SummarySpec> summaries_; // by upper-case column name
     QVariantList footerValues_;
+    QString subtotalField_;
+    QList<SubtotalGroup> subtotalGroups_;
+    QString captionColumn_;
+    QString totalCaption_;
+    QList<FooterLine> subtotalValues_;
 };
 
 } // namespace finctb::grid
