@@ -104,7 +104,7 @@ ComparisonRow RowSums::asRow() const
 
 QString netTotalCaption()
 {
-    return QString::fromUtf8("Total geral (líquido de clientes e fornecedores)");
+    return QString::fromUtf8("Total geral (líquido)");
 }
 
 ComparisonResult::ComparisonResult(BalanceSearch search, QList<ComparisonRow> rows, LeftOut leftOut)

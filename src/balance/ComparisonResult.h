@@ -85,7 +85,7 @@ struct ComparisonTotals : RowSums
     QList<KindTotals> byKind;
 };
 
-// The caption of the total of all rows, which nets both kinds.
+// The caption of the total of all rows, which nets clients against suppliers.
 QString netTotalCaption();
 
 // What the listing rules left out of a search although it differs, read beside the

@@ -28,8 +28,8 @@ QLabel* wrapped(const char* name, QWidget* parent)
 } // namespace
 
 ResultCaption::ResultCaption(QWidget* parent)
-    : QFrame(parent), search_(wrapped("lblPesquisa", this)), stale_(wrapped("lblDesatualizado", this)),
-      notices_(new QVBoxLayout)
+    : QFrame(parent), search_(wrapped("lblPesquisa", this)),
+      stale_(wrapped("lblDesatualizado", this)), notices_(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("pnlResultado"));
     auto* layout = new QVBoxLayout(this);
@@ -97,8 +97,8 @@ void ResultCaption::markStale(Stale why)
         return;
     switch (why) {
     case Stale::FiltersChanged:
-        stale_->setText(QString::fromUtf8(
-            "Filtros alterados: clique em Localizar. O resultado mostrado é o dos filtros anteriores."));
+        stale_->setText(QString::fromUtf8("Filtros alterados: clique em Localizar. O resultado "
+                                          "mostrado é o dos filtros anteriores."));
         break;
     case Stale::Cancelled:
         stale_->setText(QString::fromUtf8(

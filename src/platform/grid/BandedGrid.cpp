@@ -371,7 +371,8 @@ void BandedGrid::recomputeFooter()
     const GridSource* source = model_->source();
     const int captionAt = columnIndex(captionColumn_);
     const int groupField = source ? source->fieldIndex(subtotalField_) : -1;
-    if (source && groupField >= 0 && !subtotalGroups_.isEmpty()) {
+    // No rows, nothing to split.
+    if (source && source->rowCount() > 0 && groupField >= 0 && !subtotalGroups_.isEmpty()) {
         // The rows of each group, read once.
         std::vector<std::vector<int>> members(size_t(subtotalGroups_.size()));
         for (int row = 0; row < source->rowCount(); ++row) {
