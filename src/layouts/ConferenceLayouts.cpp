@@ -185,6 +185,26 @@ struct AmountColumn
     double width;
 };
 
+// The detailed layout's amounts, left to right.
+const AmountColumn kDetailedAmounts[] = {
+    {"ppDBAnteriorFinanceiro", "VALOR_ANTERIOR_FINANCEIRO", true, 43.1, 15.9},
+    {"ppDBDebitoFinanceiro", "VALOR_DEBITO_FINANCEIRO", false, 61.1, 17.5},
+    {"ppDBCreditoFinanceiro", "VALOR_CREDITO_FINANCEIRO", false, 79.4, 19.7},
+    {"ppDBAtualFinanceiro", "VALOR_ATUAL_FINANCEIRO", true, 99.3, 18.7},
+    {"ppDBAnteriorContabil", "VALOR_ANTERIOR_CONTABIL", true, 119.7, 17.5},
+    {"ppDBDebitoContabil", "VALOR_DEBITO_CONTABIL", false, 139.8, 22.0},
+    {"ppDBCreditoContabil", "VALOR_CREDITO_CONTABIL", false, 162.4, 18.1},
+    {"ppDBAtualContabil", "VALOR_ATUAL_CONTABIL", true, 181.1, 17.9},
+    {"ppDBDiffInicio", "diff_valor_inicio", true, 201.9, 16.0},
+    {"ppDBDiffDebito", "diff_debito", true, 220.8, 18.8},
+    {"ppDBDiffCredito", "diff_credito", true, 241.2, 15.5},
+    {"ppDBDiffFinal", "diff_valor_final", true, 258.3, 15.5},
+};
+
+// The balances-only layout's amounts, each with its letter.
+const char* const kBalanceAmounts[] = {"VALOR_ATUAL_FINANCEIRO", "VALOR_ATUAL_CONTABIL",
+                                       "DIFERENCA_SALDO"};
+
 // The subtotal rows under a layout's total, one per kind, and the notices under them.
 constexpr int kSubtotalRows = 3;
 constexpr double kSubtotalHeight = 3.2;
@@ -245,20 +265,7 @@ void buildRelatorio(Report& r)
 
     // Debits and credits are amounts without sign; balances and every difference carry their
     // C/D letter, so a printed total always equals the signed sum of the rows above it.
-    static const AmountColumn columns[] = {
-        {"ppDBAnteriorFinanceiro", "VALOR_ANTERIOR_FINANCEIRO", true, 43.1, 15.9},
-        {"ppDBDebitoFinanceiro", "VALOR_DEBITO_FINANCEIRO", false, 61.1, 17.5},
-        {"ppDBCreditoFinanceiro", "VALOR_CREDITO_FINANCEIRO", false, 79.4, 19.7},
-        {"ppDBAtualFinanceiro", "VALOR_ATUAL_FINANCEIRO", true, 99.3, 18.7},
-        {"ppDBAnteriorContabil", "VALOR_ANTERIOR_CONTABIL", true, 119.7, 17.5},
-        {"ppDBDebitoContabil", "VALOR_DEBITO_CONTABIL", false, 139.8, 22.0},
-        {"ppDBCreditoContabil", "VALOR_CREDITO_CONTABIL", false, 162.4, 18.1},
-        {"ppDBAtualContabil", "VALOR_ATUAL_CONTABIL", true, 181.1, 17.9},
-        {"ppDBDiffInicio", "diff_valor_inicio", true, 201.9, 16.0},
-        {"ppDBDiffDebito", "diff_debito", true, 220.8, 18.8},
-        {"ppDBDiffCredito", "diff_credito", true, 241.2, 15.5},
-        {"ppDBDiffFinal", "diff_valor_final", true, 258.3, 15.5},
-    };
+    const auto& columns = kDetailedAmounts;
 
     // Group captions over their columns, then the column captions between two rules.
     const TextStyle group(Font::arial(7).withItalic(), Align::Center);
@@ -501,23 +508,12 @@ void buildReportSaldo(Report& r)
 void applyTotals(Report& r, bool balances, const balance::ComparisonTotals& totals,
                  const QStringList& notices)
 {
-    static const char* const detailed[] = {"VALOR_ANTERIOR_FINANCEIRO",
-                                           "VALOR_DEBITO_FINANCEIRO",
-                                           "VALOR_CREDITO_FINANCEIRO",
-                                           "VALOR_ATUAL_FINANCEIRO",
-                                           "VALOR_ANTERIOR_CONTABIL",
-                                           "VALOR_DEBITO_CONTABIL",
-                                           "VALOR_CREDITO_CONTABIL",
-                                           "VALOR_ATUAL_CONTABIL",
-                                           "diff_valor_inicio",
-                                           "diff_debito",
-                                           "diff_credito",
-                                           "diff_valor_final"};
-    static const char* const saldos[] = {"VALOR_ATUAL_FINANCEIRO", "VALOR_ATUAL_CONTABIL",
-                                         "DIFERENCA_SALDO"};
-    const auto fields = balances
-                            ? std::vector<const char*>(std::begin(saldos), std::end(saldos))
-                            : std::vector<const char*>(std::begin(detailed), std::end(detailed));
+    std::vector<const char*> fields;
+    if (balances)
+        fields.assign(std::begin(kBalanceAmounts), std::end(kBalanceAmounts));
+    else
+        for (const AmountColumn& c : kDetailedAmounts)
+            fields.push_back(c.field);
     for (int k = 0; k < kSubtotalRows; ++k) {
         const bool shown = k < totals.byKind.size();
         r.element<Label>(QStringLiteral("ppSubtotal%1").arg(k + 1)).setVisible(shown);

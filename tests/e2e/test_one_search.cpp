@@ -11,6 +11,7 @@
 #include "platform/report/Page.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/AmountFields.h"
 #include "support/ConsultationDriver.h"
 #include "support/LibrarySession.h"
 #include "support/PdfProbe.h"
@@ -202,20 +203,9 @@ void checkPrintedSubtotals(const report::Document& doc, test::Layout layout, con
                            QStringList& problems)
 {
     const bool detailed = layout == test::Layout::Detailed;
-    static const char* const detailedFields[] = {"VALOR_ANTERIOR_FINANCEIRO",
-                                                 "VALOR_DEBITO_FINANCEIRO",
-                                                 "VALOR_CREDITO_FINANCEIRO",
-                                                 "VALOR_ATUAL_FINANCEIRO",
-                                                 "VALOR_ANTERIOR_CONTABIL",
-                                                 "VALOR_DEBITO_CONTABIL",
-                                                 "VALOR_CREDITO_CONTABIL",
-                                                 "VALOR_ATUAL_CONTABIL",
-                                                 "DIFF_VALOR_INICIO",
-                                                 "DIFF_DEBITO",
-                                                 "DIFF_CREDITO",
-                                                 "DIFF_VALOR_FINAL"};
-    static const char* const balanceFields[] = {"VALOR_ATUAL_FINANCEIRO", "VALOR_ATUAL_CONTABIL",
-                                                "DIFERENCA_SALDO"};
+    const QStringList balanceFields{"VALOR_ATUAL_FINANCEIRO", "VALOR_ATUAL_CONTABIL",
+                                    "DIFERENCA_SALDO"};
+    const QStringList& fields = detailed ? test::kAmountFields : balanceFields;
     const QMap<QString, Rows> kinds = byKind(rows);
     int lines = 0;
     for (const report::Page& page : doc.pages)
@@ -227,15 +217,12 @@ void checkPrintedSubtotals(const report::Document& doc, test::Layout layout, con
             const QString kind = caption.front()->text().mid(QStringLiteral("Subtotal ").size());
             if (!kinds.contains(kind))
                 problems << QStringLiteral("a subtotal of %1, a kind without rows").arg(kind);
-            const int count = detailed ? 12 : 3;
-            for (int f = 0; f < count; ++f) {
-                const char* field = detailed ? detailedFields[f] : balanceFields[f];
+            for (const QString& field : fields) {
                 // The layouts' own field names (diff_valor_inicio) as the elements carry them.
-                QString element = QStringLiteral("ppSubtotal%1_%2")
-                                      .arg(k)
-                                      .arg(QLatin1String(field).startsWith(QLatin1String("DIFF_"))
-                                               ? QString::fromLatin1(field).toLower()
-                                               : QString::fromLatin1(field));
+                const QString element =
+                    QStringLiteral("ppSubtotal%1_%2")
+                        .arg(k)
+                        .arg(field.startsWith(QLatin1String("DIFF_")) ? field.toLower() : field);
                 const auto amount = page.texts(element);
                 const auto sign = page.texts(element + QStringLiteral("Sinal"));
                 if (amount.empty()) {
@@ -245,11 +232,10 @@ void checkPrintedSubtotals(const report::Document& doc, test::Layout layout, con
                 const Decimal printed =
                     sign.empty() ? brazilian(amount.front()->text())
                                  : lettered(amount.front()->text(), sign.front()->text());
-                const Decimal expected = sumOf(kinds.value(kind), field);
+                const Decimal expected = sumOf(kinds.value(kind), qPrintable(field));
                 if (!(printed == (sign.empty() ? expected.abs() : expected)))
                     problems << QStringLiteral("subtotal %1 of %2 printed %3, its rows sum %4")
-                                    .arg(kind, QLatin1String(field), printed.toString(),
-                                         expected.toString());
+                                    .arg(kind, field, printed.toString(), expected.toString());
             }
         }
     if (lines != int(kinds.size()))
