@@ -55,6 +55,26 @@ void ScreenTour::addStops()
         click(kConsultation, "B_Localiza");
     });
     step(Expect::ModalClosed, [this] { closeModal(); });
+    // An inverted period is refused; April, when nothing moves, says what it leaves out and
+    // lists it on request.
+    stop("conciliacao-periodo-invertido", Expect::ModalOpened, [this] {
+        period(kConsultation, kTo, kFrom);
+        click(kConsultation, "B_Localiza");
+    });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    stop("conciliacao-abril", Expect::Idle, [this] {
+        period(kConsultation, QStringLiteral("01/04/2025"), QStringLiteral("30/04/2025"));
+        click(kConsultation, "B_Localiza");
+    });
+    stop("conciliacao-abril-opcoes", Expect::Idle, [this] {
+        check(kConsultation, "chkFavorecidoSemSaldo", true);
+        check(kConsultation, "chkSaldosSemTitulo", true);
+        click(kConsultation, "B_Localiza");
+    });
+    step(Expect::Idle, [this] {
+        check(kConsultation, "chkFavorecidoSemSaldo", false);
+        check(kConsultation, "chkSaldosSemTitulo", false);
+    });
     stop("conciliacao-resultado", Expect::Idle, [this] {
         period(kConsultation, kFrom, kTo);
         click(kConsultation, "B_Localiza");
@@ -305,6 +325,12 @@ void ScreenTour::type(const char* windowName, const char* editName, const QStrin
 {
     if (auto* edit = qobject_cast<QLineEdit*>(child(windowName, editName)))
         edit->setText(text);
+}
+
+void ScreenTour::check(const char* windowName, const char* boxName, bool checked)
+{
+    if (auto* box = qobject_cast<QAbstractButton*>(child(windowName, boxName)))
+        box->setChecked(checked);
 }
 
 void ScreenTour::period(const char* windowName, const QString& from, const QString& to)

@@ -69,6 +69,7 @@ private:
     void clickInModal(const char* buttonName);
     void type(const char* windowName, const char* editName, const QString& text);
     // The period and the base date (its end) as a user types them.
+    void check(const char* windowName, const char* boxName, bool checked);
     void period(const char* windowName, const QString& from, const QString& to);
     void leave(const char* windowName, const char* widgetName);
     void closeModal();

@@ -1,6 +1,7 @@
 #include "CauseColumns.h"
 
 #include "balance/CauseTables.h"
+#include "balance/UnlistedRows.h"
 #include "platform/db/Query.h"
 
 namespace finctb::tools {
@@ -26,7 +27,15 @@ ExtraColumns comparisonCauses(const balance::ComparisonResult& result,
             {1, 2, 3, 4},
             [&result, &causes](int row) {
                 QList<QStringList> lines;
-                const balance::RowCauses* explained = causes.causesOf(result.row(row).key());
+                const balance::ComparisonRow& compared = result.row(row);
+                if (compared.ledgerOnly) {
+                    const balance::Amounts d = compared.difference();
+                    lines << QStringList{balance::ledgerOnlyCause(), d.opening.toString(),
+                                         d.debits.toString(),        d.credits.toString(),
+                                         d.closing.toString(),       QString()};
+                    return lines;
+                }
+                const balance::RowCauses* explained = causes.causesOf(compared.key());
                 if (!explained)
                     return lines;
                 for (const balance::CausePart& part : explained->parts)

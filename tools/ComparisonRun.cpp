@@ -30,6 +30,8 @@ QString refusalLine(const balance::SearchRefused& refused, const ReportOptions& 
             .arg(refused.subject(), companyText(options));
     case balance::Refusal::NoBranch:
         return QStringLiteral("--branches is required");
+    case balance::Refusal::EndBeforeStart:
+        return QStringLiteral("--to is before --from");
     case balance::Refusal::NoStartDate:
     case balance::Refusal::NoEndDate:
     case balance::Refusal::NoBaseDate:
@@ -73,6 +75,7 @@ balance::BalanceSearch checkedSearch(db::Connection& connection, const ReportOpt
     search.parameters = options.parameters;
     search.accounts = options.accounts;
     search.kinds = options.kinds;
+    search.ledgerOnlyBalances = options.ledgerOnlyBalances;
     try {
         balance::checkDates(search.parameters);
         balance::checkCompany(connection, search.parameters.codigoEmpresa);

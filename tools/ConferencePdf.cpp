@@ -2,6 +2,8 @@
 
 #include "ReportOutput.h"
 
+#include "balance/ComparisonResult.h"
+#include "balance/UnlistedRows.h"
 #include "dbutil/Routines.h"
 #include "layouts/ConferenceLayouts.h"
 #include "platform/bridge/QueryDataset.h"
@@ -93,7 +95,8 @@ QImage companyLogo(db::Connection& connection, const ReportOptions& options)
 } // namespace
 
 void writeConferencePdf(db::Connection& connection, report::Dataset& rows,
-                        const ReportOptions& options, OutputFile& output)
+                        const balance::ComparisonResult& result, const ReportOptions& options,
+                        OutputFile& output)
 {
     const bool balances = options.parameters.layout == QLatin1String("S");
     report::Report layout;
@@ -102,6 +105,8 @@ void writeConferencePdf(db::Connection& connection, report::Dataset& rows,
     else
         layouts::buildRelatorio(layout);
     layouts::applyEchoes(layout, balances, echoesOf(connection, options));
+    layouts::applyTotals(layout, balances, result.totals(),
+                         balance::leftOutLines(result.leftOut()));
     layout.element<report::ImageElement>(layouts::logoElement(balances))
         .setImage(companyLogo(connection, options));
 

@@ -4,6 +4,9 @@
 
 #include "layouts/ConferenceLayouts.h"
 
+namespace finctb::balance {
+class ComparisonResult;
+}
 namespace finctb::db {
 class Connection;
 }
@@ -19,10 +22,12 @@ class OutputFile;
 // their names, read on `connection`).
 layouts::ConferenceEchoes echoesOf(db::Connection& connection, const ReportOptions& options);
 
-// Prints the conference report of the request (the rows open on `rows`) in the layout the
-// options name, with the header the window would print, to the PDF output opened before
-// the query ran; throws Error.
+// Prints the conference report of the request (the rows open on `rows`, the result's) in
+// the layout the options name, with the header the window would print and, under the
+// total, the result's subtotals and what it left out, to the PDF output opened before the
+// query ran; throws Error.
 void writeConferencePdf(db::Connection& connection, report::Dataset& rows,
-                        const ReportOptions& options, OutputFile& output);
+                        const balance::ComparisonResult& result, const ReportOptions& options,
+                        OutputFile& output);
 
 } // namespace finctb::tools

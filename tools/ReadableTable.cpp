@@ -106,6 +106,31 @@ public:
         return cells;
     }
 
+    // Each kind's subtotal, then the total, which nets them, as the grid's footer shows them.
+    QList<sheet::SummaryRow> summaryRows() const override
+    {
+        const auto sumsRow = [this](const balance::RowSums& sums) {
+            const balance::ComparisonRow row = sums.asRow();
+            const QList<balance::ShownColumn>& shown = ComparisonColumns::shown();
+            QVariantList cells;
+            for (int c = 0; c < columns_.size(); ++c) {
+                if (c == 0)
+                    cells.append(qint64(sums.rows));
+                else if (c < shown.size() && shown[c].amount)
+                    cells.append(amountCell(std::get<core::Decimal>(
+                        ComparisonColumns::result().at(fields_[c]).cell(row, result_.totals()))));
+                else
+                    cells.append(QVariant());
+            }
+            return cells;
+        };
+        QList<sheet::SummaryRow> sums;
+        for (const balance::KindTotals& kind : result_.totals().byKind)
+            sums.append({kind.caption, sumsRow(kind)});
+        sums.append({balance::netTotalCaption(), sumsRow(result_.totals())});
+        return sums;
+    }
+
 protected:
     int resultRows() const override { return result_.size(); }
 
@@ -204,6 +229,11 @@ QVariantList ReadableTable::totals() const
                       : columns_[c].amount ? QVariant(sums[size_t(c)].total().toString())
                                            : QVariant());
     return totals;
+}
+
+QList<sheet::SummaryRow> ReadableTable::summaryRows() const
+{
+    return {{sheet::TableSheet::kTotalCaption, totals()}};
 }
 
 QString ReadableTable::qualifiedCaption(int column) const

@@ -37,6 +37,9 @@ public:
     virtual QVariantList row(int index) const = 0;
     // The count of the result's rows under the first column, the sums under the amounts.
     QVariantList totals() const;
+    // The rows of sums under the table, top to bottom: the totals alone unless the table
+    // has subtotals.
+    virtual QList<sheet::SummaryRow> summaryRows() const;
     // "Financeiro Débito": a caption that reads alone, for a file without a band row.
     QString qualifiedCaption(int column) const;
 

@@ -111,7 +111,8 @@ QString reportUsage()
                "usage: finctb-report --db CONNINFO --company N --branches 0,1 --from DATE --to "
                "DATE "
                "[--base DATE] [--no-clients] [--no-suppliers] [--entity N] [--accounts A,B] "
-               "[--kinds K,L] [--advance] [--without-movement] [--only-dif] [--layout D|S] "
+               "[--kinds K,L] [--advance] [--without-movement] [--ledger-only-balances] "
+               "[--only-dif] [--layout D|S] "
                "[--no-freight] [--detail CODE [--kind C|F]] [--causes] [--timeout SECONDS] "
                "[--connections N] "
                "[--csv FILE|-] [--csv-excel] [--xlsx FILE] [--pdf FILE|-]\n"
@@ -132,6 +133,11 @@ QString reportUsage()
                "comparison has the consultation's band and column captions, amounts formatted, one "
                "totals row, and a second sheet \"Parâmetros\" with the company, branches, period, "
                "base date and options that produced it. "
+               "What the comparison leaves out although it differs is said on stderr and in "
+               "\"Parâmetros\": counterparts without movement in the period whose balances "
+               "differ (listed with --without-movement) and ledger balances that no financial "
+               "title carries (listed with --ledger-only-balances, after the other rows, with "
+               "zero financial figures and the cause \"Saldo contábil sem título financeiro\"). "
                "--kind C|F limits the detail to the client (C) or the supplier (F) of CODE; it is "
                "required when CODE names a client and a different supplier, which the comparison "
                "lists as two rows (TIPO Cliente and Fornecedor), each compared with its own "
@@ -320,6 +326,7 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
         {QStringLiteral("--no-suppliers"), [&] { p.fornecedor = false; }},
         {QStringLiteral("--advance"), [&] { p.adiantamento = true; }},
         {QStringLiteral("--without-movement"), [&] { p.favorecidoSemSaldo = true; }},
+        {QStringLiteral("--ledger-only-balances"), [&] { o.ledgerOnlyBalances = true; }},
         {QStringLiteral("--only-dif"), [&] { p.statusDif = true; }},
         {QStringLiteral("--no-freight"), [&] { p.contaCorrenteEntidade = false; }},
         {QStringLiteral("--print-statement"), [&] { o.printStatement = true; }},

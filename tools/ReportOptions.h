@@ -25,6 +25,8 @@ struct ReportOptions
     QList<qint64> accounts;  // key set 1 when not empty
     QList<qint64> kinds;     // key set 3 when not empty
     balance::BalanceParameters parameters;
+    // Lists the ledger balances that no financial title carries (BalanceSearch).
+    bool ledgerOnlyBalances = false;
     // The divergence detail of this counterpart instead of the comparison (its code is
     // then also parameters.codigoFavorecido).
     std::optional<qint64> detail;

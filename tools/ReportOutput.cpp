@@ -6,6 +6,7 @@
 #include "ReportOptions.h"
 
 #include "balance/ComparisonColumns.h"
+#include "balance/UnlistedRows.h"
 #include "platform/report/Dataset.h"
 #include "platform/sheet/SheetWriter.h"
 #include "platform/sheet/TableSheet.h"
@@ -215,14 +216,16 @@ QStringList XlsxOutput::write(const QString& sheetName, const QStringList& colum
 }
 
 QStringList XlsxOutput::writeComparison(const balance::ComparisonResult& result,
+                                        const QStringList& titleLines,
                                         const QList<Parameter>& parameters,
                                         const std::function<void()>& checkpoint)
 {
-    return writeTable(QStringLiteral("Comparação"), *comparisonTable(result, nullptr), parameters,
-                      checkpoint);
+    return writeTable(QStringLiteral("Comparação"), *comparisonTable(result, nullptr), titleLines,
+                      parameters, checkpoint);
 }
 
 QStringList XlsxOutput::writeTable(const QString& sheetName, const ReadableTable& table,
+                                   const QStringList& titleLines,
                                    const QList<Parameter>& parameters,
                                    const std::function<void()>& checkpoint)
 {
@@ -250,13 +253,18 @@ QStringList XlsxOutput::writeTable(const QString& sheetName, const ReadableTable
     writing([&](core::ReplacingFile& file) {
         auto writer = sheet::SheetWriter::create(sheet::SheetFormat::Xlsx, file);
         sheet::TableSheet data(*writer, table.bands(), columns);
+        data.setTitleLines(titleLines);
+        data.setLandscapeFitToWidth(true);
         data.start(sheetName, table.rowCount());
         for (int row = 0; row < table.rowCount(); ++row) {
             if (row % 256 == 255)
                 checkpoint();
             data.addRow(numbers(table.row(row)));
         }
-        data.finish(numbers(table.totals()));
+        QList<sheet::SummaryRow> sums = table.summaryRows();
+        for (sheet::SummaryRow& sum : sums)
+            sum.values = numbers(sum.values);
+        data.finish(sums);
 
         sheet::TableSheet about(
             *writer, {},
@@ -264,7 +272,7 @@ QStringList XlsxOutput::writeTable(const QString& sheetName, const ReadableTable
         about.start(QStringLiteral("Parâmetros"), int(parameters.size()));
         for (const Parameter& parameter : parameters)
             about.addRow({parameter.first, parameter.second});
-        about.finish({});
+        about.finish(QVariantList{});
         checkpoint();
         writer->close();
         warnings = cutCellWarnings(*writer, displayName(path()), captions);
@@ -272,12 +280,15 @@ QStringList XlsxOutput::writeTable(const QString& sheetName, const ReadableTable
     return warnings;
 }
 
-QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
-                                                  const ReportOptions& options, int rows)
+namespace {
+
+// The search of a run and the rows it wrote, for the "Parâmetros" sheet.
+QList<XlsxOutput::Parameter> searchParameters(db::Connection& connection,
+                                              const ReportOptions& options, int rows)
 {
     const layouts::ConferenceEchoes e = echoesOf(connection, options);
     const balance::BalanceParameters& p = options.parameters;
-    return {
+    QList<XlsxOutput::Parameter> parameters{
         {QStringLiteral("Empresa"), e.empresa},
         {QStringLiteral("Filiais"), e.filiais},
         {QStringLiteral("Data inicial"), p.dataInicial},
@@ -291,6 +302,8 @@ QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
         {QStringLiteral("Incluir títulos de origem adiantamento"), yesNo(p.adiantamento)},
         {QStringLiteral("Incluir entidade sem movimentação no período"),
          yesNo(p.favorecidoSemSaldo)},
+        {QStringLiteral("Incluir saldos contábeis sem título financeiro"),
+         yesNo(options.ledgerOnlyBalances)},
         {QStringLiteral("Incluir conta corrente frete venda"), yesNo(p.contaCorrenteEntidade)},
         {QStringLiteral("Somente com status DIF"), yesNo(p.statusDif)},
         {QStringLiteral("Layout"), p.layout == QLatin1String("S") ? QStringLiteral("Somente Saldos")
@@ -298,12 +311,25 @@ QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
         {QStringLiteral("Linhas"), qint64(rows)},
         {QStringLiteral("Gerado em"), QDateTime::currentDateTime()},
     };
+    return parameters;
+}
+
+} // namespace
+
+QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
+                                                  const ReportOptions& options,
+                                                  const balance::ComparisonResult& result)
+{
+    QList<XlsxOutput::Parameter> parameters = searchParameters(connection, options, result.size());
+    for (const QString& line : balance::leftOutLines(result.leftOut()))
+        parameters.append({QString::fromUtf8("Não listado"), line});
+    return parameters;
 }
 
 QList<XlsxOutput::Parameter> detailParameters(db::Connection& connection,
                                               const ReportOptions& options, int rows)
 {
-    QList<XlsxOutput::Parameter> parameters = comparisonParameters(connection, options, rows);
+    QList<XlsxOutput::Parameter> parameters = searchParameters(connection, options, rows);
     // The comparison's layout is no business of the detail's; its code and side are.
     parameters.removeIf([](const XlsxOutput::Parameter& p) {
         return p.first == QLatin1String("Layout") || p.first == QLatin1String("Entidade");

@@ -77,24 +77,27 @@ public:
 
     // A name and a value (text, number or date) of the "Parâmetros" sheet.
     using Parameter = std::pair<QString, QVariant>;
-    // The comparison as the consultation's export shows it: band and column captions, amounts
-    // as "#,##0.00", one totals row (the row count and the exact sums), the captions frozen
-    // and filterable; then the sheet "Parâmetros" with what produced it. Throws Error; returns
-    // the warnings of write().
+    // The comparison as the consultation's export shows it: `titleLines` (its search) above
+    // the band and column captions, amounts as "#,##0.00", a row per kind's subtotal and one
+    // totals row (the row count and the exact sums), the captions frozen and filterable,
+    // printed landscape one page wide; then the sheet "Parâmetros" with what produced it.
+    // Throws Error; returns the warnings of write().
     QStringList writeComparison(const balance::ComparisonResult& result,
-                                const QList<Parameter>& parameters,
+                                const QStringList& titleLines, const QList<Parameter>& parameters,
                                 const std::function<void()>& checkpoint);
     // A readable table the same way (the comparison with its causes, a detail): its sheet,
-    // then "Parâmetros".
+    // with `titleLines` above it and the table's sums under it, then "Parâmetros".
     QStringList writeTable(const QString& sheetName, const ReadableTable& table,
-                           const QList<Parameter>& parameters,
+                           const QStringList& titleLines, const QList<Parameter>& parameters,
                            const std::function<void()>& checkpoint);
 };
 
 // What produced a comparison, for its "Parâmetros" sheet: company, branches, period, base
-// date and every option, as the report's header echoes them.
+// date and every option, as the report's header echoes them, the rows and what the listing
+// left out although it differs.
 QList<XlsxOutput::Parameter> comparisonParameters(db::Connection& connection,
-                                                  const ReportOptions& options, int rows);
+                                                  const ReportOptions& options,
+                                                  const balance::ComparisonResult& result);
 // The same for the detail of one code: which code and kind, the search, the documents.
 QList<XlsxOutput::Parameter> detailParameters(db::Connection& connection,
                                               const ReportOptions& options, int rows);

@@ -15,7 +15,9 @@
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonDataset.h"
 #include "balance/DetailStatement.h"
+#include "balance/SearchLabel.h"
 #include "balance/SearchSession.h"
+#include "balance/UnlistedRows.h"
 #include "platform/bridge/QueryDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionPool.h"
@@ -279,6 +281,9 @@ int main(int argc, char** argv)
             std::optional<balance::ComparisonResult> compared = session.compare(query);
             finished(compared.has_value());
             result = std::move(*compared);
+            // Said, not left to be guessed from rows that are missing.
+            for (const QString& line : balance::leftOutLines(result.leftOut()))
+                std::fprintf(stderr, "finctb-report: %s\n", line.toLocal8Bit().constData());
             if (options.causes) {
                 causeTables = session.explain(result, true);
                 finished(causeTables.has_value());
@@ -351,11 +356,16 @@ int main(int argc, char** argv)
                 options.detail ? QStringLiteral("Detalhe %1").arg(*options.detail)
                                : QStringLiteral("Comparação"),
                 *readable,
+                // The comparison's search above its table; a detail's is in its parameters.
+                options.detail ? QStringList()
+                               : balance::SearchLabel(result,
+                                                      tools::echoesOf(connection, options).empresa)
+                                     .lines(),
                 options.detail ? tools::detailParameters(connection, options, rowCount)
-                               : tools::comparisonParameters(connection, options, rowCount),
+                               : tools::comparisonParameters(connection, options, result),
                 [&control] { control.checkpoint(); });
         if (pdfOutput)
-            tools::writeConferencePdf(connection, rows, options, *pdfOutput);
+            tools::writeConferencePdf(connection, rows, result, options, *pdfOutput);
         // The last moment a signal stops the run; the files then take their names together.
         control.checkpoint();
         if (csvOutput)

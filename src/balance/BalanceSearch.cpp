@@ -17,6 +17,8 @@ const char* reasonText(Refusal reason)
         return "no end date";
     case Refusal::NoBaseDate:
         return "no base date";
+    case Refusal::EndBeforeStart:
+        return "end before start";
     case Refusal::NoBranch:
         return "no branch";
     case Refusal::UnknownBranch:
@@ -59,6 +61,8 @@ void checkDates(const BalanceParameters& parameters)
         throw SearchRefused(Refusal::NoEndDate);
     if (!parameters.dataBase.isValid())
         throw SearchRefused(Refusal::NoBaseDate);
+    if (parameters.dataFinal < parameters.dataInicial)
+        throw SearchRefused(Refusal::EndBeforeStart);
 }
 
 void checkCompany(db::Connection& connection, double company)

@@ -21,6 +21,7 @@ enum class Refusal
     NoStartDate,
     NoEndDate,
     NoBaseDate,
+    EndBeforeStart,      // the period ends before it starts
     NoBranch,            // the branch list is empty
     UnknownBranch,       // subject: the branch line as typed
     UnknownCompany,      // the company does not exist
@@ -41,7 +42,8 @@ private:
     QByteArray what_;
 };
 
-// The first missing date of the period, the end date and the base date, in that order.
+// The first missing date of the period, the end date and the base date, in that order;
+// then a period that ends before it starts, which would only give an empty result.
 void checkDates(const BalanceParameters& parameters);
 
 // The company exists and the session's user may see it.
@@ -57,6 +59,9 @@ struct BalanceSearch
     QList<double> branchIds; // key set 4
     QList<qint64> accounts;  // key set 1, read when parameters.conta
     QList<qint64> kinds;     // key set 3, read when parameters.especieTitulo
+    // Lists the ledger balances that no financial row carries, after the comparison's rows
+    // (the comparison itself starts from the financial rows and never lists them).
+    bool ledgerOnlyBalances = false;
 };
 
 // The branch lines of the company (as typed; blank lines are skipped) and their ids, or a

@@ -1,5 +1,7 @@
 #include "balance/CauseTables.h"
 
+#include "balance/UnlistedRows.h"
+
 namespace finctb::balance {
 
 ComparedRow comparedRowOf(const ComparisonRow& row)
@@ -48,7 +50,7 @@ QVector<QString> CauseTables::mainCauses(const ComparisonResult& result) const
     QVector<QString> texts;
     texts.reserve(result.size());
     for (const ComparisonRow& row : result.rows())
-        texts << mainCause(row.key());
+        texts << (row.ledgerOnly ? ledgerOnlyCause() : mainCause(row.key()));
     return texts;
 }
 

@@ -87,7 +87,14 @@ bool Amounts::operator==(const Amounts& other) const
            closing == other.closing;
 }
 
-ComparisonRow ComparisonTotals::asRow() const
+void RowSums::add(const ComparisonRow& row)
+{
+    ++rows;
+    financial += row.financial;
+    ledger += row.ledger;
+}
+
+ComparisonRow RowSums::asRow() const
 {
     ComparisonRow row;
     row.financial = financial;
@@ -95,14 +102,31 @@ ComparisonRow ComparisonTotals::asRow() const
     return row;
 }
 
-ComparisonResult::ComparisonResult(BalanceSearch search, QList<ComparisonRow> rows)
-    : search_(std::move(search)), rows_(std::move(rows))
+QString netTotalCaption()
 {
-    totals_.rows = int(rows_.size());
-    for (const ComparisonRow& row : std::as_const(rows_)) {
-        totals_.financial += row.financial;
-        totals_.ledger += row.ledger;
+    return QString::fromUtf8("Total geral (líquido)");
+}
+
+ComparisonResult::ComparisonResult(BalanceSearch search, QList<ComparisonRow> rows, LeftOut leftOut)
+    : search_(std::move(search)), rows_(std::move(rows)), leftOut_(std::move(leftOut)),
+      readAt_(QDateTime::currentDateTime())
+{
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"Cliente", "Clientes"}, {"Fornecedor", "Fornecedores"}, {"Ambos", "Ambos"}};
+    for (const auto& [kind, caption] : kinds) {
+        KindTotals sums;
+        sums.kind = QString::fromLatin1(kind);
+        sums.caption = QString::fromLatin1(caption);
+        totals_.byKind << sums;
     }
+    for (const ComparisonRow& row : std::as_const(rows_)) {
+        totals_.add(row);
+        for (KindTotals& sums : totals_.byKind)
+            if (sums.kind == row.kind)
+                sums.add(row);
+    }
+    if (totals_.byKind.last().rows == 0)
+        totals_.byKind.removeLast();
 }
 
 ComparisonResult ComparisonResult::read(const db::Query& comparison, BalanceSearch search)

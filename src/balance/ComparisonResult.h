@@ -3,6 +3,7 @@
 #include "balance/BalanceSearch.h"
 #include "platform/core/Decimal.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -44,6 +45,8 @@ struct ComparisonRow
     QString status;        // "DIF" when any of the four differ, else "OK"
     QString closingStatus; // STATUS_SALDO: "DIF" when the closing balances differ
     QString user;          // the session's login
+    // A ledger balance that no financial row carries: its financial figures are zero.
+    bool ledgerOnly = false;
 
     // Financial minus ledger, as the statement subtracts them (not kept: a result of 50,000
     // rows is 10 MB smaller).
@@ -54,16 +57,47 @@ struct ComparisonRow
     RowKey key() const { return {code, kind}; }
 };
 
-// The sums of a result's rows, exact.
-struct ComparisonTotals
+// The sums of some rows, exact.
+struct RowSums
 {
     int rows = 0;
     Amounts financial;
     Amounts ledger;
 
+    void add(const ComparisonRow& row);
     Amounts difference() const { return financial - ledger; }
-    // The totals as a row, whose amounts read as the totals of each amount column.
+    // The sums as a row, whose amounts read as the totals of each amount column.
     ComparisonRow asRow() const;
+};
+
+// The sums of the rows of one kind ("Cliente", "Fornecedor", "Ambos"), with its caption.
+struct KindTotals : RowSums
+{
+    QString kind;
+    QString caption; // "Clientes", "Fornecedores", "Ambos"
+};
+
+// The sums of a result's rows, exact: all of them, and each kind's apart. The total nets
+// clients against suppliers; only the subtotals mean something to either ledger.
+struct ComparisonTotals : RowSums
+{
+    // Clients, then suppliers (both even when without rows), then "Ambos" when any row is.
+    QList<KindTotals> byKind;
+};
+
+// The caption of the total of all rows, which nets clients against suppliers.
+QString netTotalCaption();
+
+// What the listing rules left out of a search although it differs, read beside the
+// comparison with the same snapshot and filters.
+struct LeftOut
+{
+    // Counterparts without movement in the period whose closing balances differ, not listed.
+    QList<ComparisonRow> withoutMovement;
+    // Ledger balances of the selected origins that no financial row carries.
+    QList<ComparisonRow> ledgerOnly;
+
+    bool isEmpty() const { return withoutMovement.isEmpty() && ledgerOnly.isEmpty(); }
 };
 
 // The rows of one search, read once from the comparison statement, with their totals and
@@ -73,7 +107,7 @@ class ComparisonResult
 {
 public:
     ComparisonResult() = default;
-    ComparisonResult(BalanceSearch search, QList<ComparisonRow> rows);
+    ComparisonResult(BalanceSearch search, QList<ComparisonRow> rows, LeftOut leftOut = {});
 
     // Every row of an open comparison, its cursor left where it is: the one place that reads
     // the statement's columns by name.
@@ -86,11 +120,18 @@ public:
     bool isEmpty() const { return rows_.isEmpty(); }
     const ComparisonTotals& totals() const { return totals_; }
     bool anyDivergent() const;
+    // What the listing left out although it differs; what the search asked to list (the
+    // ledger-only balances with BalanceSearch::ledgerOnlyBalances) is among the rows instead.
+    const LeftOut& leftOut() const { return leftOut_; }
+    // When the rows were read.
+    const QDateTime& readAt() const { return readAt_; }
 
 private:
     BalanceSearch search_;
     QList<ComparisonRow> rows_;
     ComparisonTotals totals_;
+    LeftOut leftOut_;
+    QDateTime readAt_;
 };
 
 // The sign letter of an amount as the statement gives it: "C" for a credit (positive), "D"

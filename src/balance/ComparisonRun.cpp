@@ -10,7 +10,9 @@
 #include "platform/db/SharedSnapshot.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <libpq-fe.h>
+#include <optional>
 
 namespace finctb::balance {
 
@@ -52,6 +54,11 @@ ComparisonRun::ComparisonRun(db::Query& result, BalanceSearch search,
 
 ComparisonRun::~ComparisonRun() = default;
 
+void ComparisonRun::addCompanion(db::Query& query)
+{
+    companions_.push_back(&query);
+}
+
 bool ComparisonRun::open()
 {
     if (current_)
@@ -75,8 +82,16 @@ bool ComparisonRun::runWhole()
     result_.close();
     result_.setSql(balanceStatement());
     bindBalanceParameters(result_, search_.parameters);
-    db::ParallelStatements whole({result_.connection()}, waiter_);
+    db::Connection& host = *result_.connection();
+    // The companions read what the comparison read: one snapshot for both, unless the
+    // host's own transaction already holds them together.
+    std::optional<db::SharedSnapshot> snapshot;
+    if (!companions_.empty() && PQtransactionStatus(host.idleHandle()) == PQTRANS_IDLE)
+        snapshot.emplace(std::vector<db::Connection*>{&host});
+    db::ParallelStatements whole({&host}, waiter_);
     whole.add(result_);
+    for (db::Query* companion : companions_)
+        whole.add(*companion);
     return runOn(whole);
 }
 
@@ -99,10 +114,19 @@ bool ComparisonRun::runInParts(const std::vector<db::Connection*>& connections)
         const db::SharedSnapshot snapshot(connections);
         // Each connection that is free takes the longest part left.
         db::ParallelStatements statements(connections, waiter_);
-        statements.whenDone = [&](db::Query& query) { rows.done(query, result_); };
+        const auto isCompanion = [this](const db::Query& query) {
+            return std::find(companions_.begin(), companions_.end(), &query) != companions_.end();
+        };
+        statements.whenDone = [&](db::Query& query) {
+            if (!isCompanion(query))
+                rows.done(query, result_);
+        };
         const std::vector<std::size_t> order = longestFirst(parts, search_.parameters);
         for (const std::size_t p : order)
             statements.add(rows.query(p));
+        // The companions after the parts: they do not hold the outer levels up.
+        for (db::Query* companion : companions_)
+            statements.add(*companion);
         const double since = clock_.nsecsElapsed() / 1e9;
         const bool done = runOn(statements);
         // The timings in the order of the parts, not of their sending.

@@ -47,6 +47,10 @@ public:
                   db::ParallelStatements::Waiter waiter = {}, QObject* parent = nullptr);
     ~ComparisonRun() override;
 
+    // A statement of the same search run with the comparison on the same snapshot (bound
+    // already, on the host's connection); it is opened once the comparison is.
+    void addCompanion(db::Query& query);
+
     bool open() override;
     bool isRunning() const override { return current_ != nullptr; }
     // Whether the last open() ran in parts.
@@ -74,6 +78,7 @@ private:
     db::Query& result_;
     BalanceSearch search_;
     std::vector<db::Connection*> parts_;
+    std::vector<db::Query*> companions_;
     db::ParallelStatements::Waiter waiter_;
     db::CancellableRun* current_ = nullptr;
     bool cancelRequested_ = false;

@@ -6,6 +6,7 @@
 #include "balance/DetailSides.h"
 #include "balance/DetailStatement.h"
 #include "balance/DivergenceStart.h"
+#include "balance/UnlistedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SharedSnapshot.h"
@@ -81,10 +82,28 @@ void SearchSession::writeKeySets()
 std::optional<ComparisonResult> SearchSession::compare(db::Query& rows)
 {
     ComparisonRun comparison(rows, search_, parts_, waiter_);
+    db::Query unlisted(connection_);
+    // With neither kind of counterpart nothing is selected, so nothing is left out.
+    const BalanceParameters& p = search_.parameters;
+    const bool anyKind = p.cliente || p.fornecedor;
+    if (anyKind) {
+        setUnlistedStatement(unlisted, search_);
+        comparison.addCompanion(unlisted);
+    }
     if (!run(comparison))
         return std::nullopt;
     ranInParts_ = comparison.ranInParts();
-    return ComparisonResult::read(rows, search_);
+    LeftOut leftOut = anyKind ? readUnlisted(unlisted) : LeftOut{};
+    ComparisonResult compared = ComparisonResult::read(rows, search_);
+    // What the search asked to list comes after the comparison's rows, in its order: the
+    // counterparts without movement that its rule leaves out although they differ, and the
+    // ledger-only balances.
+    QList<ComparisonRow> listed = compared.rows();
+    if (search_.parameters.favorecidoSemSaldo)
+        listed << std::exchange(leftOut.withoutMovement, {});
+    if (search_.ledgerOnlyBalances)
+        listed << std::exchange(leftOut.ledgerOnly, {});
+    return ComparisonResult(search_, std::move(listed), std::move(leftOut));
 }
 
 std::optional<CauseTables> SearchSession::explain(const ComparisonResult& result, bool dated)
@@ -92,7 +111,8 @@ std::optional<CauseTables> SearchSession::explain(const ComparisonResult& result
     QList<ComparedRow> rows;
     rows.reserve(result.size());
     for (const ComparisonRow& row : result.rows())
-        rows << comparedRowOf(row);
+        if (!row.ledgerOnly) // its cause is its own (ledgerOnlyCause)
+            rows << comparedRowOf(row);
     // The causes of both sides split in two, as the comparison is in parts: a movement and
     // an item of different sides are never each other's.
     const BalanceParameters& p = result.search().parameters;

@@ -69,6 +69,8 @@ const Registry& registry()
               sql::compose(QStringLiteral("divergence/statement"), Purpose::Detail));
         r.add(QStringLiteral("history"),
               sql::compose(QStringLiteral("history/statement"), Purpose::Comparison));
+        r.add(QStringLiteral("unlisted"),
+              sql::compose(QStringLiteral("unlisted/statement"), Purpose::Comparison));
         for (const PartDefinition& part : partDefinitions())
             r.add(QString::fromLatin1(part.key), composePart(part));
         r.add(QStringLiteral("outer"), composeOuter());

@@ -11,6 +11,7 @@
 //   causes             the causes of the comparison's differences, per document
 //   divergence         since when each opening difference of key set 5's codes has been there
 //   history            one counterpart's closing balances at each month's end (:MES_INICIAL)
+//   unlisted           what the comparison's listing leaves out although it differs
 //   part.*             the comparison's independent parts (ComparisonParts.h)
 //   outer              the comparison's outer levels over the parts' rows, which it takes as
 //                      array parameters (outerParameterPrefix)

@@ -2,6 +2,8 @@
 
 #include "balance/BalanceSearch.h"
 #include "conference/CompanyBranchFilter.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 
@@ -38,12 +40,41 @@ balance::BalanceSearch SearchFilters::search(db::Connection& connection) const
     balance::BalanceSearch search;
     search.parameters = parameters();
     try {
+        checkTypedDates();
         balance::checkDates(search.parameters);
+        confirmBaseDate(search.parameters);
         balance::resolveBranches(connection, search, memoLines(branches_));
     } catch (const balance::SearchRefused& refused) {
         refuse(refused);
     }
     return search;
+}
+
+void SearchFilters::checkTypedDates() const
+{
+    for (ui::DateEdit* edit : {&start_, &end_, &base_})
+        if (!edit->isEmpty() && !edit->date().isValid())
+            ui::refuse(ui::MessageKind::Warning,
+                       QString::fromUtf8("Data inválida: %1.").arg(edit->text().trimmed()), edit);
+}
+
+void SearchFilters::confirmBaseDate(const balance::BalanceParameters& p) const
+{
+    if (p.dataBase >= p.dataFinal || confirmedBase_ == std::pair(p.dataBase, p.dataFinal))
+        return;
+    const QString question =
+        QString::fromUtf8("A Data Base (%1) é anterior ao fim do período (%2): os recebimentos, "
+                          "pagamentos e baixas posteriores a ela ficam fora do financeiro, os "
+                          "lançamentos contábeis não, e as moedas são convertidas na cotação "
+                          "dela. Deseja continuar?")
+            .arg(formatShortDate(p.dataBase), formatShortDate(p.dataFinal));
+    if (ui::Application::instance().dialogs().message(
+            ui::MessageKind::Confirmation, question,
+            {ui::DialogButton::Yes, ui::DialogButton::No}) != ui::DialogButton::Yes) {
+        base_.setFocus();
+        throw Abort();
+    }
+    confirmedBase_ = {p.dataBase, p.dataFinal};
 }
 
 void SearchFilters::refuse(const balance::SearchRefused& refused) const
@@ -56,6 +87,9 @@ void SearchFilters::refuse(const balance::SearchRefused& refused) const
         ui::refuse(ui::MessageKind::Warning, dateMessages_.end, &end_);
     case Refusal::NoBaseDate:
         ui::refuse(ui::MessageKind::Warning, dateMessages_.base, &base_);
+    case Refusal::EndBeforeStart:
+        ui::refuse(ui::MessageKind::Warning,
+                   QString::fromUtf8("A data final é anterior à data inicial."), &end_);
     case Refusal::NoBranch:
         ui::refuse(ui::MessageKind::Error, QString::fromUtf8("É necessário informar a filial!"),
                    &branches_);

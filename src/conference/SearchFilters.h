@@ -2,7 +2,9 @@
 
 #include "balance/BalanceSearch.h"
 
+#include <QDate>
 #include <QString>
+#include <utility>
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -39,9 +41,10 @@ public:
     // The statement's parameters the shared controls hold; the rest keep their defaults.
     balance::BalanceParameters parameters() const;
 
-    // The search the controls ask for: the dates checked, the branches resolved to their
-    // ids (nothing is written yet). A refusal shows its message, puts the focus on its
-    // control and ends the action silently.
+    // The search the controls ask for: the dates checked (an empty or invalid date, an end
+    // before the start), a base date before the period's end confirmed (once for the same
+    // two dates), the branches resolved to their ids (nothing is written yet). A refusal
+    // shows its message, puts the focus on its control and ends the action silently.
     balance::BalanceSearch search(db::Connection& connection) const;
 
     // The base date follows the end date.
@@ -49,6 +52,10 @@ public:
 
 private:
     [[noreturn]] void refuse(const balance::SearchRefused& refused) const;
+    // "Data inválida: 31/02/2025." for a date typed that is none.
+    void checkTypedDates() const;
+    // A base date before the period's end leaves the financial movements after it out.
+    void confirmBaseDate(const balance::BalanceParameters& p) const;
 
     CompanyBranchFilter& companies_;
     QPlainTextEdit& branches_;
@@ -59,6 +66,8 @@ private:
     QCheckBox& suppliers_;
     QCheckBox& onlyDifferences_;
     DateMessages dateMessages_;
+    // The base and end dates last confirmed, so that the same question is asked once.
+    mutable std::pair<QDate, QDate> confirmedBase_;
 };
 
 } // namespace finctb::conference

@@ -4,6 +4,7 @@
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"
 #include "balance/SearchSession.h"
+#include "balance/UnlistedRows.h"
 #include "conference/SearchFilters.h"
 #include "dbutil/ProposedFileName.h"
 #include "dbutil/Routines.h"
@@ -125,19 +126,22 @@ QVector<QString> causeLines(const balance::ComparisonResult& result,
 {
     QVector<QString> lines;
     lines.reserve(result.size());
+    auto line = [](const QString& cause, const QString& note, const auto& amounts) {
+        return QStringLiteral("%1%2: anterior %3, débitos %4, créditos %5, atual %6")
+            .arg(cause, note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note),
+                 layouts::printedBalance(amounts.opening),
+                 layouts::printedDifference(amounts.debits),
+                 layouts::printedDifference(amounts.credits),
+                 layouts::printedBalance(amounts.closing));
+    };
     for (const balance::ComparisonRow& row : result.rows()) {
         QStringList texts;
-        if (const balance::RowCauses* explained = causes.causesOf(row.key()))
-            for (const balance::CausePart& part : explained->parts) {
-                const QString note = balance::causePartNote(part);
-                texts << QStringLiteral("%1%2: anterior %3, débitos %4, créditos %5, atual %6")
-                             .arg(balance::causeText(part.cause),
-                                  note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note),
-                                  layouts::printedBalance(part.amounts.opening),
-                                  layouts::printedDifference(part.amounts.debits),
-                                  layouts::printedDifference(part.amounts.credits),
-                                  layouts::printedBalance(part.amounts.closing));
-            }
+        if (row.ledgerOnly)
+            texts << line(balance::ledgerOnlyCause(), QString(), row.difference());
+        else if (const balance::RowCauses* explained = causes.causesOf(row.key()))
+            for (const balance::CausePart& part : explained->parts)
+                texts << line(balance::causeText(part.cause), balance::causePartNote(part),
+                              part.amounts);
         lines << texts.join(u'\n');
     }
     return lines;
@@ -289,6 +293,8 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
         checkBox("chkAdiantamento", "Incluir Títulos de Origem Adiantamento", grpOpcoes);
     chkFavorecidoSemSaldo = checkBox("chkFavorecidoSemSaldo",
                                      "Incluir Entidade sem Movimentação no Período", grpOpcoes);
+    chkSaldosSemTitulo =
+        checkBox("chkSaldosSemTitulo", "Incluir saldos contábeis sem título financeiro", grpOpcoes);
     ckbFreteVenda = checkBox("ckbFreteVenda", "Incluir Conta Corrente Frete Venda", grpOpcoes);
     ckbFreteVenda->setToolTip(QString::fromUtf8(
         "Utilizado para Listar os Casos de Conta Corrente Entidade para Frete Venda"));
@@ -296,8 +302,8 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     ckbCausas = checkBox("ckbCausas", "Incluir causas das diferenças", grpOpcoes);
     ckbCausas->setToolTip(QString::fromUtf8(
         "Imprime sob cada linha DIF do layout detalhado as causas das diferenças e seus valores"));
-    for (QCheckBox* c :
-         {chkAdiantamento, f.chkSomenteDif, chkFavorecidoSemSaldo, ckbFreteVenda, ckbCausas}) {
+    for (QCheckBox* c : {chkAdiantamento, f.chkSomenteDif, chkFavorecidoSemSaldo,
+                         chkSaldosSemTitulo, ckbFreteVenda, ckbCausas}) {
         QFont plain = c->font();
         plain.setBold(false);
         c->setFont(plain);
@@ -309,12 +315,12 @@ void TF_RConferenciaContabilFinanceiro::buildPanel()
     clientLayout()->addWidget(panel);
 
     // Tab order as the panel lists it; the toolbar comes after.
-    QWidget* order[] = {f.cmbEmpresa,    f.mmoFilial,     f.edtDataInicial,
-                        f.edtDataFinal,  f.edtDataBase,   mmConta,
-                        edtEntidade,     mmEspecies,      rdgLayoutDetalhado,
-                        rdgLayoutSaldos, f.ckbClientes,   f.ckbFornecedores,
-                        chkAdiantamento, f.chkSomenteDif, chkFavorecidoSemSaldo,
-                        ckbFreteVenda,   ckbCausas};
+    QWidget* order[] = {f.cmbEmpresa,       f.mmoFilial,     f.edtDataInicial,
+                        f.edtDataFinal,     f.edtDataBase,   mmConta,
+                        edtEntidade,        mmEspecies,      rdgLayoutDetalhado,
+                        rdgLayoutSaldos,    f.ckbClientes,   f.ckbFornecedores,
+                        chkAdiantamento,    f.chkSomenteDif, chkFavorecidoSemSaldo,
+                        chkSaldosSemTitulo, ckbFreteVenda,   ckbCausas};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -361,6 +367,8 @@ void TF_RConferenciaContabilFinanceiro::FormCreate(QObject* Sender)
     vConsulta = false;
     vFiliais.clear();
     vAdiantamento = false;
+    vFavorecidoSemSaldo = false;
+    vSaldosSemTitulo = false;
 }
 
 void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
@@ -393,6 +401,8 @@ void TF_RConferenciaContabilFinanceiro::FormShow(QObject* Sender)
     // so the printout shows the rows of the grid.
     if (vConsulta) {
         chkAdiantamento->setChecked(vAdiantamento);
+        chkFavorecidoSemSaldo->setChecked(vFavorecidoSemSaldo);
+        chkSaldosSemTitulo->setChecked(vSaldosSemTitulo);
         if (!vFiliais.isEmpty())
             filters_->mmoFilial->setPlainText(vFiliais.join(u'\n'));
     }
@@ -613,6 +623,7 @@ void TF_RConferenciaContabilFinanceiro::B_VisualizaClick(QObject* Sender)
     p.codigoFavorecido = edtEntidade->value();
     p.adiantamento = chkAdiantamento->isChecked();
     p.favorecidoSemSaldo = chkFavorecidoSemSaldo->isChecked();
+    search.ledgerOnlyBalances = chkSaldosSemTitulo->isChecked();
     p.layout = layoutSaldos() ? QStringLiteral("S") : QStringLiteral("D");
     p.contaCorrenteEntidade = ckbFreteVenda->isChecked();
     balance::SearchSession session(database, search, shell::PartConnections());
@@ -667,6 +678,8 @@ void TF_RConferenciaContabilFinanceiro::presetConsultation(const balance::Balanc
     vFornecedor = p.fornecedor;
     vStatusDif = p.statusDif;
     vAdiantamento = p.adiantamento;
+    vFavorecidoSemSaldo = p.favorecidoSemSaldo;
+    vSaldosSemTitulo = search.ledgerOnlyBalances;
     vConsulta = true;
 }
 
@@ -695,6 +708,7 @@ void TF_RConferenciaContabilFinanceiro::beforePrint(bool balances)
 {
     report::Report& r = balances ? ppReportSaldo : ppRelatorio;
     layouts::applyEchoes(r, balances, echoes(balances));
+    layouts::applyTotals(r, balances, result_.totals(), balance::leftOutLines(result_.leftOut()));
     auto& logo = r.element<report::ImageElement>(layouts::logoElement(balances));
     if (logo.isVisible() && !logoLido_[balances ? 1 : 0]) {
         logoLido_[balances ? 1 : 0] = true;

@@ -73,7 +73,7 @@ public:
     // the period asked for.
     QString proposedPdfName() const override;
     // The consultation's hand-over: its search's company, dates, counterpart kinds, status
-    // filter, branches and advance titles, in consultation mode.
+    // filter, branches, advance titles and what it listed besides, in consultation mode.
     void presetConsultation(const balance::BalanceSearch& search);
 
     // Preset interface, applied when the window is shown.
@@ -88,6 +88,9 @@ public:
     // The branch codes to search (empty: the company's defaults).
     QStringList vFiliais;
     bool vAdiantamento = false;
+    // What the consultation's result listed besides the Part's rows.
+    bool vFavorecidoSemSaldo = false;
+    bool vSaldosSemTitulo = false;
 
     QPlainTextEdit* mmConta;
     ui::SpeedButton* btnConta;
@@ -104,6 +107,8 @@ public:
     QGroupBox* grpOpcoes;
     QCheckBox* chkAdiantamento;
     QCheckBox* chkFavorecidoSemSaldo;
+    // Also the ledger balances that no financial title carries, after the other rows.
+    QCheckBox* chkSaldosSemTitulo;
     QCheckBox* ckbFreteVenda;
     // Prints the causes of each DIF row's differences under it (detailed layout).
     QCheckBox* ckbCausas;

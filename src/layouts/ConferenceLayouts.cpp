@@ -1,5 +1,6 @@
 #include "layouts/ConferenceLayouts.h"
 
+#include "balance/ComparisonColumns.h"
 #include "platform/report/Report.h"
 
 #include <vector>
@@ -214,6 +215,68 @@ void signLegend(Band& summary, const QString& text, double top, double width)
     legend.wordWrap = legend.stretch = true;
     summary.add<Label>(QStringLiteral("ppLabelLegenda"), QRectF(0, top, width, 2.4), text, legend);
 }
+// The detailed layout's amounts, left to right.
+const AmountColumn kDetailedAmounts[] = {
+    {"ppDBAnteriorFinanceiro", "VALOR_ANTERIOR_FINANCEIRO", true, 43.1, 15.9},
+    {"ppDBDebitoFinanceiro", "VALOR_DEBITO_FINANCEIRO", false, 61.1, 17.5},
+    {"ppDBCreditoFinanceiro", "VALOR_CREDITO_FINANCEIRO", false, 79.4, 19.7},
+    {"ppDBAtualFinanceiro", "VALOR_ATUAL_FINANCEIRO", true, 99.3, 18.7},
+    {"ppDBAnteriorContabil", "VALOR_ANTERIOR_CONTABIL", true, 119.7, 17.5},
+    {"ppDBDebitoContabil", "VALOR_DEBITO_CONTABIL", false, 139.8, 22.0},
+    {"ppDBCreditoContabil", "VALOR_CREDITO_CONTABIL", false, 162.4, 18.1},
+    {"ppDBAtualContabil", "VALOR_ATUAL_CONTABIL", true, 181.1, 17.9},
+    {"ppDBDiffInicio", "diff_valor_inicio", true, 201.9, 16.0},
+    {"ppDBDiffDebito", "diff_debito", false, 220.8, 18.8, true},
+    {"ppDBDiffCredito", "diff_credito", false, 241.2, 15.5, true},
+    {"ppDBDiffFinal", "diff_valor_final", true, 258.3, 15.5},
+};
+
+// The balances-only layout's amounts, each with its letter.
+const char* const kBalanceAmounts[] = {"VALOR_ATUAL_FINANCEIRO", "VALOR_ATUAL_CONTABIL",
+                                       "DIFERENCA_SALDO"};
+
+// The subtotal rows under a layout's total, one per kind, and the notices under them.
+constexpr int kSubtotalRows = 3;
+constexpr double kSubtotalHeight = 3.2;
+const char* const kKindCaptions[kSubtotalRows] = {"Subtotal Clientes", "Subtotal Fornecedores",
+                                                  "Subtotal Ambos"};
+
+QString subtotalName(int row, const char* field)
+{
+    return QStringLiteral("ppSubtotal%1_%2").arg(row + 1).arg(QString::fromLatin1(field));
+}
+
+// Below `top` of the summary band: a caption and the amounts of each column (with their
+// letter where signed) for every kind, the legend of the signs, then one wrapped line for the
+// notices.
+void addSubtotals(Band& summary, double top, double width, const std::vector<AmountColumn>& columns,
+                  const QString& legend)
+{
+    const TextStyle caption(Font::arial(6).withBold());
+    const TextStyle amount(Font::arial(6).withBold(), Align::Right);
+    for (int k = 0; k < kSubtotalRows; ++k) {
+        const double y = top + k * kSubtotalHeight;
+        summary.add<Label>(QStringLiteral("ppSubtotal%1").arg(k + 1), QRectF(0, y, 40, 2.8),
+                           QString::fromUtf8(kKindCaptions[k]), caption);
+        for (const AmountColumn& c : columns) {
+            summary.add<Label>(
+                subtotalName(k, c.field),
+                QRectF(c.left - 4, y,
+                       c.width + 4 - (c.signed_ ? kSignShift + kSignGap : kSignShift), 2.8),
+                QString(), amount);
+            if (c.signed_)
+                summary.add<Label>(subtotalName(k, c.field) + QStringLiteral("Sinal"),
+                                   QRectF(c.left + c.width - kSignShift, y, kSignWidth, 2.8),
+                                   QString(), TextStyle(Font::arial(6).withBold()));
+        }
+    }
+    // What the signs mean, then the search's notices.
+    const double below = top + kSubtotalRows * kSubtotalHeight;
+    signLegend(summary, legend, below + 0.2, width);
+    summary.add<Label>(QStringLiteral("ppNaoListado"), QRectF(0, below + 2.8, width, 3.0),
+                       QString(), TextStyle(Font::arial(7).withItalic()).withWrap());
+}
+
 } // namespace
 
 void buildRelatorio(Report& r)
@@ -236,20 +299,7 @@ void buildRelatorio(Report& r)
 
     // Debits and credits are amounts without sign; balances and every difference carry their
     // C/D letter, so a printed total always equals the signed sum of the rows above it.
-    static const AmountColumn columns[] = {
-        {"ppDBAnteriorFinanceiro", "VALOR_ANTERIOR_FINANCEIRO", true, 43.1, 15.9},
-        {"ppDBDebitoFinanceiro", "VALOR_DEBITO_FINANCEIRO", false, 61.1, 17.5},
-        {"ppDBCreditoFinanceiro", "VALOR_CREDITO_FINANCEIRO", false, 79.4, 19.7},
-        {"ppDBAtualFinanceiro", "VALOR_ATUAL_FINANCEIRO", true, 99.3, 18.7},
-        {"ppDBAnteriorContabil", "VALOR_ANTERIOR_CONTABIL", true, 119.7, 17.5},
-        {"ppDBDebitoContabil", "VALOR_DEBITO_CONTABIL", false, 139.8, 22.0},
-        {"ppDBCreditoContabil", "VALOR_CREDITO_CONTABIL", false, 162.4, 18.1},
-        {"ppDBAtualContabil", "VALOR_ATUAL_CONTABIL", true, 181.1, 17.9},
-        {"ppDBDiffInicio", "diff_valor_inicio", true, 201.9, 16.0},
-        {"ppDBDiffDebito", "diff_debito", false, 220.8, 18.8, true},
-        {"ppDBDiffCredito", "diff_credito", false, 241.2, 15.5, true},
-        {"ppDBDiffFinal", "diff_valor_final", true, 258.3, 15.5},
-    };
+    const auto& columns = kDetailedAmounts;
 
     // Group captions over their columns, then the column captions between two rules.
     const TextStyle group(Font::arial(7).withItalic(), Align::Center);
@@ -355,7 +405,11 @@ void buildRelatorio(Report& r)
                                   QRectF(c.left + c.width - kSignShift, 1.0, kSignWidth, 2.8), sum,
                                   boldSign);
     }
-    signLegend(summary, QString::fromUtf8(kDetailedLegend), 5.0, g.width);
+    summary.add<Label>(QStringLiteral("ppLabelTotalLiquido"), QRectF(15.5, 1.1, 20, 3.0),
+                       QString::fromUtf8("(líquido)"), TextStyle(Font::arial(6).withItalic()));
+    addSubtotals(summary, 5.0, g.width,
+                 std::vector<AmountColumn>(std::begin(columns), std::end(columns)),
+                 QString::fromUtf8(kDetailedLegend));
 
     footer(r.footer(), g.width, 100, 190);
     colourStatus(r, QStringLiteral("ppTxtStatus"), QStringLiteral("STATUS"));
@@ -480,7 +534,13 @@ void buildReportSaldo(Report& r)
                               QRectF(t.left + t.width, 0.7, kSignWidth, 2.8), sum, boldSign);
     }
 
-    signLegend(summary, QString::fromUtf8(kBalancesLegend), 4.4, g.width);
+    summary.add<Label>(QStringLiteral("ppLabelTotalLiquido"), QRectF(10.5, 0.8, 40, 3.0),
+                       QString::fromUtf8("(líquido de clientes e fornecedores)"),
+                       TextStyle(Font::arial(6).withItalic()));
+    std::vector<AmountColumn> subtotalColumns;
+    for (const auto& t : totals)
+        subtotalColumns.push_back({t.name, t.field, true, t.left + 4, t.width - 4});
+    addSubtotals(summary, 4.4, g.width, subtotalColumns, QString::fromUtf8(kBalancesLegend));
 
     footer(r.footer(), g.width, 62, 118);
     colourStatus(r, QStringLiteral("ppDBText29"), QStringLiteral("STATUS_SALDO"));
@@ -507,6 +567,49 @@ QString abbreviatedKind(const QString& kind)
     if (kind == QLatin1String("Ambos"))
         return QStringLiteral("Amb");
     return kind;
+}
+
+void applyTotals(Report& r, bool balances, const balance::ComparisonTotals& totals,
+                 const QStringList& notices)
+{
+    // Each amount's field, and whether it prints with its minus (as its column does).
+    std::vector<std::pair<const char*, bool>> fields;
+    if (balances)
+        for (const char* field : kBalanceAmounts)
+            fields.emplace_back(field, false);
+    else
+        for (const AmountColumn& c : kDetailedAmounts)
+            fields.emplace_back(c.field, c.minus);
+    for (int k = 0; k < kSubtotalRows; ++k) {
+        const bool shown = k < totals.byKind.size();
+        r.element<Label>(QStringLiteral("ppSubtotal%1").arg(k + 1)).setVisible(shown);
+        if (shown)
+            r.element<Label>(QStringLiteral("ppSubtotal%1").arg(k + 1))
+                .setText(QStringLiteral("Subtotal ") + totals.byKind[k].caption);
+        const balance::ComparisonRow row =
+            shown ? totals.byKind[k].asRow() : balance::ComparisonRow{};
+        for (const auto& [field, minus] : fields) {
+            auto& amount = r.element<Label>(subtotalName(k, field));
+            amount.setVisible(shown);
+            const int column = balance::ComparisonColumns::resultIndex(QString::fromLatin1(field));
+            const balance::ComparisonCell cell =
+                balance::ComparisonColumns::result().at(column).cell(row, totals);
+            const core::Decimal value = std::get<core::Decimal>(cell);
+            const bool isSigned =
+                r.findElement(subtotalName(k, field) + QStringLiteral("Sinal")) != nullptr;
+            amount.setText(minus ? formatNumber(kSignedAmount, value, FormatSettings::brazilian())
+                                 : formatNumber(kAmount, isSigned ? value : value.abs(),
+                                                FormatSettings::brazilian()));
+            if (isSigned) {
+                auto& sign = r.element<Label>(subtotalName(k, field) + QStringLiteral("Sinal"));
+                sign.setVisible(shown);
+                sign.setText(signLetter(value));
+            }
+        }
+    }
+    auto& leftOut = r.element<Label>(QStringLiteral("ppNaoListado"));
+    leftOut.setText(notices.join(u'\n'));
+    leftOut.setVisible(!notices.isEmpty());
 }
 
 QString logoElement(bool balancesLayout)

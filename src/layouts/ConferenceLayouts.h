@@ -2,9 +2,13 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include "platform/core/Decimal.h"
 
+namespace finctb::balance {
+struct ComparisonTotals;
+}
 namespace finctb::report {
 class Report;
 }
@@ -62,6 +66,12 @@ QString printedDifference(const core::Decimal& amount);
 
 // "Cli", "For", "Amb": the row's kind (Cliente, Fornecedor, Ambos) where room is short.
 QString abbreviatedKind(const QString& kind);
+
+// Fills what either layout prints under its total (which nets clients against suppliers):
+// each kind's subtotal ("Clientes", "Fornecedores", "Ambos" when any row is), and the
+// notices of the search (what it left out although it differs, why it is empty).
+void applyTotals(report::Report& layout, bool balancesLayout,
+                 const balance::ComparisonTotals& totals, const QStringList& notices);
 
 // The names of the elements that take the logo, per layout.
 QString logoElement(bool balancesLayout);

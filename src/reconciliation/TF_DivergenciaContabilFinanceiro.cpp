@@ -3,6 +3,8 @@
 #include "balance/BalanceParameters.h"
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonColumns.h"
+#include "balance/SearchLabel.h"
+#include "balance/UnlistedRows.h"
 #include "conference/FilterPanel.h"
 #include "conference/RememberedFilters.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/WidgetEvents.h"
 #include "reconciliation/ComparisonGridSource.h"
+#include "reconciliation/ResultCaption.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 #include "shell/SharedConnection.h"
 #include "templates/GridExport.h"
@@ -128,6 +131,12 @@ void setUpConsultationGrid(grid::BandedGrid& g)
     for (const grid::GridColumn& c : g.columns())
         if (c.band > 0 && c.field != kMainCause)
             g.setSummary(c.name, grid::Summary::Sum, ComparisonColumns::footerAmountFormat());
+    // Each kind apart: the total nets clients against suppliers, a figure for neither ledger.
+    g.setSubtotals(QStringLiteral("TIPO"),
+                   {{QStringLiteral("Cliente"), QStringLiteral("Clientes"), true},
+                    {QStringLiteral("Fornecedor"), QStringLiteral("Fornecedores"), true},
+                    {QStringLiteral("Ambos"), QStringLiteral("Ambos"), false}},
+                   QStringLiteral("DBTVConsultaRAZAO_SOCIAL"), balance::netTotalCaption());
 }
 
 TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* parent)
@@ -153,6 +162,11 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
                        [this] { btnExportaExcelClick(btnExportaExcel); });
     ui::connectGuarded(grdDebitos, &grid::BandedGrid::doubleClicked, this,
                        [this] { DBTVConsultaDblClick(grdDebitos); });
+    ui::connectGuarded(pnlResultado, &ResultCaption::showWithoutMovement, this,
+                       [this] { showAlso(chkFavorecidoSemSaldo); });
+    ui::connectGuarded(pnlResultado, &ResultCaption::showLedgerOnly, this,
+                       [this] { showAlso(chkSaldosSemTitulo); });
+    watchFilters();
 }
 
 TF_DivergenciaContabilFinanceiro::~TF_DivergenciaContabilFinanceiro()
@@ -224,6 +238,14 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
     base->setSpacing(6);
     base->addWidget(f.edtDataBase, 0, Qt::AlignLeft);
     base->addWidget(f.chkSomenteDif);
+    chkFavorecidoSemSaldo = new QCheckBox(
+        QString::fromUtf8("Incluir Entidade sem Movimentação no Período"), Panel_Template);
+    chkFavorecidoSemSaldo->setObjectName(QStringLiteral("chkFavorecidoSemSaldo"));
+    chkSaldosSemTitulo = new QCheckBox(
+        QString::fromUtf8("Incluir saldos contábeis sem título financeiro"), Panel_Template);
+    chkSaldosSemTitulo->setObjectName(QStringLiteral("chkSaldosSemTitulo"));
+    base->addWidget(chkFavorecidoSemSaldo);
+    base->addWidget(chkSaldosSemTitulo);
     base->addStretch(1);
     grid->addLayout(base, 1, 5);
 
@@ -235,9 +257,13 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
     grid->addLayout(kinds, 0, 7, 2, 1, Qt::AlignTop);
     grid->setColumnStretch(1, 1);
     clientLayout()->addWidget(Panel_Template);
+    pnlResultado = new ResultCaption(this);
+    clientLayout()->addWidget(pnlResultado);
 
-    QWidget* order[] = {f.cmbEmpresa,  f.mmoFilial,   f.edtDataInicial,  f.edtDataFinal,
-                        f.edtDataBase, f.ckbClientes, f.ckbFornecedores, f.chkSomenteDif};
+    QWidget* order[] = {f.cmbEmpresa,      f.mmoFilial,     f.edtDataInicial,
+                        f.edtDataFinal,    f.edtDataBase,   f.ckbClientes,
+                        f.ckbFornecedores, f.chkSomenteDif, chkFavorecidoSemSaldo,
+                        chkSaldosSemTitulo};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -317,6 +343,9 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     db::Connection& database = shell::Data_Base();
     balance::BalanceSearch search = filters_->search(database);
     search.parameters.adiantamento = true;
+    search.parameters.favorecidoSemSaldo = chkFavorecidoSemSaldo->isChecked();
+    search.ledgerOnlyBalances = chkSaldosSemTitulo->isChecked();
+    const QString company = filters_->companies().selectedCaption();
 
     // The search runs in a session and on a query of its own; the grid keeps the previous
     // result, and the window its session, until the new one has all its rows, so a refused,
@@ -325,13 +354,25 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
                                                             shell::PartConnections());
     session->setRunner(cancellableRunner());
     auto pending = std::make_unique<db::Query>(database);
-    std::optional<balance::ComparisonResult> result = session->compare(*pending);
-    if (!result)
+    std::optional<balance::ComparisonResult> result;
+    try {
+        searching_ = true;
+        auto done = qScopeGuard([this] { searching_ = false; });
+        result = session->compare(*pending);
+    } catch (...) {
+        pnlResultado->markStale(ResultCaption::Stale::Failed);
+        throw;
+    }
+    if (!result) {
+        pnlResultado->markStale(ResultCaption::Stale::Cancelled);
         throw Abort();
+    }
     grdDebitos->setSource(nullptr);
     Q_Consulta_ = std::move(pending);
     session_ = std::move(session);
     result_ = std::move(*result);
+    resultCompany_ = company;
+    pnlResultado->showResult(result_, resultCompany_);
     Q_ConsultaAfterOpen();
     grdDebitos->setSource(std::make_unique<ComparisonGridSource>(result_, kMainCause));
     // The rows first; their causes once the grid has shown them.
@@ -342,6 +383,33 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     b_imprime->setVisible(rows);
     b_imprime->setEnabled(rows);
     rememberSearch();
+}
+
+QStringList TF_DivergenciaContabilFinanceiro::resultLines() const
+{
+    return balance::SearchLabel(result_, resultCompany_).lines();
+}
+
+void TF_DivergenciaContabilFinanceiro::watchFilters()
+{
+    const auto changed = [this] {
+        if (!searching_)
+            pnlResultado->markStale(ResultCaption::Stale::FiltersChanged);
+    };
+    conference::FilterPanel& f = *filters_;
+    connect(f.cmbEmpresa, &QComboBox::currentIndexChanged, pnlResultado, changed);
+    connect(f.mmoFilial, &QPlainTextEdit::textChanged, pnlResultado, changed);
+    for (ui::DateEdit* edit : {f.edtDataInicial, f.edtDataFinal, f.edtDataBase})
+        connect(edit, &ui::DateEdit::textChanged, pnlResultado, changed);
+    for (QCheckBox* box : {f.ckbClientes, f.ckbFornecedores, f.chkSomenteDif, chkFavorecidoSemSaldo,
+                           chkSaldosSemTitulo})
+        connect(box, &QCheckBox::toggled, pnlResultado, changed);
+}
+
+void TF_DivergenciaContabilFinanceiro::showAlso(QCheckBox* option)
+{
+    option->setChecked(true);
+    B_LocalizaClick(B_Localiza);
 }
 
 void TF_DivergenciaContabilFinanceiro::preencheCausaPrincipal(int search)
@@ -407,7 +475,8 @@ void TF_DivergenciaContabilFinanceiro::btnExportaExcelClick(QObject*)
     // The file holds what the grid holds once complete, the main causes included.
     if (causesShownFor_ != searchNumber_)
         preencheCausaPrincipal(searchNumber_);
-    templates::ExportaGridExcel(*grdDebitos, fileName);
+    // Above the table, the search it is the result of, as the caption above the grid says it.
+    templates::ExportaGridExcel(*grdDebitos, fileName, resultLines());
 }
 
 void TF_DivergenciaContabilFinanceiro::b_imprimeClick(QObject*)
@@ -436,6 +505,12 @@ void TF_DivergenciaContabilFinanceiro::b_detalheClick(QObject*)
     F_DetalheDivergenciaContabilFinanceiro = detail.get();
     auto release = qScopeGuard([] { F_DetalheDivergenciaContabilFinanceiro = nullptr; });
     detail->mostra(*session_, std::move(*shown));
+    // The search the row is of, as the caption above the grid names it.
+    detail->lblBusca->setText(
+        QStringLiteral("%1%2\n%3")
+            .arg(row.kind,
+                 row.ledgerOnly ? QStringLiteral(" · ") + balance::ledgerOnlyCause() : QString(),
+                 balance::SearchLabel(result_, resultCompany_).searchLine()));
     ui::showModal(detail.get());
 }
 

@@ -28,6 +28,8 @@ class DateEdit;
 
 namespace finctb::reconciliation {
 
+class ResultCaption;
+
 // The reconciliation consultation: per client and supplier, the financial module's figures
 // beside the ledger's in a banded grid with totals; from it the postings behind one row,
 // a spreadsheet export and the conference report with the same filters.
@@ -54,6 +56,12 @@ public:
     void preencheCausaPrincipal(int search);
 
     QFrame* Panel_Template;
+    // Also the counterparts without movement in the period (the Part's "N" by default).
+    QCheckBox* chkFavorecidoSemSaldo;
+    // Also the ledger balances that no financial title carries.
+    QCheckBox* chkSaldosSemTitulo;
+    // Which search the grid shows, what it left out, whether it is still the filters'.
+    ResultCaption* pnlResultado;
     grid::BandedGrid* grdDebitos;
     QFrame* pnlSumario;
     QToolButton* btnExportaExcel;
@@ -69,11 +77,17 @@ public:
     db::Query& Q_Consulta() { return *Q_Consulta_; }
     // The result on screen and its search.
     const balance::ComparisonResult& result() const { return result_; }
+    // What the export writes above the table: the result's search and notices.
+    QStringList resultLines() const;
 
 private:
     void buildPanel();
     void buildGrid();
     void rememberSearch() const;
+    // Marks the result on screen stale when a filter changes after it.
+    void watchFilters();
+    // "Mostrar" beside a notice: the option on, and the search again.
+    void showAlso(QCheckBox* option);
 
     std::unique_ptr<conference::FilterPanel> filters_;
     std::unique_ptr<conference::RememberedFilters> remembered_;
@@ -83,6 +97,8 @@ private:
     // The session of the result on screen, the result, and the search's number.
     std::unique_ptr<balance::SearchSession> session_;
     balance::ComparisonResult result_;
+    QString resultCompany_; // the company of the result, as the combo named it
+    bool searching_ = false;
     int searchNumber_ = 0;
     int causesShownFor_ = 0; // the search whose main causes the grid shows
 };

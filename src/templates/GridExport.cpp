@@ -45,7 +45,8 @@ QString sheetNumberFormat(const QString& displayFormat)
     return format;
 }
 
-void writeGrid(const grid::BandedGrid& grid, sheet::SheetWriter& writer)
+void writeGrid(const grid::BandedGrid& grid, sheet::SheetWriter& writer,
+               const QStringList& titleLines)
 {
     const QList<grid::GridColumn>& columns = grid.columns();
     const grid::GridSource* source = grid.source();
@@ -64,6 +65,12 @@ void writeGrid(const grid::BandedGrid& grid, sheet::SheetWriter& writer)
     }
     sheet::TableSheet table(writer, bands, tableColumns);
     const int rows = grid.rowCount();
+    // The lines above the table only where the sheet still holds every row under them (an
+    // .xls of 65,529 rows has no room left for them).
+    const int below = table.headerRows() + rows + int(grid.subtotalValues().size()) + 1;
+    if (below + titleLines.size() + 1 <= writer.maxRows())
+        table.setTitleLines(titleLines);
+    table.setLandscapeFitToWidth(true);
     table.start(QStringLiteral("Plan1"), rows);
     QVariantList values;
     for (int viewRow = 0; viewRow < rows; ++viewRow) {
@@ -77,7 +84,14 @@ void writeGrid(const grid::BandedGrid& grid, sheet::SheetWriter& writer)
     const QVariantList& footer = grid.footerValues();
     const bool summarised =
         std::any_of(footer.begin(), footer.end(), [](const QVariant& v) { return !v.isNull(); });
-    table.finish(summarised ? footer : QVariantList());
+    QList<sheet::SummaryRow> sums;
+    for (const grid::FooterLine& line : grid.subtotalValues())
+        sums.append({line.caption, line.values});
+    if (summarised)
+        sums.append(
+            {grid.totalCaption().isEmpty() ? sheet::TableSheet::kTotalCaption : grid.totalCaption(),
+             footer});
+    table.finish(sums);
 }
 
 // The spreadsheet's name of a column: A to Z, then AA, AB, ...
@@ -136,7 +150,8 @@ QString EscolheArquivoExportacao(const QString& proposedName)
     return FileName;
 }
 
-void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName)
+void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName,
+                      const QStringList& titleLines)
 {
     if (FileName.isEmpty())
         return;
@@ -153,7 +168,7 @@ void ExportaGridExcel(const grid::BandedGrid& Grid, const QString& FileName)
     core::ReplacingFile file(FileName);
     const std::unique_ptr<sheet::SheetWriter> writer = sheet::SheetWriter::create(format, file);
     try {
-        writeGrid(Grid, *writer);
+        writeGrid(Grid, *writer, titleLines);
         writer->close();
     } catch (const core::FileError&) {
         throw;

@@ -161,6 +161,7 @@ void TestSqlComposer::everyCompiledFileIsComposed()
     sql::compose(QStringLiteral("history/statement"), sql::Purpose::Comparison, recording);
     sql::compose(QStringLiteral("divergence/statement"), sql::Purpose::Detail, recording);
     sql::compose(QStringLiteral("continuity/statement"), sql::Purpose::Detail, recording);
+    sql::compose(QStringLiteral("unlisted/statement"), sql::Purpose::Comparison, recording);
     QCOMPARE(compiled - composed, QSet<QString>());
     QCOMPARE(composed - compiled, QSet<QString>());
 }

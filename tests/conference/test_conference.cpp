@@ -106,6 +106,7 @@ class TestConference : public QObject
 private slots:
     void screensHoldTogether_data();
     void screensHoldTogether();
+    void aprilPrintsWhatItLeavesOut();
     void opensWithTodayAndTheCurrentCompany();
     void branchLoadFollowsTheCompany();
     void consultationPresetLocksTheScope();
@@ -307,12 +308,17 @@ void TestConference::refusals_data()
                                 << QString::fromUtf8("ATENÇÃO: É necessário informar a Data de "
                                                      "Vencimento Inicial. Por favor verifique!")
                                 << "edtDataInicial";
-    QTest::newRow("end date") << Setup([](auto& w) {
-        w.filters().edtDataFinal->setText("31/02/2025");
-    }) << "warning"
+    QTest::newRow("end date") << Setup([](auto& w) { w.filters().edtDataFinal->clear(); })
+                              << "warning"
                               << QString::fromUtf8("ATENÇÃO: É necessário informar a Data de "
                                                    "Vencimento Final. Por favor verifique!")
                               << "edtDataFinal";
+    QTest::newRow("end date that does not exist")
+        << Setup([](auto& w) { w.filters().edtDataFinal->setText("31/02/2025"); }) << "warning"
+        << QString::fromUtf8("Data inválida: 31/02/2025.") << "edtDataFinal";
+    QTest::newRow("end before start")
+        << Setup([](auto& w) { setPeriod(w, QDate(2025, 3, 31), QDate(2025, 3, 1)); }) << "warning"
+        << QString::fromUtf8("A data final é anterior à data inicial.") << "edtDataFinal";
     QTest::newRow("base date") << Setup([](auto& w) { w.filters().edtDataBase->clear(); })
                                << "warning"
                                << QString::fromUtf8("ATENÇÃO: É necessário informar a Data Base. "
@@ -333,6 +339,32 @@ void TestConference::refusals_data()
         setPeriod(w, QDate(2019, 1, 1), QDate(2019, 1, 31));
     }) << "warning" << QString::fromUtf8("ATENÇÃO: Não existem dados a serem impressos!")
                              << "";
+}
+
+// April of the demo in FIN051 with the counterparts without movement: under its total the
+// printout prints each kind's subtotal and what its listing still leaves out although it
+// differs, the ledger balance of client 103, which no title carries.
+void TestConference::aprilPrintsWhatItLeavesOut()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    setPeriod(*w, QDate(2025, 4, 1), QDate(2025, 4, 30));
+    w->chkFavorecidoSemSaldo->setChecked(true);
+    const report::Document pages = previewOf(*w);
+    QVERIFY(!pages.pages.empty());
+    QStringList notices;
+    for (const report::Page& page : pages.pages)
+        for (const report::TextItem* t : page.texts(QStringLiteral("ppNaoListado")))
+            notices << t->text();
+    QCOMPARE(notices.join(u' '),
+             QString::fromUtf8("1 saldo contábil sem título financeiro: 800,00 D"));
+    QStringList subtotals;
+    for (const report::Page& page : pages.pages)
+        for (int k = 1; k <= 3; ++k)
+            for (const report::TextItem* t : page.texts(QStringLiteral("ppSubtotal%1").arg(k)))
+                subtotals << t->text();
+    QCOMPARE(subtotals, (QStringList{"Subtotal Clientes", "Subtotal Fornecedores"}));
 }
 
 void TestConference::refusals()

@@ -1,6 +1,7 @@
 #include "ReportOutput.h"
 #include "conference/FilterPanel.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
+#include "errors/TF_Erro.h"
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/grid/GridSearch.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/SpeedButton.h"
 #include "reconciliation/BalanceHistoryChart.h"
 #include "reconciliation/CauseSummaryTable.h"
+#include "reconciliation/ResultCaption.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
 #include "reconciliation/TF_DivergenciaContabilFinanceiro.h"
 #include "support/ConsultationDriver.h"
@@ -135,6 +137,10 @@ private slots:
     void refusals_data();
     void refusals();
     void cancelledSearchKeepsThePreviousResult();
+    void captionSaysWhichSearchTheGridShows();
+    void baseDateBeforeTheEndIsConfirmedOnce();
+    void aprilSaysWhatItLeavesOutAndShowsIt();
+    void neitherKindSaysWhyItIsEmpty();
     void exportWritesNativeTypes();
     void xlsRowLimit_data();
     void xlsRowLimit();
@@ -234,10 +240,18 @@ void TestConsultation::refusals_data()
                            << "warning"
                            << "Favor informar a Data Inicio."
                            << "edtDataInicial";
-    QTest::newRow("end") << Setup([](auto& w) { w.filters().edtDataFinal->setText("99/99/2025"); })
-                         << "warning"
+    QTest::newRow("end") << Setup([](auto& w) { w.filters().edtDataFinal->clear(); }) << "warning"
                          << "Favor informar a Data Fim."
                          << "edtDataFinal";
+    QTest::newRow("end that does not exist")
+        << Setup([](auto& w) { w.filters().edtDataFinal->setText("31/02/2025"); }) << "warning"
+        << QString::fromUtf8("Data inválida: 31/02/2025.") << "edtDataFinal";
+    QTest::newRow("end before start") << Setup([](auto& w) {
+        w.filters().edtDataInicial->setDate(QDate(2025, 3, 31));
+        w.filters().edtDataFinal->setDate(QDate(2025, 3, 1));
+        w.filters().edtDataBase->setDate(QDate(2025, 3, 1));
+    }) << "warning" << QString::fromUtf8("A data final é anterior à data inicial.")
+                                      << "edtDataFinal";
     QTest::newRow("base") << Setup([](auto& w) { w.filters().edtDataBase->clear(); }) << "warning"
                           << "Favor informar a Data Base."
                           << "edtDataBase";
@@ -270,10 +284,12 @@ void TestConsultation::refusals()
     QCOMPARE(dialogs->shown[0].text, text);
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
              focus);
-    // The previous result stays, with its print button.
+    // The previous result stays, with its print button, and its caption says so.
     QCOMPARE(w->grdDebitos->rowCount(), rows);
     QVERIFY(w->Q_Consulta().isOpen());
     QVERIFY(w->b_imprime->isVisible());
+    QVERIFY2(w->pnlResultado->texts().join(u'|').contains("Filtros alterados: clique em Localizar"),
+             qPrintable(w->pnlResultado->texts().join(u'|')));
 }
 
 namespace {
@@ -355,6 +371,9 @@ void TestConsultation::cancelledSearchKeepsThePreviousResult()
     QCOMPARE(w->grdDebitos->rowCount(), rows);
     QCOMPARE(w->grdDebitos->footerText("DBTVConsultaVALOR_ATUAL_FINANCEIRO"), total);
     QVERIFY(w->b_imprime->isVisible() && !w->B_Cancelar->isVisible());
+    QCOMPARE(
+        w->pnlResultado->texts().value(1),
+        QString::fromUtf8("Pesquisa cancelada: o resultado mostrado é o da pesquisa anterior."));
     execOrThrow(other.get(), "rollback");
     search(*w, true);
     QVERIFY(w->grdDebitos->rowCount() < rows);
@@ -413,6 +432,167 @@ void TestConsultation::cancelledDetailOpensNothing()
     QVERIFY(opened);
 }
 
+// The caption above the grid names the search of the rows shown; once a filter changes, or
+// a search fails, it says the rows are those of the previous search, until one succeeds.
+void TestConsultation::captionSaysWhichSearchTheGridShows()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    QVERIFY(w->pnlResultado->texts().first().startsWith("Nenhuma pesquisa"));
+    search(*w);
+    const int rows = w->grdDebitos->rowCount();
+    const QString label = w->pnlResultado->texts().first();
+    for (const QString& part :
+         {QStringLiteral("Empresa: 01 - "), QString::fromUtf8("Período: 01/03/2025 a 31/03/2025"),
+          QStringLiteral("Data Base: 31/03/2025"), QStringLiteral("Filiais: 0, 1, 2, 3"),
+          QStringLiteral("Contrapartes: Clientes e Fornecedores"),
+          QString::fromUtf8("Títulos de adiantamento: incluídos"),
+          QStringLiteral(", %1 linhas").arg(rows)})
+        QVERIFY2(label.contains(part), qPrintable(label + " lacks " + part));
+    QCOMPARE(w->pnlResultado->texts().size(), 1); // March leaves nothing out
+    const auto stale = [&] { return w->pnlResultado->texts().value(1); };
+
+    w->filters().chkSomenteDif->setChecked(true);
+    QCOMPARE(stale(), QString::fromUtf8("Filtros alterados: clique em Localizar. O resultado "
+                                        "mostrado é o dos filtros anteriores."));
+    QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+    QCOMPARE(w->pnlResultado->texts().size(), 1);
+    QVERIFY(w->pnlResultado->texts().first().contains("Somente com Status DIF"));
+    const int divergent = w->grdDebitos->rowCount();
+    QVERIFY(divergent < rows);
+
+    // A statement that fails: the error is the error window's, the rows stay the previous.
+    test::PgConnPtr owner = s.database.connect();
+    execOrThrow(owner.get(), "ALTER TABLE talor_fin.titulo_pagar RENAME TO titulo_pagar_fora");
+    {
+        test::WhenShown<errors::TF_Erro> error([](errors::TF_Erro* e) { e->close(); });
+        error.watch({F_Erro});
+        QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+        QVERIFY(error.acted());
+    }
+    execOrThrow(owner.get(), "ALTER TABLE talor_fin.titulo_pagar_fora RENAME TO titulo_pagar");
+    QCOMPARE(w->grdDebitos->rowCount(), divergent);
+    QCOMPARE(stale(), QString::fromUtf8(
+                          "A pesquisa falhou: o resultado mostrado é o da pesquisa anterior."));
+    QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+    QCOMPARE(w->pnlResultado->texts().size(), 1);
+}
+
+// A base date before the period's end leaves the financial movements after it out: the
+// search asks first, once for the same dates; "Não" changes nothing.
+void TestConsultation::baseDateBeforeTheEndIsConfirmedOnce()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    search(*w);
+    const int rows = w->grdDebitos->rowCount();
+    const QString label = w->pnlResultado->texts().first();
+    w->filters().edtDataBase->setDate(QDate(2025, 3, 15));
+    dialogs->shown.clear();
+    dialogs->answers.enqueue(ui::DialogButton::No);
+    QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+    QCOMPARE(dialogs->shown.size(), 1);
+    QCOMPARE(dialogs->shown[0].kind, QString("confirmation"));
+    QVERIFY2(dialogs->shown[0].text.startsWith(QString::fromUtf8(
+                 "A Data Base (15/03/2025) é anterior ao fim do período (31/03/2025)")),
+             qPrintable(dialogs->shown[0].text));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("edtDataBase"));
+    QCOMPARE(w->grdDebitos->rowCount(), rows);
+    QCOMPARE(w->pnlResultado->texts().first(), label);
+
+    dialogs->answers.enqueue(ui::DialogButton::Yes);
+    QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+    QCOMPARE(dialogs->shown.size(), 2);
+    QVERIFY(w->pnlResultado->texts().first().contains("Data Base: 15/03/2025"));
+    QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+    QCOMPARE(dialogs->shown.size(), 2); // asked once
+}
+
+// April of the demo: nothing moves, the differences of March carry on. The empty grid says
+// why it is empty and what it leaves out; each "Mostrar" turns its option on and lists them,
+// the ledger-only balance with its own cause; the subtotals of each kind add up to the total.
+void TestConsultation::aprilSaysWhatItLeavesOutAndShowsIt()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    w->filters().cmbEmpresaExit(w->filters().cmbEmpresa);
+    w->filters().edtDataInicial->setDate(QDate(2025, 4, 1));
+    w->filters().edtDataFinal->setDate(QDate(2025, 4, 30));
+    w->filters().edtDataBase->setDate(QDate(2025, 4, 30));
+    QVERIFY(!w->chkFavorecidoSemSaldo->isChecked() && !w->chkSaldosSemTitulo->isChecked());
+    QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+    QCOMPARE(w->grdDebitos->rowCount(), 0);
+    QCOMPARE(w->pnlResultado->texts().mid(1),
+             (QStringList{QString::fromUtf8("Nenhuma contraparte com movimento no período."),
+                          QString::fromUtf8("3 contrapartes com saldos divergentes não listadas "
+                                            "(sem movimento no período)"),
+                          QString::fromUtf8("1 saldo contábil sem título financeiro: 800,00 D")}));
+    const auto links = w->pnlResultado->findChildren<QLabel*>("lblAviso");
+    QCOMPARE(links.size(), 3);
+    QVERIFY(!links[0]->text().contains("Mostrar"));
+
+    emit links[2]->linkActivated("sem-titulo");
+    QVERIFY(w->chkSaldosSemTitulo->isChecked());
+    QCOMPARE(w->grdDebitos->rowCount(), 1);
+    QCOMPARE(w->grdDebitos->cellText(0, "DBTVConsultaCodigo"), QString("103"));
+    QCOMPARE(w->grdDebitos->cellText(0, "DBTVConsultaTIPO"), QString("Cliente"));
+    QCOMPARE(w->grdDebitos->cellText(0, "DBTVConsultaVALOR_ATUAL_FINANCEIRO"), QString("0,00"));
+    QCOMPARE(w->grdDebitos->cellText(0, "DBTVConsultaVALOR_ATUAL_CONTABIL"), QString("-800,00"));
+    QTRY_COMPARE(w->grdDebitos->cellText(0, "DBTVConsultaCAUSA_PRINCIPAL"),
+                 QString::fromUtf8("Saldo contábil sem título financeiro"));
+    QCOMPARE(w->pnlResultado->texts().mid(1),
+             QStringList{QString::fromUtf8("3 contrapartes com saldos divergentes não listadas "
+                                           "(sem movimento no período)")});
+
+    const auto again = w->pnlResultado->findChildren<QLabel*>("lblAviso");
+    QCOMPARE(again.size(), 1);
+    emit again[0]->linkActivated("sem-movimento");
+    QVERIFY(w->chkFavorecidoSemSaldo->isChecked());
+    QCOMPARE(w->pnlResultado->texts().size(), 1);
+    QStringList divergent;
+    for (int r = 0; r < w->grdDebitos->rowCount(); ++r)
+        if (w->grdDebitos->cellText(r, "DBTVConsultaSTATUS") == QLatin1String("DIF"))
+            divergent << w->grdDebitos->cellText(r, "DBTVConsultaCodigo");
+    QCOMPARE(divergent, (QStringList{"202", "101", "104", "103"}));
+    // Each kind apart, and the net of both the sum of the two.
+    const grid::BandedGrid& g = *w->grdDebitos;
+    const QList<grid::FooterLine>& kinds = g.subtotalValues();
+    QCOMPARE(kinds.size(), 2);
+    QCOMPARE(kinds[0].caption, QString("Clientes"));
+    QCOMPARE(kinds[1].caption, QString("Fornecedores"));
+    const auto exact = [](const QVariant& v) {
+        return core::Decimal::fromDouble(v.toDouble())->rounded(2);
+    };
+    for (int c = 0; c < g.footerValues().size(); ++c) {
+        if (g.footerValues()[c].isNull())
+            continue;
+        QCOMPARE(exact(kinds[0].values[c]) + exact(kinds[1].values[c]), exact(g.footerValues()[c]));
+    }
+    QVERIFY(exact(kinds[0].values[g.columnIndex("DBTVConsultaCodigo")]) > core::Decimal());
+}
+
+// With neither kind of counterpart the search runs, as the Part says, and its empty result
+// says why.
+void TestConsultation::neitherKindSaysWhyItIsEmpty()
+{
+    test::DemoSession s;
+    test::ScopedScriptedDialogs dialogs;
+    Window w = openWindow();
+    w->filters().ckbClientes->setChecked(false);
+    w->filters().ckbFornecedores->setChecked(false);
+    search(*w);
+    QCOMPARE(dialogs->shown.size(), 0);
+    QCOMPARE(w->grdDebitos->rowCount(), 0);
+    QVERIFY(!w->b_imprime->isVisible());
+    QVERIFY2(w->pnlResultado->texts().mid(1) ==
+                 QStringList{QStringLiteral("Nenhum tipo de contraparte selecionado.")},
+             qPrintable(w->pnlResultado->texts().join(u'|')));
+    QVERIFY(w->pnlResultado->texts().first().contains("Contrapartes: nenhum"));
+}
+
 void TestConsultation::exportWritesNativeTypes()
 {
     test::DemoSession s;
@@ -432,31 +612,54 @@ void TestConsultation::exportWritesNativeTypes()
     const auto sheets = test::readXlsx(xlsx);
     QCOMPARE(sheets.size(), size_t(1));
     const test::CellMap& cells = sheets[0].cells;
+    // Above the table, the search it is the result of, then an empty row.
+    const QStringList title = w->resultLines();
+    QVERIFY(title.first().startsWith("Empresa: 01 - "));
+    QVERIFY2(title.contains(QString::fromUtf8("Títulos de adiantamento: incluídos")),
+             qPrintable(title.join(u'|')));
+    for (int r = 0; r < title.size(); ++r)
+        QCOMPARE(cells.at({r, 0}).value.toString(), title[r]);
+    const int top = int(title.size()) + 1;
+    QCOMPARE(cells.count({top - 1, 0}), size_t(0));
     // The bands over the captions, the rows below them.
-    QCOMPARE(cells.at({0, 4}).value.toString(), QString("Financeiro"));
-    QCOMPARE(cells.at({1, 0}).value.toString(), QString::fromUtf8("Código"));
-    QCOMPARE(cells.at({2, 0}).kind, test::Cell::Number);
+    QCOMPARE(cells.at({top, 4}).value.toString(), QString("Financeiro"));
+    QCOMPARE(cells.at({top + 1, 0}).value.toString(), QString::fromUtf8("Código"));
+    QCOMPARE(cells.at({top + 2, 0}).kind, test::Cell::Number);
     // The row's kind and status after the name, as text; the amounts after them, as numbers;
     // the main cause last.
-    QCOMPARE(cells.at({1, 2}).value.toString(), QString("Tipo"));
-    QCOMPARE(cells.at({2, 2}).kind, test::Cell::Text);
-    QCOMPARE(cells.at({1, 3}).value.toString(), QString("Status"));
-    QCOMPARE(cells.at({2, 3}).kind, test::Cell::Text);
-    QCOMPARE(cells.at({2, 4}).kind, test::Cell::Number);
+    QCOMPARE(cells.at({top + 1, 2}).value.toString(), QString("Tipo"));
+    QCOMPARE(cells.at({top + 2, 2}).kind, test::Cell::Text);
+    QCOMPARE(cells.at({top + 1, 3}).value.toString(), QString("Status"));
+    QCOMPARE(cells.at({top + 2, 3}).kind, test::Cell::Text);
+    QCOMPARE(cells.at({top + 2, 4}).kind, test::Cell::Number);
     const int cause = int(w->grdDebitos->columns().size()) - 1;
-    QCOMPARE(cells.at({0, cause}).value.toString(), QString("Causa"));
-    QCOMPARE(cells.at({1, cause}).value.toString(), QString("Causa principal"));
+    QCOMPARE(cells.at({top, cause}).value.toString(), QString("Causa"));
+    QCOMPARE(cells.at({top + 1, cause}).value.toString(), QString("Causa principal"));
     const int rows = w->grdDebitos->rowCount();
-    QCOMPARE(cells.count({rows + 1, 0}), size_t(1));
-    // The totals row: the footer's figures.
-    QCOMPARE(cells.at({rows + 2, 0}), (test::Cell{test::Cell::Number, double(rows)}));
-    QCOMPARE(cells.at({rows + 2, 1}), (test::Cell{test::Cell::Text, QString("Total")}));
-    for (int c = 0; c < w->grdDebitos->columns().size(); ++c)
-        if (w->grdDebitos->columns()[c].band > 0 && c != cause)
-            QCOMPARE(report::formatNumber("#,0.00", cells.at({rows + 2, c}).value.toDouble(),
-                                          report::FormatSettings::brazilian()),
-                     w->grdDebitos->footerText(w->grdDebitos->columns()[c].name));
-    QCOMPARE(cells.count({rows + 3, 0}), size_t(0));
+    QCOMPARE(cells.count({top + rows + 1, 0}), size_t(1));
+    // Each kind's subtotal, then the totals row: the footer's figures, line by line.
+    const QList<grid::FooterLine>& subtotals = w->grdDebitos->subtotalValues();
+    QCOMPARE(subtotals.size(), 2); // the demo has no row of both kinds
+    for (int line = 0; line <= subtotals.size(); ++line) {
+        const int r = top + rows + 2 + line;
+        const bool total = line == subtotals.size();
+        QCOMPARE(cells.at({r, 1}).value.toString(),
+                 total ? balance::netTotalCaption() : subtotals[line].caption);
+        QCOMPARE(cells.at({r, 0}).kind, test::Cell::Number);
+        for (int c = 0; c < w->grdDebitos->columns().size(); ++c)
+            if (w->grdDebitos->columns()[c].band > 0 && c != cause) {
+                const QString& name = w->grdDebitos->columns()[c].name;
+                QCOMPARE(report::formatNumber("#,0.00", cells.at({r, c}).value.toDouble(),
+                                              report::FormatSettings::brazilian()),
+                         total ? w->grdDebitos->footerText(name)
+                               : w->grdDebitos->subtotalText(line, name));
+            }
+    }
+    QCOMPARE(cells.count({top + rows + 3 + int(subtotals.size()), 0}), size_t(0));
+    // Printed landscape, one page wide.
+    const auto layout = test::readLayout(xlsx);
+    QVERIFY(layout[0].landscape);
+    QCOMPARE(layout[0].fitToWidth, 1);
 
     // Refusing to overwrite leaves the old file as it was.
     QFile::remove(xlsx);
@@ -877,7 +1080,7 @@ void TestConsultation::toolWorkbookReadsLikeTheExport()
     const QString written = dir.filePath("ferramenta.xlsx");
     {
         tools::XlsxOutput output(QFile::encodeName(written));
-        output.writeComparison(w->result(), {}, [] {});
+        output.writeComparison(w->result(), w->resultLines(), {}, [] {});
         output.publish();
     }
     const auto grid = test::readXlsx(exported);
@@ -900,9 +1103,9 @@ void TestConsultation::toolWorkbookReadsLikeTheExport()
     QList<test::SheetLayout::Merge> gridMerges = gridLayout[0].merges;
     gridMerges.removeIf([&](const auto& m) { return m.firstColumn == cause; });
     QCOMPARE(toolLayout[0].merges, gridMerges);
-    // The same filter, one column narrower ("A2:P12" beside "A2:Q12").
-    QCOMPARE(toolLayout[0].autoFilter.left(3), gridLayout[0].autoFilter.left(3));
-    QCOMPARE(toolLayout[0].autoFilter.mid(4), gridLayout[0].autoFilter.mid(4));
+    // The same filter, one column narrower ("A11:P20" beside "A11:Q20").
+    QVERIFY(toolLayout[0].autoFilter.contains(u'P'));
+    QCOMPARE(QString(toolLayout[0].autoFilter).replace(u'P', u'Q'), gridLayout[0].autoFilter);
     QCOMPARE(toolLayout[0].frozenRows, gridLayout[0].frozenRows);
 }
 
@@ -988,8 +1191,12 @@ void TestConsultation::causesFollowTheRows()
     QCOMPARE(amountCause, QString::fromUtf8("Valor divergente"));
     QCOMPARE(amountNote, QString::fromUtf8("financeiro 580,00, contábil 570,00"));
     QCOMPARE(ledgerOnlyTitle, QString());
-    QCOMPARE(header, QString::fromUtf8("Cliente\n01/03/2025 a 31/03/2025 · data base 31/03/2025 · "
-                                       "filiais 0, 1, 2, 3"));
+    // The row's kind, then its search as the caption above the grid names it.
+    QVERIFY2(header.startsWith("Cliente\nEmpresa: 01 - ") &&
+                 header.contains(QString::fromUtf8("Período: 01/03/2025 a 31/03/2025")) &&
+                 header.contains("Filiais: 0, 1, 2, 3") &&
+                 header.contains(QString::fromUtf8("Títulos de adiantamento: incluídos")),
+             qPrintable(header));
     QCOMPARE(dates,
              (QStringList{"05/03/2025", "12/03/2025", "16/03/2025", "20/03/2025", "10/02/2025"}));
     QCOMPARE(colours.last(), QColor(128, 128, 128));

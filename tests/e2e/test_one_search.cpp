@@ -4,17 +4,22 @@
 // shows the statement's figures, and every total is the sum of the rows it closes.
 
 #include "balance/ComparisonColumns.h"
+#include "balance/ComparisonResult.h"
 #include "conference/FilterPanel.h"
 #include "platform/core/Decimal.h"
 #include "platform/grid/BandedGrid.h"
 #include "platform/report/Page.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/AmountFields.h"
 #include "support/ConsultationDriver.h"
 #include "support/LibrarySession.h"
 #include "support/PdfProbe.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetReaders.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QMap>
 #include <QPlainTextEdit>
@@ -163,6 +168,78 @@ Rows resultRows(const db::Query& q)
         rows[keyOf(row.code, row.name)] = row;
     }
     return rows;
+}
+
+// The same for the typed result the window shows, which lists after the statement's rows
+// what the search asked for besides (the ledger-only balances, say).
+Rows typedRows(const balance::ComparisonResult& result)
+{
+    Rows rows;
+    for (const balance::ComparisonRow& r : result.rows()) {
+        Row row{QString::number(r.code), r.name, r.kind, r.status, r.closingStatus, {}};
+        for (const char* a : kAmounts) {
+            const int column = balance::ComparisonColumns::resultIndex(QLatin1String(a));
+            row.amounts[QLatin1String(a)] = std::get<Decimal>(
+                balance::ComparisonColumns::result().at(column).cell(r, result.totals()));
+        }
+        rows[keyOf(row.code, row.name)] = row;
+    }
+    return rows;
+}
+
+// The sums of each kind's rows, by the caption its subtotal has.
+QMap<QString, Rows> byKind(const Rows& rows)
+{
+    static const QMap<QString, QString> captions{
+        {"Cliente", "Clientes"}, {"Fornecedor", "Fornecedores"}, {"Ambos", "Ambos"}};
+    QMap<QString, Rows> kinds{{"Clientes", {}}, {"Fornecedores", {}}};
+    for (const Row& row : rows)
+        kinds[captions.value(row.kind)].insert(keyOf(row.code, row.name), row);
+    return kinds;
+}
+
+// Each subtotal a printout prints under its total, against the sums of its kind's rows.
+void checkPrintedSubtotals(const report::Document& doc, test::Layout layout, const Rows& rows,
+                           QStringList& problems)
+{
+    const bool detailed = layout == test::Layout::Detailed;
+    const QStringList balanceFields{"VALOR_ATUAL_FINANCEIRO", "VALOR_ATUAL_CONTABIL",
+                                    "DIFERENCA_SALDO"};
+    const QStringList& fields = detailed ? test::kAmountFields : balanceFields;
+    const QMap<QString, Rows> kinds = byKind(rows);
+    int lines = 0;
+    for (const report::Page& page : doc.pages)
+        for (int k = 1; k <= 3; ++k) {
+            const auto caption = page.texts(QStringLiteral("ppSubtotal%1").arg(k));
+            if (caption.empty())
+                continue;
+            ++lines;
+            const QString kind = caption.front()->text().mid(QStringLiteral("Subtotal ").size());
+            if (!kinds.contains(kind))
+                problems << QStringLiteral("a subtotal of %1, a kind without rows").arg(kind);
+            for (const QString& field : fields) {
+                // The layouts' own field names (diff_valor_inicio) as the elements carry them.
+                const QString element =
+                    QStringLiteral("ppSubtotal%1_%2")
+                        .arg(k)
+                        .arg(field.startsWith(QLatin1String("DIFF_")) ? field.toLower() : field);
+                const auto amount = page.texts(element);
+                const auto sign = page.texts(element + QStringLiteral("Sinal"));
+                if (amount.empty()) {
+                    problems << QStringLiteral("subtotal %1 prints no %2").arg(kind, element);
+                    continue;
+                }
+                const Decimal printed =
+                    sign.empty() ? brazilian(amount.front()->text())
+                                 : lettered(amount.front()->text(), sign.front()->text());
+                const Decimal expected = sumOf(kinds.value(kind), qPrintable(field));
+                if (!(printed == (sign.empty() ? expected.abs() : expected)))
+                    problems << QStringLiteral("subtotal %1 of %2 printed %3, its rows sum %4")
+                                    .arg(kind, field, printed.toString(), expected.toString());
+            }
+        }
+    if (lines != int(kinds.size()))
+        problems << QStringLiteral("%1 subtotal lines for %2 kinds").arg(lines).arg(kinds.size());
 }
 
 // A printed amount column: the item's name, the statement column it prints, whether a C/D
@@ -350,13 +427,32 @@ Rows workbookRows(const QString& path, const QStringList& fields, QStringList& p
         }
         rows[keyOf(row.code, row.name)] = row;
     }
-    // The totals row closes the table.
-    for (int c = 0; c < fields.size(); ++c) {
-        if (isAmount(fields[c]) && !(amount(r, c) == sumOf(rows, qPrintable(fields[c]))))
-            problems << QStringLiteral("%1: total of %2 is %3, its rows sum %4")
-                            .arg(path, fields[c], amount(r, c).toString(),
-                                 sumOf(rows, qPrintable(fields[c])).toString());
+    // Each kind's subtotal, then the totals row (the net of both), close the table.
+    const QMap<QString, Rows> kinds = byKind(rows);
+    const int name = int(fields.indexOf(QStringLiteral("RAZAO_SOCIAL")));
+    int sums = 0;
+    for (;; ++r, ++sums) {
+        const QString caption = text(r, name);
+        const bool total = caption == balance::netTotalCaption();
+        if (!total && !kinds.contains(caption)) {
+            problems << path + QStringLiteral(": row %1 is no sum: %2").arg(r).arg(caption);
+            break;
+        }
+        const Rows& summed = total ? rows : kinds[caption];
+        if (!(amount(r, 0) == Decimal::fromInteger(summed.size())))
+            problems << path + QStringLiteral(": %1 counts %2 rows").arg(caption).arg(text(r, 0));
+        for (int c = 0; c < fields.size(); ++c) {
+            if (isAmount(fields[c]) && !(amount(r, c) == sumOf(summed, qPrintable(fields[c]))))
+                problems << QStringLiteral("%1: %2 of %3 is %4, its rows sum %5")
+                                .arg(path, caption, fields[c], amount(r, c).toString(),
+                                     sumOf(summed, qPrintable(fields[c])).toString());
+        }
+        if (total)
+            break;
     }
+    if (sums != int(kinds.size()))
+        problems << path +
+                        QStringLiteral(": %1 subtotals for %2 kinds").arg(sums).arg(kinds.size());
     return rows;
 }
 
@@ -472,20 +568,43 @@ private slots:
 void TestOneSearch::oneSetOfFigures_data()
 {
     QTest::addColumn<bool>("onlyDif");
-    QTest::newRow("every counterpart") << false;
-    QTest::newRow("only those with a difference") << true;
+    // April with both options: the counterparts without movement and the ledger-only balance
+    // (client 103) listed after the statement's rows.
+    QTest::addColumn<bool>("april");
+    QTest::newRow("every counterpart") << false << false;
+    QTest::newRow("only those with a difference") << true << false;
+    QTest::newRow("April, with what the listing leaves out") << false << true;
 }
 
 void TestOneSearch::oneSetOfFigures()
 {
     QFETCH(bool, onlyDif);
+    QFETCH(bool, april);
     test::DemoSession session;
     test::ScopedScriptedDialogs dialogs;
     QTemporaryDir dir;
     test::ConsultationWindow w = test::openConsultation();
-    test::searchDemoMonth(*w, onlyDif);
+    if (april) {
+        w->filters().cmbEmpresaExit(w->filters().cmbEmpresa);
+        w->filters().edtDataInicial->setDate(QDate(2025, 4, 1));
+        w->filters().edtDataFinal->setDate(QDate(2025, 4, 30));
+        w->filters().edtDataBase->setDate(QDate(2025, 4, 30));
+        w->chkFavorecidoSemSaldo->setChecked(true);
+        w->chkSaldosSemTitulo->setChecked(true);
+        QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+    } else {
+        test::searchDemoMonth(*w, onlyDif);
+    }
     QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
-    const Rows result = resultRows(w->Q_Consulta());
+    // The statement's rows, and the typed result the window shows: the same rows but those
+    // the search lists after them (none in March).
+    const Rows statement = resultRows(w->Q_Consulta());
+    const Rows result = typedRows(w->result());
+    for (const QString& key : statement.keys())
+        QVERIFY2(result.contains(key), qPrintable(key));
+    QCOMPARE(result.size() - statement.size(), april ? 1 : 0);
+    if (!april)
+        COMPARE_ROWS(result, statement, "typed result");
     QVERIFY(result.size() > 3);
 
     // The grid: every amount as the statement gave it, every footer the sum of its column.
@@ -510,6 +629,20 @@ void TestOneSearch::oneSetOfFigures()
             QVERIFY2(brazilian(grid.footerText(c.name)) ==
                          sumOf(result, qPrintable(c.field.toUpper())),
                      qPrintable(c.name + ": footer " + grid.footerText(c.name)));
+    // Each kind's subtotal above it: the sums of that kind's rows.
+    const QMap<QString, Rows> kinds = byKind(result);
+    QCOMPARE(grid.subtotalValues().size(), kinds.size());
+    for (int line = 0; line < grid.subtotalValues().size(); ++line) {
+        const QString& kind = grid.subtotalValues()[line].caption;
+        QVERIFY2(kinds.contains(kind), qPrintable(kind));
+        QCOMPARE(grid.subtotalText(line, "DBTVConsultaCodigo"),
+                 QString::number(kinds[kind].size()));
+        for (const grid::GridColumn& c : grid.columns())
+            if (isAmount(c.field.toUpper()))
+                QVERIFY2(brazilian(grid.subtotalText(line, c.name)) ==
+                             sumOf(kinds[kind], qPrintable(c.field.toUpper())),
+                         qPrintable(kind + u' ' + c.name + ": " + grid.subtotalText(line, c.name)));
+    }
 
     // The detail of every row adds up to the row's debits and credits.
     for (int r = 0; r < grid.rowCount(); ++r) {
@@ -539,6 +672,7 @@ void TestOneSearch::oneSetOfFigures()
     const report::Document detailed = test::printout(*w, test::Layout::Detailed);
     COMPARE_ROWS(printedRows(detailed, test::Layout::Detailed, problems), result,
                  "detailed printout");
+    checkPrintedSubtotals(detailed, test::Layout::Detailed, result, problems);
     // The balances layout's status is the closing balances' (STATUS_SALDO): with "only DIF"
     // it prints the rows whose closing balances differ.
     Rows balanceRows = result;
@@ -548,6 +682,7 @@ void TestOneSearch::oneSetOfFigures()
     const report::Document balances = test::printout(*w, test::Layout::Balances);
     COMPARE_ROWS(printedRows(balances, test::Layout::Balances, problems), balanceRows,
                  "balances printout");
+    checkPrintedSubtotals(balances, test::Layout::Balances, balanceRows, problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 
     // The grid's workbook: the rows under the captions, in the grid's columns.
@@ -569,6 +704,16 @@ void TestOneSearch::oneSetOfFigures()
     QStringList arguments = toolArguments(session.database.ordinaryConninfo());
     if (onlyDif)
         arguments << "--only-dif";
+    if (april)
+        arguments = arguments.mid(0, 6) + QStringList{"--from",
+                                                      "2025-04-01",
+                                                      "--to",
+                                                      "2025-04-30",
+                                                      "--base",
+                                                      "2025-04-30",
+                                                      "--advance",
+                                                      "--without-movement",
+                                                      "--ledger-only-balances"};
     const ToolRun files = runTool(arguments + QStringList{"--csv", csv, "--xlsx", xlsx});
     QVERIFY2(files.exitCode == 0, files.err.constData());
     COMPARE_ROWS(toolRows(csvRecords(csv), problems), result, "tool's CSV");

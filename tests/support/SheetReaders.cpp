@@ -203,7 +203,11 @@ if path.lower().endswith('.xlsx'):
     book = openpyxl.load_workbook(path)
     for ws in book.worksheets:
         s = {'name': ws.title, 'merges': [], 'frozen': 0, 'filter': ws.auto_filter.ref or '',
-             'widths': {}, 'cells': []}
+             'widths': {}, 'cells': [],
+             'landscape': ws.page_setup.orientation == 'landscape',
+             'fitToWidth': int(ws.page_setup.fitToWidth or 1)
+                           if ws.sheet_properties.pageSetUpPr is not None
+                              and ws.sheet_properties.pageSetUpPr.fitToPage else 0}
         for m in ws.merged_cells.ranges:
             s['merges'].append([m.min_row - 1, m.min_col - 1, m.max_row - 1, m.max_col - 1])
         if ws.freeze_panes:
@@ -278,6 +282,8 @@ print(json.dumps(sheets))
                   });
         layout.frozenRows = s.value(QLatin1String("frozen")).toInt();
         layout.autoFilter = s.value(QLatin1String("filter")).toString();
+        layout.landscape = s.value(QLatin1String("landscape")).toBool();
+        layout.fitToWidth = s.value(QLatin1String("fitToWidth")).toInt();
         const QJsonObject widths = s.value(QLatin1String("widths")).toObject();
         for (auto it = widths.begin(); it != widths.end(); ++it)
             layout.widths[it.key().toInt()] = it.value().toDouble();

@@ -64,7 +64,10 @@ struct SheetLayout
     QString name;
     QList<Merge> merges; // one row each
     int frozenRows = 0;
-    QString autoFilter;                        // "A2:C10"; empty for none (always for .xls)
+    QString autoFilter; // "A2:C10"; empty for none (always for .xls)
+    // The page set-up (.xlsx only): landscape, and how many pages wide it fits (0: not fitted).
+    bool landscape = false;
+    int fitToWidth = 0;
     std::map<int, double> widths;              // by column, in characters
     std::map<std::pair<int, int>, Look> looks; // every cell written, empty ones included
 };

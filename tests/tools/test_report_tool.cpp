@@ -6,6 +6,7 @@
 
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonParts.h"
+#include "balance/ComparisonResult.h"
 #include "balance/DetailStatement.h"
 #include "balance/StatementRegistry.h"
 #include "platform/core/Decimal.h"
@@ -207,9 +208,10 @@ QStringList comparisonFields()
 }
 
 // The comparison's workbook holds what the CSV holds, as the consultation's export lays it
-// out: band captions over column captions, the grid's columns of each row (amounts as
-// numbers in "#,##0.00"), one totals row with the row count and the exact sums; then the
-// sheet "Parâmetros". None of the statement's own column names shows.
+// out: the search's lines, band captions over column captions, the grid's columns of each
+// row (amounts as numbers in "#,##0.00"), a row per kind's subtotal and one totals row with
+// the row counts and the exact sums, printed landscape one page wide; then the sheet
+// "Parâmetros". None of the statement's own column names shows.
 void compareComparisonWorkbook(const QString& xlsxPath, const QList<QStringList>& csv)
 {
     const std::vector<SheetContents> sheets = readXlsx(xlsxPath);
@@ -223,27 +225,65 @@ void compareComparisonWorkbook(const QString& xlsxPath, const QList<QStringList>
     const QStringList captions{"Código",  "Razão Social", "Tipo",    "Status", "Inicio",  "Débito",
                                "Crédito", "Final",        "Inicio",  "Débito", "Crédito", "Final",
                                "Inicio",  "Débito",       "Crédito", "Final"};
+    // Above the table, the search it is the result of, then an empty row.
+    int top = 0;
+    while (cells.count({top, 4}) == 0 && top < 40)
+        ++top;
+    QVERIFY2(top >= 8, "no lines above the table");
     CellMap expected;
-    expected[{0, 4}] = {Cell::Text, QStringLiteral("Financeiro")};
-    expected[{0, 8}] = {Cell::Text, QStringLiteral("Contabil")};
-    expected[{0, 12}] = {Cell::Text, QStringLiteral("Diferença")};
+    for (int r = 0; r < top - 1; ++r) {
+        QCOMPARE(cells.at({r, 0}).kind, Cell::Text);
+        expected[{r, 0}] = cells.at({r, 0});
+    }
+    QVERIFY(cells.at({0, 0}).value.toString().startsWith("Empresa: 01 - "));
+    QVERIFY(std::any_of(expected.begin(), expected.end(), [](const auto& line) {
+        return line.second.value.toString().startsWith("Pesquisado em ");
+    }));
+    expected[{top, 4}] = {Cell::Text, QStringLiteral("Financeiro")};
+    expected[{top, 8}] = {Cell::Text, QStringLiteral("Contabil")};
+    expected[{top, 12}] = {Cell::Text, QStringLiteral("Diferença")};
     for (int c = 0; c < captions.size(); ++c)
-        expected[{1, c}] = {Cell::Text, captions[c]};
+        expected[{top + 1, c}] = {Cell::Text, captions[c]};
+    // The sums of all rows and of each kind's (clients, suppliers, both when any).
+    const QStringList kinds{"Cliente", "Fornecedor", "Ambos"};
     std::vector<core::DecimalSum> sums(size_t(fields.size()));
-    for (int r = 1; r < csv.size(); ++r)
+    std::map<QString, std::vector<core::DecimalSum>> kindSums;
+    std::map<QString, int> kindRows;
+    const int kindColumn = int(csv[0].indexOf("TIPO"));
+    for (int r = 1; r < csv.size(); ++r) {
+        const QString kind = csv[r][kindColumn];
+        ++kindRows[kind];
+        kindSums[kind].resize(size_t(fields.size()));
         for (int c = 0; c < fields.size(); ++c) {
             const QString& field = csv[r][int(csv[0].indexOf(fields[c]))];
             if (field.isEmpty())
                 continue;
             bool isNumber = false;
             const double number = field.toDouble(&isNumber);
-            expected[{r + 1, c}] = isNumber ? Cell{Cell::Number, number} : Cell{Cell::Text, field};
-            if (c >= 4)
+            expected[{top + r + 1, c}] =
+                isNumber ? Cell{Cell::Number, number} : Cell{Cell::Text, field};
+            if (c >= 4) {
                 sums[size_t(c)].add(field);
+                kindSums[kind][size_t(c)].add(field);
+            }
         }
-    const int total = int(csv.size()) + 1;
+    }
+    int line = top + int(csv.size()) + 1;
+    const QStringList kindCaptions{"Clientes", "Fornecedores", "Ambos"};
+    for (int k = 0; k < kinds.size(); ++k) {
+        if (k == 2 && kindRows[kinds[k]] == 0)
+            continue;
+        kindSums[kinds[k]].resize(size_t(fields.size()));
+        expected[{line, 0}] = {Cell::Number, double(kindRows[kinds[k]])};
+        expected[{line, 1}] = {Cell::Text, kindCaptions[k]};
+        for (int c = 4; c < 16; ++c)
+            expected[{line, c}] = {Cell::Number,
+                                   kindSums[kinds[k]][size_t(c)].total().toString().toDouble()};
+        ++line;
+    }
+    const int total = line;
     expected[{total, 0}] = {Cell::Number, double(csv.size() - 1)};
-    expected[{total, 1}] = {Cell::Text, QStringLiteral("Total")};
+    expected[{total, 1}] = {Cell::Text, balance::netTotalCaption()};
     for (int c = 4; c < 16; ++c)
         expected[{total, c}] = {Cell::Number, sums[size_t(c)].total().toString().toDouble()};
     for (const auto& [position, cell] : expected) {
@@ -259,11 +299,14 @@ void compareComparisonWorkbook(const QString& xlsxPath, const QList<QStringList>
     }
     QCOMPARE(cells.size(), expected.size());
     const SheetLayout& layout = layouts[0];
-    QCOMPARE(layout.frozenRows, 2);
-    QCOMPARE(layout.autoFilter, QStringLiteral("A2:P%1").arg(total));
+    QCOMPARE(layout.frozenRows, top + 2);
+    QCOMPARE(layout.autoFilter,
+             QStringLiteral("A%1:P%2").arg(top + 2).arg(top + 2 + int(csv.size()) - 1));
     QCOMPARE(layout.merges.size(), 3);
-    for (int r = 2; r <= total; ++r)
+    for (int r = top + 2; r <= total; ++r)
         QCOMPARE(layout.looks.at({r, 4}).numberFormat, QStringLiteral("#,##0.00"));
+    QVERIFY(layout.landscape);
+    QCOMPARE(layout.fitToWidth, 1);
     // What produced the sheet, by name.
     QMap<QString, Cell> parameters;
     for (const auto& [position, cell] : sheets[1].cells)
@@ -352,6 +395,8 @@ private slots:
     void numbers_data();
     void numbers();
     void writesTheComparison();
+    void saysWhatTheListingLeavesOut_data();
+    void saysWhatTheListingLeavesOut();
     void writesTheDetail();
     void writesTheCauses();
     void causesDateTheOpeningDifference();
@@ -591,6 +636,103 @@ void TestReportTool::writesTheComparison()
     const QList<QStringList> excelRecords = parseCsv(excelText.mid(3), u';');
     QCOMPARE(excelRecords[1][1], QStringLiteral("CLIENTE \"SETE\", LTDA"));
     QCOMPARE(excelRecords[2][5], QStringLiteral("12,34"));
+}
+
+void TestReportTool::saysWhatTheListingLeavesOut_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("divergentCodes"); // listed, in order
+    QTest::addColumn<QStringList>("notices");        // on stderr and in "Parâmetros"
+    const QString threeLeftOut = QString::fromUtf8(
+        "3 contrapartes com saldos divergentes não listadas (sem movimento no período)");
+    const QString ledgerOnly =
+        QString::fromUtf8("1 saldo contábil sem título financeiro: 800,00 D");
+    QTest::newRow("default") << QStringList{} << QStringList{}
+                             << QStringList{threeLeftOut, ledgerOnly};
+    QTest::newRow("without movement")
+        << QStringList{"--without-movement"} << QStringList{"202", "101", "104"}
+        << QStringList{ledgerOnly};
+    QTest::newRow("ledger-only balances")
+        << QStringList{"--ledger-only-balances"} << QStringList{"103"} << QStringList{threeLeftOut};
+    QTest::newRow("both") << QStringList{"--without-movement", "--ledger-only-balances"}
+                          << QStringList{"202", "101", "104", "103"} << QStringList{};
+}
+
+// April of the demo: nothing moves, and the differences of March carry on: three counterparts
+// whose balances differ, and client 103, whose receipt of March was never booked, is left
+// with a ledger balance (800,00 D) and no open title at all. The default listing shows none of
+// them and says so; each option lists its own kind, after the other rows, the ledger-only
+// balance with zero financial figures and its own cause.
+void TestReportTool::saysWhatTheListingLeavesOut()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, divergentCodes);
+    QFETCH(QStringList, notices);
+    QTemporaryDir dir;
+    const QString csvPath = dir.filePath("april.csv");
+    const QString xlsxPath = dir.filePath("april.xlsx");
+    QStringList arguments = demoArguments(demo().conninfo()).mid(0, 6) +
+                            QStringList{"--from", "2025-04-01", "--to", "2025-04-30",
+                                        // advance titles as ordinary ones, as the consultation
+                                        "--advance"} +
+                            options;
+    const ToolRun run = runTool(arguments + QStringList{"--csv", csvPath, "--causes"});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QString expectedErr;
+    for (const QString& notice : std::as_const(notices))
+        expectedErr += QStringLiteral("finctb-report: ") + notice + u'\n';
+    QCOMPARE(QString::fromUtf8(run.err), expectedErr);
+
+    const QList<QStringList> csv = readCsv(csvPath);
+    QVERIFY(!csv.isEmpty());
+    const QStringList& header = csv.first();
+    const auto column = [&](const char* name) { return int(header.indexOf(QLatin1String(name))); };
+    QStringList divergent;
+    for (const QStringList& record : csv.mid(1))
+        if (record[column("STATUS")] == QLatin1String("DIF") &&
+            !divergent.contains(record[column("CODIGO")]))
+            divergent << record[column("CODIGO")];
+    QCOMPARE(divergent, divergentCodes);
+    for (const QStringList& record : csv.mid(1)) {
+        if (record[column("CODIGO")] != QLatin1String("103"))
+            continue;
+        QCOMPARE(record, csv.last()); // after the comparison's rows
+        QCOMPARE(record[column("TIPO")], QStringLiteral("Cliente"));
+        QCOMPARE(record[column("RAZAO_SOCIAL")], QStringLiteral("Supermercado Central S.A."));
+        const auto amount = [&](const char* name) {
+            return core::Decimal::parse(record[column(name)])
+                .value_or(core::Decimal::fromInteger(-1));
+        };
+        for (const char* zero :
+             {"VALOR_ANTERIOR_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", "VALOR_CREDITO_FINANCEIRO",
+              "VALOR_ATUAL_FINANCEIRO", "VALOR_DEBITO_CONTABIL", "VALOR_CREDITO_CONTABIL"})
+            QCOMPARE(amount(zero), core::Decimal());
+        QCOMPARE(amount("VALOR_ANTERIOR_CONTABIL"), core::Decimal::fromInteger(-800));
+        QCOMPARE(amount("VALOR_ATUAL_CONTABIL"), core::Decimal::fromInteger(-800));
+        QCOMPARE(record[column("CAUSA")],
+                 QString::fromUtf8("Saldo contábil sem título financeiro"));
+        QCOMPARE(amount("CAUSA_ATUAL"), core::Decimal::fromInteger(800));
+    }
+
+    // The workbook's "Parâmetros" say it too, one line each, and whether each option was on.
+    const ToolRun workbook = runTool(arguments + QStringList{"--xlsx", xlsxPath});
+    QVERIFY2(workbook.exitCode == 0, workbook.err.constData());
+    QCOMPARE(workbook.err, run.err);
+    const std::vector<SheetContents> sheets = readXlsx(xlsxPath);
+    QStringList leftOut;
+    QMap<QString, QString> about;
+    for (const auto& [position, cell] : sheets.back().cells) {
+        if (position.second != 1 || position.first == 0)
+            continue;
+        const QString name = sheets.back().cells.at({position.first, 0}).value.toString();
+        if (name == QString::fromUtf8("Não listado"))
+            leftOut << cell.value.toString();
+        about[name] = cell.value.toString();
+    }
+    QCOMPARE(leftOut, notices);
+    QCOMPARE(about.value(QString::fromUtf8("Incluir saldos contábeis sem título financeiro")),
+             options.contains("--ledger-only-balances") ? QStringLiteral("Sim")
+                                                        : QString::fromUtf8("Não"));
 }
 
 void TestReportTool::writesTheDetail()
@@ -890,9 +1032,9 @@ void TestReportTool::refusedInput_data()
     QTest::newRow("script of a statement not registered")
         << ok + QStringList{"--print-statement=comparisons"} << 2
         << "--print-statement: no statement 'comparisons'; the statements: comparison, "
-           "code_kinds, detail, causes, continuity, divergence, history, part.payables_open, "
-           "part.payables_open_even, part.payables_open_odd, part.payables_issued, "
-           "part.payables_settled, part.ledger, part.receivables_open, "
+           "code_kinds, detail, causes, continuity, divergence, history, unlisted, "
+           "part.payables_open, part.payables_open_even, part.payables_open_odd, "
+           "part.payables_issued, part.payables_settled, part.ledger, part.receivables_open, "
            "part.receivables_open_even, part.receivables_open_odd, part.receivables_issued, "
            "part.receivables_received, outer";
     QTest::newRow("date as DD/MM/YYYY that does not exist")
@@ -1542,17 +1684,24 @@ void TestReportTool::overlongTextInTheWorkbook()
     const ToolRun run =
         runTool(baseArguments(database.conninfo()) + QStringList{"--csv", csv, "--xlsx", xlsx});
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    QCOMPARE(run.err, QStringLiteral("finctb-report: warning: %1: row 4, column B (Razão Social): "
+    // The row as the spreadsheet program numbers it: the search's lines come above the table.
+    int cutRow = -1;
+    const std::vector<SheetContents> written = readXlsx(xlsx);
+    for (const auto& [at, cell] : written[0].cells)
+        if (at.second == 1 && cell.value.toString().size() == 32767)
+            cutRow = at.first + 1;
+    QVERIFY(cutRow > 4);
+    QCOMPARE(run.err, QStringLiteral("finctb-report: warning: %1: row %2, column B (Razão Social): "
                                      "a text of 40000 characters was cut to the 32767 a cell "
                                      "holds\n")
                           .arg(xlsx)
+                          .arg(cutRow)
                           .toUtf8());
     const QList<QStringList> records = readCsv(csv);
     QCOMPARE(records.size(), 3);
     QCOMPARE(records[2][1], name); // the CSV keeps it whole
-    const std::vector<SheetContents> sheets = readXlsx(xlsx);
-    QCOMPARE(sheets[0].cells.at({3, 1}).value.toString(), name.left(32767));
-    QCOMPARE(sheets[0].cells.at({3, 0}).value.toDouble(), 7.0);
+    QCOMPARE(written[0].cells.at({cutRow - 1, 1}).value.toString(), name.left(32767));
+    QCOMPARE(written[0].cells.at({cutRow - 1, 0}).value.toDouble(), 7.0);
 }
 
 namespace {

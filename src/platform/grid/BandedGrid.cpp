@@ -327,30 +327,46 @@ QTableView* BandedGrid::view() const
     return view_;
 }
 
-void BandedGrid::recomputeFooter()
+void BandedGrid::setSubtotals(const QString& field, QList<SubtotalGroup> groups,
+                              const QString& captionColumn, const QString& totalCaption)
+{
+    subtotalField_ = field;
+    subtotalGroups_ = std::move(groups);
+    captionColumn_ = captionColumn;
+    totalCaption_ = totalCaption;
+    recomputeFooter();
+}
+
+QString BandedGrid::subtotalText(int line, const QString& columnName) const
+{
+    return footer_->subtotals().value(line).value(columnIndex(columnName));
+}
+
+QStringList BandedGrid::footerLine(const std::vector<int>* rows, QVariantList& values) const
 {
     const GridSource* source = model_->source();
     const report::FormatSettings settings = report::FormatSettings::brazilian();
+    const int count = rows ? int(rows->size()) : source ? source->rowCount() : 0;
+    const auto rowAt = [rows](int i) { return rows ? (*rows)[size_t(i)] : i; };
     QStringList texts;
-    footerValues_.clear();
+    values.clear();
     for (int c = 0; c < columns_.size(); ++c) {
         const SummarySpec summary = summaries_.value(columns_[c].name.toUpper());
         QString text;
         QVariant value;
         const int field = model_->fieldOf(c);
         if (source && summary.kind == Summary::Count) {
-            value = qint64(source->rowCount());
+            value = qint64(count);
             text = summary.format.isEmpty()
-                       ? QString::number(source->rowCount())
-                       : report::formatNumber(summary.format, double(source->rowCount()), settings);
+                       ? QString::number(count)
+                       : report::formatNumber(summary.format, double(count), settings);
             if (!summary.unit.isEmpty())
-                text += u' ' + (source->rowCount() == 1 ? summary.unit.chopped(1) : summary.unit);
+                text += u' ' + (count == 1 ? summary.unit.chopped(1) : summary.unit);
         } else if (source && summary.kind == Summary::Sum && field >= 0) {
             core::DecimalSum sum;
-            const int rows = source->rowCount();
-            for (int row = 0; row < rows; ++row)
-                sum.add(source->exactText(row, field)); // texts that are no number add nothing
-            if (sum.count() > 0) {
+            for (int i = 0; i < count; ++i)
+                sum.add(source->exactText(rowAt(i), field)); // texts that are no number add nothing
+            if (sum.count() > 0 || (rows && count == 0)) {
                 const core::Decimal total = sum.total();
                 value = total.toString().toDouble();
                 text = report::formatNumber(summary.format.isEmpty() ? source->displayFormat(field)
@@ -359,8 +375,44 @@ void BandedGrid::recomputeFooter()
             }
         }
         texts.append(text);
-        footerValues_.append(value);
+        values.append(value);
     }
+    return texts;
+}
+
+void BandedGrid::recomputeFooter()
+{
+    QStringList texts = footerLine(nullptr, footerValues_);
+    QList<QStringList> lines;
+    subtotalValues_.clear();
+    const GridSource* source = model_->source();
+    const int captionAt = columnIndex(captionColumn_);
+    const int groupField = source ? source->fieldIndex(subtotalField_) : -1;
+    // No rows, nothing to split.
+    if (source && source->rowCount() > 0 && groupField >= 0 && !subtotalGroups_.isEmpty()) {
+        // The rows of each group, read once.
+        std::vector<std::vector<int>> members(size_t(subtotalGroups_.size()));
+        for (int row = 0; row < source->rowCount(); ++row) {
+            const QString value = source->exactText(row, groupField);
+            for (int g = 0; g < subtotalGroups_.size(); ++g)
+                if (subtotalGroups_[g].value == value)
+                    members[size_t(g)].push_back(row);
+        }
+        for (int g = 0; g < subtotalGroups_.size(); ++g) {
+            const SubtotalGroup& group = subtotalGroups_[g];
+            if (members[size_t(g)].empty() && !group.always)
+                continue;
+            FooterLine line{group.caption, {}};
+            QStringList lineTexts = footerLine(&members[size_t(g)], line.values);
+            if (captionAt >= 0)
+                lineTexts[captionAt] = group.caption;
+            lines << lineTexts;
+            subtotalValues_ << line;
+        }
+        if (captionAt >= 0)
+            texts[captionAt] = totalCaption_;
+    }
+    footer_->setSubtotals(lines, captionAt);
     footer_->setTexts(texts);
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QScrollBar;
@@ -47,6 +48,23 @@ enum class Summary
     Count
 };
 
+// A line of subtotals in a grid's footer, above the totals: the rows whose field reads
+// `value`, with `caption`; shown when it has rows, or always.
+struct SubtotalGroup
+{
+    QString value;
+    QString caption;
+    bool always = false;
+};
+
+// A line of the footer, unformatted: the count as an integer, a sum as a double (from the
+// exact sum), null where there is no summary.
+struct FooterLine
+{
+    QString caption;
+    QVariantList values;
+};
+
 // A read-only banded table: band captions over column captions, the rows of a GridSource
 // formatted on demand, and a footer of sums and counts, kept aligned under the columns.
 // Sorting by a click on a column caption, Ctrl+C copies the selected cells.
@@ -67,6 +85,10 @@ public:
     // "1 linha").
     void setSummary(const QString& columnName, Summary kind, const QString& format = {},
                     const QString& unit = {});
+    // Subtotals of the same summaries by the value of `field`, a line per group above the
+    // totals, the groups' captions and `totalCaption` in the column captionColumn.
+    void setSubtotals(const QString& field, QList<SubtotalGroup> groups,
+                      const QString& captionColumn, const QString& totalCaption);
     // Replaces the rows, keeps the columns and the sort order, recomputes the footer and
     // focuses the first row; nullptr empties the grid.
     void setSource(std::unique_ptr<GridSource> source);
@@ -80,6 +102,11 @@ public:
     // What the footer of each view column shows, unformatted: the count as an integer, a
     // sum as a double (from the exact sum), null where there is no summary.
     const QVariantList& footerValues() const { return footerValues_; }
+    // The subtotal lines shown, top to bottom, and the totals' caption (empty: none).
+    const QList<FooterLine>& subtotalValues() const { return subtotalValues_; }
+    const QString& totalCaption() const { return totalCaption_; }
+    // The text of a subtotal line under a column, as the footer shows it.
+    QString subtotalText(int line, const QString& columnName) const;
     // The text the cell of a view row (in the current order) shows.
     QString cellText(int viewRow, const QString& columnName) const;
     // In display order.
@@ -127,6 +154,8 @@ private:
     void applyWidths();
     void stretchColumn();
     void recomputeFooter();
+    // One line of summaries over `rows` (all of them when null).
+    QStringList footerLine(const std::vector<int>* rows, QVariantList& values) const;
     void syncScrollBar();
     void keepCurrentVisible();
     void placeFrozen();
@@ -154,6 +183,11 @@ private:
     QTableView* frozen_ = nullptr;
     BandedHeader* frozenHeader_ = nullptr;
     int frozenCount_ = 0;
+    QString subtotalField_;
+    QList<SubtotalGroup> subtotalGroups_;
+    QString captionColumn_;
+    QString totalCaption_;
+    QList<FooterLine> subtotalValues_;
 };
 
 } // namespace finctb::grid

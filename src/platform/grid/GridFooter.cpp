@@ -25,9 +25,17 @@ void GridFooter::setFrozenColumns(int count)
     update();
 }
 
+void GridFooter::setSubtotals(const QList<QStringList>& lines, int captionColumn)
+{
+    subtotals_ = lines;
+    captionColumn_ = captionColumn;
+    updateGeometry();
+    update();
+}
+
 QSize GridFooter::sizeHint() const
 {
-    return {100, fontMetrics().height() + 10};
+    return {100, int(subtotals_.size() + 1) * (fontMetrics().height() + 10)};
 }
 
 void GridFooter::paintEvent(QPaintEvent*)
@@ -41,22 +49,34 @@ void GridFooter::paintEvent(QPaintEvent*)
     const QWidget* viewport = view_->viewport();
     const int origin =
         viewport->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+    const int lineHeight = fontMetrics().height() + 10;
+    int top = 0;
+    for (const QStringList& line : std::as_const(subtotals_)) {
+        paintLine(painter, line, top, origin);
+        top += lineHeight;
+    }
+    paintLine(painter, texts_, top, origin);
+}
+
+void GridFooter::paintLine(QPainter& painter, const QStringList& texts, int top, int origin)
+{
+    const QWidget* viewport = view_->viewport();
+    const int lineHeight = fontMetrics().height() + 10;
     const QHeaderView* header = view_->horizontalHeader();
     // The frozen columns stay at the left; the others scroll beside them.
     int frozenWidth = 0;
     for (int column = 0; column < frozen_ && column < header->count(); ++column)
         frozenWidth += header->sectionSize(column);
-    for (int column = 0; column < texts_.size() && column < header->count(); ++column) {
-        if (texts_[column].isEmpty() || header->isSectionHidden(column))
+    for (int column = 0; column < texts.size() && column < header->count(); ++column) {
+        if (texts[column].isEmpty() || header->isSectionHidden(column))
             continue;
         const bool frozen = column < frozen_;
-        int x = header->sectionPosition(column);
-        if (!frozen)
-            x = header->sectionViewportPosition(column);
+        const int x =
+            frozen ? header->sectionPosition(column) : header->sectionViewportPosition(column);
         painter.setClipRect(
             frozen ? QRect(origin, 0, frozenWidth, height())
                    : QRect(origin + frozenWidth, 0, viewport->width() - frozenWidth, height()));
-        const QRect cell(origin + x + 1, 3, header->sectionSize(column) - 3, height() - 6);
+        const QRect cell(origin + x + 1, top + 3, header->sectionSize(column) - 3, lineHeight - 6);
         if (cell.right() < origin || cell.left() > origin + viewport->width())
             continue;
         // A flat sunken box, as the footer cells of the grid suite look.
@@ -69,8 +89,11 @@ void GridFooter::paintEvent(QPaintEvent*)
         painter.drawLine(cell.topRight(), cell.bottomRight());
         painter.setPen(Qt::black);
         const QRect textRect = cell.adjusted(2, 0, -2, 0);
-        painter.drawText(textRect, int(Qt::AlignRight | Qt::AlignVCenter),
-                         fontMetrics().elidedText(texts_[column], Qt::ElideLeft, textRect.width()));
+        const bool caption = column == captionColumn_;
+        painter.drawText(
+            textRect, int((caption ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter),
+            fontMetrics().elidedText(texts[column], caption ? Qt::ElideRight : Qt::ElideLeft,
+                                     textRect.width()));
     }
 }
 

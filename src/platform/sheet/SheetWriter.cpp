@@ -241,6 +241,12 @@ void SheetWriter::setColumnWidth(int column, double characters)
     doSetColumnWidth(column, std::clamp(characters, 0.0, 255.0));
 }
 
+void SheetWriter::setLandscapeFitToWidth()
+{
+    checkSheet();
+    doSetLandscapeFitToWidth();
+}
+
 void SheetWriter::freezeRows(int rows)
 {
     checkSheet();

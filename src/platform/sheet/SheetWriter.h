@@ -86,6 +86,9 @@ public:
     // rows down to lastRow; set before those rows are written (a streamed sheet takes no
     // range over rows gone by).
     void setAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn);
+    // The current sheet prints landscape, scaled to one page's width (as many pages down as
+    // it takes).
+    void setLandscapeFitToWidth();
 
     void close();
 
@@ -127,6 +130,7 @@ protected:
     virtual void doSetColumnWidth(int column, double characters) = 0;
     virtual void doFreezeRows(int rows) = 0;
     virtual void doSetAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn) = 0;
+    virtual void doSetLandscapeFitToWidth() = 0;
     virtual void doClose() = 0;
     const CellStyle& styleOf(int style) const { return styles_[style]; }
 

@@ -57,8 +57,15 @@ void TableSheet::start(const QString& sheetName, int rows)
         styles_.push_back(s);
     }
     totalText_ = writer_.addStyle(CellStyle{{}, true, kTotalFill, {}});
+    if (landscape_)
+        writer_.setLandscapeFitToWidth();
 
     int row = 0;
+    // Long lines spill over the empty cells to their right; they set no column's width.
+    for (const QString& line : std::as_const(titleLines_))
+        writer_.writeText(row++, 0, line);
+    if (!titleLines_.isEmpty())
+        ++row;
     if (hasBandRow()) {
         // Adjacent columns of one band share one merged caption.
         for (int first = 0; first < columns_.size();) {
@@ -128,17 +135,23 @@ void TableSheet::addRow(const QVariantList& values)
 
 void TableSheet::finish(const QVariantList& totals)
 {
-    if (!totals.isEmpty()) {
-        const int row = headerRows() + rows_;
+    finish(totals.isEmpty() ? QList<SummaryRow>{} : QList<SummaryRow>{{kTotalCaption, totals}});
+}
+
+void TableSheet::finish(const QList<SummaryRow>& sums)
+{
+    int row = headerRows() + rows_;
+    for (const SummaryRow& sum : sums) {
         bool labelled = false;
         for (int c = 0; c < columns_.size(); ++c) {
-            QVariant value = totals.value(c);
+            QVariant value = sum.values.value(c);
             if (value.isNull() && !labelled) {
-                value = kTotalCaption;
+                value = sum.caption;
                 labelled = true;
             }
             writeCell(row, c, value, true);
         }
+        ++row;
     }
     for (int c = 0; c < columns_.size(); ++c)
         writer_.setColumnWidth(c, std::clamp(widths_[size_t(c)] + 2, kMinWidth, kMaxWidth));

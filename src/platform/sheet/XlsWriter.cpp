@@ -6,6 +6,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -44,6 +45,8 @@ enum Record : quint16
     kExternSheet = 0x0017,
     kName = 0x0018,
     kAutoFilterInfo = 0x009D,
+    kWsBool = 0x0081,
+    kSetup = 0x00A1,
 };
 
 // Cell formats: 15 style XFs, then the default cell XF and our date and date-time ones.
@@ -360,6 +363,11 @@ void XlsWriter::doFreezeRows(int rows)
     sheets_.back().frozenRows = rows;
 }
 
+void XlsWriter::doSetLandscapeFitToWidth()
+{
+    sheets_.back().landscapeFitToWidth = true;
+}
+
 void XlsWriter::doSetAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn)
 {
     Sheet& sheet = sheets_.back();
@@ -566,6 +574,30 @@ QByteArray XlsWriter::globalFormats() const
 QByteArray XlsWriter::sheetLayoutBefore(const Sheet& sheet) const
 {
     QByteArray out;
+    if (sheet.landscapeFitToWidth) {
+        // The sheet's options with "fit to pages" on, then the page set-up: A4 landscape,
+        // one page wide, as many down as it takes.
+        QByteArray options;
+        put16(options, 0x05C1);
+        record(out, kWsBool, options);
+        QByteArray setup;
+        put16(setup, 9); // A4
+        put16(setup, 100);
+        put16(setup, 1);
+        put16(setup, 1);      // pages wide
+        put16(setup, 0);      // pages tall: any
+        put16(setup, 0x0000); // landscape; paper, scale and orientation given
+        put16(setup, 600);
+        put16(setup, 600);
+        for (int margin = 0; margin < 2; ++margin) { // header and footer, half an inch
+            const quint64 half = std::bit_cast<quint64>(0.5);
+            char bytes[8];
+            qToLittleEndian(half, bytes);
+            setup.append(bytes, 8);
+        }
+        put16(setup, 1);
+        record(out, kSetup, setup);
+    }
     for (const auto& [column, characters] : sheet.widths) {
         QByteArray d;
         put16(d, quint16(column));

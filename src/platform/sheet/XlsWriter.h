@@ -39,6 +39,7 @@ protected:
     void doSetColumnWidth(int column, double characters) override;
     void doFreezeRows(int rows) override;
     void doSetAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn) override;
+    void doSetLandscapeFitToWidth() override;
     void doClose() override;
 
 private:
@@ -49,6 +50,7 @@ private:
         int firstRow = -1, lastRow = -1, firstColumn = -1, lastColumn = -1;
         std::map<int, double> widths; // by column, in characters
         int frozenRows = 0;
+        bool landscapeFitToWidth = false;
         struct Merge
         {
             int row, firstColumn, lastColumn;

@@ -218,6 +218,12 @@ void XlsxWriter::doFreezeRows(int rows)
     worksheet_freeze_panes(sheet_, lxw_row_t(rows), 0);
 }
 
+void XlsxWriter::doSetLandscapeFitToWidth()
+{
+    worksheet_set_landscape(sheet_);
+    worksheet_fit_to_pages(sheet_, 1, 0);
+}
+
 void XlsxWriter::doSetAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn)
 {
     check(worksheet_autofilter(sheet_, lxw_row_t(headerRow), lxw_col_t(firstColumn),

@@ -44,6 +44,7 @@ protected:
     void doSetColumnWidth(int column, double characters) override;
     void doFreezeRows(int rows) override;
     void doSetAutoFilter(int headerRow, int firstColumn, int lastRow, int lastColumn) override;
+    void doSetLandscapeFitToWidth() override;
     void doClose() override;
 
 private:
