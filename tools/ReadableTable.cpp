@@ -106,19 +106,31 @@ public:
         return cells;
     }
 
-    // Each kind's subtotal, then the total, which nets them, as the grid's footer shows them.
+    // Each kind's subtotal, then the total, which nets them, as the grid's footer shows them;
+    // the causes' parts summed over the lines of that kind.
     QList<sheet::SummaryRow> summaryRows() const override
     {
-        const auto sumsRow = [this](const balance::RowSums& sums) {
+        const QList<balance::ShownColumn>& shown = ComparisonColumns::shown();
+        const auto sumsRow = [&](const balance::RowSums& sums, const QString& kind) {
             const balance::ComparisonRow row = sums.asRow();
-            const QList<balance::ShownColumn>& shown = ComparisonColumns::shown();
+            std::vector<core::DecimalSum> causeSums(size_t(columns_.size()));
+            for (int line = 0; line < rowCount(); ++line) {
+                if (!kind.isEmpty() && result_.row(lines_[size_t(line)].row).kind != kind)
+                    continue;
+                const QVariantList cells = row(line);
+                for (qsizetype c = shown.size(); c < columns_.size(); ++c)
+                    if (columns_[c].amount)
+                        causeSums[size_t(c)].add(cells[c].toString());
+            }
             QVariantList cells;
-            for (int c = 0; c < columns_.size(); ++c) {
+            for (qsizetype c = 0; c < columns_.size(); ++c) {
                 if (c == 0)
                     cells.append(qint64(sums.rows));
                 else if (c < shown.size() && shown[c].amount)
                     cells.append(amountCell(std::get<core::Decimal>(
                         ComparisonColumns::result().at(fields_[c]).cell(row, result_.totals()))));
+                else if (c >= shown.size() && columns_[c].amount)
+                    cells.append(amountCell(causeSums[size_t(c)].total()));
                 else
                     cells.append(QVariant());
             }
@@ -126,8 +138,8 @@ public:
         };
         QList<sheet::SummaryRow> sums;
         for (const balance::KindTotals& kind : result_.totals().byKind)
-            sums.append({kind.caption, sumsRow(kind)});
-        sums.append({balance::netTotalCaption(), sumsRow(result_.totals())});
+            sums.append({kind.caption, sumsRow(kind, kind.kind)});
+        sums.append({balance::netTotalCaption(), sumsRow(result_.totals(), QString())});
         return sums;
     }
 

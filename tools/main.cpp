@@ -357,10 +357,10 @@ int main(int argc, char** argv)
                                : QStringLiteral("Comparação"),
                 *readable,
                 // The comparison's search above its table; a detail's is in its parameters.
-                options.detail ? QStringList()
-                               : balance::SearchLabel(result,
-                                                      tools::echoesOf(connection, options).empresa)
-                                     .lines(),
+                options.detail
+                    ? QStringList()
+                    : balance::SearchLabel(result, tools::echoesOf(connection, options).empresa)
+                          .lines(),
                 options.detail ? tools::detailParameters(connection, options, rowCount)
                                : tools::comparisonParameters(connection, options, result),
                 [&control] { control.checkpoint(); });

@@ -160,7 +160,9 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
 
     pnlFavorecido = new QFrame(this);
     pnlFavorecido->setObjectName(QStringLiteral("pnlFavorecido"));
-    pnlFavorecido->setFixedHeight(60);
+    // As tall as its wrapped search line needs, never less than the code and name take.
+    pnlFavorecido->setMinimumHeight(60);
+    pnlFavorecido->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     pnlFavorecido->setAutoFillBackground(true);
     QPalette white = pnlFavorecido->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -180,8 +182,11 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     lblBusca = new QLabel(pnlFavorecido);
     lblBusca->setObjectName(QStringLiteral("lblBusca"));
     lblBusca->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The search's line wraps at its separators rather than widen the window.
+    lblBusca->setWordWrap(true);
     header->addWidget(lblBusca, 0, 2, 2, 1);
     header->setColumnStretch(1, 1);
+    header->setColumnStretch(2, 2);
     clientLayout()->addWidget(pnlFavorecido);
 
     // The causes of the row's differences, filled by mostraCausas, beside the chart.

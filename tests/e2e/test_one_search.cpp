@@ -233,7 +233,10 @@ void checkPrintedSubtotals(const report::Document& doc, test::Layout layout, con
                     sign.empty() ? brazilian(amount.front()->text())
                                  : lettered(amount.front()->text(), sign.front()->text());
                 const Decimal expected = sumOf(kinds.value(kind), qPrintable(field));
-                if (!(printed == (sign.empty() ? expected.abs() : expected)))
+                // Differences of debits and of credits print with their minus, no letter.
+                const bool withMinus = detailed && (field == QLatin1String("DIFF_DEBITO") ||
+                                                    field == QLatin1String("DIFF_CREDITO"));
+                if (!(printed == (sign.empty() && !withMinus ? expected.abs() : expected)))
                     problems << QStringLiteral("subtotal %1 of %2 printed %3, its rows sum %4")
                                     .arg(kind, field, printed.toString(), expected.toString());
             }
@@ -635,8 +638,10 @@ void TestOneSearch::oneSetOfFigures()
     for (int line = 0; line < grid.subtotalValues().size(); ++line) {
         const QString& kind = grid.subtotalValues()[line].caption;
         QVERIFY2(kinds.contains(kind), qPrintable(kind));
+        const qsizetype count = kinds[kind].size();
         QCOMPARE(grid.subtotalText(line, "DBTVConsultaCodigo"),
-                 QString::number(kinds[kind].size()));
+                 QString::number(count) +
+                     (count == 1 ? QStringLiteral(" linha") : QStringLiteral(" linhas")));
         for (const grid::GridColumn& c : grid.columns())
             if (isAmount(c.field.toUpper()))
                 QVERIFY2(brazilian(grid.subtotalText(line, c.name)) ==

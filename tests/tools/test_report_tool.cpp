@@ -118,25 +118,42 @@ checkReadableWorkbook(const QString& path, const QString& sheetName, const QStri
         return {};
     }
     const CellMap& cells = sheets[0].cells;
-    for (int c = 0; c < captions.size(); ++c) {
-        const auto found = cells.find({1, c});
-        if (found == cells.end() || found->second != Cell{Cell::Text, captions[c]}) {
-            qWarning("caption %d: %s", c,
-                     found == cells.end() ? "none" : qPrintable(describe(found->second)));
-            return {};
-        }
-    }
     int last = 1;
     for (const auto& [position, cell] : cells)
         last = std::max(last, position.first);
+    // The captions' row, under the search's lines and the bands.
+    int top = -1;
+    for (int r = 0; r <= last && top < 0; ++r) {
+        bool all = true;
+        for (int c = 0; c < captions.size() && all; ++c) {
+            const auto found = cells.find({r, c});
+            all = found != cells.end() && found->second == Cell{Cell::Text, captions[c]};
+        }
+        if (all)
+            top = r;
+    }
+    if (top < 0) {
+        const auto found = cells.find({1, 0});
+        qWarning("no row of captions; row 2 starts with %s",
+                 found == cells.end() ? "none" : qPrintable(describe(found->second)));
+        return {};
+    }
+    // The sums under the rows: each kind's subtotal, then the total.
+    const QStringList sumCaptions{"Total", balance::netTotalCaption(), "Clientes", "Fornecedores",
+                                  "Ambos"};
+    int firstSum = last;
+    for (const auto& [position, cell] : cells)
+        if (position.first > top && position.first < firstSum && cell.kind == Cell::Text &&
+            sumCaptions.contains(cell.value.toString()))
+            firstSum = position.first;
     std::vector<core::DecimalSum> sums(size_t(captions.size()));
     std::set<int> amountColumns;
     const SheetLayout& layout = layouts[0];
     for (const auto& [position, cell] : cells) {
-        if (position.first < 2)
+        if (position.first <= top)
             continue;
-        if (position.first < last) {
-            rows[position.first - 2][position.second] = cell;
+        if (position.first < firstSum) {
+            rows[position.first - top - 1][position.second] = cell;
             if (cell.kind == Cell::Number &&
                 layout.looks.at(position).numberFormat == QLatin1String("#,##0.00")) {
                 sums[size_t(position.second)].add(QString::number(cell.value.toDouble(), 'f', 2));
@@ -148,7 +165,7 @@ checkReadableWorkbook(const QString& path, const QString& sheetName, const QStri
         qWarning("%s: %s", qPrintable(path), qPrintable(what));
         rows.clear();
     };
-    if (layout.frozenRows != 2)
+    if (layout.frozenRows != top + 1)
         problem(QStringLiteral("frozen rows %1").arg(layout.frozenRows));
     if (layout.autoFilter.isEmpty())
         problem(QStringLiteral("no filter"));
