@@ -3,6 +3,8 @@
 #include "balance/DetailColumns.h"
 #include "platform/report/Report.h"
 
+#include <algorithm>
+
 namespace finctb::layouts {
 
 using namespace report;
@@ -34,8 +36,8 @@ struct TextColumn
 
 // Where each shown column prints, in the order of balance::detailShownColumns().
 const TextColumn kColumns[] = {
-    {0, 14, false},    {14.5, 12, false}, {27, 20, false},   {47.5, 24, false}, {72, 4.5, false},
-    {76.5, 17, false}, {94, 17.5, false}, {111.5, 48, true}, {160, 39.5, true},
+    {0, 14, false},    {14.5, 12, false}, {27, 20, false},   {47.5, 28, false}, {76, 4, false},
+    {80.5, 16, false}, {97, 16.5, false}, {114, 45.5, true}, {160, 39.5, true},
 };
 
 // The causes of the row's differences, each line under the one before.
@@ -181,7 +183,9 @@ void buildDetailEvidence(Report& r, const EvidenceHeader& h)
                                          "Em cinza, documentos sem valor no período."),
                        TextStyle(Font::arial(6).withItalic()));
     if (!h.chart.isNull()) {
-        const double width = 150;
+        // The window's own picture at the scale its widest (660 pixels) takes 150 mm, so
+        // that its texts keep their size whatever the window's width.
+        const double width = std::min(150.0, h.chart.width() * 150.0 / 660);
         const double height = width * h.chart.height() / std::max(1, h.chart.width());
         summary.add<ImageElement>(QStringLiteral("imgSaldos"), QRectF(0, 8.0, width, height),
                                   h.chart);
