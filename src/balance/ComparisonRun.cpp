@@ -101,10 +101,12 @@ bool ComparisonRun::runInParts(const std::vector<db::Connection*>& connections)
         for (db::Connection* connection : connections)
             writeKeySets(*connection, search_);
         const db::SharedSnapshot snapshot(connections);
-        // Each connection that is free takes the longest part left.
+        // Each connection that is free takes the next part, longest first or as they share
+        // out best.
         db::ParallelStatements statements(connections, waiter_);
         statements.whenDone = [&](db::Query& query) { rows.done(query, result_); };
-        const std::vector<std::size_t> order = longestFirst(parts, search_.parameters);
+        const std::vector<std::size_t> order =
+            handOutOrder(parts, search_.parameters, int(connections.size()));
         for (const std::size_t p : order)
             statements.add(rows.query(p));
         const double since = clock_.nsecsElapsed() / 1e9;
