@@ -188,7 +188,7 @@ QString reportUsage()
                "one server core busy: give as many as the server has cores to spare for the "
                "run, at most 8. Measured on a 15-core server at 50,000 clients and suppliers, "
                "as a multiple of a plain scan of the rows read: a month 6.0 as one statement, "
-               "3.6-3.8 on 2 connections, 2.3 on 4, 1.7-1.8 on 8; a year 5.5, 3.5-3.7, 2.1-2.2 and "
+               "3.6-3.8 on 2 connections, 2.3 on 4, 1.7-1.8 on 8; a year 5.5, 3.3-3.7, 2.1-2.2 and "
                "1.5-1.7.\n"
                "CONNINFO is a libpq connection string or URI. Keep the password out of it, where "
                "every user of the machine can read it in the process list: put it in a password "

@@ -49,6 +49,17 @@ QString arrayLiteral(const std::vector<const db::Query*>& results, int column)
     return literal;
 }
 
+// When the last of the parts would be done, handed out in `order` to `connections`
+// connections as ParallelStatements does: each connection that is free takes the next.
+double doneWhen(const std::vector<double>& seconds, const std::vector<std::size_t>& order,
+                int connections)
+{
+    std::vector<double> freeAt(std::size_t(connections), 0.0);
+    for (const std::size_t part : order)
+        *std::min_element(freeAt.begin(), freeAt.end()) += seconds[part];
+    return *std::max_element(freeAt.begin(), freeAt.end());
+}
+
 } // namespace
 
 const std::vector<PartDefinition>& partDefinitions()
@@ -180,16 +191,38 @@ double estimatedSeconds(const PartDefinition& part, const BalanceParameters& par
     return part.fixedSeconds + part.secondsPerDay * double(days);
 }
 
-std::vector<std::size_t> longestFirst(const std::vector<ComparisonPart>& parts,
-                                      const BalanceParameters& parameters)
+std::vector<std::size_t> handOutOrder(const std::vector<ComparisonPart>& parts,
+                                      const BalanceParameters& parameters, int connections)
 {
+    std::vector<double> seconds;
+    for (const ComparisonPart& part : parts)
+        seconds.push_back(estimatedSeconds(*part.definition, parameters));
     std::vector<std::size_t> order(parts.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return estimatedSeconds(*parts[a].definition, parameters) >
-               estimatedSeconds(*parts[b].definition, parameters);
-    });
-    return order;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return seconds[a] > seconds[b]; });
+    if (connections < 2 || std::size_t(connections) >= parts.size() ||
+        parts.size() > kPartsToTryEveryOrder)
+        return order;
+    // Longest first can leave a long part for last, the other connections idle meanwhile
+    // (the year on two connections: the ledger alone for its last second). With few parts
+    // every order is tried, and the one that would be done first by the estimates kept;
+    // longest first on a tie.
+    std::vector<std::size_t> best = order;
+    double bestDone = doneWhen(seconds, order, connections);
+    std::vector<std::size_t> positions = order;
+    std::iota(positions.begin(), positions.end(), std::size_t(0));
+    std::vector<std::size_t> candidate(order.size());
+    while (std::next_permutation(positions.begin(), positions.end())) {
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            candidate[i] = order[positions[i]];
+        const double done = doneWhen(seconds, candidate, connections);
+        if (done < bestDone - 1e-9) {
+            bestDone = done;
+            best = candidate;
+        }
+    }
+    return best;
 }
 
 const std::vector<PartLevel>& partLevels()

@@ -102,11 +102,15 @@ struct ComparisonPart
 // partDefinitions(), with their registered statements.
 const std::vector<ComparisonPart>& comparisonParts(int connections);
 
-// The indexes of `parts` in the order to hand them out for `parameters`: the longest first by
-// their estimate, so that a connection that is free takes the longest part left and the
-// connections finish close together.
-std::vector<std::size_t> longestFirst(const std::vector<ComparisonPart>& parts,
-                                      const BalanceParameters& parameters);
+// Up to how many parts every order of handing them out is tried (8! orders).
+constexpr std::size_t kPartsToTryEveryOrder = 8;
+
+// The indexes of `parts` in the order to hand them out for `parameters` on `connections`
+// connections, each that is free taking the next: by their estimates, the order whose last
+// part would be done first, so that the connections finish close together — the longest
+// first, unless another order of at most kPartsToTryEveryOrder parts does better.
+std::vector<std::size_t> handOutOrder(const std::vector<ComparisonPart>& parts,
+                                      const BalanceParameters& parameters, int connections);
 
 // Binds to `outer` the parameters that carry one level's rows (`rows`: the results of its
 // parts, read as one relation), one array per column.

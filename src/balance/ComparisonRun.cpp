@@ -10,12 +10,16 @@
 #include "platform/db/SharedSnapshot.h"
 
 #include <QScopeGuard>
-#include <algorithm>
 #include <libpq-fe.h>
-#include <optional>
 
 namespace finctb::balance {
 
+namespace {
+
+// The part connections the run can use now: alive (one the server ended while idle is opened
+// again, one that cannot be is left out) and in the host's client encoding, so a name that
+// encoding cannot hold fails as it does in the single statement instead of reaching the
+// host's rows changed.
 std::vector<db::Connection*> usableParts(const std::vector<db::Connection*>& parts,
                                          db::Connection& host)
 {
@@ -31,8 +35,6 @@ std::vector<db::Connection*> usableParts(const std::vector<db::Connection*>& par
     }
     return usable;
 }
-
-namespace {
 
 // A statement's timing, taken `since` seconds into the run.
 ComparisonRun::Step step(const QString& name, const db::ParallelStatements::Timing& timing,
@@ -53,11 +55,6 @@ ComparisonRun::ComparisonRun(db::Query& result, BalanceSearch search,
 }
 
 ComparisonRun::~ComparisonRun() = default;
-
-void ComparisonRun::addCompanion(db::Query& query)
-{
-    companions_.push_back(&query);
-}
 
 bool ComparisonRun::open()
 {
@@ -82,16 +79,8 @@ bool ComparisonRun::runWhole()
     result_.close();
     result_.setSql(balanceStatement());
     bindBalanceParameters(result_, search_.parameters);
-    db::Connection& host = *result_.connection();
-    // The companions read what the comparison read: one snapshot for both, unless the
-    // host's own transaction already holds them together.
-    std::optional<db::SharedSnapshot> snapshot;
-    if (!companions_.empty() && PQtransactionStatus(host.idleHandle()) == PQTRANS_IDLE)
-        snapshot.emplace(std::vector<db::Connection*>{&host});
-    db::ParallelStatements whole({&host}, waiter_);
+    db::ParallelStatements whole({result_.connection()}, waiter_);
     whole.add(result_);
-    for (db::Query* companion : companions_)
-        whole.add(*companion);
     return runOn(whole);
 }
 
@@ -112,21 +101,14 @@ bool ComparisonRun::runInParts(const std::vector<db::Connection*>& connections)
         for (db::Connection* connection : connections)
             writeKeySets(*connection, search_);
         const db::SharedSnapshot snapshot(connections);
-        // Each connection that is free takes the longest part left.
+        // Each connection that is free takes the next part, longest first or as they share
+        // out best.
         db::ParallelStatements statements(connections, waiter_);
-        const auto isCompanion = [this](const db::Query& query) {
-            return std::find(companions_.begin(), companions_.end(), &query) != companions_.end();
-        };
-        statements.whenDone = [&](db::Query& query) {
-            if (!isCompanion(query))
-                rows.done(query, result_);
-        };
-        const std::vector<std::size_t> order = longestFirst(parts, search_.parameters);
+        statements.whenDone = [&](db::Query& query) { rows.done(query, result_); };
+        const std::vector<std::size_t> order =
+            handOutOrder(parts, search_.parameters, int(connections.size()));
         for (const std::size_t p : order)
             statements.add(rows.query(p));
-        // The companions after the parts: they do not hold the outer levels up.
-        for (db::Query* companion : companions_)
-            statements.add(*companion);
         const double since = clock_.nsecsElapsed() / 1e9;
         const bool done = runOn(statements);
         // The timings in the order of the parts, not of their sending.
