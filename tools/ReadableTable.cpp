@@ -112,12 +112,12 @@ public:
     {
         const QList<balance::ShownColumn>& shown = ComparisonColumns::shown();
         const auto sumsRow = [&](const balance::RowSums& sums, const QString& kind) {
-            const balance::ComparisonRow row = sums.asRow();
+            const balance::ComparisonRow asRow = sums.asRow();
             std::vector<core::DecimalSum> causeSums(size_t(columns_.size()));
             for (int line = 0; line < rowCount(); ++line) {
                 if (!kind.isEmpty() && result_.row(lines_[size_t(line)].row).kind != kind)
                     continue;
-                const QVariantList cells = row(line);
+                const QVariantList cells = this->row(line);
                 for (qsizetype c = shown.size(); c < columns_.size(); ++c)
                     if (columns_[c].amount)
                         causeSums[size_t(c)].add(cells[c].toString());
@@ -128,7 +128,7 @@ public:
                     cells.append(qint64(sums.rows));
                 else if (c < shown.size() && shown[c].amount)
                     cells.append(amountCell(std::get<core::Decimal>(
-                        ComparisonColumns::result().at(fields_[c]).cell(row, result_.totals()))));
+                        ComparisonColumns::result().at(fields_[c]).cell(asRow, result_.totals()))));
                 else if (c >= shown.size() && columns_[c].amount)
                     cells.append(amountCell(causeSums[size_t(c)].total()));
                 else

@@ -183,7 +183,8 @@ QString statementScript(db::Connection& connection, const ReportOptions& options
     const QString name =
         options.statementName.isEmpty() ? defaultStatementName(options) : options.statementName;
     const QString text = balance::registeredStatement(name).join(u'\n');
-    const bool outer = name == QLatin1String("outer");
+    // The statements over the parts' rows: the outer levels and what they leave out.
+    const bool outer = name == QLatin1String("outer") || name.startsWith(QLatin1String("outer."));
     // The parts the tool would run on its --connections (at least one for the script).
     const std::vector<balance::ComparisonPart>& parts =
         balance::comparisonParts(std::max(options.partConnections, 1));

@@ -256,12 +256,15 @@ const std::vector<ComparisonPart>& comparisonParts(int connections)
     return connections >= kConnectionsForHalves ? halves : whole;
 }
 
-void bindLevelRows(db::Query& outer, const PartLevel& level,
+void bindLevelRows(const std::vector<db::Query*>& outers, const PartLevel& level,
                    const std::vector<const db::Query*>& rows)
 {
-    for (int c = 0; c < rows.front()->fieldCount(); ++c)
-        outer.bindText(level.prefix + rows.front()->fieldAt(c).name().toUpper(),
-                       arrayLiteral(rows, c));
+    for (int c = 0; c < rows.front()->fieldCount(); ++c) {
+        const QString name = level.prefix + rows.front()->fieldAt(c).name().toUpper();
+        const QString literal = arrayLiteral(rows, c);
+        for (db::Query* outer : outers)
+            outer->bindText(name, literal);
+    }
 }
 
 void setOuterStatement(db::Query& query, const std::vector<ComparisonPart>& parts,
@@ -276,7 +279,7 @@ void setOuterStatement(db::Query& query, const std::vector<ComparisonPart>& part
         for (std::size_t p = 0; p < parts.size(); ++p)
             if (parts[p].fragment == level.fragment)
                 rows.push_back(partRows[p]);
-        bindLevelRows(query, level, rows);
+        bindLevelRows({&query}, level, rows);
     }
 }
 
@@ -305,7 +308,7 @@ std::size_t PartRows::levelOf(std::size_t part) const
     return level;
 }
 
-void PartRows::done(const db::Query& query, db::Query& outer)
+void PartRows::done(const db::Query& query, const std::vector<db::Query*>& outers)
 {
     std::size_t part = 0;
     while (queries_[part].get() != &query)
@@ -317,7 +320,7 @@ void PartRows::done(const db::Query& query, db::Query& outer)
     for (std::size_t p = 0; p < parts_.size(); ++p)
         if (levelOf(p) == level)
             rows.push_back(queries_[p].get());
-    bindLevelRows(outer, partLevels()[level], rows);
+    bindLevelRows(outers, partLevels()[level], rows);
     for (std::size_t p = 0; p < parts_.size(); ++p)
         if (levelOf(p) == level)
             queries_[p]->close();

@@ -112,9 +112,9 @@ constexpr std::size_t kPartsToTryEveryOrder = 8;
 std::vector<std::size_t> handOutOrder(const std::vector<ComparisonPart>& parts,
                                       const BalanceParameters& parameters, int connections);
 
-// Binds to `outer` the parameters that carry one level's rows (`rows`: the results of its
-// parts, read as one relation), one array per column.
-void bindLevelRows(db::Query& outer, const PartLevel& level,
+// Binds to each of `outers` the parameters that carry one level's rows (`rows`: the results
+// of its parts, read as one relation), one array per column, each array's text built once.
+void bindLevelRows(const std::vector<db::Query*>& outers, const PartLevel& level,
                    const std::vector<const db::Query*>& rows);
 
 // Sets `query` to the comparison's outer levels over the parts' rows (the registered
@@ -140,8 +140,8 @@ public:
 
     db::Query& query(std::size_t part) { return *queries_[part]; }
     // `query`, one of this run's, is in: when it was the last of its level, binds the level's
-    // rows to `outer` and closes the level's queries.
-    void done(const db::Query& query, db::Query& outer);
+    // rows to each of `outers` and closes the level's queries.
+    void done(const db::Query& query, const std::vector<db::Query*>& outers);
 
 private:
     std::size_t levelOf(std::size_t part) const;

@@ -10,16 +10,12 @@
 #include "platform/db/SharedSnapshot.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <libpq-fe.h>
+#include <optional>
 
 namespace finctb::balance {
 
-namespace {
-
-// The part connections the run can use now: alive (one the server ended while idle is opened
-// again, one that cannot be is left out) and in the host's client encoding, so a name that
-// encoding cannot hold fails as it does in the single statement instead of reaching the
-// host's rows changed.
 std::vector<db::Connection*> usableParts(const std::vector<db::Connection*>& parts,
                                          db::Connection& host)
 {
@@ -35,6 +31,8 @@ std::vector<db::Connection*> usableParts(const std::vector<db::Connection*>& par
     }
     return usable;
 }
+
+namespace {
 
 // A statement's timing, taken `since` seconds into the run.
 ComparisonRun::Step step(const QString& name, const db::ParallelStatements::Timing& timing,
@@ -55,6 +53,11 @@ ComparisonRun::ComparisonRun(db::Query& result, BalanceSearch search,
 }
 
 ComparisonRun::~ComparisonRun() = default;
+
+void ComparisonRun::addCompanion(db::Query& query, const QString& overParts)
+{
+    companions_.push_back({&query, overParts});
+}
 
 bool ComparisonRun::open()
 {
@@ -79,32 +82,50 @@ bool ComparisonRun::runWhole()
     result_.close();
     result_.setSql(balanceStatement());
     bindBalanceParameters(result_, search_.parameters);
-    db::ParallelStatements whole({result_.connection()}, waiter_);
+    db::Connection& host = *result_.connection();
+    // The companions read what the comparison read: one snapshot for both, unless the
+    // host's own transaction already holds them together.
+    std::optional<db::SharedSnapshot> snapshot;
+    if (!companions_.empty() && PQtransactionStatus(host.idleHandle()) == PQTRANS_IDLE)
+        snapshot.emplace(std::vector<db::Connection*>{&host});
+    db::ParallelStatements whole({&host}, waiter_);
     whole.add(result_);
+    for (const Companion& companion : companions_)
+        whole.add(*companion.query);
     return runOn(whole);
 }
 
 bool ComparisonRun::runInParts(const std::vector<db::Connection*>& connections)
 {
     result_.close();
+    // The statements the parts' rows are bound to: the outer levels, then the companions.
+    std::vector<db::Query*> outers{&result_};
+    for (const Companion& companion : companions_) {
+        companion.query->close();
+        companion.query->setSql(registeredStatement(companion.overParts));
+        outers.push_back(companion.query);
+    }
     // The parts' rows, one text per column, would stay with the result as long as a window
     // shows it (tens of MB at 50,000 counterparts); only the search's parameters stay bound.
-    auto unbind = qScopeGuard([this] {
-        result_.clearBindings();
-        bindBalanceParameters(result_, search_.parameters);
+    auto unbind = qScopeGuard([this, &outers] {
+        for (db::Query* outer : outers) {
+            outer->clearBindings();
+            bindBalanceParameters(*outer, search_.parameters);
+        }
     });
     result_.setSql(registeredStatement(QStringLiteral("outer")));
-    bindBalanceParameters(result_, search_.parameters);
+    for (db::Query* outer : outers)
+        bindBalanceParameters(*outer, search_.parameters);
     const std::vector<ComparisonPart>& parts = comparisonParts(int(connections.size()));
     PartRows rows(parts, *connections.front(), search_.parameters);
+    for (db::Connection* connection : connections)
+        writeKeySets(*connection, search_);
+    const db::SharedSnapshot snapshot(connections);
     {
-        for (db::Connection* connection : connections)
-            writeKeySets(*connection, search_);
-        const db::SharedSnapshot snapshot(connections);
         // Each connection that is free takes the next part, longest first or as they share
         // out best.
         db::ParallelStatements statements(connections, waiter_);
-        statements.whenDone = [&](db::Query& query) { rows.done(query, result_); };
+        statements.whenDone = [&](db::Query& query) { rows.done(query, outers); };
         const std::vector<std::size_t> order =
             handOutOrder(parts, search_.parameters, int(connections.size()));
         for (const std::size_t p : order)
@@ -118,11 +139,17 @@ bool ComparisonRun::runInParts(const std::vector<db::Connection*>& connections)
         if (!done)
             return false;
     }
-    db::ParallelStatements outer({result_.connection()}, waiter_);
-    outer.add(result_);
+    // The outer levels on the host's connection; the companions beside them on a part
+    // connection, still in the parts' snapshot for the little they read (names).
+    std::vector<db::Connection*> lanes{result_.connection()};
+    if (!companions_.empty())
+        lanes.push_back(connections.front());
+    db::ParallelStatements tail(lanes, waiter_);
+    for (db::Query* outer : outers)
+        tail.add(*outer);
     const double since = clock_.nsecsElapsed() / 1e9;
-    const bool done = runOn(outer);
-    steps_.push_back(step(QStringLiteral("outer levels"), outer.timings().front(), since));
+    const bool done = runOn(tail);
+    steps_.push_back(step(QStringLiteral("outer levels"), tail.timings().front(), since));
     return done;
 }
 

@@ -48,8 +48,10 @@ public:
     ~ComparisonRun() override;
 
     // A statement of the same search run with the comparison on the same snapshot (bound
-    // already, on the host's connection); it is opened once the comparison is.
-    void addCompanion(db::Query& query);
+    // already, on the host's connection); it is opened once the comparison is. In parts it
+    // runs as the registered statement `overParts` instead: the same over the parts' rows,
+    // beside the outer levels, so it reads none of what the parts read.
+    void addCompanion(db::Query& query, const QString& overParts);
 
     bool open() override;
     bool isRunning() const override { return current_ != nullptr; }
@@ -78,7 +80,12 @@ private:
     db::Query& result_;
     BalanceSearch search_;
     std::vector<db::Connection*> parts_;
-    std::vector<db::Query*> companions_;
+    struct Companion
+    {
+        db::Query* query;
+        QString overParts;
+    };
+    std::vector<Companion> companions_;
     db::ParallelStatements::Waiter waiter_;
     db::CancellableRun* current_ = nullptr;
     bool cancelRequested_ = false;

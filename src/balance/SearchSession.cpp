@@ -88,7 +88,7 @@ std::optional<ComparisonResult> SearchSession::compare(db::Query& rows)
     const bool anyKind = p.cliente || p.fornecedor;
     if (anyKind) {
         setUnlistedStatement(unlisted, search_);
-        comparison.addCompanion(unlisted);
+        comparison.addCompanion(unlisted, QStringLiteral("outer.unlisted"));
     }
     if (!run(comparison))
         return std::nullopt;

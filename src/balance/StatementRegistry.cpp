@@ -35,15 +35,16 @@ QString composePart(const PartDefinition& part)
                         });
 }
 
-// The comparison with each level a part computes read from the parts' rows instead.
-QString composeOuter()
+// A statement over the comparison's levels (the comparison itself, what its listing leaves
+// out) with each level a part computes read from the parts' rows instead.
+QString composeOverParts(const QString& file)
 {
     QHash<QString, QString> rowsOf;
     for (const PartLevel& level : partLevels())
         rowsOf.insert(level.fragment, level.rows);
-    return sql::compose(
-        QStringLiteral("comparison/statement"), sql::Purpose::Comparison,
-        [&rowsOf](const QString& name) { return sql::compiledFragment(rowsOf.value(name, name)); });
+    return sql::compose(file, sql::Purpose::Comparison, [&rowsOf](const QString& name) {
+        return sql::compiledFragment(rowsOf.value(name, name));
+    });
 }
 
 const Registry& registry()
@@ -73,7 +74,9 @@ const Registry& registry()
               sql::compose(QStringLiteral("unlisted/statement"), Purpose::Comparison));
         for (const PartDefinition& part : partDefinitions())
             r.add(QString::fromLatin1(part.key), composePart(part));
-        r.add(QStringLiteral("outer"), composeOuter());
+        r.add(QStringLiteral("outer"), composeOverParts(QStringLiteral("comparison/statement")));
+        r.add(QStringLiteral("outer.unlisted"),
+              composeOverParts(QStringLiteral("unlisted/statement")));
         return r;
     }();
     return built;

@@ -136,6 +136,7 @@ private slots:
     void openTitleHalvesTakeEveryCodeOnce_data();
     void openTitleHalvesTakeEveryCodeOnce();
     void causesInPartsAreTheWholeStatements();
+    void leftOutInPartsIsTheWholeStatements();
 
 private:
     std::vector<db::Connection*> parts() const
@@ -596,6 +597,45 @@ void TestComparisonRun::causesInPartsAreTheWholeStatements()
     const QStringList inParts = causesOf(parts());
     QVERIFY(alone.size() > 5);
     QCOMPARE(inParts, alone);
+    checkPartsIdle();
+}
+
+// What the listing leaves out, read over the parts' rows beside the outer levels, is what
+// the statement of its own finds on the host's connection: April, whose counterparts have
+// no movement, and client 103's ledger balance with no title behind it.
+void TestComparisonRun::leftOutInPartsIsTheWholeStatements()
+{
+    balance::BalanceSearch search = demoSearch();
+    search.parameters.dataInicial = QDate(2025, 4, 1);
+    search.parameters.dataFinal = search.parameters.dataBase = QDate(2025, 4, 30);
+    const auto leftOutOf = [&](std::vector<db::Connection*> parts, bool& ranInParts) {
+        balance::SearchSession session(*connection_, search, std::move(parts));
+        db::Query rows(*connection_);
+        const std::optional<balance::ComparisonResult> result = session.compare(rows);
+        ranInParts = session.ranInParts();
+        QStringList lines;
+        if (!result)
+            return lines;
+        const auto add = [&lines](const char* why, const QList<balance::ComparisonRow>& of) {
+            for (const balance::ComparisonRow& row : of)
+                lines << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                             .arg(QString::fromLatin1(why))
+                             .arg(row.code)
+                             .arg(row.kind, row.name, row.financial.closing.toString(),
+                                  row.ledger.closing.toString());
+        };
+        add("sem movimento", result->leftOut().withoutMovement);
+        add("sem titulo", result->leftOut().ledgerOnly);
+        lines.sort();
+        return lines;
+    };
+    bool alone = true, inParts = false;
+    const QStringList whole = leftOutOf({}, alone);
+    const QStringList overParts = leftOutOf(parts(), inParts);
+    QVERIFY(!alone && inParts);
+    QVERIFY2(whole.size() == 4 && whole.filter(QStringLiteral("sem titulo 103 ")).size() == 1,
+             qPrintable(whole.join(u'\n')));
+    QCOMPARE(overParts, whole);
     checkPartsIdle();
 }
 

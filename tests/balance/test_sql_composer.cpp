@@ -211,14 +211,18 @@ void TestSqlComposer::everyStatementReadingPeriodoHasIt()
                                                   "CODIGO_FAVORECIDO)"));
     const QRegularExpression has(QStringLiteral("\\) PERIODO\\b"));
     int reading = 0;
+    int overParts = 0; // the outer levels and what they leave out read the parts' rows instead
     for (const QString& name : statementNames()) {
+        if (name == QLatin1String("outer") || name.startsWith(QLatin1String("outer.")))
+            ++overParts;
         const QString text = registeredStatement(name).join(u'\n');
         if (!text.contains(reads))
             continue;
         ++reading;
         QVERIFY2(text.contains(has), qPrintable(name));
     }
-    QCOMPARE(reading, statementNames().size() - 1); // all but the outer one, which reads no table
+    QCOMPARE(overParts, 2);
+    QCOMPARE(reading, statementNames().size() - overParts);
 }
 
 QTEST_GUILESS_MAIN(TestSqlComposer)
