@@ -99,10 +99,11 @@ QList<QStringList> readCsv(const QString& path)
     return parseCsv(file.readAll());
 }
 
-// A workbook for people, as the consultation's export reads: a band row, the captions
-// (`captions`) frozen with filter buttons over the rows, amounts as numbers in "#,##0.00",
-// one totals row (the result's `resultRows`, then each amount column's sum to the cent of
-// the rows above it), and the sheet "Parâmetros". Gives the data rows' cells, by row from
+// A workbook for people, as the consultation's export reads: the search's lines (if any), a
+// band row, the captions (`captions`) frozen with filter buttons over the rows, amounts as
+// numbers in "#,##0.00", rows of sums whose last is the total (the result's `resultRows`,
+// then each amount column's sum to the cent of the rows above them), and the sheet
+// "Parâmetros". Gives the data rows' cells, by row from
 // 0, for the caller's own checks.
 std::map<int, std::map<int, Cell>>
 checkReadableWorkbook(const QString& path, const QString& sheetName, const QStringList& captions,
