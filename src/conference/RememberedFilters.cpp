@@ -37,6 +37,8 @@ SavedFilters filtersOf(const balance::BalanceSearch& search)
     f.clients = p.cliente;
     f.suppliers = p.fornecedor;
     f.onlyDifferences = p.statusDif;
+    f.withoutMovement = p.favorecidoSemSaldo;
+    f.ledgerOnlyBalances = search.ledgerOnlyBalances;
     return f;
 }
 
@@ -71,6 +73,7 @@ std::optional<SavedFilters> RememberedFilters::load() const
     f.titleKinds = s.value(QStringLiteral("especies")).toStringList();
     f.advanceTitles = s.value(QStringLiteral("adiantamento"), false).toBool();
     f.withoutMovement = s.value(QStringLiteral("semMovimentacao"), false).toBool();
+    f.ledgerOnlyBalances = s.value(QStringLiteral("saldosSemTitulo"), false).toBool();
     f.freightAccount = s.value(QStringLiteral("freteVenda"), true).toBool();
     f.balancesLayout = s.value(QStringLiteral("somenteSaldos"), false).toBool();
     return f;
@@ -92,6 +95,7 @@ void RememberedFilters::save(const SavedFilters& f) const
     s.setValue(QStringLiteral("especies"), f.titleKinds);
     s.setValue(QStringLiteral("adiantamento"), f.advanceTitles);
     s.setValue(QStringLiteral("semMovimentacao"), f.withoutMovement);
+    s.setValue(QStringLiteral("saldosSemTitulo"), f.ledgerOnlyBalances);
     s.setValue(QStringLiteral("freteVenda"), f.freightAccount);
     s.setValue(QStringLiteral("somenteSaldos"), f.balancesLayout);
 }

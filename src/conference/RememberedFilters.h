@@ -25,10 +25,12 @@ struct SavedFilters
     bool clients = true;
     bool suppliers = true;
     bool onlyDifferences = false;
+    // What the listing leaves out, listed.
+    bool withoutMovement = false;
+    bool ledgerOnlyBalances = false;
     // The conference window's own options.
     QStringList titleKinds; // the title-kind lines
     bool advanceTitles = false;
-    bool withoutMovement = false;
     bool freightAccount = true;
     bool balancesLayout = false;
 

@@ -426,6 +426,7 @@ void TF_RConferenciaContabilFinanceiro::applyOptions(const SavedFilters& f)
     mmEspeciesExit(mmEspecies);
     chkAdiantamento->setChecked(f.advanceTitles);
     chkFavorecidoSemSaldo->setChecked(f.withoutMovement);
+    chkSaldosSemTitulo->setChecked(f.ledgerOnlyBalances);
     ckbFreteVenda->setChecked(f.freightAccount);
     (f.balancesLayout ? rdgLayoutSaldos : rdgLayoutDetalhado)->setChecked(true);
 }
@@ -464,7 +465,6 @@ void TF_RConferenciaContabilFinanceiro::rememberRequest(const balance::BalanceSe
         if (!line.trimmed().isEmpty())
             f.titleKinds << line.trimmed();
     f.advanceTitles = p.adiantamento;
-    f.withoutMovement = p.favorecidoSemSaldo;
     f.freightAccount = p.contaCorrenteEntidade;
     f.balancesLayout = layoutSaldos();
     remembered_->save(f);

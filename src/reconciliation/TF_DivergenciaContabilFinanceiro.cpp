@@ -304,10 +304,13 @@ void TF_DivergenciaContabilFinanceiro::FormShow(QObject* Sender)
     filters_->companies().openCompanies();
     remembered_ = std::make_unique<conference::RememberedFilters>(objectName(), shell::Data_Base());
     // The last completed search comes back, its branches over the company's defaults.
-    if (const std::optional<conference::SavedFilters> saved = remembered_->load())
+    if (const std::optional<conference::SavedFilters> saved = remembered_->load()) {
         filters_->show(*saved);
-    else
+        chkFavorecidoSemSaldo->setChecked(saved->withoutMovement);
+        chkSaldosSemTitulo->setChecked(saved->ledgerOnlyBalances);
+    } else {
         filters_->reset(dbutil::EmpresaAtual(shell::Data_Base()).toDouble());
+    }
 }
 
 void TF_DivergenciaContabilFinanceiro::B_PadraoClick(QObject*)
@@ -316,6 +319,8 @@ void TF_DivergenciaContabilFinanceiro::B_PadraoClick(QObject*)
         remembered_->forget();
     filters_->reset(dbutil::EmpresaAtual(shell::Data_Base()).toDouble());
     filters_->buscaFiliais();
+    chkFavorecidoSemSaldo->setChecked(false);
+    chkSaldosSemTitulo->setChecked(false);
 }
 
 void TF_DivergenciaContabilFinanceiro::rememberSearch() const

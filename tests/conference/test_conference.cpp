@@ -587,6 +587,7 @@ void TestConference::filtersComeBackOnTheNextOpening()
         w->filters().ckbClientes->setChecked(false);
         w->filters().chkSomenteDif->setChecked(true);
         w->chkAdiantamento->setChecked(true);
+        w->chkSaldosSemTitulo->setChecked(true);
         w->ckbFreteVenda->setChecked(false);
         w->rdgLayoutSaldos->setChecked(true);
         w->mmEspecies->setPlainText("1\n3");
@@ -604,6 +605,7 @@ void TestConference::filtersComeBackOnTheNextOpening()
                 w->filters().ckbFornecedores->isChecked());
         QVERIFY(w->filters().chkSomenteDif->isChecked() && w->chkAdiantamento->isChecked());
         QVERIFY(!w->ckbFreteVenda->isChecked() && !w->chkFavorecidoSemSaldo->isChecked());
+        QVERIFY(w->chkSaldosSemTitulo->isChecked());
         QVERIFY(w->rdgLayoutSaldos->isChecked());
         QCOMPARE(w->mmEspecies->toPlainText(), QString("1\n3"));
         QCOMPARE(w->LblEspecies->text(), QString());

@@ -923,6 +923,7 @@ void TestConsultation::filtersComeBackOnTheNextOpening()
         w->filters().cmbEmpresaExit(w->filters().cmbEmpresa);
         w->filters().mmoFilial->setPlainText("0\n2");
         w->filters().ckbClientes->setChecked(false);
+        w->chkSaldosSemTitulo->setChecked(true);
         search(*w, true);
         QVERIFY(w->b_imprime->isVisible());
         // Refused: no base date. What is remembered stays the last completed search.
@@ -949,6 +950,7 @@ void TestConsultation::filtersComeBackOnTheNextOpening()
         QVERIFY(!w->filters().ckbClientes->isChecked() &&
                 w->filters().ckbFornecedores->isChecked());
         QVERIFY(w->filters().chkSomenteDif->isChecked());
+        QVERIFY(w->chkSaldosSemTitulo->isChecked() && !w->chkFavorecidoSemSaldo->isChecked());
         // Searching right away gives the search of before.
         QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
         QVERIFY(w->grdDebitos->rowCount() > 0);
@@ -959,6 +961,7 @@ void TestConsultation::filtersComeBackOnTheNextOpening()
         QCOMPARE(w->filters().edtDataInicial->date(), QDate::currentDate());
         QCOMPARE(w->filters().edtDataBase->date(), QDate::currentDate());
         QVERIFY(w->filters().ckbClientes->isChecked() && !w->filters().chkSomenteDif->isChecked());
+        QVERIFY(!w->chkSaldosSemTitulo->isChecked());
         QCOMPARE(w->filters().mmoFilial->toPlainText(), QString("0\n1\n2\n3"));
     }
     Window w = openWindow();
