@@ -119,7 +119,12 @@ FECHO_FINANCEIRO AS MATERIALIZED (
     SELECT PERIODO.CODIGO, 'F', PERIODO.DATA_FINAL, SUM(MOV.VALOR)
       FROM (SELECT P.CODIGO, P.DATA_FINAL, P.DATA_BASE, CAST(0 AS NUMERIC) CODIGO_FAVORECIDO
               FROM DIA_PERIODO P
-             WHERE COALESCE(:CONTA_CORRENTE_ENTIDADE, 0) = 1) PERIODO
+             WHERE COALESCE(:CONTA_CORRENTE_ENTIDADE, 0) = 1
+               -- Only a carrier's supplier has a carrier's balance: the other codes' days
+               -- are not searched for one.
+               AND EXISTS (SELECT 1 FROM TALOR_MAT.FORNECEDOR F, TALOR_VEN.SALDO_ENTIDADE S
+                            WHERE F.CODIGO_FORNECEDOR = P.CODIGO
+                              AND S.ID_ENTIDADE = F.ID_ENTIDADE)) PERIODO
      CROSS JOIN LATERAL (
          -- P2 names no title; its empty title is typed as the rules compare it.
          SELECT X.ABATIMENTO, CAST(X.SEQUENCIAL_TITULO_PAGAR AS NUMERIC) SEQUENCIAL_TITULO_PAGAR,
@@ -167,32 +172,55 @@ FECHO_CONTABIL AS MATERIALIZED (
                AND S.DATA BETWEEN P.DATA_INICIAL AND P.DATA_FINAL) X
      GROUP BY X.CODIGO, X.ORIGEM_ANALITICA, X.DATA
 ),
--- Each such day's closing difference of each row: a code's only row against both sides and
--- both origins, a client and a different supplier each against its own.
+-- Each code's closing differences on each such day: the receivables against the clients'
+-- origin (C), the payables against the suppliers' (F); a code's only row compares both
+-- sides with both origins, their sum. Summed per code and day (every day of the code, a day
+-- with neither balance differing by 0), so that no relation of codes is joined to another.
 DIFERENCA AS MATERIALIZED (
-    SELECT L.CODIGO, L.LADO, D.DATA,
-           COALESCE((SELECT SUM(F.VALOR) FROM FECHO_FINANCEIRO F
-                      WHERE F.CODIGO = L.CODIGO AND F.DATA = D.DATA
-                        AND (L.LINHAS = 1 OR F.LADO = L.LADO)), 0)
-           - COALESCE((SELECT SUM(C.VALOR) FROM FECHO_CONTABIL C
-                        WHERE C.CODIGO = L.CODIGO AND C.DATA = D.DATA
-                          AND (L.LINHAS = 1 OR C.ORIGEM_ANALITICA = CASE L.LADO WHEN 'C' THEN 'DAC' ELSE 'DAF' END)), 0) DIFERENCA
-      FROM LINHA L
-      JOIN DIA D ON D.CODIGO = L.CODIGO
+    SELECT X.CODIGO, X.DATA, SUM(X.CLIENTE) DIFERENCA_C, SUM(X.FORNECEDOR) DIFERENCA_F
+      FROM (SELECT D.CODIGO, D.DATA, 0 CLIENTE, 0 FORNECEDOR
+              FROM DIA D
+            UNION ALL
+            SELECT F.CODIGO, F.DATA, CASE WHEN F.LADO = 'C' THEN F.VALOR ELSE 0 END,
+                   CASE WHEN F.LADO = 'F' THEN F.VALOR ELSE 0 END
+              FROM FECHO_FINANCEIRO F
+            UNION ALL
+            SELECT C.CODIGO, C.DATA, CASE WHEN C.ORIGEM_ANALITICA = 'DAC' THEN C.VALOR * (-1) ELSE 0 END,
+                   CASE WHEN C.ORIGEM_ANALITICA = 'DAF' THEN C.VALOR * (-1) ELSE 0 END
+              FROM FECHO_CONTABIL C) X
+     GROUP BY X.CODIGO, X.DATA
 ),
-ULTIMO_ZERO AS (
-    SELECT L.CODIGO, L.LADO, MAX(D.DATA) FILTER (WHERE D.DIFERENCA = 0) DATA
-      FROM LINHA L
-      LEFT JOIN DIFERENCA D ON D.CODIGO = L.CODIGO AND D.LADO = L.LADO
-     GROUP BY L.CODIGO, L.LADO
+-- The last day each difference was zero: A both sides, C the client's, F the supplier's.
+ZERO AS (
+    SELECT D.CODIGO, D.DATA,
+           MAX(D.DATA) FILTER (WHERE D.DIFERENCA_C + D.DIFERENCA_F = 0) OVER CODIGO ZERO_A,
+           MAX(D.DATA) FILTER (WHERE D.DIFERENCA_C = 0) OVER CODIGO ZERO_C,
+           MAX(D.DATA) FILTER (WHERE D.DIFERENCA_F = 0) OVER CODIGO ZERO_F
+      FROM DIFERENCA D
+    WINDOW CODIGO AS (PARTITION BY D.CODIGO)
+),
+-- Per code, its rows' count and kind and, for each difference, the last day it was zero and
+-- the first day after it.
+INICIO AS (
+    SELECT Y.CODIGO, MAX(Y.LINHAS) LINHAS, MIN(Y.LADO) LADO,
+           MAX(Y.ZERO_A) ZERO_A, MIN(Y.DATA) FILTER (WHERE Y.DATA > Y.ZERO_A) DEPOIS_A,
+           MAX(Y.ZERO_C) ZERO_C, MIN(Y.DATA) FILTER (WHERE Y.DATA > Y.ZERO_C) DEPOIS_C,
+           MAX(Y.ZERO_F) ZERO_F, MIN(Y.DATA) FILTER (WHERE Y.DATA > Y.ZERO_F) DEPOIS_F
+      FROM (SELECT Z.CODIGO, Z.DATA, Z.ZERO_A, Z.ZERO_C, Z.ZERO_F,
+                   CAST(NULL AS BIGINT) LINHAS, CAST(NULL AS TEXT) LADO
+              FROM ZERO Z
+            UNION ALL
+            SELECT L.CODIGO, NULL, NULL, NULL, NULL, L.LINHAS, L.LADO
+              FROM LINHA L) Y
+     GROUP BY Y.CODIGO
 )
-SELECT Z.CODIGO "CODIGO", Z.LADO "LADO",
+SELECT I.CODIGO "CODIGO", R.LADO "LADO",
        -- The first day after the last one they agreed; the period's first when they agreed
        -- on its eve.
-       CASE WHEN Z.DATA IS NOT NULL
-            THEN COALESCE((SELECT MIN(D.DATA) FROM DIFERENCA D
-                            WHERE D.CODIGO = Z.CODIGO AND D.LADO = Z.LADO AND D.DATA > Z.DATA),
-                          CAST(:DATA_INICIAL AS DATE))
-       END "DIVERGE_DESDE",
-       CASE WHEN Z.DATA IS NULL THEN (SELECT J.INICIO FROM JANELA J) END "ANTES_DE"
-  FROM ULTIMO_ZERO Z
+       CASE WHEN R.ZERO IS NOT NULL THEN COALESCE(R.DEPOIS, CAST(:DATA_INICIAL AS DATE)) END "DIVERGE_DESDE",
+       CASE WHEN R.ZERO IS NULL THEN (SELECT J.INICIO FROM JANELA J) END "ANTES_DE"
+  FROM INICIO I
+ CROSS JOIN LATERAL (VALUES (I.LADO, I.ZERO_A, I.DEPOIS_A, I.LINHAS = 1),
+                            ('C', I.ZERO_C, I.DEPOIS_C, I.LINHAS = 2),
+                            ('F', I.ZERO_F, I.DEPOIS_F, I.LINHAS = 2)) R (LADO, ZERO, DEPOIS, LINHA)
+ WHERE R.LINHA
