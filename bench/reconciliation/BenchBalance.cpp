@@ -268,6 +268,17 @@ void benchDivergence(db::Connection& connection, const Period& period, const QSt
                 t.first);
     std::fflush(stdout);
 
+    // The same, as the whole search dates it: every code at once, joined on the code.
+    db::Query joined(connection);
+    joined.setSql(balance::wholeSearchDivergenceStatement());
+    balance::bindBalanceParameters(joined, p);
+    const PreparedTimes w = preparedTimes(joined, runs, false);
+    std::printf("scale %-4s %-5s divergence of %7.0f and %7.0f  rows %5d  joined    %8.3f s "
+                "(first call %8.3f s)\n",
+                qPrintable(scale), period.name, client, supplier, joined.recordCount(), w.later,
+                w.first);
+    std::fflush(stdout);
+
     // As the detail of a row dates it: one counterpart, its code bound.
     for (const double code : {client, supplier}) {
         balance::BalanceParameters one = p;

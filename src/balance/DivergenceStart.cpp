@@ -35,6 +35,11 @@ const QStringList& divergenceStatement()
     return registeredStatement(QStringLiteral("divergence"));
 }
 
+const QStringList& wholeSearchDivergenceStatement()
+{
+    return registeredStatement(QStringLiteral("divergence.whole"));
+}
+
 void dateOpeningDifferences(db::Connection& connection, const BalanceParameters& parameters,
                             QList<RowCauses>& rows, const OpenQuery& open)
 {
@@ -45,7 +50,9 @@ void dateOpeningDifferences(db::Connection& connection, const BalanceParameters&
 
     db::Query query(connection);
     query.setName(QStringLiteral("Q_DivergeDesde"));
-    query.setSql(divergenceStatement());
+    // One code bound reads that code's rows alone; every code at once joins on the code.
+    query.setSql(parameters.codigoFavorecido == 0 ? wholeSearchDivergenceStatement()
+                                                  : divergenceStatement());
     bindBalanceParameters(query, parameters);
     open(query);
     QHash<QPair<qint64, QString>, DivergenceStart> since;

@@ -19,6 +19,10 @@ struct BalanceParameters;
 // Composed once from sql/divergence/statement.sql.
 const QStringList& divergenceStatement();
 
+// The same dating for every code of key set 5 at once (:CODIGO_FAVORECIDO 0), the days'
+// balances read as joins on the code. Composed from sql/divergence/whole_search.sql.
+const QStringList& wholeSearchDivergenceStatement();
+
 // Dates the opening part (Cause::OpeningDiffers) of each row, looking at most 36 months
 // back: the search's key sets must be written on `connection`; writes key set 5.
 void dateOpeningDifferences(db::Connection& connection, const BalanceParameters& parameters,

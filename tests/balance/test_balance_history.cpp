@@ -78,15 +78,15 @@ std::optional<std::pair<Decimal, Decimal>> searchedClosing(db::Connection& conne
 }
 
 // The March comparison's rows and their causes, the opening parts dated.
-QList<RowCauses> marchCauses(db::Connection& connection)
+QList<RowCauses> marchCauses(db::Connection& connection,
+                             const balance::BalanceParameters& p = marchParameters())
 {
     db::Query query(connection);
     query.setSql(balance::balanceStatement());
-    balance::bindBalanceParameters(query, marchParameters());
+    balance::bindBalanceParameters(query, p);
     query.open();
-    QList<RowCauses> causes =
-        balance::explainDifferences(connection, marchParameters(), comparedRows(query));
-    balance::dateOpeningDifferences(connection, marchParameters(), causes);
+    QList<RowCauses> causes = balance::explainDifferences(connection, p, comparedRows(query));
+    balance::dateOpeningDifferences(connection, p, causes);
     return causes;
 }
 
@@ -109,6 +109,7 @@ private slots:
     void monthsAreTheirSearches();
     void openingDifferenceStart_data();
     void openingDifferenceStart();
+    void wholeSearchDatesAreEachCodesOwn();
     void demoOpeningDifferencesAreBreaksOfContinuity();
     void earlierCausesMakeTheOpeningDifference();
     void notes_data();
@@ -196,6 +197,148 @@ void TestBalanceHistory::openingDifferenceStart()
     QVERIFY(!opening->divergingSince->before);
     QCOMPARE(balance::causePartNote(*opening),
              QStringLiteral("diverge desde %1").arg(since.toString("dd/MM/yyyy")));
+}
+
+namespace {
+
+// More codes for the dating of a whole search, beside DivergenceWorld's 100 and 8:
+// - client 300: a title of 10 and a ledger balance of 70 in 2020, different over the whole
+//   window;
+// - supplier 400: a title of 80 (cost lines of 30 and 50) issued and posted on 10/05/2023,
+//   10 paid and posted on 08/08/2023; a posting of 5 on 03/11/2023 taken back on 01/12/2023,
+//   and one of 7 on 25/01/2024 that stays;
+// - code 500, a client and a different supplier: the client's title of 20 agrees from
+//   01/09/2023 until a posting of 3 on 10/02/2024; the supplier's title of 15 from 04/04/2022
+//   until a posting of 2 on 07/07/2022.
+void addDatingCodes(HostWorld& w)
+{
+    w.account(2110, QStringLiteral("F"));
+    w.client(300, QStringLiteral("CLIENTE TREZENTOS"));
+    w.receivable({{"codigo_cliente", 300},
+                  {"numero_titulo", "DP-300"},
+                  {"data_emissao", QDate(2020, 5, 4)},
+                  {"valor", 10}});
+    w.balance(1120, "DAC", 300, QDate(2020, 6, 1), 0, 70, 70);
+
+    w.supplier(400, QStringLiteral("FORNECEDOR QUATROCENTOS"));
+    const qint64 t = w.payable({{"codigo_fornecedor", 400},
+                                {"numero_titulo", "NF-400"},
+                                {"data_emissao", QDate(2023, 5, 10)},
+                                {"valor", 80}});
+    w.add("talor_fin.custo_titulo_pagar",
+          {{"sequencial_titulo_pagar", t}, {"codigo_empenho", 1001}, {"valor", 30}});
+    w.add("talor_fin.custo_titulo_pagar",
+          {{"sequencial_titulo_pagar", t}, {"codigo_empenho", 1002}, {"valor", 50}});
+    w.add("talor_fin.pagamento_titulo",
+          {{"sequencial_titulo_pagar", t}, {"data", QDate(2023, 8, 8)}, {"valor_bruto", 10}});
+    // Running balance: debits less credits.
+    w.balance(2110, "DAF", 400, QDate(2023, 5, 10), 80, 0, -80);
+    w.balance(2110, "DAF", 400, QDate(2023, 8, 8), 0, 10, -70);
+    w.balance(2110, "DAF", 400, QDate(2023, 11, 3), 5, 0, -75);
+    w.balance(2110, "DAF", 400, QDate(2023, 12, 1), 0, 5, -70);
+    w.balance(2110, "DAF", 400, QDate(2024, 1, 25), 7, 0, -77);
+
+    w.client(500, QStringLiteral("CINCO CLIENTE"));
+    w.supplier(500, QStringLiteral("CINCO FORNECEDOR"));
+    w.receivable({{"codigo_cliente", 500},
+                  {"numero_titulo", "DP-500"},
+                  {"data_emissao", QDate(2023, 9, 1)},
+                  {"valor", 20}});
+    w.balance(1120, "DAC", 500, QDate(2023, 9, 1), 0, 20, 20);
+    w.balance(1120, "DAC", 500, QDate(2024, 2, 10), 3, 0, 17);
+    w.payable({{"codigo_fornecedor", 500},
+               {"numero_titulo", "NF-500"},
+               {"data_emissao", QDate(2022, 4, 4)},
+               {"valor", 15}});
+    w.balance(2110, "DAF", 500, QDate(2022, 4, 4), 15, 0, -15);
+    w.balance(2110, "DAF", 500, QDate(2022, 7, 7), 2, 0, -17);
+}
+
+// What a divergence statement answers, "CODE KIND since|before" per row.
+QStringList datings(db::Connection& connection, const QStringList& statement,
+                    const balance::BalanceParameters& p)
+{
+    db::Query query(connection);
+    query.setSql(statement);
+    balance::bindBalanceParameters(query, p);
+    query.open();
+    QStringList rows;
+    for (; !query.eof(); query.next())
+        rows << QStringLiteral("%1 %2 %3|%4")
+                    .arg(query.field(QStringLiteral("CODIGO")).asInteger())
+                    .arg(
+                        query.field(QStringLiteral("LADO")).asString(),
+                        query.field(QStringLiteral("DIVERGE_DESDE")).asDate().toString(Qt::ISODate),
+                        query.field(QStringLiteral("ANTES_DE")).asDate().toString(Qt::ISODate));
+    rows.sort();
+    return rows;
+}
+
+// The opening parts' dating of `rows`, "CODE TIPO since|before".
+QStringList datedParts(const QList<RowCauses>& rows)
+{
+    QStringList dated;
+    for (const RowCauses& row : rows)
+        if (const CausePart* part = partOf(row, Cause::OpeningDiffers))
+            dated << QStringLiteral("%1 %2 %3|%4")
+                         .arg(row.row.code)
+                         .arg(row.row.tipo,
+                              part->divergingSince
+                                  ? part->divergingSince->since.toString(Qt::ISODate)
+                                  : QStringLiteral("none"),
+                              part->divergingSince && part->divergingSince->before
+                                  ? QStringLiteral("before")
+                                  : QString());
+    dated.sort();
+    return dated;
+}
+
+} // namespace
+
+// The whole search's dating, every code at once, gives each code the dates the per-code
+// statement gives it: when it is dated alone, its code bound, and when that statement runs
+// over every code as before.
+void TestBalanceHistory::wholeSearchDatesAreEachCodesOwn()
+{
+    WorldSession session;
+    HostWorld world(session.get());
+    DivergenceWorld fixture(world);
+    addDatingCodes(world);
+    Adopted connection(session.get());
+    // The codes that do not move in March are kept by their balances.
+    balance::BalanceParameters march = marchParameters();
+    march.favorecidoSemSaldo = true;
+
+    QList<RowCauses> whole = marchCauses(connection.get(), march);
+    const QStringList wholeDates = datedParts(whole);
+    QCOMPARE(wholeDates, (QStringList{QStringLiteral("100 Cliente 2024-02-20|"),
+                                      QStringLiteral("300 Cliente 2021-03-01|before"),
+                                      QStringLiteral("400 Fornecedor 2024-01-25|"),
+                                      QStringLiteral("500 Cliente 2024-02-10|"),
+                                      QStringLiteral("500 Fornecedor 2022-07-07|")}));
+
+    // Each code dated alone, its code bound.
+    QList<RowCauses> alone = whole;
+    for (RowCauses& row : alone) {
+        for (CausePart& part : row.parts)
+            part.divergingSince.reset();
+        balance::BalanceParameters p = march;
+        p.codigoFavorecido = static_cast<double>(row.row.code);
+        QList<RowCauses> one{row};
+        balance::dateOpeningDifferences(connection.get(), p, one);
+        row = one.first();
+    }
+    QCOMPARE(datedParts(alone), wholeDates);
+
+    // Both statements over every code, row for row.
+    QList<qint64> codes;
+    for (const RowCauses& row : whole)
+        codes << row.row.code;
+    balance::fillKeySet(connection.get(), 5, codes);
+    const QStringList joined =
+        datings(connection.get(), balance::wholeSearchDivergenceStatement(), march);
+    QCOMPARE(joined.size(), 5);
+    QCOMPARE(joined, datings(connection.get(), balance::divergenceStatement(), march));
 }
 
 // On the demo data (March 2025, advances as ordinary titles, as the detail window searches)
