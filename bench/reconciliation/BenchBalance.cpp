@@ -2,7 +2,7 @@
 // divergence detail statement for the busiest client and the busiest supplier; with
 // --statement causes, the causes of every difference against the comparison's own time.
 //   bench_balance --db CONNINFO --scale N [--runs R] [--explain]
-//                 [--statement balance|detail|both|causes|parts|outer|history|divergence[,...]]
+//                 [--statement balance|detail|both|causes|parts|outer|history|divergence|window[,...]]
 //                 [--connections N] [--reference DIR] [--plan-cache auto|generic|custom] [--period month|year]
 // Prints one line per period (and counterpart): scale, period, rows, statement seconds
 // (with the balance: lower-bound seconds and their ratio), and the client's peak resident
@@ -18,7 +18,8 @@
 // --statement values, comma-separated, run one after the other per period.
 // --statement outer times only each part alone and the outer levels over their rows (best of
 // --runs; --explain adds the outer levels' plan). --statement history times the twelve monthly balances of the busiest client and supplier,
-// --statement divergence the dating of both their opening differences.
+// --statement divergence the dating of both their opening differences, then each one's
+// detail window; --statement window that detail window alone.
 #include "balance/BalanceSearch.h"
 #include "balance/ComparisonParts.h"
 #include "balance/ComparisonRun.h"
@@ -582,7 +583,8 @@ int main(int argc, char** argv)
         (value("--statement").isEmpty() ? QStringLiteral("balance") : value("--statement"))
             .split(u',');
     const QStringList known{"balance", "detail",  "both",      "causes",
-                            "parts",   "history", "divergence", "outer"};
+                            "parts",   "history", "divergence", "outer",
+                            "window"};
     const QString referenceDir = value("--reference");
     const QString planCache = value("--plan-cache");
     const QString onlyPeriod = value("--period");
@@ -592,7 +594,7 @@ int main(int argc, char** argv)
         !QStringList{"", "auto", "generic", "custom"}.contains(planCache) ||
         !QStringList{"", "month", "year"}.contains(onlyPeriod)) {
         std::fprintf(stderr, "usage: bench_balance --db CONNINFO --scale N [--runs R] [--explain] "
-                             "[--statement balance|detail|both|causes|parts|outer|history|divergence"
+                             "[--statement balance|detail|both|causes|parts|outer|history|divergence|window"
                              "[,...]] [--connections N] [--reference DIR] "
                              "[--plan-cache auto|generic|custom] [--period month|year]\n");
         return 2;
@@ -627,13 +629,14 @@ int main(int argc, char** argv)
         const bool outerOnly = which.contains(QLatin1String("outer"));
         const bool history = which.contains(QLatin1String("history"));
         const bool divergence = which.contains(QLatin1String("divergence"));
+        const bool window = divergence || which.contains(QLatin1String("window"));
         const bool balance =
             which.contains(QLatin1String("balance")) || which.contains(QLatin1String("both"));
         const bool detail =
             which.contains(QLatin1String("detail")) || which.contains(QLatin1String("both"));
         db::ConnectionPool pool(QStringLiteral("bench part"));
         pool.setSize(value("--connections").isEmpty() ? 2 : value("--connections").toInt());
-        const bool counterparts = detail || history || divergence;
+        const bool counterparts = detail || history || window;
         const double client = counterparts
                                   ? busiest(connection, QStringLiteral("talor_fin.titulo_receber"),
                                             QStringLiteral("codigo_cliente"))
@@ -652,8 +655,9 @@ int main(int argc, char** argv)
                 benchHistory(connection, period, scale, runs, "client", client);
                 benchHistory(connection, period, scale, runs, "supplier", supplier);
             }
-            if (divergence) {
+            if (divergence)
                 benchDivergence(connection, period, scale, runs, client, supplier);
+            if (window) {
                 benchDetailWindow(connection, period, scale, runs, client);
                 benchDetailWindow(connection, period, scale, runs, supplier);
             }

@@ -95,8 +95,10 @@ MOVIMENTO_OUTRO_CODIGO AS MATERIALIZED (
           {{causes/movements}}
       ) M
      WHERE M.CODIGO <> CAST(:CODIGO_FAVORECIDO AS NUMERIC)
-       AND M.DOCUMENTO IN (SELECT L.DOCUMENTO FROM LANCAMENTO L
-                            WHERE L.CODIGO = CAST(:CODIGO_FAVORECIDO AS NUMERIC))
+       -- A list rather than a join: the planner then tests it inside each movement branch,
+       -- before the rest of a day's rows are worked out.
+       AND M.DOCUMENTO = ANY (ARRAY(SELECT L.DOCUMENTO FROM LANCAMENTO L
+                                     WHERE L.CODIGO = CAST(:CODIGO_FAVORECIDO AS NUMERIC)))
 ),
 -- One row per movement: a payable's cost lines summed (VEZ tells twin movements apart).
 MOVIMENTO AS MATERIALIZED (

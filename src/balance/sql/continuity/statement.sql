@@ -29,7 +29,7 @@ TITULO_FIM AS MATERIALIZED (
     SELECT R.*
       FROM ({{search_period}}) PERIODO
      CROSS JOIN LATERAL (
-          WITH MOV_RECEBER AS ({{receivables/movements}}),
+          WITH MOV_RECEBER AS ({{receivables/counterpart_movements}}),
                MOV_PAGAR AS ({{payables/movements}})
           {{continuity/title_rows}}
       ) R
@@ -41,7 +41,7 @@ TITULO_VESPERA AS MATERIALIZED (
                    CAST(:DATA_INICIAL AS DATE) - 1 DATA_FINAL, CAST(:DATA_INICIAL AS DATE) - 1 DATA_BASE,
                    CAST(:CODIGO_FAVORECIDO AS NUMERIC) CODIGO_FAVORECIDO) PERIODO
      CROSS JOIN LATERAL (
-          WITH MOV_RECEBER AS ({{receivables/open_movements}}),
+          WITH MOV_RECEBER AS ({{receivables/counterpart_open_movements}}),
                MOV_PAGAR AS ({{payables/open_movements}})
           {{continuity/title_rows}}
       ) R

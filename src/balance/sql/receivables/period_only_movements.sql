@@ -1,5 +1,5 @@
 -- The receivable movement rows of the period alone (R2 to R7): the causes read
 -- them apart from the open titles.
 WITH
-{{receivables/shared_sets}}
+{{receivables/counterpart_sets}}
 {{receivables/period_movements}}
