@@ -297,8 +297,9 @@ void buildRelatorio(Report& r)
                QStringLiteral("ppckbFacorecidoSemSaldo")},
               QStringLiteral("ppckbCliente"), QStringLiteral("ppCkbFornecedor"));
 
-    // Debits and credits are amounts without sign; balances and every difference carry their
-    // C/D letter, so a printed total always equals the signed sum of the rows above it.
+    // Debits and credits are amounts without sign; balances and the differences of balances
+    // carry their C/D letter, the differences of debits and of credits their minus, so a
+    // printed total always equals the signed sum of the rows above it.
     const auto& columns = kDetailedAmounts;
 
     // Group captions over their columns, then the column captions between two rules.
