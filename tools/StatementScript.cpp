@@ -207,6 +207,18 @@ QString statementScript(db::Connection& connection, const ReportOptions& options
 
     PsqlVariables variables;
     balance::bindBalanceParameters(variables, options.parameters);
+    // The rows the dating dates: the counterpart asked for, as its detail dates it (one row,
+    // of the kind asked for), or none.
+    const bool one = options.parameters.codigoFavorecido != 0;
+    variables.bindText(QStringLiteral("DATAR_CODIGO"),
+                       one ? QStringLiteral("{%1}").arg(qint64(options.parameters.codigoFavorecido))
+                           : QStringLiteral("{}"));
+    variables.bindText(QStringLiteral("DATAR_LADO"), !one ? QStringLiteral("{}")
+                                                     : options.kind.isEmpty()
+                                                         ? QStringLiteral("{A}")
+                                                         : u'{' + options.kind + u'}');
+    variables.bindText(QStringLiteral("DATAR_LINHAS"),
+                       one ? QStringLiteral("{1}") : QStringLiteral("{}"));
     // The monthly balances as the detail's chart asks for them: the last twelve months.
     variables.bindDate(QStringLiteral("MES_INICIAL"), options.parameters.dataFinal.addMonths(-11));
     // The outer statement's parameters and its parts', but the parts' rows.

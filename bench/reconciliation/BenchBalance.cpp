@@ -249,7 +249,8 @@ void benchHistory(db::Connection& connection, const Period& period, const QStrin
     std::fflush(stdout);
 }
 
-// The dating of the opening differences of the busiest client and supplier (key set 5).
+// The dating of the opening differences of the busiest client and supplier: both at once,
+// as a whole search dates its rows, then each alone, its code bound, as its detail does.
 void benchDivergence(db::Connection& connection, const Period& period, const QString& scale,
                      int runs, double client, double supplier)
 {
@@ -257,11 +258,18 @@ void benchDivergence(db::Connection& connection, const Period& period, const QSt
     p.codigoEmpresa = 1;
     p.dataInicial = period.from;
     p.dataFinal = p.dataBase = period.to;
-    balance::fillKeySet(connection, 5, {qint64(client), qint64(supplier)});
+    const auto bindRows = [](db::Query& query, const QString& codes, const QString& sides,
+                             const QString& counts) {
+        query.bindText(QStringLiteral("DATAR_CODIGO"), codes);
+        query.bindText(QStringLiteral("DATAR_LADO"), sides);
+        query.bindText(QStringLiteral("DATAR_LINHAS"), counts);
+    };
 
     db::Query statement(connection);
     statement.setSql(balance::divergenceStatement());
     balance::bindBalanceParameters(statement, p);
+    bindRows(statement, QStringLiteral("{%1,%2}").arg(qint64(client)).arg(qint64(supplier)),
+             QStringLiteral("{C,F}"), QStringLiteral("{1,1}"));
     const PreparedTimes t = preparedTimes(statement, runs, false);
     std::printf("scale %-4s %-5s divergence of %7.0f and %7.0f  rows %5d  statement %8.3f s "
                 "(first call %8.3f s)\n",
@@ -269,25 +277,14 @@ void benchDivergence(db::Connection& connection, const Period& period, const QSt
                 t.first);
     std::fflush(stdout);
 
-    // The same, as the whole search dates it: every code at once, joined on the code.
-    db::Query joined(connection);
-    joined.setSql(balance::wholeSearchDivergenceStatement());
-    balance::bindBalanceParameters(joined, p);
-    const PreparedTimes w = preparedTimes(joined, runs, false);
-    std::printf("scale %-4s %-5s divergence of %7.0f and %7.0f  rows %5d  joined    %8.3f s "
-                "(first call %8.3f s)\n",
-                qPrintable(scale), period.name, client, supplier, joined.recordCount(), w.later,
-                w.first);
-    std::fflush(stdout);
-
-    // As the detail of a row dates it: one counterpart, its code bound.
-    for (const double code : {client, supplier}) {
+    for (const auto& [code, side] : {std::pair{client, "C"}, std::pair{supplier, "F"}}) {
         balance::BalanceParameters one = p;
         one.codigoFavorecido = code;
-        balance::fillKeySet(connection, 5, {qint64(code)});
         db::Query single(connection);
         single.setSql(balance::divergenceStatement());
         balance::bindBalanceParameters(single, one);
+        bindRows(single, QStringLiteral("{%1}").arg(qint64(code)),
+                 QStringLiteral("{%1}").arg(QLatin1String(side)), QStringLiteral("{1}"));
         const PreparedTimes s = preparedTimes(single, runs, false);
         std::printf("scale %-4s %-5s divergence of %7.0f alone  rows %5d  statement %8.3f s "
                     "(first call %8.3f s)\n",

@@ -16,9 +16,6 @@ namespace finctb::balance {
 
 namespace {
 
-// The key set of the codes whose opening difference is dated.
-constexpr int kCodes = 5;
-
 QString kindOf(const QString& tipo)
 {
     if (tipo == QLatin1String("Cliente"))
@@ -28,6 +25,52 @@ QString kindOf(const QString& tipo)
     return QStringLiteral("A");
 }
 
+bool hasOpeningDifference(const RowCauses& row)
+{
+    return std::any_of(row.parts.cbegin(), row.parts.cend(),
+                       [](const CausePart& part) { return part.cause == Cause::OpeningDiffers; });
+}
+
+// The rows to date as the statement's three bound arrays: code, side, rows of the code.
+struct DatedRows
+{
+    QStringList codes;
+    QStringList sides;
+    QStringList counts;
+
+    void bind(db::Query& query) const
+    {
+        query.bindText(QStringLiteral("DATAR_CODIGO"), u'{' + codes.join(u',') + u'}');
+        query.bindText(QStringLiteral("DATAR_LADO"), u'{' + sides.join(u',') + u'}');
+        query.bindText(QStringLiteral("DATAR_LINHAS"), u'{' + counts.join(u',') + u'}');
+    }
+};
+
+// The rows with an opening difference whose codes fall in `group` of `groups`: the codes
+// dealt out in turn, a code's rows together.
+DatedRows datedRowsOf(const QList<RowCauses>& rows, int group = 0, int groups = 1)
+{
+    QHash<qint64, int> rowsOfCode;
+    for (const RowCauses& row : rows)
+        ++rowsOfCode[row.row.code];
+    QHash<qint64, int> groupOfCode;
+    DatedRows dated;
+    for (const RowCauses& row : rows) {
+        if (!hasOpeningDifference(row))
+            continue;
+        const auto code = groupOfCode.constFind(row.row.code);
+        const int of = code != groupOfCode.constEnd()
+                           ? *code
+                           : *groupOfCode.insert(row.row.code, int(groupOfCode.size()) % groups);
+        if (of != group)
+            continue;
+        dated.codes << QString::number(row.row.code);
+        dated.sides << kindOf(row.row.tipo);
+        dated.counts << QString::number(rowsOfCode.value(row.row.code));
+    }
+    return dated;
+}
+
 } // namespace
 
 const QStringList& divergenceStatement()
@@ -35,28 +78,30 @@ const QStringList& divergenceStatement()
     return registeredStatement(QStringLiteral("divergence"));
 }
 
-const QStringList& wholeSearchDivergenceStatement()
+void bindDatedRows(db::Query& query, const QList<RowCauses>& rows)
 {
-    return registeredStatement(QStringLiteral("divergence.whole"));
+    datedRowsOf(rows).bind(query);
 }
 
-void dateOpeningDifferences(db::Connection& connection, const BalanceParameters& parameters,
-                            QList<RowCauses>& rows, const OpenQuery& open)
+std::unique_ptr<db::Query> datingQuery(db::Connection& connection,
+                                       const BalanceParameters& parameters,
+                                       const QList<RowCauses>& rows, int group, int groups)
 {
-    const QList<qint64> codes = codesWithOpeningDifference(rows);
-    if (codes.isEmpty())
-        return;
-    fillKeySet(connection, kCodes, codes);
+    const DatedRows dated = datedRowsOf(rows, group, groups);
+    if (dated.codes.isEmpty())
+        return nullptr;
+    auto query = std::make_unique<db::Query>(connection);
+    query->setName(QStringLiteral("Q_DivergeDesde"));
+    query->setSql(divergenceStatement());
+    bindBalanceParameters(*query, parameters);
+    dated.bind(*query);
+    return query;
+}
 
-    db::Query query(connection);
-    query.setName(QStringLiteral("Q_DivergeDesde"));
-    // One code bound reads that code's rows alone; every code at once joins on the code.
-    query.setSql(parameters.codigoFavorecido == 0 ? wholeSearchDivergenceStatement()
-                                                  : divergenceStatement());
-    bindBalanceParameters(query, parameters);
-    open(query);
+void applyDating(db::Query& query, QList<RowCauses>& rows)
+{
     QHash<QPair<qint64, QString>, DivergenceStart> since;
-    for (; !query.eof(); query.next()) {
+    for (query.first(); !query.eof(); query.next()) {
         const QDate before = query.field(QStringLiteral("ANTES_DE")).asDate();
         since.insert({query.field(QStringLiteral("CODIGO")).asInteger(),
                       query.field(QStringLiteral("LADO")).asString()},
@@ -64,7 +109,6 @@ void dateOpeningDifferences(db::Connection& connection, const BalanceParameters&
                          ? DivergenceStart{before, true}
                          : DivergenceStart{query.field(QStringLiteral("DIVERGE_DESDE")).asDate()});
     }
-
     for (RowCauses& row : rows) {
         const auto found = since.constFind({row.row.code, kindOf(row.row.tipo)});
         if (found == since.constEnd())
@@ -73,6 +117,16 @@ void dateOpeningDifferences(db::Connection& connection, const BalanceParameters&
             if (part.cause == Cause::OpeningDiffers)
                 part.divergingSince = *found;
     }
+}
+
+void dateOpeningDifferences(db::Connection& connection, const BalanceParameters& parameters,
+                            QList<RowCauses>& rows, const OpenQuery& open)
+{
+    const std::unique_ptr<db::Query> query = datingQuery(connection, parameters, rows);
+    if (!query)
+        return;
+    open(*query);
+    applyDating(*query, rows);
 }
 
 BalanceParameters earlierPeriod(const BalanceParameters& parameters, const QDate& since)

@@ -5,9 +5,12 @@
 
 #include <QStringList>
 
+#include <memory>
+
 namespace finctb::db {
 class Connection;
-}
+class Query;
+} // namespace finctb::db
 
 // Where an opening difference comes from: since when the running difference was not zero,
 // and what made it in those earlier days.
@@ -15,16 +18,25 @@ namespace finctb::balance {
 
 struct BalanceParameters;
 
-// The divergence statement: the search's parameters and key sets, the codes in key set 5.
-// Composed once from sql/divergence/statement.sql.
+// The divergence statement: the search's parameters and key sets, the rows to date bound
+// as arrays (bindDatedRows). Composed once from sql/divergence/statement.sql.
 const QStringList& divergenceStatement();
 
-// The same dating for every code of key set 5 at once (:CODIGO_FAVORECIDO 0), the days'
-// balances read as joins on the code. Composed from sql/divergence/whole_search.sql.
-const QStringList& wholeSearchDivergenceStatement();
+// Binds the rows of `rows` that have an opening difference to the divergence statement.
+void bindDatedRows(db::Query& query, const QList<RowCauses>& rows);
+
+// The divergence statement on `connection` for the rows of `rows` with an opening
+// difference whose codes fall in `group` of `groups` (the codes dealt out in turn, a code's
+// rows together), to run side by side with the other groups'; nullptr when it has none.
+std::unique_ptr<db::Query> datingQuery(db::Connection& connection,
+                                       const BalanceParameters& parameters,
+                                       const QList<RowCauses>& rows, int group = 0, int groups = 1);
+// Gives the opening parts of `rows` the dates the open `query` answered for them.
+void applyDating(db::Query& query, QList<RowCauses>& rows);
 
 // Dates the opening part (Cause::OpeningDiffers) of each row, looking at most 36 months
-// back: the search's key sets must be written on `connection`; writes key set 5.
+// back: the search's key sets must be written on `connection`. `rows` holds every row of
+// each of their codes in the search: a code's only row is dated on both sides together.
 void dateOpeningDifferences(db::Connection& connection, const BalanceParameters& parameters,
                             QList<RowCauses>& rows, const OpenQuery& open = openNow);
 

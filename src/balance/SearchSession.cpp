@@ -126,15 +126,39 @@ std::optional<CauseTables> SearchSession::explain(const ComparisonResult& result
         if (!causesInParts(parts, result.search(), *documents))
             return std::nullopt;
     }
-    std::optional<CauseTables> tables;
+    std::optional<Explanation> e;
     const bool done = runJob([&](const OpenQuery& open) {
-        Explanation e = documents ? explainRows(connection_, p, rows, std::move(*documents), open)
-                                  : explainRows(connection_, p, rows, open);
-        if (dated)
-            dateOpeningDifferences(connection_, result.search().parameters, e.rows, open);
-        tables.emplace(std::move(e.rows), std::move(e.documents));
+        e = documents ? explainRows(connection_, p, rows, std::move(*documents), open)
+                      : explainRows(connection_, p, rows, open);
+        // One connection dates on its own; with parts, they date their share of the codes.
+        if (dated && parts.size() < 2)
+            dateOpeningDifferences(connection_, p, e->rows, open);
     });
-    return done ? tables : std::nullopt;
+    if (!done || (dated && parts.size() >= 2 && !datingInParts(parts, p, e->rows)))
+        return std::nullopt;
+    return CauseTables(std::move(e->rows), std::move(e->documents));
+}
+
+bool SearchSession::datingInParts(const std::vector<db::Connection*>& parts,
+                                  const BalanceParameters& parameters, QList<RowCauses>& rows)
+{
+    std::vector<std::unique_ptr<db::Query>> groups;
+    {
+        const db::SharedSnapshot snapshot(parts);
+        db::ParallelStatements statements(parts, waiter_);
+        for (int g = 0; g < int(parts.size()); ++g)
+            if (auto query = datingQuery(*parts.front(), parameters, rows, g, int(parts.size()))) {
+                statements.add(*query);
+                groups.push_back(std::move(query));
+            }
+        if (groups.empty())
+            return true;
+        if (!run(statements))
+            return false;
+    }
+    for (const auto& group : groups)
+        applyDating(*group, rows);
+    return true;
 }
 
 bool SearchSession::causesInParts(const std::vector<db::Connection*>& parts,

@@ -112,6 +112,11 @@ private:
     // cancelled.
     bool causesInParts(const std::vector<db::Connection*>& parts, const BalanceSearch& search,
                        QList<CauseDocument>& documents);
+    // The dating of the opening differences of `rows`, their codes shared out among the part
+    // connections (their key sets written by causesInParts), on one snapshot of their own;
+    // false when cancelled.
+    bool datingInParts(const std::vector<db::Connection*>& parts,
+                       const BalanceParameters& parameters, QList<RowCauses>& rows);
     bool runJob(const std::function<void(const OpenQuery& open)>& body);
     // The search's own, or one derived from it (a code, other sides, an earlier period).
     void writeKeySets();

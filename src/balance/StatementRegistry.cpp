@@ -68,8 +68,6 @@ const Registry& registry()
         // causes read them.
         r.add(QStringLiteral("divergence"),
               sql::compose(QStringLiteral("divergence/statement"), Purpose::Detail));
-        r.add(QStringLiteral("divergence.whole"),
-              sql::compose(QStringLiteral("divergence/whole_search"), Purpose::Detail));
         r.add(QStringLiteral("history"),
               sql::compose(QStringLiteral("history/statement"), Purpose::Comparison));
         r.add(QStringLiteral("unlisted"),

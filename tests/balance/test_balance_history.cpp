@@ -254,26 +254,6 @@ void addDatingCodes(HostWorld& w)
     w.balance(2110, "DAF", 500, QDate(2022, 7, 7), 2, 0, -17);
 }
 
-// What a divergence statement answers, "CODE KIND since|before" per row.
-QStringList datings(db::Connection& connection, const QStringList& statement,
-                    const balance::BalanceParameters& p)
-{
-    db::Query query(connection);
-    query.setSql(statement);
-    balance::bindBalanceParameters(query, p);
-    query.open();
-    QStringList rows;
-    for (; !query.eof(); query.next())
-        rows << QStringLiteral("%1 %2 %3|%4")
-                    .arg(query.field(QStringLiteral("CODIGO")).asInteger())
-                    .arg(
-                        query.field(QStringLiteral("LADO")).asString(),
-                        query.field(QStringLiteral("DIVERGE_DESDE")).asDate().toString(Qt::ISODate),
-                        query.field(QStringLiteral("ANTES_DE")).asDate().toString(Qt::ISODate));
-    rows.sort();
-    return rows;
-}
-
 // The opening parts' dating of `rows`, "CODE TIPO since|before".
 QStringList datedParts(const QList<RowCauses>& rows)
 {
@@ -295,9 +275,9 @@ QStringList datedParts(const QList<RowCauses>& rows)
 
 } // namespace
 
-// The whole search's dating, every code at once, gives each code the dates the per-code
-// statement gives it: when it is dated alone, its code bound, and when that statement runs
-// over every code as before.
+// The whole search's dating, every code at once, gives each code the dates it gets dated
+// alone, its code bound; and each date is what the searches of the days around it show:
+// the day before it agreed, the day itself differs.
 void TestBalanceHistory::wholeSearchDatesAreEachCodesOwn()
 {
     WorldSession session;
@@ -317,28 +297,43 @@ void TestBalanceHistory::wholeSearchDatesAreEachCodesOwn()
                                       QStringLiteral("500 Cliente 2024-02-10|"),
                                       QStringLiteral("500 Fornecedor 2022-07-07|")}));
 
-    // Each code dated alone, its code bound.
-    QList<RowCauses> alone = whole;
-    for (RowCauses& row : alone) {
-        for (CausePart& part : row.parts)
-            part.divergingSince.reset();
+    // Each code dated alone, its code bound, with its rows.
+    QList<RowCauses> alone;
+    QList<qint64> codes;
+    for (const RowCauses& row : whole)
+        if (!codes.contains(row.row.code))
+            codes << row.row.code;
+    for (const qint64 code : codes) {
+        QList<RowCauses> rows;
+        for (RowCauses row : whole)
+            if (row.row.code == code) {
+                for (CausePart& part : row.parts)
+                    part.divergingSince.reset();
+                rows << row;
+            }
         balance::BalanceParameters p = march;
-        p.codigoFavorecido = static_cast<double>(row.row.code);
-        QList<RowCauses> one{row};
-        balance::dateOpeningDifferences(connection.get(), p, one);
-        row = one.first();
+        p.codigoFavorecido = static_cast<double>(code);
+        balance::dateOpeningDifferences(connection.get(), p, rows);
+        alone << rows;
     }
     QCOMPARE(datedParts(alone), wholeDates);
 
-    // Both statements over every code, row for row.
-    QList<qint64> codes;
-    for (const RowCauses& row : whole)
-        codes << row.row.code;
-    balance::fillKeySet(connection.get(), 5, codes);
-    const QStringList joined =
-        datings(connection.get(), balance::wholeSearchDivergenceStatement(), march);
-    QCOMPARE(joined.size(), 5);
-    QCOMPARE(joined, datings(connection.get(), balance::divergenceStatement(), march));
+    // The searches ending on the day before each date and on the date (codes of one row).
+    const auto difference = [&](qint64 code, const QDate& day) {
+        const auto closing =
+            searchedClosing(connection.get(), code, QDate(day.year(), day.month(), 1), day);
+        return closing ? closing->first - closing->second : Decimal();
+    };
+    for (const RowCauses& row : whole) {
+        const CausePart* part = partOf(row, Cause::OpeningDiffers);
+        if (!part || row.row.code == 500)
+            continue;
+        QVERIFY(part->divergingSince);
+        const QDate since = part->divergingSince->since;
+        QVERIFY2(difference(row.row.code, since) != Decimal(), qPrintable(since.toString()));
+        if (!part->divergingSince->before)
+            QCOMPARE(difference(row.row.code, since.addDays(-1)), Decimal());
+    }
 }
 
 // On the demo data (March 2025, advances as ordinary titles, as the detail window searches)

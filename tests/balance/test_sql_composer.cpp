@@ -160,7 +160,6 @@ void TestSqlComposer::everyCompiledFileIsComposed()
         sql::compose(QString::fromLatin1(part.file), sql::Purpose::Comparison, recording);
     sql::compose(QStringLiteral("history/statement"), sql::Purpose::Comparison, recording);
     sql::compose(QStringLiteral("divergence/statement"), sql::Purpose::Detail, recording);
-    sql::compose(QStringLiteral("divergence/whole_search"), sql::Purpose::Detail, recording);
     sql::compose(QStringLiteral("continuity/statement"), sql::Purpose::Detail, recording);
     sql::compose(QStringLiteral("unlisted/statement"), sql::Purpose::Comparison, recording);
     QCOMPARE(compiled - composed, QSet<QString>());

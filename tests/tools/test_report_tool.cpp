@@ -1050,7 +1050,7 @@ void TestReportTool::refusedInput_data()
     QTest::newRow("script of a statement not registered")
         << ok + QStringList{"--print-statement=comparisons"} << 2
         << "--print-statement: no statement 'comparisons'; the statements: comparison, "
-           "code_kinds, detail, causes, continuity, divergence, divergence.whole, history, "
+           "code_kinds, detail, causes, continuity, divergence, history, "
            "unlisted, "
            "part.payables_open, part.payables_open_even, part.payables_open_odd, "
            "part.payables_issued, part.payables_settled, part.ledger, part.receivables_open, "
@@ -1453,8 +1453,7 @@ void TestReportTool::everyRegisteredStatementRunsInPsql()
     QVERIFY(script.out.startsWith("-- finctb-report: the statement " + name.toUtf8() + ","));
     QVERIFY(script.out.contains(balance::registeredStatement(name).join(u'\n').toUtf8() + ";\n"));
     QCOMPARE(script.out.contains("INSERT INTO TALOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 101);"),
-             name == QLatin1String("divergence") || name == QLatin1String("divergence.whole") ||
-                 name == QLatin1String("continuity"));
+             name == QLatin1String("continuity"));
 
     const PsqlRun psql = runPsql(conninfo, script.out);
     QVERIFY2(psql.exitCode == 0 && psql.err.isEmpty(), psql.err.constData());
