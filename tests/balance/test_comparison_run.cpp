@@ -135,6 +135,7 @@ private slots:
     void namesInTheHostsClientEncoding();
     void openTitleHalvesTakeEveryCodeOnce_data();
     void openTitleHalvesTakeEveryCodeOnce();
+    void causesInPartsAreTheWholeStatements_data();
     void causesInPartsAreTheWholeStatements();
     void leftOutInPartsIsTheWholeStatements();
 
@@ -564,13 +565,32 @@ void TestComparisonRun::openTitleHalvesTakeEveryCodeOnce()
     QCOMPARE(counts, QStringLiteral("1,1,1,1,1,1,1,1"));
 }
 
+void TestComparisonRun::causesInPartsAreTheWholeStatements_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<bool>("withoutMovement");
+    QTest::addColumn<int>("dated");
+    // March: 203's advance gives a date, a posting, a break.
+    QTest::newRow("march") << QDate(2025, 3, 1) << false << 0;
+    // April lists the counterparts without movement: 104's and 202's opening differences,
+    // dated (101's is a break of its ledger balance).
+    QTest::newRow("april, without movement") << QDate(2025, 4, 1) << true << 2;
+}
+
 // The whole search's causes, run as the clients' and the suppliers' on the part connections
-// and a snapshot of their own, are those of the one statement on the host's connection, and
+// and a snapshot of their own, and their opening differences dated with the codes shared out
+// among those connections, are those of the one statement on the host's connection, and
 // every part connection is left idle outside a transaction.
 void TestComparisonRun::causesInPartsAreTheWholeStatements()
 {
+    QFETCH(QDate, from);
+    QFETCH(bool, withoutMovement);
+    QFETCH(int, dated);
     balance::BalanceSearch search = demoSearch();
-    search.parameters.adiantamento = true; // 203's advance: a date, a posting, a break
+    search.parameters.adiantamento = true;
+    search.parameters.dataInicial = from;
+    search.parameters.dataFinal = search.parameters.dataBase = from.addMonths(1).addDays(-1);
+    search.parameters.favorecidoSemSaldo = withoutMovement;
     const auto causesOf = [&](std::vector<db::Connection*> parts) {
         balance::SearchSession session(*connection_, search, std::move(parts));
         db::Query rows(*connection_);
@@ -595,7 +615,8 @@ void TestComparisonRun::causesInPartsAreTheWholeStatements()
     };
     const QStringList alone = causesOf({});
     const QStringList inParts = causesOf(parts());
-    QVERIFY(alone.size() > 5);
+    QVERIFY(alone.size() > 2);
+    QCOMPARE(alone.filter(QStringLiteral("desde")).size(), dated);
     QCOMPARE(inParts, alone);
     checkPartsIdle();
 }
