@@ -66,8 +66,14 @@ const Registry& registry()
               sql::compose(QStringLiteral("continuity/statement"), Purpose::Detail));
         // The movements read for the days before the period carry their documents, as the
         // causes read them.
+        // A carrier's latest balance date read for that carrier alone, on each of its days.
         r.add(QStringLiteral("divergence"),
-              sql::compose(QStringLiteral("divergence/statement"), Purpose::Detail));
+              sql::compose(
+                  QStringLiteral("divergence/statement"), Purpose::Detail, [](const QString& name) {
+                      return sql::compiledFragment(name == QLatin1String("payables/carrier_latest")
+                                                       ? QStringLiteral("divergence/carrier_latest")
+                                                       : name);
+                  }));
         r.add(QStringLiteral("history"),
               sql::compose(QStringLiteral("history/statement"), Purpose::Comparison));
         r.add(QStringLiteral("unlisted"),

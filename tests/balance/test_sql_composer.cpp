@@ -160,6 +160,8 @@ void TestSqlComposer::everyCompiledFileIsComposed()
         sql::compose(QString::fromLatin1(part.file), sql::Purpose::Comparison, recording);
     sql::compose(QStringLiteral("history/statement"), sql::Purpose::Comparison, recording);
     sql::compose(QStringLiteral("divergence/statement"), sql::Purpose::Detail, recording);
+    // The dating reads a carrier's latest balance date through this, in its place.
+    sql::compose(QStringLiteral("divergence/carrier_latest"), sql::Purpose::Detail, recording);
     sql::compose(QStringLiteral("continuity/statement"), sql::Purpose::Detail, recording);
     sql::compose(QStringLiteral("unlisted/statement"), sql::Purpose::Comparison, recording);
     QCOMPARE(compiled - composed, QSet<QString>());

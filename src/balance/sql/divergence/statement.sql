@@ -252,50 +252,54 @@ PASSO_CONTABIL AS (
      WHERE X.PASSO <> 0
        AND X.DATA <= J.FIM
 ),
--- Each code's closing differences on each day one of them steps (and on the eve of the
--- window): the receivables against the clients' origin (C), the payables against the
--- suppliers' (F), as running sums.
-DIFERENCA AS MATERIALIZED (
-    SELECT X.CODIGO, X.DATA,
-           SUM(SUM(X.CLIENTE)) OVER CODIGO DIFERENCA_C,
-           SUM(SUM(X.FORNECEDOR)) OVER CODIGO DIFERENCA_F
-      FROM (SELECT C.CODIGO, J.VESPERA DATA, 0 CLIENTE, 0 FORNECEDOR
-              FROM CODIGO C, JANELA J
-            UNION ALL
-            SELECT F.CODIGO, F.DATA, COALESCE(F.CLIENTE, 0), COALESCE(F.FORNECEDOR, 0)
-              FROM PASSO_FINANCEIRO F
-            UNION ALL
-            SELECT C.CODIGO, C.DATA, COALESCE(C.CLIENTE, 0), COALESCE(C.FORNECEDOR, 0)
-              FROM PASSO_CONTABIL C) X
-     GROUP BY X.CODIGO, X.DATA
-    WINDOW CODIGO AS (PARTITION BY X.CODIGO ORDER BY X.DATA)
+-- Each code's closing differences after each of its steps (and on the eve of the window):
+-- the receivables against the clients' origin (C), the payables against the suppliers' (F),
+-- their sum (A); a running sum over the code's days, a day's steps all counted on it, and
+-- beside it the difference before that day.
+DIFERENCA AS (
+    SELECT Y.CODIGO, Y.DATA, Y.DIFERENCA_C, Y.DIFERENCA_F,
+           Y.DIFERENCA_C + Y.DIFERENCA_F DIFERENCA_A,
+           Y.DIFERENCA_C - Y.DIA_C ANTES_C, Y.DIFERENCA_F - Y.DIA_F ANTES_F,
+           Y.DIFERENCA_C - Y.DIA_C + Y.DIFERENCA_F - Y.DIA_F ANTES_A
+      FROM (SELECT X.CODIGO, X.DATA,
+                   SUM(X.CLIENTE) OVER CODIGO DIFERENCA_C, SUM(X.FORNECEDOR) OVER CODIGO DIFERENCA_F,
+                   SUM(X.CLIENTE) OVER DIA DIA_C, SUM(X.FORNECEDOR) OVER DIA DIA_F
+              FROM (SELECT C.CODIGO, J.VESPERA DATA, 0 CLIENTE, 0 FORNECEDOR
+                      FROM CODIGO C, JANELA J
+                    UNION ALL
+                    SELECT F.CODIGO, F.DATA, COALESCE(F.CLIENTE, 0), COALESCE(F.FORNECEDOR, 0)
+                      FROM PASSO_FINANCEIRO F
+                    UNION ALL
+                    SELECT C.CODIGO, C.DATA, COALESCE(C.CLIENTE, 0), COALESCE(C.FORNECEDOR, 0)
+                      FROM PASSO_CONTABIL C) X
+            WINDOW CODIGO AS (PARTITION BY X.CODIGO ORDER BY X.DATA
+                              RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW),
+                   DIA AS (PARTITION BY X.CODIGO, X.DATA)) Y
 ),
--- The last day each difference was zero: A both sides, C the client's, F the supplier's.
-ZERO AS (
-    SELECT D.CODIGO, D.DATA,
-           MAX(D.DATA) FILTER (WHERE D.DIFERENCA_C + D.DIFERENCA_F = 0) OVER CODIGO ZERO_A,
-           MAX(D.DATA) FILTER (WHERE D.DIFERENCA_C = 0) OVER CODIGO ZERO_C,
-           MAX(D.DATA) FILTER (WHERE D.DIFERENCA_F = 0) OVER CODIGO ZERO_F
-      FROM DIFERENCA D
-    WINDOW CODIGO AS (PARTITION BY D.CODIGO)
-),
--- Per code, for each difference, the last day it was zero and the first day after it.
+-- Per code and difference, the last day it was zero, and the last day it turned from zero
+-- to another amount after the eve of the window: the first day after the last zero when
+-- that is later.
 INICIO AS (
-    SELECT Z.CODIGO,
-           MAX(Z.ZERO_A) ZERO_A, MIN(Z.DATA) FILTER (WHERE Z.DATA > Z.ZERO_A) DEPOIS_A,
-           MAX(Z.ZERO_C) ZERO_C, MIN(Z.DATA) FILTER (WHERE Z.DATA > Z.ZERO_C) DEPOIS_C,
-           MAX(Z.ZERO_F) ZERO_F, MIN(Z.DATA) FILTER (WHERE Z.DATA > Z.ZERO_F) DEPOIS_F
-      FROM ZERO Z
-     GROUP BY Z.CODIGO
+    SELECT D.CODIGO,
+           MAX(D.DATA) FILTER (WHERE D.DIFERENCA_A = 0) ZERO_A,
+           MAX(D.DATA) FILTER (WHERE D.DATA > J.VESPERA AND D.ANTES_A = 0 AND D.DIFERENCA_A <> 0) VIRA_A,
+           MAX(D.DATA) FILTER (WHERE D.DIFERENCA_C = 0) ZERO_C,
+           MAX(D.DATA) FILTER (WHERE D.DATA > J.VESPERA AND D.ANTES_C = 0 AND D.DIFERENCA_C <> 0) VIRA_C,
+           MAX(D.DATA) FILTER (WHERE D.DIFERENCA_F = 0) ZERO_F,
+           MAX(D.DATA) FILTER (WHERE D.DATA > J.VESPERA AND D.ANTES_F = 0 AND D.DIFERENCA_F <> 0) VIRA_F
+      FROM DIFERENCA D, JANELA J
+     GROUP BY D.CODIGO
 )
 SELECT L.CODIGO "CODIGO", L.LADO "LADO",
        -- The first day after the last one they agreed; the period's first when they agreed
        -- on its eve.
-       CASE WHEN R.ZERO IS NOT NULL THEN COALESCE(R.DEPOIS, CAST(:DATA_INICIAL AS DATE)) END "DIVERGE_DESDE",
+       CASE WHEN R.ZERO IS NOT NULL
+            THEN CASE WHEN R.VIRA > R.ZERO THEN R.VIRA ELSE CAST(:DATA_INICIAL AS DATE) END
+       END "DIVERGE_DESDE",
        CASE WHEN R.ZERO IS NULL THEN (SELECT J.INICIO FROM JANELA J) END "ANTES_DE"
   FROM LINHA L
   JOIN INICIO I ON I.CODIGO = L.CODIGO
  CROSS JOIN LATERAL (
      SELECT CASE WHEN L.LINHAS = 1 THEN I.ZERO_A WHEN L.LADO = 'C' THEN I.ZERO_C ELSE I.ZERO_F END ZERO,
-            CASE WHEN L.LINHAS = 1 THEN I.DEPOIS_A WHEN L.LADO = 'C' THEN I.DEPOIS_C ELSE I.DEPOIS_F END DEPOIS
+            CASE WHEN L.LINHAS = 1 THEN I.VIRA_A WHEN L.LADO = 'C' THEN I.VIRA_C ELSE I.VIRA_F END VIRA
  ) R
