@@ -5,10 +5,11 @@
 // Builds the world in the database (which must hold the empty host schema) and commits it;
 // then, for each number of part connections in LIST (default "2,0": the tool's default and
 // one statement), times the comparison and the causes with their dating
-// (SearchSession::explain(result, true)), best of R runs (default 3) each. Every run's
-// causes are checked: each row's parts add up to its four differences, the divergent rows
-// are those the faults moved, and the amounts found under each cause are those injected
-// under it; a wrong answer ends the program with status 1.
+// (SearchSession::explain(result, true)), best of R runs (default 3) each, and the causes
+// without the dating, to show what the dating adds. Every run's causes are checked: each
+// row's parts add up to its four differences, the divergent rows are those the faults moved,
+// and the amounts found under each cause are those injected under it; a wrong answer ends
+// the program with status 1.
 #include "FaultWorld.h"
 #include "HostWorld.h"
 
@@ -167,18 +168,23 @@ Check checkCauses(const BuiltWorld& world, const balance::ComparisonResult& resu
                   const balance::CauseTables& causes)
 {
     Check check;
+    // By code: past 4,000 counterparts a client and a supplier share some codes (clients
+    // 1001..., suppliers 5001...), each on its own row.
     QSet<qint64> divergent;
+    int divergentRows = 0;
     for (const balance::ComparisonRow& row : result.rows())
-        if (balance::comparedRowOf(row).divergent)
+        if (balance::comparedRowOf(row).divergent) {
             divergent.insert(row.code);
+            ++divergentRows;
+        }
     if (divergent != world.moved)
         check.failure = QStringLiteral("%1 divergent codes, %2 moved by a fault")
                             .arg(divergent.size())
                             .arg(world.moved.size());
-    if (causes.rows().size() != divergent.size() && check.failure.isEmpty())
+    if (causes.rows().size() != divergentRows && check.failure.isEmpty())
         check.failure = QStringLiteral("%1 rows explained of %2 divergent")
                             .arg(causes.rows().size())
-                            .arg(divergent.size());
+                            .arg(divergentRows);
 
     QMap<test::FaultWorld::Key, Differences> found;
     for (const balance::RowCauses& row : causes.rows()) {
@@ -230,6 +236,7 @@ struct Figures
     int datedOpenings = 0;  // opening parts with a start
     double comparison = 1e30;
     double causes = 1e30;
+    double undated = 1e30; // the same causes without their dating, for where the time goes
     double peakMegabytes = 0;
     Check check;
 };
@@ -275,8 +282,17 @@ Figures measure(db::Connection& host, db::ConnectionPool& pool, const BuiltWorld
         const Check check = checkCauses(world, *result, *causes);
         if (run == 0 || !check.failure.isEmpty())
             f.check = check;
-        std::fprintf(stderr, "  %d part connections, run %d: comparison %.2f s, causes %.2f s\n",
-                     connections, run + 1, compared, explained);
+        // Not held beside the undated ones: the peak is that of one set of causes.
+        causes.reset();
+        timer.start();
+        if (!session.explain(*result, false))
+            throw std::runtime_error("the causes were cancelled");
+        const double undated = seconds(timer);
+        f.undated = std::min(f.undated, undated);
+        std::fprintf(stderr,
+                     "  %d part connections, run %d: comparison %.2f s, causes %.2f s, "
+                     "undated %.2f s\n",
+                     connections, run + 1, compared, explained, undated);
     }
     f.peakMegabytes = PeakMemory::megabytes();
     return f;
@@ -333,16 +349,19 @@ int main(int argc, char** argv)
         host.releaseHandle();
 
         std::printf("best of %d | part connections | rows | divergent | cause documents | cause "
-                    "parts | dated openings | comparison | causes | ratio | peak RSS | recall | "
+                    "parts | dated openings | comparison | causes | ratio | causes undated | peak RSS | "
+                    "recall | "
                     "precision | check\n",
                     runs);
         bool ok = true;
         for (const Figures& f : figures) {
-            std::printf("| %d%s | %d | %d | %d | %d | %d | %.2f s | %.2f s | %.2f | %.0f MB | "
+            std::printf("| %d%s | %d | %d | %d | %d | %d | %.2f s | %.2f s | %.2f | %.2f s | "
+                        "%.0f MB | "
                         "%.1f %% | %.1f %% | %s |\n",
                         f.connections, f.ranInParts ? " (in parts)" : " (one statement)", f.rows,
                         f.divergent, f.causeDocuments, f.causeParts, f.datedOpenings,
-                        f.comparison, f.causes, f.causes / f.comparison, f.peakMegabytes,
+                        f.comparison, f.causes, f.causes / f.comparison, f.undated,
+                        f.peakMegabytes,
                         100 * f.check.recall, 100 * f.check.precision,
                         f.check.failure.isEmpty() ? "ok" : qPrintable(f.check.failure));
             ok &= f.check.failure.isEmpty();
