@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostWorld.h"
+#include "WorldSession.h"
 
 namespace finctb::test {
 

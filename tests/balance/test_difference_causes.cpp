@@ -3,6 +3,7 @@
 // find each one under its cause (the per-cause table) and add up to every difference.
 #include "FaultWorld.h"
 #include "ReferenceStatements.h"
+#include "WorldSession.h"
 
 #include "balance/BalanceStatement.h"
 #include "balance/CauseTables.h"

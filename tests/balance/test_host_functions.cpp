@@ -1,5 +1,5 @@
 // The host functions of the stand-in database that the balance comparison calls.
-#include "HostWorld.h"
+#include "WorldSession.h"
 #include "platform/db/RoleChallenge.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // over a matrix that varies each of the fourteen parameters and the key sets: the same
 // rows, to the cent, in the same order. The comparison run in parts on connections that share
 // one snapshot, its outer levels over the parts' rows, gives them too.
-#include "HostWorld.h"
 #include "ReferenceStatements.h"
+#include "WorldSession.h"
 
 #include "balance/BalanceSearch.h"
 #include "balance/BalanceStatement.h"

@@ -1,8 +1,8 @@
 // finctb-report: option parsing, the CSV it writes, and how it fails.
 #include "CsvWriter.h"
 #include "DivergenceWorld.h"
-#include "HostWorld.h"
 #include "ReportOptions.h"
+#include "WorldSession.h"
 
 #include "balance/BalanceStatement.h"
 #include "balance/ComparisonParts.h"

@@ -1,14 +1,8 @@
 #include "HostWorld.h"
-#include "ReferenceStatements.h"
 
-#include "balance/BalanceStatement.h"
-#include "balance/DetailStatement.h"
 #include "dbutil/Routines.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Query.h"
 
 #include <QStringList>
-#include <QTest>
 #include <libpq-fe.h>
 #include <stdexcept>
 #include <vector>
@@ -29,40 +23,18 @@ QByteArray textOf(const QVariant& v)
     return v.toString().toUtf8();
 }
 
-} // namespace
-
-namespace {
-
-// Created on first use, dropped when the program ends (the session before its database).
-struct SharedSession
+// The world is written on any session, a test's or a benchmark's: no test support here.
+void execute(PGconn* conn, const QString& sql)
 {
-    TestDatabase database;
-    PgConnPtr conn = database.connect();
-};
-
-PGconn* sharedSession()
-{
-    static SharedSession shared;
-    return shared.conn.get();
+    PGresult* r = PQexec(conn, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string message = PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok)
+        throw std::runtime_error(message + " in: " + sql.toStdString());
 }
 
 } // namespace
-
-WorldSession::WorldSession() : conn_(sharedSession())
-{
-    // As on a fresh session, nothing is prepared yet: preparing a name again would fail
-    // and abort the transaction.
-    execOrThrow(conn_, QStringLiteral("DEALLOCATE ALL"));
-    execOrThrow(conn_, QStringLiteral("BEGIN"));
-}
-
-WorldSession::~WorldSession()
-{
-    PGresult* result = PQexec(conn_, "ROLLBACK");
-    if (PQresultStatus(result) != PGRES_COMMAND_OK)
-        qWarning("rolling a host world back failed: %s", PQresultErrorMessage(result));
-    PQclear(result);
-}
 
 HostWorld::HostWorld(PGconn* conn) : conn_(conn)
 {
@@ -76,10 +48,9 @@ HostWorld::HostWorld(PGconn* conn) : conn_(conn)
                              {"codigo_filial", 1},
                              {"coligada", 0}});
     for (int company : {1, 2, 3})
-        execOrThrow(conn_,
-                    QStringLiteral("INSERT INTO talor.usuario_empresa (usuario, codigo_empresa) "
-                                   "VALUES (session_user, %1)")
-                        .arg(company));
+        execute(conn_, QStringLiteral("INSERT INTO talor.usuario_empresa (usuario, codigo_empresa) "
+                                      "VALUES (session_user, %1)")
+                           .arg(company));
     add("talor_fin.especie_titulo", {{"sequencial_especie_titulo", 1}, {"contabilizar", 1}});
     add("talor_fin.especie_titulo", {{"sequencial_especie_titulo", 2}, {"contabilizar", 0}});
     add("talor_fin.especie_titulo", {{"sequencial_especie_titulo", 3}, {"contabilizar", 1}});
@@ -178,10 +149,10 @@ qint64 HostWorld::account(qint64 conta, const QVariant& analyticOrigin)
                                          {"origem_analitica", analyticOrigin}});
         accounts_ << conta;
     } else if (!analyticOrigin.isNull()) {
-        execOrThrow(conn_, QStringLiteral("UPDATE talor_fis.conta_contabil SET origem_analitica "
-                                          "= '%1' WHERE codigo_conta_contabil = %2")
-                               .arg(analyticOrigin.toString())
-                               .arg(code));
+        execute(conn_, QStringLiteral("UPDATE talor_fis.conta_contabil SET origem_analitica "
+                                      "= '%1' WHERE codigo_conta_contabil = %2")
+                           .arg(analyticOrigin.toString())
+                           .arg(code));
     }
     return code;
 }
@@ -238,22 +209,6 @@ balance::BalanceParameters marchParameters()
     return p;
 }
 
-ResultRow BalanceResult::of(qint64 code) const
-{
-    for (const ResultRow& row : rows)
-        if (row.value("CODIGO").toLongLong() == code)
-            return row;
-    return {};
-}
-
-int BalanceResult::countOf(qint64 code) const
-{
-    int n = 0;
-    for (const ResultRow& row : rows)
-        n += row.value("CODIGO").toLongLong() == code ? 1 : 0;
-    return n;
-}
-
 void writeKeySets(db::Connection& connection, const KeySets& keys)
 {
     const auto fill = [&](int key, const QList<double>& members) {
@@ -264,58 +219,6 @@ void writeKeySets(db::Connection& connection, const KeySets& keys)
     fill(4, keys.branches);
     fill(1, keys.accounts);
     fill(3, keys.kinds);
-}
-
-namespace {
-
-QList<ResultRow> runStatement(PGconn* conn, const QStringList& statement,
-                              const QStringList& reference, Order order,
-                              const balance::BalanceParameters& parameters, const KeySets& keys)
-{
-    // A new Connection prepares its statements anew; a name the session already holds
-    // would fail and, inside a world session, abort its transaction.
-    execOrThrow(conn, QStringLiteral("DEALLOCATE ALL"));
-    db::Connection connection(QStringLiteral("scenario"));
-    connection.adopt(conn);
-    writeKeySets(connection, keys);
-
-    db::Query query(connection);
-    query.setSql(statement);
-    balance::bindBalanceParameters(query, parameters);
-    query.open();
-    QList<ResultRow> rows;
-    for (; !query.eof(); query.next()) {
-        ResultRow row;
-        for (int c = 0; c < query.fieldCount(); ++c)
-            row.insert(query.fieldAt(c).name(), query.fieldAt(c).value());
-        rows << row;
-    }
-    query.close();
-    // Every world of every scenario also checks the statement against its former text.
-    const Comparison comparison =
-        compareWithReference(connection, statement, reference, parameters, order);
-    if (!comparison.difference.isEmpty())
-        QTest::qFail(qPrintable(QStringLiteral("differs from the reference statement: ") +
-                                comparison.difference),
-                     __FILE__, __LINE__);
-    connection.releaseHandle();
-    return rows;
-}
-
-} // namespace
-
-BalanceResult runBalance(PGconn* conn, const balance::BalanceParameters& parameters,
-                         const KeySets& keys)
-{
-    return {runStatement(conn, balance::balanceStatement(), referenceBalanceStatement(),
-                         Order::Same, parameters, keys)};
-}
-
-QList<ResultRow> runDetail(PGconn* conn, const balance::BalanceParameters& parameters,
-                           const KeySets& keys)
-{
-    return runStatement(conn, balance::detailStatement(), referenceDetailStatement(),
-                        Order::Unordered, parameters, keys);
 }
 
 } // namespace finctb::test

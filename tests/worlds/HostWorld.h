@@ -1,7 +1,6 @@
 #pragma once
 
 #include "balance/BalanceParameters.h"
-#include "support/TestDatabase.h"
 
 #include <QDate>
 #include <QList>
@@ -10,6 +9,9 @@
 #include <initializer_list>
 #include <utility>
 
+struct pg_conn;
+typedef struct pg_conn PGconn;
+
 namespace finctb::db {
 class Connection;
 }
@@ -17,25 +19,6 @@ class Connection;
 namespace finctb::test {
 
 using Columns = std::initializer_list<std::pair<const char*, QVariant>>;
-
-// A session for one host world: a transaction on a database and session that the whole test
-// program shares, rolled back when the object goes, so that every world starts from the
-// empty host schema. The shared session keeps its catalog and plan caches from one world to
-// the next: on a fresh database and session, planning the comparison takes several times
-// as long, and that was most of each world's time. One at a time.
-class WorldSession
-{
-public:
-    WorldSession();
-    ~WorldSession();
-    WorldSession(const WorldSession&) = delete;
-    WorldSession& operator=(const WorldSession&) = delete;
-
-    PGconn* get() const { return conn_; }
-
-private:
-    PGconn* conn_;
-};
 
 // A small host world for the balance comparison, written through one session: a company
 // (1) with one branch company (2, branch id 11, code 1), a company outside the scope (3),
@@ -93,17 +76,6 @@ private:
 // The parameters of a search over the whole of March 2024, clients and suppliers.
 balance::BalanceParameters marchParameters();
 
-// One result row, column name (upper case) -> value.
-using ResultRow = QVariantMap;
-
-struct BalanceResult
-{
-    QList<ResultRow> rows;
-    // The first row of the counterpart, or an empty map.
-    ResultRow of(qint64 code) const;
-    int countOf(qint64 code) const;
-};
-
 struct KeySets
 {
     QList<double> branches{0, 11};
@@ -113,14 +85,5 @@ struct KeySets
 
 // Replaces the session's key sets (4 branches, 1 accounts, 3 kinds) with these.
 void writeKeySets(db::Connection& connection, const KeySets& keys);
-
-// Writes the key sets and runs the balance statement on the world's own session.
-BalanceResult runBalance(PGconn* conn, const balance::BalanceParameters& parameters,
-                         const KeySets& keys = {});
-
-// Writes the key sets and runs the divergence detail statement; its rows in the order the
-// server returns them.
-QList<ResultRow> runDetail(PGconn* conn, const balance::BalanceParameters& parameters,
-                           const KeySets& keys = {});
 
 } // namespace finctb::test
