@@ -1453,8 +1453,10 @@ void TestReportTool::everyRegisteredStatementRunsInPsql()
     QVERIFY(script.out.startsWith("-- finctb-report: the statement " + name.toUtf8() + ","));
     QVERIFY(script.out.contains(balance::registeredStatement(name).join(u'\n').toUtf8() + ";\n"));
     QCOMPARE(script.out.contains("INSERT INTO TALOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 101);"),
-             name == QLatin1String("divergence") || name == QLatin1String("divergence.whole") ||
-                 name == QLatin1String("continuity"));
+             name == QLatin1String("divergence") || name == QLatin1String("divergence.whole"));
+    // The continuity takes its codes as an array parameter.
+    QCOMPARE(script.out.contains("\\set CODIGOS '''{101}'''\n"),
+             name == QLatin1String("continuity"));
 
     const PsqlRun psql = runPsql(conninfo, script.out);
     QVERIFY2(psql.exitCode == 0 && psql.err.isEmpty(), psql.err.constData());
