@@ -1,7 +1,7 @@
 -- Where an opening balance does not follow from the previous close. For the codes of
--- the parameter CODIGOS (a numeric array literal), each side's opening balance in the search is compared with that side's closing
--- balance on the eve of the period, as a search of the eve's month up to it shows it (the
--- chart's and the dating's point of that day). Only what differed at that close is the
+-- CODIGOS (a numeric array literal), each side's opening balance in the search is compared
+-- with that side's closing balance on the eve of the period, as a search of the eve's month
+-- up to it shows it (the chart's and the dating's point of that day). Only what differed at that close is the
 -- opening balance's own difference; the rest is a break of continuity inside one side, and
 -- these are its parts (QUEBRA, of the opening difference, financial minus ledger):
 -- - ELEMENTO 'T', a title of the financial side (or a carrier's current account, without
@@ -115,3 +115,6 @@ SELECT Q.ELEMENTO "ELEMENTO", Q.LADO "LADO", Q.CODIGO "CODIGO", Q.DOCUMENTO "DOC
           FROM SALDO S
           JOIN TALOR_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = S.CODIGO_CONTA_CONTABIL) Q
  WHERE Q.QUEBRA <> 0
+-- In an order of their own, the titles of a code by number: the order their notes list them
+-- in, whether the sides are read apart or together.
+ ORDER BY Q.LADO, Q.CODIGO, Q.ELEMENTO DESC, Q.NUMERO_TITULO, Q.DOCUMENTO, Q.DATA, Q.CONTA, Q.QUEBRA
