@@ -1,8 +1,9 @@
 -- Where an opening balance does not follow from the previous close. For the codes of
 -- CODIGOS (a numeric array literal), each side's opening balance in the search is compared
 -- with that side's closing balance on the eve of the period, as a search of the eve's month
--- up to it shows it (the chart's and the dating's point of that day). Only what differed at that close is the
--- opening balance's own difference; the rest is a break of continuity inside one side, and
+-- up to it shows it (the chart's and the dating's point of that day). Only what differed at
+-- that close is the opening balance's own difference; the rest is a break of continuity
+-- inside one side, and
 -- these are its parts (QUEBRA, of the opening difference, financial minus ledger):
 -- - ELEMENTO 'T', a title of the financial side (or a carrier's current account, without
 --   a title): its part of the closing balance at the period's end, less the credits, plus
