@@ -169,6 +169,8 @@ bool SearchSession::causesInParts(const std::vector<db::Connection*>& parts,
             if (!codes.isEmpty()) {
                 s.continuity = std::make_unique<db::Query>(*parts.front());
                 setContinuityStatement(*s.continuity, side, codes);
+                s.continuity->setName(clients ? QStringLiteral("Q_ContinuidadeClientes")
+                                              : QStringLiteral("Q_ContinuidadeFornecedores"));
             }
             sides.push_back(std::move(s));
         }
