@@ -1,5 +1,6 @@
 #include "StatementScript.h"
 
+#include "balance/CausesStatement.h"
 #include "balance/ComparisonParts.h"
 #include "balance/StatementRegistry.h"
 #include "platform/db/ParamScanner.h"
@@ -221,6 +222,12 @@ QString statementScript(db::Connection& connection, const ReportOptions& options
                        one ? QStringLiteral("{1}") : QStringLiteral("{}"));
     // The monthly balances as the detail's chart asks for them: the last twelve months.
     variables.bindDate(QStringLiteral("MES_INICIAL"), options.parameters.dataFinal.addMonths(-11));
+    // The continuity's codes: the counterpart asked for, or none.
+    variables.bindText(
+        QStringLiteral("CODIGOS"),
+        balance::codesLiteral(options.parameters.codigoFavorecido != 0
+                                  ? QList<qint64>{qint64(options.parameters.codigoFavorecido)}
+                                  : QList<qint64>{}));
     // The outer statement's parameters and its parts', but the parts' rows.
     QString sent = text;
     if (outer)

@@ -5,12 +5,11 @@
 #include "balance/StatementRegistry.h"
 #include "platform/db/Query.h"
 
+#include <QSet>
+
 namespace finctb::balance {
 
 namespace {
-
-// The key set of the codes whose continuity is looked at (the dating's too, after it).
-constexpr int kContinuityCodes = 5;
 
 std::optional<core::Decimal> optionalDecimal(const db::Field& field)
 {
@@ -85,25 +84,47 @@ const QStringList& continuityStatement()
     return registeredStatement(QStringLiteral("continuity"));
 }
 
+QString codesLiteral(const QList<qint64>& codes)
+{
+    QStringList members;
+    members.reserve(codes.size());
+    for (const qint64 code : codes)
+        members << QString::number(code);
+    return u'{' + members.join(u',') + u'}';
+}
+
+void setContinuityStatement(db::Query& query, const BalanceParameters& parameters,
+                            const QList<qint64>& codes)
+{
+    query.setName(QStringLiteral("Q_Continuidade"));
+    query.setSql(continuityStatement());
+    bindBalanceParameters(query, parameters);
+    query.bindText(QStringLiteral("CODIGOS"), codesLiteral(codes));
+}
+
 QList<CauseDocument> readContinuityBreaks(db::Connection& connection,
                                           const BalanceParameters& parameters,
                                           const QList<qint64>& codes, const OpenQuery& open)
 {
     if (codes.isEmpty())
         return {};
-    fillKeySet(connection, kContinuityCodes, codes);
     db::Query query(connection);
-    query.setName(QStringLiteral("Q_Continuidade"));
-    query.setSql(continuityStatement());
-    bindBalanceParameters(query, parameters);
+    setContinuityStatement(query, parameters, codes);
     open(query);
+    return continuityBreaksOf(query);
+}
+
+QList<CauseDocument> continuityBreaksOf(db::Query& query, const QString& side)
+{
     QList<CauseDocument> breaks;
     for (; !query.eof(); query.next()) {
         CauseDocument d;
+        d.side = query.field(QStringLiteral("LADO")).asString();
+        if (!side.isEmpty() && d.side != side)
+            continue;
         const bool title = query.field(QStringLiteral("ELEMENTO")).asString() == QLatin1String("T");
         d.cause = title ? Cause::OpenAmountBreak : Cause::LedgerBalanceBreak;
         d.movement = title;
-        d.side = query.field(QStringLiteral("LADO")).asString();
         d.code = query.field(QStringLiteral("CODIGO")).asInteger();
         d.document = query.field(QStringLiteral("DOCUMENTO")).asString();
         d.date = query.field(QStringLiteral("DATA")).asDate();
@@ -114,6 +135,18 @@ QList<CauseDocument> readContinuityBreaks(db::Connection& connection,
         breaks << d;
     }
     return breaks;
+}
+
+QList<qint64> codesOfDivergentRows(const QList<ComparedRow>& rows)
+{
+    QList<qint64> codes;
+    QSet<qint64> seen;
+    for (const ComparedRow& row : rows)
+        if (row.divergent && !seen.contains(row.code)) {
+            seen.insert(row.code);
+            codes << row.code;
+        }
+    return codes;
 }
 
 Explanation explainRows(db::Connection& connection, const BalanceParameters& parameters,
@@ -137,6 +170,25 @@ Explanation explainRows(db::Connection& connection, const BalanceParameters& par
         e.documents << breaks;
         e.rows = assignCauses(rows, e.documents);
     }
+    return e;
+}
+
+Explanation explainRows(const QList<ComparedRow>& rows, QList<CauseDocument> documents,
+                        const QList<CauseDocument>& breaks)
+{
+    Explanation e;
+    e.documents = std::move(documents);
+    e.rows = assignCauses(rows, e.documents);
+    const QList<qint64> open = codesWithOpeningDifference(e.rows);
+    const QSet<qint64> asked(open.begin(), open.end());
+    bool any = false;
+    for (const CauseDocument& d : breaks)
+        if (asked.contains(d.code)) {
+            e.documents << d;
+            any = true;
+        }
+    if (any)
+        e.rows = assignCauses(rows, e.documents);
     return e;
 }
 

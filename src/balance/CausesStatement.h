@@ -27,18 +27,30 @@ QList<CauseDocument> readCauseDocuments(db::Connection& connection,
 // The documents of an open causes statement.
 QList<CauseDocument> causeDocumentsOf(db::Query& query);
 
-// The continuity statement: where the opening balances of the codes in key set 5 do not
+// The continuity statement: where the opening balances of the codes in CODIGOS do not
 // follow from each side's close on the eve of the period. Composed once from
 // sql/continuity/statement.sql.
 const QStringList& continuityStatement();
 
+// The codes as the numeric array literal :CODIGOS takes ("{1,2}").
+QString codesLiteral(const QList<qint64>& codes);
+
+// The continuity statement for the codes, set up and bound on `query`, ready to open.
+void setContinuityStatement(db::Query& query, const BalanceParameters& parameters,
+                            const QList<qint64>& codes);
+
 // The breaks of continuity of the codes, as documents of Cause::OpenAmountBreak (a title)
-// and Cause::LedgerBalanceBreak (a balance row), their parts in the opening difference;
-// writes key set 5.
+// and Cause::LedgerBalanceBreak (a balance row), their parts in the opening difference.
 QList<CauseDocument> readContinuityBreaks(db::Connection& connection,
                                           const BalanceParameters& parameters,
                                           const QList<qint64>& codes,
                                           const OpenQuery& open = openNow);
+// The breaks of an open continuity statement; with `side` ("C", "F"), that side's alone.
+QList<CauseDocument> continuityBreaksOf(db::Query& query, const QString& side = {});
+
+// The codes of the divergent rows: those whose opening difference the documents may leave
+// unexplained, whatever the documents are.
+QList<qint64> codesOfDivergentRows(const QList<ComparedRow>& rows);
 
 // The rows explained and the documents behind them.
 struct Explanation
@@ -56,6 +68,12 @@ Explanation explainRows(db::Connection& connection, const BalanceParameters& par
 Explanation explainRows(db::Connection& connection, const BalanceParameters& parameters,
                         const QList<ComparedRow>& rows, QList<CauseDocument> documents,
                         const OpenQuery& open = openNow);
+
+// The same with the documents and the breaks of continuity already read, the breaks of at
+// least every code whose opening difference the documents leave unexplained (those of
+// codesOfDivergentRows): only those codes' breaks are taken.
+Explanation explainRows(const QList<ComparedRow>& rows, QList<CauseDocument> documents,
+                        const QList<CauseDocument>& breaks);
 
 // explainRows' rows.
 QList<RowCauses> explainDifferences(db::Connection& connection, const BalanceParameters& parameters,

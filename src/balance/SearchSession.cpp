@@ -121,14 +121,15 @@ std::optional<CauseTables> SearchSession::explain(const ComparisonResult& result
         PQtransactionStatus(connection_.idleHandle()) == PQTRANS_IDLE)
         parts = usableParts(parts_, connection_);
     std::optional<QList<CauseDocument>> documents;
+    QList<CauseDocument> breaks;
     if (parts.size() >= 2) {
         documents.emplace();
-        if (!causesInParts(parts, result.search(), *documents))
+        if (!causesInParts(parts, result.search(), codesOfDivergentRows(rows), *documents, breaks))
             return std::nullopt;
     }
     std::optional<Explanation> e;
     const bool done = runJob([&](const OpenQuery& open) {
-        e = documents ? explainRows(connection_, p, rows, std::move(*documents), open)
+        e = documents ? explainRows(rows, std::move(*documents), breaks)
                       : explainRows(connection_, p, rows, open);
         // One connection dates on its own; with parts, they date their share of the codes.
         if (dated && parts.size() < 2)
@@ -162,9 +163,16 @@ bool SearchSession::datingInParts(const std::vector<db::Connection*>& parts,
 }
 
 bool SearchSession::causesInParts(const std::vector<db::Connection*>& parts,
-                                  const BalanceSearch& search, QList<CauseDocument>& documents)
+                                  const BalanceSearch& search, const QList<qint64>& codes,
+                                  QList<CauseDocument>& documents, QList<CauseDocument>& breaks)
 {
-    std::vector<std::unique_ptr<db::Query>> sides;
+    struct Side
+    {
+        bool clients;
+        std::unique_ptr<db::Query> causes;
+        std::unique_ptr<db::Query> continuity;
+    };
+    std::vector<Side> sides;
     {
         for (db::Connection* part : parts)
             balance::writeKeySets(*part, search);
@@ -174,19 +182,38 @@ bool SearchSession::causesInParts(const std::vector<db::Connection*>& parts,
             BalanceParameters side = search.parameters;
             side.cliente = clients;
             side.fornecedor = !clients;
-            auto query = std::make_unique<db::Query>(*parts.front());
-            query->setName(clients ? QStringLiteral("Q_CausasClientes")
-                                   : QStringLiteral("Q_CausasFornecedores"));
-            query->setSql(causesStatement());
-            bindBalanceParameters(*query, side);
-            statements.add(*query);
-            sides.push_back(std::move(query));
+            Side s{clients, std::make_unique<db::Query>(*parts.front()), nullptr};
+            s.causes->setName(clients ? QStringLiteral("Q_CausasClientes")
+                                      : QStringLiteral("Q_CausasFornecedores"));
+            s.causes->setSql(causesStatement());
+            bindBalanceParameters(*s.causes, side);
+            // The breaks of continuity of every divergent row's code, read beside the causes
+            // rather than after them: the codes the causes leave an opening difference to
+            // are among them, and only theirs are taken.
+            if (!codes.isEmpty()) {
+                s.continuity = std::make_unique<db::Query>(*parts.front());
+                setContinuityStatement(*s.continuity, side, codes);
+                s.continuity->setName(clients ? QStringLiteral("Q_ContinuidadeClientes")
+                                              : QStringLiteral("Q_ContinuidadeFornecedores"));
+            }
+            sides.push_back(std::move(s));
         }
+        // The longer statements first: the continuity's, then the causes'.
+        for (const Side& s : sides)
+            if (s.continuity)
+                statements.add(*s.continuity);
+        for (const Side& s : sides)
+            statements.add(*s.causes);
         if (!run(statements))
             return false;
     }
-    for (const auto& side : sides)
-        documents << causeDocumentsOf(*side);
+    for (const Side& s : sides) {
+        documents << causeDocumentsOf(*s.causes);
+        // A side's part reads the other side's few rows that no side rule gates: not its own.
+        if (s.continuity)
+            breaks << continuityBreaksOf(*s.continuity,
+                                         s.clients ? QStringLiteral("C") : QStringLiteral("F"));
+    }
     return true;
 }
 

@@ -108,10 +108,12 @@ public:
 private:
     bool run(db::CancellableRun& run);
     // The whole search's causes statement in two parts, the clients' and the suppliers', on
-    // the part connections and one snapshot of their own, into `documents`; false when
+    // the part connections and one snapshot of their own, into `documents`, and beside it the
+    // continuity statement of `codes` in the same two parts, into `breaks`; false when
     // cancelled.
     bool causesInParts(const std::vector<db::Connection*>& parts, const BalanceSearch& search,
-                       QList<CauseDocument>& documents);
+                       const QList<qint64>& codes, QList<CauseDocument>& documents,
+                       QList<CauseDocument>& breaks);
     // The dating of the opening differences of `rows`, their codes shared out among the part
     // connections (their key sets written by causesInParts), on one snapshot of their own;
     // false when cancelled.

@@ -104,6 +104,8 @@ private slots:
     void pairing();
     void assignment_data();
     void assignment();
+    void breaksReadBeforehand_data();
+    void breaksReadBeforehand();
 };
 
 void TestDifferenceCauses::injectedFaultsFoundByCause()
@@ -539,6 +541,17 @@ CauseDocument movementWithoutPosting(qint64 code, const char* side, const char* 
     return d;
 }
 
+CauseDocument openAmountBreak(qint64 code, const char* side, const char* opening)
+{
+    CauseDocument d;
+    d.cause = Cause::OpenAmountBreak;
+    d.movement = true;
+    d.side = QString::fromLatin1(side);
+    d.code = code;
+    d.parts = {dec(opening), {}, {}, dec(opening)};
+    return d;
+}
+
 QString cents(const Decimal& d)
 {
     return QString::number(number(d), 'f', 2);
@@ -601,6 +614,58 @@ void TestDifferenceCauses::assignment()
                           .arg(cents(part.amounts.opening), cents(part.amounts.debits),
                                cents(part.amounts.credits), cents(part.amounts.closing));
     }
+    QCOMPARE(actual, expected);
+}
+
+void TestDifferenceCauses::breaksReadBeforehand_data()
+{
+    QTest::addColumn<QList<ComparedRow>>("rows");
+    QTest::addColumn<QList<CauseDocument>>("documents");
+    QTest::addColumn<QList<CauseDocument>>("breaks");
+    QTest::addColumn<QStringList>("expected"); // "code cause: opening closing", every row
+
+    const Differences opening{dec("-5.5"), {}, {}, dec("-5.5")};
+    CauseDocument openingMovement = movementWithoutPosting(1, "C", "0");
+    openingMovement.parts = opening;
+    QTest::newRow("an opening left unexplained takes its code's break")
+        << QList<ComparedRow>{divergentRow(1, "Cliente", opening)} << QList<CauseDocument>{}
+        << QList<CauseDocument>{openAmountBreak(1, "C", "-5.5")}
+        << QStringList{QStringLiteral("1 8: -5.50 -5.50")};
+    QTest::newRow("an opening the documents explain takes none")
+        << QList<ComparedRow>{divergentRow(1, "Cliente", opening)}
+        << QList<CauseDocument>{openingMovement}
+        << QList<CauseDocument>{openAmountBreak(1, "C", "-2")}
+        << QStringList{QStringLiteral("1 1: -5.50 -5.50")};
+    QTest::newRow("another code's break is not taken")
+        << QList<ComparedRow>{divergentRow(1, "Cliente", opening),
+                              divergentRow(2, "Cliente", {{}, {}, dec("3"), dec("3")})}
+        << QList<CauseDocument>{movementWithoutPosting(2, "C", "3")}
+        << QList<CauseDocument>{openAmountBreak(2, "C", "-5.5"), openAmountBreak(3, "C", "1")}
+        << QStringList{QStringLiteral("1 7: -5.50 -5.50"), QStringLiteral("2 1: 0.00 3.00")};
+    QTest::newRow("part of the opening a break, the rest the opening's own")
+        << QList<ComparedRow>{divergentRow(1, "Cliente", opening)} << QList<CauseDocument>{}
+        << QList<CauseDocument>{openAmountBreak(1, "C", "-2"), openAmountBreak(1, "C", "-1.5")}
+        << QStringList{QStringLiteral("1 7: -2.00 -2.00"), QStringLiteral("1 8: -3.50 -3.50")};
+}
+
+// The breaks of continuity read beforehand, for more codes than the documents leave an
+// opening difference to, are taken as explainRows reads them: those codes' alone.
+void TestDifferenceCauses::breaksReadBeforehand()
+{
+    QFETCH(QList<ComparedRow>, rows);
+    QFETCH(QList<CauseDocument>, documents);
+    QFETCH(QList<CauseDocument>, breaks);
+    QFETCH(QStringList, expected);
+
+    QStringList actual;
+    const balance::Explanation e = balance::explainRows(rows, documents, breaks);
+    for (const RowCauses& row : e.rows)
+        for (const balance::CausePart& part : row.parts)
+            actual << QStringLiteral("%1 %2: %3 %4")
+                          .arg(row.row.code)
+                          .arg(static_cast<int>(part.cause))
+                          .arg(cents(part.amounts.opening), cents(part.amounts.closing));
+    actual.sort();
     QCOMPARE(actual, expected);
 }
 

@@ -1452,7 +1452,12 @@ void TestReportTool::everyRegisteredStatementRunsInPsql()
     QVERIFY(script.err.isEmpty());
     QVERIFY(script.out.startsWith("-- finctb-report: the statement " + name.toUtf8() + ","));
     QVERIFY(script.out.contains(balance::registeredStatement(name).join(u'\n').toUtf8() + ";\n"));
-    QCOMPARE(script.out.contains("INSERT INTO TALOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 101);"),
+    // No statement takes its codes in key set 5 any more: the continuity and the dating
+    // take them as array parameters.
+    QVERIFY(!script.out.contains("INSERT INTO TALOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 101);"));
+    QCOMPARE(script.out.contains("\\set DATAR_CODIGO '''{101}'''\n"),
+             name == QLatin1String("divergence"));
+    QCOMPARE(script.out.contains("\\set CODIGOS '''{101}'''\n"),
              name == QLatin1String("continuity"));
 
     const PsqlRun psql = runPsql(conninfo, script.out);

@@ -1,8 +1,9 @@
--- Where an opening balance does not follow from the previous close. For the codes in key
--- set 5, each side's opening balance in the search is compared with that side's closing
--- balance on the eve of the period, as a search of the eve's month up to it shows it (the
--- chart's and the dating's point of that day). Only what differed at that close is the
--- opening balance's own difference; the rest is a break of continuity inside one side, and
+-- Where an opening balance does not follow from the previous close. For the codes of
+-- CODIGOS (a numeric array literal), each side's opening balance in the search is compared
+-- with that side's closing balance on the eve of the period, as a search of the eve's month
+-- up to it shows it (the chart's and the dating's point of that day). Only what differed at
+-- that close is the opening balance's own difference; the rest is a break of continuity
+-- inside one side, and
 -- these are its parts (QUEBRA, of the opening difference, financial minus ledger):
 -- - ELEMENTO 'T', a title of the financial side (or a carrier's current account, without
 --   a title): its part of the closing balance at the period's end, less the credits, plus
@@ -21,6 +22,11 @@
 -- Amounts in another currency are converted at each search's base date: their difference
 -- of rate is a break of the title too.
 WITH
+-- The codes asked for, once each: a bound array rather than a key set, whose filling and
+-- emptying cost a round trip and a trigger call per code.
+CODIGO AS MATERIALIZED (
+    SELECT DISTINCT C.CODIGO FROM UNNEST(CAST(:CODIGOS AS NUMERIC[])) C(CODIGO)
+),
 VESPERA AS MATERIALIZED (
     SELECT CAST(DATE_TRUNC('month', CAST(:DATA_INICIAL AS DATE) - 1) AS DATE) INICIO,
            CAST(:DATA_INICIAL AS DATE) - 1 DIA
@@ -33,7 +39,7 @@ TITULO_FIM AS MATERIALIZED (
                MOV_PAGAR AS ({{payables/movements}})
           {{continuity/title_rows}}
       ) R
-     WHERE R.CODIGO IN (SELECT NUMERO FROM TALOR.CLAUSULA_IN WHERE CHAVE = 5)
+     WHERE R.CODIGO IN (SELECT C.CODIGO FROM CODIGO C)
 ),
 TITULO_VESPERA AS MATERIALIZED (
     SELECT R.*
@@ -45,7 +51,7 @@ TITULO_VESPERA AS MATERIALIZED (
                MOV_PAGAR AS ({{payables/open_movements}})
           {{continuity/title_rows}}
       ) R
-     WHERE R.CODIGO IN (SELECT NUMERO FROM TALOR.CLAUSULA_IN WHERE CHAVE = 5)
+     WHERE R.CODIGO IN (SELECT C.CODIGO FROM CODIGO C)
 ),
 QUEBRA_TITULO AS (
     SELECT 'T' ELEMENTO, X.LADO, X.CODIGO,
@@ -74,19 +80,32 @@ QUEBRA_TITULO AS (
                                    AND SA.DATA <= V.DIA))
      GROUP BY X.LADO, X.CODIGO, X.TITULO
 ),
--- The balance rows up to the eve, each with the previous running balance of its key.
+-- The balance rows of the eve's month up to the eve, each with the running balance of its
+-- key's row before it (account, branch, cost object, origin and code; the balance key's
+-- index). Every row of a key passes the rules alike, so the row before is the key's latest
+-- one of an earlier date: looked up per row, rather than every row since the first one
+-- sorted by key for a window.
 SALDO AS MATERIALIZED (
     SELECT S.CODIGO_ANALITICO, S.ORIGEM_ANALITICA, S.CODIGO_CONTA_CONTABIL, S.DATA,
-           S.SALDO_ATUAL - S.TOTAL_DEBITO + S.TOTAL_CREDITO
-             - COALESCE(LAG(S.SALDO_ATUAL) OVER (PARTITION BY S.CODIGO_CONTA_CONTABIL, COALESCE(S.ID_FILIAL, -1),
-                                                              COALESCE(S.CODIGO_OBJETO_CUSTO, -1),
-                                                              COALESCE(S.ORIGEM_ANALITICA, '.'),
-                                                              COALESCE(S.CODIGO_ANALITICO, -1)
-                                                 ORDER BY S.DATA), 0) QUEBRA
-      FROM TALOR_FIS.SALDO_CONTA S, ({{search_period}}) PERIODO, VESPERA V
+           S.SALDO_ATUAL - S.TOTAL_DEBITO + S.TOTAL_CREDITO - COALESCE(A.SALDO_ATUAL, 0) QUEBRA
+      FROM TALOR_FIS.SALDO_CONTA S
+     CROSS JOIN ({{search_period}}) PERIODO
+     CROSS JOIN VESPERA V
+      LEFT JOIN LATERAL (
+          SELECT P.SALDO_ATUAL
+            FROM TALOR_FIS.SALDO_CONTA P
+           WHERE P.CODIGO_CONTA_CONTABIL = S.CODIGO_CONTA_CONTABIL
+             AND COALESCE(P.ID_FILIAL, -1) = COALESCE(S.ID_FILIAL, -1)
+             AND COALESCE(P.CODIGO_OBJETO_CUSTO, -1) = COALESCE(S.CODIGO_OBJETO_CUSTO, -1)
+             AND COALESCE(P.ORIGEM_ANALITICA, '.') = COALESCE(S.ORIGEM_ANALITICA, '.')
+             AND COALESCE(P.CODIGO_ANALITICO, -1) = COALESCE(S.CODIGO_ANALITICO, -1)
+             AND P.DATA < S.DATA
+           ORDER BY COALESCE(P.ID_FILIAL, -1), COALESCE(P.CODIGO_OBJETO_CUSTO, -1),
+                    COALESCE(P.ORIGEM_ANALITICA, '.'), COALESCE(P.CODIGO_ANALITICO, -1), P.DATA DESC
+           LIMIT 1) A ON TRUE
      WHERE {{comparison/ledger_balance_rules}}
-       AND S.DATA <= V.DIA
-       AND S.CODIGO_ANALITICO IN (SELECT NUMERO FROM TALOR.CLAUSULA_IN WHERE CHAVE = 5)
+       AND S.DATA BETWEEN V.INICIO AND V.DIA
+       AND S.CODIGO_ANALITICO IN (SELECT C.CODIGO FROM CODIGO C)
 )
 SELECT Q.ELEMENTO "ELEMENTO", Q.LADO "LADO", Q.CODIGO "CODIGO", Q.DOCUMENTO "DOCUMENTO",
        Q.DATA "DATA", Q.CONTA "CONTA", Q.NUMERO_TITULO "NUMERO_TITULO", Q.QUEBRA "QUEBRA"
@@ -95,6 +114,8 @@ SELECT Q.ELEMENTO "ELEMENTO", Q.LADO "LADO", Q.CODIGO "CODIGO", Q.DOCUMENTO "DOC
         SELECT 'S', CASE S.ORIGEM_ANALITICA WHEN 'DAC' THEN 'C' ELSE 'F' END, S.CODIGO_ANALITICO,
                CAST(NULL AS TEXT), S.DATA, CC.CONTA, CAST(NULL AS TEXT), S.QUEBRA
           FROM SALDO S
-          JOIN TALOR_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = S.CODIGO_CONTA_CONTABIL
-          JOIN VESPERA V ON S.DATA >= V.INICIO) Q
+          JOIN TALOR_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = S.CODIGO_CONTA_CONTABIL) Q
  WHERE Q.QUEBRA <> 0
+-- In an order of their own, the titles of a code by number: the order their notes list them
+-- in, whether the sides are read apart or together.
+ ORDER BY Q.LADO, Q.CODIGO, Q.ELEMENTO DESC, Q.NUMERO_TITULO, Q.DOCUMENTO, Q.DATA, Q.CONTA, Q.QUEBRA
