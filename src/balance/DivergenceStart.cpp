@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace finctb::balance {
@@ -46,29 +47,61 @@ struct DatedRows
     }
 };
 
-// The rows with an opening difference whose codes fall in `group` of `groups`: the codes
-// dealt out in turn, a code's rows together.
-DatedRows datedRowsOf(const QList<RowCauses>& rows, int group = 0, int groups = 1)
+// The rows `dated` picks whose codes fall in `group` of `groups`: the codes dealt out in
+// turn, a code's rows together, each row with the number of rows of its code in `rows`.
+template <typename Row, typename Picked>
+DatedRows datedRowsOf(const QList<Row>& rows, const Picked& dated, int group, int groups,
+                      const ComparedRow& (*rowOf)(const Row&))
 {
     QHash<qint64, int> rowsOfCode;
-    for (const RowCauses& row : rows)
-        ++rowsOfCode[row.row.code];
+    for (const Row& row : rows)
+        ++rowsOfCode[rowOf(row).code];
     QHash<qint64, int> groupOfCode;
-    DatedRows dated;
-    for (const RowCauses& row : rows) {
-        if (!hasOpeningDifference(row))
+    DatedRows picked;
+    for (const Row& row : rows) {
+        if (!dated(row))
             continue;
-        const auto code = groupOfCode.constFind(row.row.code);
+        const ComparedRow& compared = rowOf(row);
+        const auto code = groupOfCode.constFind(compared.code);
         const int of = code != groupOfCode.constEnd()
                            ? *code
-                           : *groupOfCode.insert(row.row.code, int(groupOfCode.size()) % groups);
+                           : *groupOfCode.insert(compared.code, int(groupOfCode.size()) % groups);
         if (of != group)
             continue;
-        dated.codes << QString::number(row.row.code);
-        dated.sides << kindOf(row.row.tipo);
-        dated.counts << QString::number(rowsOfCode.value(row.row.code));
+        picked.codes << QString::number(compared.code);
+        picked.sides << kindOf(compared.tipo);
+        picked.counts << QString::number(rowsOfCode.value(compared.code));
     }
-    return dated;
+    return picked;
+}
+
+const ComparedRow& comparedOf(const RowCauses& row)
+{
+    return row.row;
+}
+
+const ComparedRow& comparedOf(const ComparedRow& row)
+{
+    return row;
+}
+
+DatedRows datedRowsOf(const QList<RowCauses>& rows, int group = 0, int groups = 1)
+{
+    return datedRowsOf<RowCauses>(rows, hasOpeningDifference, group, groups, comparedOf);
+}
+
+std::unique_ptr<db::Query> datingQueryOf(db::Connection& connection,
+                                         const BalanceParameters& parameters,
+                                         const DatedRows& dated)
+{
+    if (dated.codes.isEmpty())
+        return nullptr;
+    auto query = std::make_unique<db::Query>(connection);
+    query->setName(QStringLiteral("Q_DivergeDesde"));
+    query->setSql(divergenceStatement());
+    bindBalanceParameters(*query, parameters);
+    dated.bind(*query);
+    return query;
 }
 
 } // namespace
@@ -87,15 +120,18 @@ std::unique_ptr<db::Query> datingQuery(db::Connection& connection,
                                        const BalanceParameters& parameters,
                                        const QList<RowCauses>& rows, int group, int groups)
 {
-    const DatedRows dated = datedRowsOf(rows, group, groups);
-    if (dated.codes.isEmpty())
-        return nullptr;
-    auto query = std::make_unique<db::Query>(connection);
-    query->setName(QStringLiteral("Q_DivergeDesde"));
-    query->setSql(divergenceStatement());
-    bindBalanceParameters(*query, parameters);
-    dated.bind(*query);
-    return query;
+    return datingQueryOf(connection, parameters, datedRowsOf(rows, group, groups));
+}
+
+std::unique_ptr<db::Query> datingQuery(db::Connection& connection,
+                                       const BalanceParameters& parameters,
+                                       const QList<ComparedRow>& rows, int group, int groups)
+{
+    const auto openingDiffers = [](const ComparedRow& row) {
+        return row.divergent && row.difference.opening != core::Decimal();
+    };
+    return datingQueryOf(connection, parameters,
+                         datedRowsOf<ComparedRow>(rows, openingDiffers, group, groups, comparedOf));
 }
 
 void applyDating(db::Query& query, QList<RowCauses>& rows)
@@ -111,6 +147,37 @@ void applyDating(db::Query& query, QList<RowCauses>& rows)
     }
     for (RowCauses& row : rows) {
         const auto found = since.constFind({row.row.code, kindOf(row.row.tipo)});
+        if (found == since.constEnd())
+            continue;
+        for (CausePart& part : row.parts)
+            if (part.cause == Cause::OpeningDiffers)
+                part.divergingSince = *found;
+    }
+}
+
+QList<RowCauses> rowsOfUndatedCodes(const QList<RowCauses>& rows)
+{
+    QSet<qint64> undated;
+    for (const RowCauses& row : rows)
+        for (const CausePart& part : row.parts)
+            if (part.cause == Cause::OpeningDiffers && !part.divergingSince)
+                undated.insert(row.row.code);
+    QList<RowCauses> of;
+    for (const RowCauses& row : rows)
+        if (undated.contains(row.row.code))
+            of << row;
+    return of;
+}
+
+void takeDates(const QList<RowCauses>& from, QList<RowCauses>& into)
+{
+    QHash<QPair<qint64, QString>, DivergenceStart> since;
+    for (const RowCauses& row : from)
+        for (const CausePart& part : row.parts)
+            if (part.cause == Cause::OpeningDiffers && part.divergingSince)
+                since.insert({row.row.code, row.row.tipo}, *part.divergingSince);
+    for (RowCauses& row : into) {
+        const auto found = since.constFind({row.row.code, row.row.tipo});
         if (found == since.constEnd())
             continue;
         for (CausePart& part : row.parts)

@@ -31,8 +31,18 @@ void bindDatedRows(db::Query& query, const QList<RowCauses>& rows);
 std::unique_ptr<db::Query> datingQuery(db::Connection& connection,
                                        const BalanceParameters& parameters,
                                        const QList<RowCauses>& rows, int group = 0, int groups = 1);
+// The same for the divergent rows of a comparison whose opening balances differ, before
+// their causes are known: the dating can then run beside the causes, and its answers be
+// given to the rows the causes leave an opening difference to.
+std::unique_ptr<db::Query> datingQuery(db::Connection& connection,
+                                       const BalanceParameters& parameters,
+                                       const QList<ComparedRow>& rows, int group, int groups);
 // Gives the opening parts of `rows` the dates the open `query` answered for them.
 void applyDating(db::Query& query, QList<RowCauses>& rows);
+// The rows of each code that has a row with an opening part still undated.
+QList<RowCauses> rowsOfUndatedCodes(const QList<RowCauses>& rows);
+// Gives the opening parts of `into` the dates of the same rows (code and kind) of `from`.
+void takeDates(const QList<RowCauses>& from, QList<RowCauses>& into);
 
 // Dates the opening part (Cause::OpeningDiffers) of each row, looking at most 36 months
 // back: the search's key sets must be written on `connection`. `rows` holds every row of

@@ -122,50 +122,43 @@ std::optional<CauseTables> SearchSession::explain(const ComparisonResult& result
         parts = usableParts(parts_, connection_);
     std::optional<QList<CauseDocument>> documents;
     QList<CauseDocument> breaks;
+    std::vector<std::unique_ptr<db::Query>> datings;
     if (parts.size() >= 2) {
         documents.emplace();
-        if (!causesInParts(parts, result.search(), codesOfDivergentRows(rows), *documents, breaks))
+        if (!causesInParts(parts, result.search(), rows, dated, *documents, breaks, datings))
             return std::nullopt;
     }
     std::optional<Explanation> e;
     const bool done = runJob([&](const OpenQuery& open) {
         e = documents ? explainRows(rows, std::move(*documents), breaks)
                       : explainRows(connection_, p, rows, open);
-        // One connection dates on its own; with parts, they date their share of the codes.
-        if (dated && parts.size() < 2)
+        if (!dated)
+            return;
+        // With parts, the rows whose opening balances differ were dated beside the causes;
+        // what the causes leave an opening difference to without one (documents that do not
+        // add up to it) is dated here.
+        if (!documents) {
             dateOpeningDifferences(connection_, p, e->rows, open);
+            return;
+        }
+        for (const auto& dating : datings)
+            applyDating(*dating, e->rows);
+        QList<RowCauses> undated = rowsOfUndatedCodes(e->rows);
+        dateOpeningDifferences(connection_, p, undated, open);
+        takeDates(undated, e->rows);
     });
-    if (!done || (dated && parts.size() >= 2 && !datingInParts(parts, p, e->rows)))
+    if (!done)
         return std::nullopt;
     return CauseTables(std::move(e->rows), std::move(e->documents));
 }
 
-bool SearchSession::datingInParts(const std::vector<db::Connection*>& parts,
-                                  const BalanceParameters& parameters, QList<RowCauses>& rows)
-{
-    std::vector<std::unique_ptr<db::Query>> groups;
-    {
-        const db::SharedSnapshot snapshot(parts);
-        db::ParallelStatements statements(parts, waiter_);
-        for (int g = 0; g < int(parts.size()); ++g)
-            if (auto query = datingQuery(*parts.front(), parameters, rows, g, int(parts.size()))) {
-                statements.add(*query);
-                groups.push_back(std::move(query));
-            }
-        if (groups.empty())
-            return true;
-        if (!run(statements))
-            return false;
-    }
-    for (const auto& group : groups)
-        applyDating(*group, rows);
-    return true;
-}
-
 bool SearchSession::causesInParts(const std::vector<db::Connection*>& parts,
-                                  const BalanceSearch& search, const QList<qint64>& codes,
-                                  QList<CauseDocument>& documents, QList<CauseDocument>& breaks)
+                                  const BalanceSearch& search, const QList<ComparedRow>& rows,
+                                  bool dated, QList<CauseDocument>& documents,
+                                  QList<CauseDocument>& breaks,
+                                  std::vector<std::unique_ptr<db::Query>>& datings)
 {
+    const QList<qint64> codes = codesOfDivergentRows(rows);
     struct Side
     {
         bool clients;
@@ -204,6 +197,13 @@ bool SearchSession::causesInParts(const std::vector<db::Connection*>& parts,
                 statements.add(*s.continuity);
         for (const Side& s : sides)
             statements.add(*s.causes);
+        // The dating's groups after them, as connections come free.
+        const int groups = dated ? int(parts.size()) : 0;
+        for (int g = 0; g < groups; ++g)
+            if (auto query = datingQuery(*parts.front(), search.parameters, rows, g, groups)) {
+                statements.add(*query);
+                datings.push_back(std::move(query));
+            }
         if (!run(statements))
             return false;
     }

@@ -109,16 +109,13 @@ private:
     bool run(db::CancellableRun& run);
     // The whole search's causes statement in two parts, the clients' and the suppliers', on
     // the part connections and one snapshot of their own, into `documents`, and beside it the
-    // continuity statement of `codes` in the same two parts, into `breaks`; false when
-    // cancelled.
+    // continuity statement of the divergent rows' codes in the same two parts, into `breaks`;
+    // when `dated`, the dating of the rows whose opening balances differ too, its codes
+    // shared out among the connections, into `datings`; false when cancelled.
     bool causesInParts(const std::vector<db::Connection*>& parts, const BalanceSearch& search,
-                       const QList<qint64>& codes, QList<CauseDocument>& documents,
-                       QList<CauseDocument>& breaks);
-    // The dating of the opening differences of `rows`, their codes shared out among the part
-    // connections (their key sets written by causesInParts), on one snapshot of their own;
-    // false when cancelled.
-    bool datingInParts(const std::vector<db::Connection*>& parts,
-                       const BalanceParameters& parameters, QList<RowCauses>& rows);
+                       const QList<ComparedRow>& rows, bool dated, QList<CauseDocument>& documents,
+                       QList<CauseDocument>& breaks,
+                       std::vector<std::unique_ptr<db::Query>>& datings);
     bool runJob(const std::function<void(const OpenQuery& open)>& body);
     // The search's own, or one derived from it (a code, other sides, an earlier period).
     void writeKeySets();
