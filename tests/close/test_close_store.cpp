@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTest>
 #include <functional>
+#include <libpq-fe.h>
 
 using namespace finctb;
 using namespace finctb::test;
@@ -56,6 +57,7 @@ private slots:
 
     void aSavedCloseReadsBackAsShown();
     void reopeningKeepsEveryVersion();
+    void insideTheHostsTransactionACloseIsPartOfIt();
     void noteTextsAreCheckedBeforeSending_data();
     void noteTextsAreCheckedBeforeSending();
     void notesAndSignOffsFollowTheirRules();
@@ -167,6 +169,27 @@ void TestCloseStore::reopeningKeepsEveryVersion()
     QVERIFY(!store_->rows(first.id).isEmpty());
 }
 
+// The host's session in a transaction of its own: the close goes with it, and a refused one
+// leaves it usable.
+void TestCloseStore::insideTheHostsTransactionACloseIsPartOfIt()
+{
+    const Shown march = runSearch(*session_->connection, demoMonth(QDate(2025, 3, 1)));
+    PGconn* host = session_->host.get();
+    execOrThrow(host, QStringLiteral("BEGIN"));
+    const close::CloseHeader header = store_->save(march.result, march.causes);
+    QCOMPARE(PQtransactionStatus(host), PQTRANS_INTRANS);
+    QCOMPARE(refusalOf([&] { store_->save(march.result, march.causes); }),
+             close::CloseRefusal::AlreadyClosed);
+    QCOMPARE(PQtransactionStatus(host), PQTRANS_INTRANS);
+    QCOMPARE(scalar(host, QStringLiteral("SELECT count(*) FROM finctb.fechamento_linha WHERE "
+                                         "fechamento = %1")
+                              .arg(header.id)),
+             QString::number(shownRows(march.result).size()));
+    execOrThrow(host, QStringLiteral("ROLLBACK"));
+    QVERIFY(!store_->current(header.key));
+    QVERIFY(store_->rows(header.id).isEmpty());
+}
+
 void TestCloseStore::noteTextsAreCheckedBeforeSending_data()
 {
     QTest::addColumn<QString>("text");
@@ -176,7 +199,8 @@ void TestCloseStore::noteTextsAreCheckedBeforeSending_data()
     QTest::newRow("over the limit") << QString(2301, u'x') << int(close::CloseRefusal::NoteTooLong)
                                     << "A nota tem 2.301 caracteres; o limite é 2.000.";
     QTest::newRow("lines and tabs") << "Ajuste:\n\tNF 123" << -1 << QString();
-    QTest::newRow("bell") << QStringLiteral("a\x07") << int(close::CloseRefusal::NoteControlCharacters)
+    QTest::newRow("bell") << QStringLiteral("a\x07")
+                          << int(close::CloseRefusal::NoteControlCharacters)
                           << "A nota contém um caractere de controle (código 7); use apenas texto, "
                              "quebras de linha e tabulações.";
     QTest::newRow("carriage return") << "a\r\nb" << int(close::CloseRefusal::NoteControlCharacters)
@@ -215,10 +239,11 @@ void TestCloseStore::notesAndSignOffsFollowTheirRules()
     const balance::RowKey agreeing = firstKey(march.result, false);
     QVERIFY(agreeing.first != 0);
 
-    store_->annotate(header.id, divergent, close::Disposition::UnderReview, QStringLiteral("a ver"));
-    const close::Note latest = store_->annotate(header.id, divergent,
-                                                close::Disposition::AdjustmentRequested,
-                                                QStringLiteral("pedir estorno"));
+    store_->annotate(header.id, divergent, close::Disposition::UnderReview,
+                     QStringLiteral("a ver"));
+    const close::Note latest =
+        store_->annotate(header.id, divergent, close::Disposition::AdjustmentRequested,
+                         QStringLiteral("pedir estorno"));
     QCOMPARE(latest.user, TestDatabase::ordinaryLogin());
     QCOMPARE(store_->notes(header.id).size(), 2);
     QCOMPARE(store_->notes(header.id).first().disposition, close::Disposition::UnderReview);
