@@ -65,8 +65,8 @@ CarriedForward::CarriedForward(CloseHeader last, const QList<ClosedRow>& lastRow
         carried.key = row.key();
         if (before != closed.constEnd() && (*before)->row.divergent()) {
             carried.known = true;
-            carried.since = (*before)->divergingSince.isValid() ? (*before)->divergingSince
-                                                                : last_.key.start;
+            carried.since =
+                (*before)->divergingSince.isValid() ? (*before)->divergingSince : last_.key.start;
             carried.daysOpen = int(carried.since.daysTo(end));
         }
         const auto note = latestNotes.constFind(row.key());

@@ -29,14 +29,22 @@ const Registry& registry()
     static const Registry built = [] {
         Registry r;
         r.names = QStringList{
-            QStringLiteral("schema_tables"),   QStringLiteral("schema_rights"),
-            QStringLiteral("current"),         QStringLiteral("versions"),
-            QStringLiteral("last_before"),     QStringLiteral("insert_close"),
-            QStringLiteral("insert_rows"),     QStringLiteral("insert_causes"),
-            QStringLiteral("rows"),            QStringLiteral("causes"),
-            QStringLiteral("notes"),           QStringLiteral("current_notes"),
-            QStringLiteral("latest_notes_before"), QStringLiteral("insert_note"),
-            QStringLiteral("sign_offs"),       QStringLiteral("insert_sign_off"),
+            QStringLiteral("schema_tables"),
+            QStringLiteral("schema_rights"),
+            QStringLiteral("current"),
+            QStringLiteral("versions"),
+            QStringLiteral("last_before"),
+            QStringLiteral("insert_close"),
+            QStringLiteral("insert_rows"),
+            QStringLiteral("insert_causes"),
+            QStringLiteral("rows"),
+            QStringLiteral("causes"),
+            QStringLiteral("notes"),
+            QStringLiteral("current_notes"),
+            QStringLiteral("latest_notes_before"),
+            QStringLiteral("insert_note"),
+            QStringLiteral("sign_offs"),
+            QStringLiteral("insert_sign_off"),
         };
         for (const QString& name : r.names)
             r.statements.insert(

@@ -128,8 +128,9 @@ QString roleValue(SignOffRole role)
 
 QString schemaMissingText()
 {
-    return QStringLiteral("O fechamento da conciliação não está disponível neste banco de dados "
-                          "(o esquema finctb não está instalado ou o usuário não tem acesso a ele).");
+    return QStringLiteral(
+        "O fechamento da conciliação não está disponível neste banco de dados "
+        "(o esquema finctb não está instalado ou o usuário não tem acesso a ele).");
 }
 
 // A refusal of the database's, in the user's words; anything else as it came.
@@ -151,8 +152,9 @@ QString schemaMissingText()
         throw CloseRefused(CloseRefusal::ReviewerBeforePreparer,
                            QStringLiteral("O revisor só pode assinar depois do preparador."));
     if (state == QLatin1String("FC005"))
-        throw CloseRefused(CloseRefusal::SameReviewer,
-                           QStringLiteral("O revisor deve ser um usuário diferente do preparador."));
+        throw CloseRefused(
+            CloseRefusal::SameReviewer,
+            QStringLiteral("O revisor deve ser um usuário diferente do preparador."));
     if (state == QLatin1String("42501"))
         throw CloseRefused(CloseRefusal::NotPermitted,
                            QStringLiteral("O usuário não tem permissão para os fechamentos desta "
@@ -183,8 +185,8 @@ QList<ShownRow> shownRows(const balance::ComparisonResult& result)
     return shown;
 }
 
-void insertRows(db::Connection& connection, const CloseHeader& header,
-                const QList<ShownRow>& shown, const std::optional<CloseHeader>& previous)
+void insertRows(db::Connection& connection, const CloseHeader& header, const QList<ShownRow>& shown,
+                const std::optional<CloseHeader>& previous)
 {
     const qsizetype n = shown.size();
     ArrayLiteral order(n), origin(n), code(n), name(n * 3), kind(n), analytic(n);
@@ -285,7 +287,9 @@ QString signOffRoleText(SignOffRole role)
     return role == SignOffRole::Reviewer ? QStringLiteral("Revisor") : QStringLiteral("Preparador");
 }
 
-CloseStore::CloseStore(db::Connection& connection) : connection_(connection) {}
+CloseStore::CloseStore(db::Connection& connection) : connection_(connection)
+{
+}
 
 bool CloseStore::available()
 {
@@ -375,11 +379,10 @@ void CloseStore::refuseAlreadyClosed(const CloseKey& key)
     if (!closed)
         throw CloseRefused(CloseRefusal::AlreadyClosed,
                            QStringLiteral("A conciliação de %1 já foi fechada.").arg(period));
-    throw CloseRefused(
-        CloseRefusal::AlreadyClosed,
-        QStringLiteral("A conciliação de %1 já foi fechada por %2 em %3.")
-            .arg(period, closed->user,
-                 closed->closedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+    throw CloseRefused(CloseRefusal::AlreadyClosed,
+                       QStringLiteral("A conciliação de %1 já foi fechada por %2 em %3.")
+                           .arg(period, closed->user,
+                                closed->closedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
 }
 
 std::optional<CloseHeader> CloseStore::current(const CloseKey& key)
@@ -455,8 +458,9 @@ QList<ClosedRow> CloseStore::rows(qint64 closeId)
         if (found == byOrder.constEnd())
             continue;
         ClosedCause cause;
-        cause.cause = balance::causeFromNumber(int(parts.field(QStringLiteral("CAUSA")).asInteger()))
-                          .value_or(balance::Cause::Unexplained);
+        cause.cause =
+            balance::causeFromNumber(int(parts.field(QStringLiteral("CAUSA")).asInteger()))
+                .value_or(balance::Cause::Unexplained);
         cause.amounts = {parts.field(QStringLiteral("INICIAL")).asDecimal(),
                          parts.field(QStringLiteral("DEBITOS")).asDecimal(),
                          parts.field(QStringLiteral("CREDITOS")).asDecimal(),

@@ -42,8 +42,8 @@ void addRow(QTableWidget* t, const QStringList& texts)
 
 } // namespace
 
-NoteDialog::NoteDialog(const QString& counterpart, const QList<close::Note>& history,
-                       bool readOnly, Save save, QWidget* parent)
+NoteDialog::NoteDialog(const QString& counterpart, const QList<close::Note>& history, bool readOnly,
+                       Save save, QWidget* parent)
     : QDialog(parent), save_(std::move(save)), history_(history)
 {
     setObjectName(QStringLiteral("F_AnotacaoFechamento"));
@@ -81,11 +81,10 @@ NoteDialog::NoteDialog(const QString& counterpart, const QList<close::Note>& his
     layout->addWidget(lblRecusa);
 
     layout->addWidget(new QLabel(QString::fromUtf8("Histórico"), this));
-    tblHistorico =
-        table("tblHistorico",
-              {QString::fromUtf8("Disposição"), QStringLiteral("Usuário"),
-               QStringLiteral("Quando"), QStringLiteral("Nota")},
-              this);
+    tblHistorico = table("tblHistorico",
+                         {QString::fromUtf8("Disposição"), QStringLiteral("Usuário"),
+                          QStringLiteral("Quando"), QStringLiteral("Nota")},
+                         this);
     tblHistorico->setColumnWidth(0, 120);
     tblHistorico->setColumnWidth(1, 110);
     tblHistorico->setColumnWidth(2, 110);
@@ -186,8 +185,8 @@ ClearedDialog::ClearedDialog(const QString& period, const QList<close::ClosedRow
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_DiferencasRegularizadas"));
-    setWindowTitle(QString::fromUtf8("Diferenças do fechamento de %1 que não aparecem mais")
-                       .arg(period));
+    setWindowTitle(
+        QString::fromUtf8("Diferenças do fechamento de %1 que não aparecem mais").arg(period));
     resize(760, 360);
     auto* layout = new QVBoxLayout(this);
     tblRegularizadas = table("tblRegularizadas",
@@ -205,10 +204,10 @@ ClearedDialog::ClearedDialog(const QString& period, const QList<close::ClosedRow
                 report::formatNumber(QStringLiteral("#,0.00"), r.row.closingDifference(),
                                      report::FormatSettings::brazilian()),
                 close::clearedText(),
-                note == notes.constEnd() ? QString()
-                                         : QStringLiteral("%1: %2").arg(
-                                               close::dispositionText(note->disposition),
-                                               note->text)});
+                note == notes.constEnd()
+                    ? QString()
+                    : QStringLiteral("%1: %2").arg(close::dispositionText(note->disposition),
+                                                   note->text)});
     }
     layout->addWidget(tblRegularizadas, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

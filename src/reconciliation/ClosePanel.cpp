@@ -12,8 +12,8 @@ namespace finctb::reconciliation {
 
 QString byUserAt(const QString& user, const QDateTime& at)
 {
-    return QStringLiteral("%1 em %2").arg(
-        user, at.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    return QStringLiteral("%1 em %2")
+        .arg(user, at.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
 }
 
 ClosePanel::ClosePanel(QWidget* parent) : QFrame(parent)
@@ -71,8 +71,7 @@ void ClosePanel::showClose(bool rows, const std::optional<close::CloseHeader>& h
     for (const close::SignOff& s : signOffs)
         (s.role == close::SignOffRole::Preparer ? preparer : reviewer) = &s;
     if (!header) {
-        lblFechamento->setText(rows ? QString::fromUtf8("Conciliação não fechada.")
-                                    : QString());
+        lblFechamento->setText(rows ? QString::fromUtf8("Conciliação não fechada.") : QString());
     } else {
         QStringList parts;
         parts << QString::fromUtf8("Fechamento de %1 (versão %2) por %3")
@@ -120,7 +119,8 @@ void ClosePanel::showCarried(const close::CarriedForward* carried)
         lblRegularizadas->setText(
             QString::fromUtf8("%1 %2 do fechamento de %3 não %4 mais — <a href=\"#\">Mostrar</a>")
                 .arg(cleared)
-                .arg(cleared == 1 ? QString::fromUtf8("diferença") : QString::fromUtf8("diferenças"))
+                .arg(cleared == 1 ? QString::fromUtf8("diferença")
+                                  : QString::fromUtf8("diferenças"))
                 .arg(period)
                 .arg(cleared == 1 ? QStringLiteral("aparece") : QStringLiteral("aparecem")));
     carriedLine_->show();

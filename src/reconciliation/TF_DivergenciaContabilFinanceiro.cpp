@@ -484,20 +484,16 @@ void TF_DivergenciaContabilFinanceiro::preencheCausaPrincipal(int search)
     // Stopped by the user: the column stays empty, the rows as they are.
     if (!causes || search != searchNumber_)
         return;
-    const int focused = grdDebitos->focusedRow();
     mainCauses_ = causes->mainCauses(result_);
     causes_ = std::move(causes);
     showRows();
     causesShownFor_ = search;
-    for (int r = 0; focused > 0 && r < grdDebitos->rowCount(); ++r)
-        if (grdDebitos->sourceRow(r) == focused) {
-            grdDebitos->view()->setCurrentIndex(grdDebitos->view()->model()->index(r, 0));
-            break;
-        }
 }
 
 void TF_DivergenciaContabilFinanceiro::showRows()
 {
+    // The row in focus stays in focus when it is still shown.
+    const int focused = focusedResultRow();
     auto source = std::make_unique<ComparisonGridSource>(result_, kMainCause, mainCauses_);
     if (closesAvailable_) {
         QVector<QString> since(result_.size());
@@ -532,7 +528,13 @@ void TF_DivergenciaContabilFinanceiro::showRows()
             source->showOnly(std::move(divergentNew));
         }
     }
+    const ComparisonGridSource& shown = *source;
     grdDebitos->setSource(std::move(source));
+    for (int r = 0; focused > 0 && r < grdDebitos->rowCount(); ++r)
+        if (shown.resultRow(grdDebitos->sourceRow(r)) == focused) {
+            grdDebitos->view()->setCurrentIndex(grdDebitos->view()->model()->index(r, 0));
+            break;
+        }
 }
 
 int TF_DivergenciaContabilFinanceiro::focusedResultRow() const

@@ -14,12 +14,14 @@ TestLogin::TestLogin(const TestDatabase& database, const QString& tag, const QLi
     : database_(database),
       name_(QStringLiteral("finctb_close_%1_%2").arg(tag).arg(QCoreApplication::applicationPid()))
 {
-    database_.execute(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER IN ROLE talor_user").arg(name_));
+    database_.execute(
+        QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER IN ROLE talor_user").arg(name_));
     for (int company : companies)
-        database_.execute(QStringLiteral("INSERT INTO talor.usuario_empresa (usuario, codigo_empresa)"
-                                         " VALUES ('%1', %2)")
-                              .arg(name_)
-                              .arg(company));
+        database_.execute(
+            QStringLiteral("INSERT INTO talor.usuario_empresa (usuario, codigo_empresa)"
+                           " VALUES ('%1', %2)")
+                .arg(name_)
+                .arg(company));
 }
 
 TestLogin::~TestLogin()

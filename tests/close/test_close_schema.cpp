@@ -13,9 +13,9 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
-#include <libpq-fe.h>
 #include <functional>
 #include <future>
+#include <libpq-fe.h>
 
 using namespace finctb;
 using namespace finctb::test;
@@ -28,7 +28,8 @@ const QString kSchemaShape = QStringLiteral(
     " SELECT 'column ' || table_name || '.' || column_name || ' ' || data_type line"
     "   FROM information_schema.columns WHERE table_schema = 'finctb'"
     " UNION ALL SELECT 'trigger ' || tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
-    "   JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'finctb' AND NOT tgisinternal"
+    "   JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'finctb' AND NOT "
+    "tgisinternal"
     " UNION ALL SELECT 'policy ' || tablename || '.' || policyname FROM pg_policies"
     "   WHERE schemaname = 'finctb'"
     " UNION ALL SELECT 'index ' || indexname FROM pg_indexes WHERE schemaname = 'finctb'"
@@ -92,8 +93,9 @@ void TestCloseSchema::installAppliesEachVersionOnce()
         execOrThrow(admin.get(), QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
     });
     const QString conninfo = TestDatabase::serverConninfo() + " dbname=" + name;
-    QCOMPARE(runScript(QStringLiteral("/db/host/load"), {conninfo, QStringLiteral("--without-close")}),
-             QString());
+    QCOMPARE(
+        runScript(QStringLiteral("/db/host/load"), {conninfo, QStringLiteral("--without-close")}),
+        QString());
     PgConnPtr conn(PQconnectdb(conninfo.toUtf8()));
     QCOMPARE(scalar(conn.get(), "SELECT count(*) FROM pg_namespace WHERE nspname = 'finctb'"),
              QStringLiteral("0"));
@@ -126,8 +128,8 @@ void TestCloseSchema::availableOnlyWithTheSchemaAndRights_data()
     QTest::newRow("schema dropped") << "DROP SCHEMA finctb CASCADE" << false;
     QTest::newRow("no insert on the notes")
         << "REVOKE INSERT ON finctb.fechamento_nota FROM talor_user" << false;
-    QTest::newRow("no usage of the schema") << "REVOKE USAGE ON SCHEMA finctb FROM talor_user"
-                                            << false;
+    QTest::newRow("no usage of the schema")
+        << "REVOKE USAGE ON SCHEMA finctb FROM talor_user" << false;
     QTest::newRow("version table emptied")
         << "ALTER TABLE finctb.versao_esquema DISABLE TRIGGER ALL; DELETE FROM "
            "finctb.versao_esquema"
@@ -149,29 +151,29 @@ void TestCloseSchema::availableOnlyWithTheSchemaAndRights()
 void TestCloseSchema::closesCannotChange_data()
 {
     QTest::addColumn<QString>("statement");
-    QTest::addColumn<QString>("asOwner");  // the SQLSTATE for the schema's owner: the triggers
-    QTest::addColumn<QString>("asLogin");  // for the ordinary login: no privilege
+    QTest::addColumn<QString>("asOwner"); // the SQLSTATE for the schema's owner: the triggers
+    QTest::addColumn<QString>("asLogin"); // for the ordinary login: no privilege
     const QString trigger = QStringLiteral("FC001");
     const QString privilege = QStringLiteral("42501");
-    QTest::newRow("update a close") << "UPDATE finctb.fechamento SET motivo = 'x'" << trigger
-                                    << privilege;
+    QTest::newRow("update a close")
+        << "UPDATE finctb.fechamento SET motivo = 'x'" << trigger << privilege;
     QTest::newRow("delete a close") << "DELETE FROM finctb.fechamento" << trigger << privilege;
-    QTest::newRow("truncate the closes") << "TRUNCATE finctb.fechamento CASCADE" << trigger
-                                         << privilege;
+    QTest::newRow("truncate the closes")
+        << "TRUNCATE finctb.fechamento CASCADE" << trigger << privilege;
     QTest::newRow("update a row") << "UPDATE finctb.fechamento_linha SET fin_final = 0" << trigger
                                   << privilege;
     QTest::newRow("delete a row") << "DELETE FROM finctb.fechamento_linha" << trigger << privilege;
-    QTest::newRow("update a cause") << "UPDATE finctb.fechamento_causa SET final = 0" << trigger
-                                    << privilege;
-    QTest::newRow("delete a cause") << "DELETE FROM finctb.fechamento_causa" << trigger
-                                    << privilege;
-    QTest::newRow("update a note") << "UPDATE finctb.fechamento_nota SET texto = 'x'" << trigger
-                                   << privilege;
+    QTest::newRow("update a cause")
+        << "UPDATE finctb.fechamento_causa SET final = 0" << trigger << privilege;
+    QTest::newRow("delete a cause")
+        << "DELETE FROM finctb.fechamento_causa" << trigger << privilege;
+    QTest::newRow("update a note")
+        << "UPDATE finctb.fechamento_nota SET texto = 'x'" << trigger << privilege;
     QTest::newRow("delete a note") << "DELETE FROM finctb.fechamento_nota" << trigger << privilege;
     QTest::newRow("update a sign-off")
         << "UPDATE finctb.fechamento_assinatura SET usuario = 'x'" << trigger << privilege;
-    QTest::newRow("delete a sign-off") << "DELETE FROM finctb.fechamento_assinatura" << trigger
-                                       << privilege;
+    QTest::newRow("delete a sign-off")
+        << "DELETE FROM finctb.fechamento_assinatura" << trigger << privilege;
 }
 
 // A close of the demo's March with a note and a sign-off, then each change tried by the
@@ -194,12 +196,12 @@ void TestCloseSchema::closesCannotChange()
     store.annotate(header.id, divergent->key(), close::Disposition::UnderReview,
                    QStringLiteral("a ver"));
     store.signOff(header.id, close::SignOffRole::Preparer);
-    const QString counts = QStringLiteral(
-        "SELECT (SELECT count(*) FROM finctb.fechamento) || ' ' ||"
-        " (SELECT count(*) FROM finctb.fechamento_linha) || ' ' ||"
-        " (SELECT count(*) FROM finctb.fechamento_causa) || ' ' ||"
-        " (SELECT count(*) FROM finctb.fechamento_nota) || ' ' ||"
-        " (SELECT count(*) FROM finctb.fechamento_assinatura)");
+    const QString counts =
+        QStringLiteral("SELECT (SELECT count(*) FROM finctb.fechamento) || ' ' ||"
+                       " (SELECT count(*) FROM finctb.fechamento_linha) || ' ' ||"
+                       " (SELECT count(*) FROM finctb.fechamento_causa) || ' ' ||"
+                       " (SELECT count(*) FROM finctb.fechamento_nota) || ' ' ||"
+                       " (SELECT count(*) FROM finctb.fechamento_assinatura)");
     PgConnPtr owner = database.connect();
     const QString before = scalar(owner.get(), counts);
     QVERIFY(!before.contains(QLatin1String(" 0")));
@@ -237,8 +239,8 @@ void TestCloseSchema::usersReachOnlyTheirCompanies()
     QVERIFY(theirs.notes(header.id).isEmpty());
     for (const char* table : {"fechamento", "fechamento_linha", "fechamento_causa",
                               "fechamento_nota", "fechamento_assinatura"})
-        QCOMPARE(scalar(other.host.get(), QStringLiteral("SELECT count(*) FROM finctb.%1")
-                                              .arg(QLatin1String(table))),
+        QCOMPARE(scalar(other.host.get(),
+                        QStringLiteral("SELECT count(*) FROM finctb.%1").arg(QLatin1String(table))),
                  QStringLiteral("0"));
 
     const auto refusal = [](const std::function<void()>& action) {
@@ -250,7 +252,8 @@ void TestCloseSchema::usersReachOnlyTheirCompanies()
         return close::CloseRefusal::SchemaMissing; // stands for "not refused"
     };
     QCOMPARE(refusal([&] {
-                 theirs.annotate(header.id, key, close::Disposition::Corrected, QStringLiteral("x"));
+                 theirs.annotate(header.id, key, close::Disposition::Corrected,
+                                 QStringLiteral("x"));
              }),
              close::CloseRefusal::NotPermitted);
     QCOMPARE(refusal([&] { theirs.signOff(header.id, close::SignOffRole::Preparer); }),
@@ -259,13 +262,14 @@ void TestCloseSchema::usersReachOnlyTheirCompanies()
     QCOMPARE(refusal([&] { theirs.save(march.result, march.causes); }),
              close::CloseRefusal::NotPermitted);
     // Rows slipped into company 1's close directly.
-    QCOMPARE(failure(other.host.get(),
-                     QStringLiteral("INSERT INTO finctb.fechamento_nota (fechamento, codigo_empresa,"
-                                    " codigo, tipo, situacao) VALUES (%1, 1, %2, '%3', 'Corrigida')")
-                         .arg(header.id)
-                         .arg(key.first)
-                         .arg(key.second)),
-             QStringLiteral("42501"));
+    QCOMPARE(
+        failure(other.host.get(),
+                QStringLiteral("INSERT INTO finctb.fechamento_nota (fechamento, codigo_empresa,"
+                               " codigo, tipo, situacao) VALUES (%1, 1, %2, '%3', 'Corrigida')")
+                    .arg(header.id)
+                    .arg(key.first)
+                    .arg(key.second)),
+        QStringLiteral("42501"));
     QCOMPARE(failure(other.host.get(),
                      QStringLiteral("INSERT INTO finctb.fechamento_assinatura (fechamento,"
                                     " codigo_empresa, papel) VALUES (%1, 1, 'preparador')")
@@ -273,7 +277,8 @@ void TestCloseSchema::usersReachOnlyTheirCompanies()
              QStringLiteral("42501"));
     PgConnPtr owner = database.connect();
     QCOMPARE(scalar(owner.get(), "SELECT count(*) FROM finctb.fechamento"), QStringLiteral("1"));
-    QCOMPARE(scalar(owner.get(), "SELECT count(*) FROM finctb.fechamento_nota"), QStringLiteral("1"));
+    QCOMPARE(scalar(owner.get(), "SELECT count(*) FROM finctb.fechamento_nota"),
+             QStringLiteral("1"));
     QCOMPARE(scalar(owner.get(), "SELECT count(*) FROM finctb.fechamento_assinatura"),
              QStringLiteral("0"));
 }
@@ -284,8 +289,10 @@ void TestCloseSchema::noteTextIsCheckedByTheDatabase_data()
     QTest::addColumn<QString>("state");
     QTest::newRow("2000 characters") << QString(2000, u'a') << "ok";
     QTest::newRow("2001 characters") << QString(2001, u'a') << "23514";
-    QTest::newRow("line breaks and tabs") << "linha 1\nlinha 2\tfim" << "ok";
-    QTest::newRow("carriage return") << "linha 1\r\nlinha 2" << "23514";
+    QTest::newRow("line breaks and tabs") << "linha 1\nlinha 2\tfim"
+                                          << "ok";
+    QTest::newRow("carriage return") << "linha 1\r\nlinha 2"
+                                     << "23514";
     QTest::newRow("escape") << QStringLiteral("a\x1b[31mb") << "23514";
     QTest::newRow("delete") << QStringLiteral("a\x7f") << "23514";
 }
@@ -310,7 +317,8 @@ void TestCloseSchema::noteTextIsCheckedByTheDatabase()
                                key.second.toUtf8(), text.toUtf8()};
     const char* params[4]{values[0].constData(), values[1].constData(), values[2].constData(),
                           values[3].constData()};
-    PGresult* r = PQexecParams(conn.get(), sql.constData(), 4, nullptr, params, nullptr, nullptr, 0);
+    PGresult* r =
+        PQexecParams(conn.get(), sql.constData(), 4, nullptr, params, nullptr, nullptr, 0);
     const QString got = PQresultStatus(r) == PGRES_COMMAND_OK
                             ? QStringLiteral("ok")
                             : QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
@@ -334,7 +342,8 @@ void TestCloseSchema::ofTwoConcurrentClosesOneWins()
 
     PgConnPtr owner = database.connect();
     execOrThrow(owner.get(), QStringLiteral("BEGIN"));
-    execOrThrow(owner.get(), QStringLiteral("LOCK TABLE finctb.fechamento_causa IN EXCLUSIVE MODE"));
+    execOrThrow(owner.get(),
+                QStringLiteral("LOCK TABLE finctb.fechamento_causa IN EXCLUSIVE MODE"));
 
     auto winner = std::async(std::launch::async, [&] {
         return close::CloseStore(*first.connection).save(march.result, march.causes);
@@ -353,10 +362,11 @@ void TestCloseSchema::ofTwoConcurrentClosesOneWins()
 
     const close::CloseHeader header = winner.get();
     QCOMPARE(header.user, ana.name());
-    QCOMPARE(loser.get(),
-             QString::number(int(close::CloseRefusal::AlreadyClosed)) +
-                 QStringLiteral(" A conciliação de 03/2025 já foi fechada por %1 em %2.")
-                     .arg(ana.name(), header.closedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+    QCOMPARE(
+        loser.get(),
+        QString::number(int(close::CloseRefusal::AlreadyClosed)) +
+            QStringLiteral(" A conciliação de 03/2025 já foi fechada por %1 em %2.")
+                .arg(ana.name(), header.closedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
     QCOMPARE(scalar(owner.get(), "SELECT count(*) FROM finctb.fechamento"), QStringLiteral("1"));
     QCOMPARE(scalar(owner.get(), "SELECT string_agg(DISTINCT usuario, ',') FROM finctb.fechamento"),
              ana.name());
@@ -410,9 +420,9 @@ void TestCloseSchema::anInterruptedCloseLeavesNothing()
         });
         QString waiting;
         for (int i = 0; i < 500 && waiting.isEmpty(); ++i) {
-            waiting = scalar(owner.get(),
-                             "SELECT coalesce(max(pid), 0) FROM pg_locks WHERE NOT granted"
-                             " AND relation = 'finctb.fechamento_causa'::regclass");
+            waiting =
+                scalar(owner.get(), "SELECT coalesce(max(pid), 0) FROM pg_locks WHERE NOT granted"
+                                    " AND relation = 'finctb.fechamento_causa'::regclass");
             if (waiting == QLatin1String("0")) {
                 waiting.clear();
                 QThread::msleep(10);
@@ -420,8 +430,9 @@ void TestCloseSchema::anInterruptedCloseLeavesNothing()
         }
         QVERIFY(!waiting.isEmpty());
         // Rows of the close are in, uncommitted, when it goes.
-        QCOMPARE(scalar(owner.get(), QStringLiteral("SELECT pg_terminate_backend(%1)").arg(waiting)),
-                 QStringLiteral("t"));
+        QCOMPARE(
+            scalar(owner.get(), QStringLiteral("SELECT pg_terminate_backend(%1)").arg(waiting)),
+            QStringLiteral("t"));
         execOrThrow(owner.get(), QStringLiteral("COMMIT"));
         outcome = saving.get();
         QVERIFY2(outcome.startsWith(QLatin1String("08")) || outcome == QLatin1String("57P01"),
@@ -438,7 +449,8 @@ void TestCloseSchema::anInterruptedCloseLeavesNothing()
         QCOMPARE(scalar(owner.get(), QStringLiteral("SELECT count(*) FROM finctb.fechamento_linha"
                                                     " WHERE fechamento = %1")
                                          .arg(header.id)),
-                 QString::number(march.result.size() + march.result.leftOut().withoutMovement.size() +
+                 QString::number(march.result.size() +
+                                 march.result.leftOut().withoutMovement.size() +
                                  march.result.leftOut().ledgerOnly.size()));
     }
 }

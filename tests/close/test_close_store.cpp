@@ -176,7 +176,8 @@ void TestCloseStore::noteTextsAreCheckedBeforeSending_data()
     QTest::newRow("over the limit") << QString(2301, u'x') << int(close::CloseRefusal::NoteTooLong)
                                     << "A nota tem 2.301 caracteres; o limite é 2.000.";
     QTest::newRow("lines and tabs") << "Ajuste:\n\tNF 123" << -1 << QString();
-    QTest::newRow("bell") << QStringLiteral("a\x07") << int(close::CloseRefusal::NoteControlCharacters)
+    QTest::newRow("bell") << QStringLiteral("a\x07")
+                          << int(close::CloseRefusal::NoteControlCharacters)
                           << "A nota contém um caractere de controle (código 7); use apenas texto, "
                              "quebras de linha e tabulações.";
     QTest::newRow("carriage return") << "a\r\nb" << int(close::CloseRefusal::NoteControlCharacters)
@@ -215,10 +216,11 @@ void TestCloseStore::notesAndSignOffsFollowTheirRules()
     const balance::RowKey agreeing = firstKey(march.result, false);
     QVERIFY(agreeing.first != 0);
 
-    store_->annotate(header.id, divergent, close::Disposition::UnderReview, QStringLiteral("a ver"));
-    const close::Note latest = store_->annotate(header.id, divergent,
-                                                close::Disposition::AdjustmentRequested,
-                                                QStringLiteral("pedir estorno"));
+    store_->annotate(header.id, divergent, close::Disposition::UnderReview,
+                     QStringLiteral("a ver"));
+    const close::Note latest =
+        store_->annotate(header.id, divergent, close::Disposition::AdjustmentRequested,
+                         QStringLiteral("pedir estorno"));
     QCOMPARE(latest.user, TestDatabase::ordinaryLogin());
     QCOMPARE(store_->notes(header.id).size(), 2);
     QCOMPARE(store_->notes(header.id).first().disposition, close::Disposition::UnderReview);

@@ -46,12 +46,12 @@ const QDate kAprilTo(2025, 4, 30);
 // the cluster, which suites share: it may exist already.
 void addReviewer(const test::TestDatabase& database)
 {
-    database.execute(QStringLiteral(
-                         "DO $$ BEGIN CREATE ROLE %1 LOGIN NOSUPERUSER IN ROLE talor_user; "
-                         "EXCEPTION WHEN OTHERS THEN "
-                         "IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') THEN RAISE; "
-                         "END IF; END $$")
-                         .arg(kReviewer));
+    database.execute(
+        QStringLiteral("DO $$ BEGIN CREATE ROLE %1 LOGIN NOSUPERUSER IN ROLE talor_user; "
+                       "EXCEPTION WHEN OTHERS THEN "
+                       "IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') THEN RAISE; "
+                       "END IF; END $$")
+            .arg(kReviewer));
     database.execute(QStringLiteral("INSERT INTO talor.usuario_empresa (usuario, codigo_empresa) "
                                     "SELECT '%1', codigo_empresa FROM talor.usuario_empresa "
                                     "WHERE usuario = '%2'")
@@ -208,9 +208,10 @@ void TestCloseWindows::closeAnnotateSignOffAndReopen()
             QVERIFY(kept[r].row.ledger == w->result().row(r).ledger);
             QCOMPARE(kept[r].causes.isEmpty(), !w->result().row(r).divergent());
         }
-        QVERIFY2(w->pnlFechamento->lblFechamento->text().startsWith(
-                     QString::fromUtf8("Fechamento de 03/2025 (versão 1) por %1 em ").arg(preparer)),
-                 qPrintable(w->pnlFechamento->lblFechamento->text()));
+        QVERIFY2(
+            w->pnlFechamento->lblFechamento->text().startsWith(
+                QString::fromUtf8("Fechamento de 03/2025 (versão 1) por %1 em ").arg(preparer)),
+            qPrintable(w->pnlFechamento->lblFechamento->text()));
         QVERIFY(!w->pnlFechamento->btnFechar->isVisible());
 
         // A note on 103; refused ones keep their text and say why.
@@ -227,7 +228,8 @@ void TestCloseWindows::closeAnnotateSignOffAndReopen()
             {"kept", QString::fromUtf8("Título 5.501 sem lançamento;\nlançar em abril."), true},
         };
         for (const Case& c : notes) {
-            const NoteAttempt attempt = annotate(*w, close::Disposition::AdjustmentRequested, c.text);
+            const NoteAttempt attempt =
+                annotate(*w, close::Disposition::AdjustmentRequested, c.text);
             QVERIFY2(attempt.shown, c.name);
             QCOMPARE(attempt.accepted, c.kept);
             QCOMPARE(attempt.textAfter, c.text);
@@ -451,7 +453,7 @@ void TestCloseWindows::withoutTheSchemaTheWindowIsAsBefore()
     QCOMPARE(dialogs->shown.size(), 0);
 }
 
-// After March is closed and 103 annotated, April (with the counterparts without movement,
+// After March is closed and 101 and 103 annotated, April (with the counterparts without movement,
 // since nothing moves in April) marks each difference new or known since 03/2025 with its
 // disposition and days open, says which of March's no longer show, filters to the new ones,
 // and the detail shows March's closing beside April's opening.
@@ -463,22 +465,34 @@ void TestCloseWindows::aprilCarriesMarchForward()
     searchMarch(*w);
     QVERIFY(!w->carried());
     closeShown(*w, *dialogs);
+    // 101 diverges in April too; 103 no longer shows there.
+    focus(*w, rowOf(*w, "101"));
+    QVERIFY(
+        annotate(*w, close::Disposition::Justified, QStringLiteral("Aguarda o banco")).accepted);
     focus(*w, rowOf(*w, "103"));
-    QVERIFY(annotate(*w, close::Disposition::Justified, QStringLiteral("Aguarda o banco")).accepted);
+    QVERIFY(annotate(*w, close::Disposition::Corrected, QStringLiteral("Lançado")).accepted);
     const balance::ComparisonResult march = w->result();
-    const QSet<balance::RowKey> marchDivergent = divergentKeys(march);
+    // What the March close has diverging: its rows, and what it left out although it differs.
+    QSet<balance::RowKey> marchDivergent = divergentKeys(march);
+    for (const QList<balance::ComparisonRow>* rows :
+         {&march.leftOut().withoutMovement, &march.leftOut().ledgerOnly})
+        for (const balance::ComparisonRow& row : *rows)
+            marchDivergent.insert(row.key());
 
+    w->chkSaldosSemTitulo->setChecked(true);
     searchPeriod(*w, kAprilFrom, kAprilTo, true);
     QVERIFY(w->carried());
     const balance::ComparisonResult& april = w->result();
     const QSet<balance::RowKey> aprilDivergent = divergentKeys(april);
-    QVERIFY(aprilDivergent.contains(balance::RowKey(103, "Cliente")) ||
-            aprilDivergent.contains(balance::RowKey(103, "Fornecedor")));
-    const int r103 = rowOf(*w, "103");
-    QCOMPARE(w->grdDebitos->cellText(r103, "DBTVConsultaFECHAMENTO_ANTERIOR"),
+    QVERIFY(aprilDivergent.contains(balance::RowKey(101, "Cliente")));
+    // 103 comes back as a ledger balance without a title, its March note with it.
+    QCOMPARE(w->grdDebitos->cellText(rowOf(*w, "103"), "DBTVConsultaANOTACAO"),
+             QString::fromUtf8("Corrigida: Lançado"));
+    const int r101 = rowOf(*w, "101");
+    QCOMPARE(w->grdDebitos->cellText(r101, "DBTVConsultaFECHAMENTO_ANTERIOR"),
              QString::fromUtf8("Conhecida desde 03/2025 · %1 dias")
                  .arg(test::kDemoFrom.daysTo(kAprilTo)));
-    QCOMPARE(w->grdDebitos->cellText(r103, "DBTVConsultaANOTACAO"),
+    QCOMPARE(w->grdDebitos->cellText(r101, "DBTVConsultaANOTACAO"),
              QStringLiteral("Justificada: Aguarda o banco"));
     int fresh = 0;
     for (int r = 0; r < w->grdDebitos->rowCount(); ++r) {
@@ -488,7 +502,8 @@ void TestCloseWindows::aprilCarriesMarchForward()
         if (!aprilDivergent.contains(key))
             QVERIFY2(mark.isEmpty(), qPrintable(mark));
         else if (marchDivergent.contains(key))
-            QVERIFY2(mark.startsWith("Conhecida desde 03/2025"), qPrintable(mark));
+            QVERIFY2(mark.startsWith("Conhecida desde 03/2025"),
+                     qPrintable(QString::number(key.first) + ": " + mark));
         else
             QCOMPARE(mark, QStringLiteral("Nova"));
         fresh += mark == QLatin1String("Nova") ? 1 : 0;
@@ -496,21 +511,28 @@ void TestCloseWindows::aprilCarriesMarchForward()
 
     // March's differences that April no longer shows, and "Mostrar" lists them.
     const int cleared = int((marchDivergent - aprilDivergent).size());
+    QVERIFY(cleared > 0);
     QVERIFY2(w->pnlFechamento->lblRegularizadas->text().startsWith(
-                 QString::fromUtf8("%1 diferença").arg(cleared)) ||
-                 cleared == 0,
+                 QString::fromUtf8("%1 diferença").arg(cleared)),
              qPrintable(w->pnlFechamento->lblRegularizadas->text()));
-    if (cleared > 0) {
+    {
         QVERIFY(w->pnlFechamento->lblRegularizadas->text().contains("do fechamento de 03/2025"));
+        QSet<balance::RowKey> listed;
         WhenShown<reconciliation::ClearedDialog> list([&](reconciliation::ClearedDialog* d) {
-            QCOMPARE(d->tblRegularizadas->rowCount(), cleared);
+            for (int r = 0; r < d->tblRegularizadas->rowCount(); ++r) {
+                listed.insert({d->tblRegularizadas->item(r, 0)->text().toLongLong(),
+                               d->tblRegularizadas->item(r, 2)->text()});
+                QCOMPARE(d->tblRegularizadas->item(r, 4)->text(), QStringLiteral("Regularizada"));
+            }
         });
         emit w->pnlFechamento->lblRegularizadas->linkActivated(QStringLiteral("#"));
         QVERIFY(list.acted());
+        QCOMPARE(listed, marchDivergent - aprilDivergent);
     }
 
     // "Somente novas": the new differences only, and back.
     const int all = w->grdDebitos->rowCount();
+    QVERIFY(fresh < all);
     w->pnlFechamento->chkSomenteNovas->setChecked(true);
     QCOMPARE(w->grdDebitos->rowCount(), fresh);
     for (int r = 0; r < w->grdDebitos->rowCount(); ++r)
@@ -518,15 +540,14 @@ void TestCloseWindows::aprilCarriesMarchForward()
     w->pnlFechamento->chkSomenteNovas->setChecked(false);
     QCOMPARE(w->grdDebitos->rowCount(), all);
 
-    // The detail of 103: March's closing beside April's opening, per side.
-    const balance::ComparisonRow& aprilRow =
-        april.row(w->grdDebitos->sourceRow(rowOf(*w, "103")));
+    // The detail of 101: March's closing beside April's opening, per side.
+    const balance::ComparisonRow& aprilRow = april.row(w->grdDebitos->sourceRow(rowOf(*w, "101")));
     const balance::ComparisonRow* marchRow = nullptr;
     for (const balance::ComparisonRow& row : march.rows())
         if (row.key() == aprilRow.key())
             marchRow = &row;
     QVERIFY(marchRow);
-    focus(*w, rowOf(*w, "103"));
+    focus(*w, rowOf(*w, "101"));
     QString continuity;
     WhenShown<reconciliation::TF_DetalheDivergenciaContabilFinanceiro> detail(
         [&](auto* d) { continuity = d->lblFechamentoAnterior->text(); });
@@ -534,13 +555,13 @@ void TestCloseWindows::aprilCarriesMarchForward()
     QVERIFY(detail.acted());
     QVERIFY2(continuity.startsWith(QString::fromUtf8("Fechamento de 03/2025")),
              qPrintable(continuity));
-    QVERIFY2(continuity.contains(QString::fromUtf8("Financeiro: saldo final %1 → saldo inicial %2")
-                                     .arg(amount(marchRow->financial.closing),
-                                          amount(aprilRow.financial.opening))),
+    QVERIFY2(continuity.contains(
+                 QString::fromUtf8("Financeiro: saldo final %1 → saldo inicial %2")
+                     .arg(amount(marchRow->financial.closing), amount(aprilRow.financial.opening))),
              qPrintable(continuity));
-    QVERIFY2(continuity.contains(QString::fromUtf8("Contábil: saldo final %1 → saldo inicial %2")
-                                     .arg(amount(marchRow->ledger.closing),
-                                          amount(aprilRow.ledger.opening))),
+    QVERIFY2(continuity.contains(
+                 QString::fromUtf8("Contábil: saldo final %1 → saldo inicial %2")
+                     .arg(amount(marchRow->ledger.closing), amount(aprilRow.ledger.opening))),
              qPrintable(continuity));
 }
 
