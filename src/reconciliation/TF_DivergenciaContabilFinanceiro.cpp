@@ -313,7 +313,7 @@ void TF_DivergenciaContabilFinanceiro::buildGrid()
 {
     grdDebitos = new grid::BandedGrid(this);
     grdDebitos->setObjectName(QStringLiteral("grdDebitos"));
-    setUpConsultationGrid(*grdDebitos, closesAvailable_);
+    setUpConsultationGrid(*grdDebitos);
     clientLayout()->addWidget(grdDebitos, 1);
 
     pnlSumario = new QFrame(this);
@@ -494,6 +494,14 @@ void TF_DivergenciaContabilFinanceiro::showRows()
 {
     // The row in focus stays in focus when it is still shown.
     const int focused = focusedResultRow();
+    // The close's columns only once there is a close to speak of: this result's, or one
+    // before its period.
+    const bool closeColumns = closesAvailable_ && (close_ || carried_);
+    if (closeColumns != closeColumnsShown_) {
+        grdDebitos->setSource(nullptr);
+        setUpConsultationGrid(*grdDebitos, closeColumns);
+        closeColumnsShown_ = closeColumns;
+    }
     auto source = std::make_unique<ComparisonGridSource>(result_, kMainCause, mainCauses_);
     if (closesAvailable_) {
         QVector<QString> since(result_.size());

@@ -137,6 +137,7 @@ private:
     QVector<QString> mainCauses_;
     std::optional<balance::CauseTables> causes_; // those of search causesShownFor_
     bool closesAvailable_ = false;
+    bool closeColumnsShown_ = false;
     std::optional<close::CloseHeader> close_;
     QList<close::SignOff> signOffs_;
     QHash<balance::RowKey, close::Note> notes_; // the current note of each row of close_

@@ -182,6 +182,8 @@ void TestCloseWindows::closeAnnotateSignOffAndReopen()
         searchMarch(*w);
         const close::CloseKey key = close::CloseKey::of(w->result().search());
         QVERIFY(!w->pnlFechamento->btnAnotar->isVisible());
+        // Before any close the grid has the columns it always had.
+        QCOMPARE(w->grdDebitos->columnIndex("DBTVConsultaANOTACAO"), -1);
 
         // "Não" keeps nothing.
         dialogs->answers.enqueue(ui::DialogButton::No);
@@ -213,6 +215,7 @@ void TestCloseWindows::closeAnnotateSignOffAndReopen()
                 QString::fromUtf8("Fechamento de 03/2025 (versão 1) por %1 em ").arg(preparer)),
             qPrintable(w->pnlFechamento->lblFechamento->text()));
         QVERIFY(!w->pnlFechamento->btnFechar->isVisible());
+        QVERIFY(w->grdDebitos->columnIndex("DBTVConsultaANOTACAO") > 0);
 
         // A note on 103; refused ones keep their text and say why.
         focus(*w, rowOf(*w, "103"));
