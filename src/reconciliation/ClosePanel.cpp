@@ -109,6 +109,11 @@ void ClosePanel::showCarried(const close::CarriedForward* carried)
         carriedLine_->hide();
         return;
     }
+    int fresh = 0;
+    for (const close::CarriedRow& row : carried->divergent())
+        fresh += row.known ? 0 : 1;
+    // How many it leaves, so that an empty grid under it is no puzzle.
+    chkSomenteNovas->setText(QStringLiteral("Somente novas (%1)").arg(fresh));
     const int cleared = int(carried->cleared().size());
     const QString period = carried->lastClose().periodText();
     if (cleared == 0)

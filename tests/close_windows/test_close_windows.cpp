@@ -536,6 +536,8 @@ void TestCloseWindows::aprilCarriesMarchForward()
     // "Somente novas": the new differences only, and back.
     const int all = w->grdDebitos->rowCount();
     QVERIFY(fresh < all);
+    QCOMPARE(w->pnlFechamento->chkSomenteNovas->text(),
+             QStringLiteral("Somente novas (%1)").arg(fresh));
     w->pnlFechamento->chkSomenteNovas->setChecked(true);
     QCOMPARE(w->grdDebitos->rowCount(), fresh);
     for (int r = 0; r < w->grdDebitos->rowCount(); ++r)
