@@ -16,11 +16,15 @@ void execute(db::Connection& connection, const QString& sql)
     q.exec();
 }
 
+const QString kSavepoint = QStringLiteral("finctb_fechamento");
+
 } // namespace
 
 Transaction::Transaction(db::Connection& connection) : connection_(connection)
 {
-    execute(connection_, QStringLiteral("BEGIN"));
+    nested_ = PQtransactionStatus(connection_.handle()) == PQTRANS_INTRANS;
+    execute(connection_,
+            nested_ ? QStringLiteral("SAVEPOINT ") + kSavepoint : QStringLiteral("BEGIN"));
 }
 
 Transaction::~Transaction()
@@ -34,7 +38,8 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    execute(connection_, QStringLiteral("COMMIT"));
+    execute(connection_,
+            nested_ ? QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint : QStringLiteral("COMMIT"));
     open_ = false;
 }
 
@@ -46,8 +51,14 @@ void Transaction::rollback()
     if (!connection_.isOpen())
         return;
     const PGTransactionStatusType status = PQtransactionStatus(connection_.handle());
-    if (status == PQTRANS_INTRANS || status == PQTRANS_INERROR)
+    if (status != PQTRANS_INTRANS && status != PQTRANS_INERROR)
+        return;
+    if (nested_) {
+        execute(connection_, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+        execute(connection_, QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    } else {
         execute(connection_, QStringLiteral("ROLLBACK"));
+    }
 }
 
 } // namespace finctb::close

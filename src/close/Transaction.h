@@ -7,7 +7,10 @@ class Connection;
 namespace finctb::close {
 
 // One transaction on a connection: begun when made, rolled back when it goes uncommitted
-// (a refusal or a lost connection half-way leaves nothing).
+// (a refusal or a lost connection half-way leaves nothing). On a connection already inside
+// a transaction (the host's own) it is a savepoint of it instead: committing it releases
+// the savepoint and leaves the host's transaction to the host, and a refusal leaves that
+// transaction usable.
 class Transaction
 {
 public:
@@ -22,6 +25,7 @@ public:
 
 private:
     db::Connection& connection_;
+    bool nested_ = false;
     bool open_ = true;
 };
 

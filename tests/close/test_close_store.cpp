@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTest>
 #include <functional>
+#include <libpq-fe.h>
 
 using namespace finctb;
 using namespace finctb::test;
@@ -55,7 +56,11 @@ private slots:
     void cleanup();
 
     void aSavedCloseReadsBackAsShown();
+    void textsTravelAsTheyAre();
+    void theKeyIsTheSearch_data();
+    void theKeyIsTheSearch();
     void reopeningKeepsEveryVersion();
+    void insideTheHostsTransactionACloseIsPartOfIt();
     void noteTextsAreCheckedBeforeSending_data();
     void noteTextsAreCheckedBeforeSending();
     void notesAndSignOffsFollowTheirRules();
@@ -102,6 +107,7 @@ void TestCloseStore::aSavedCloseReadsBackAsShown()
     const QList<close::ClosedRow> kept = store_->rows(header.id);
     QCOMPARE(kept.size(), shown.size());
     int withCauses = 0;
+    int keptDocuments = 0;
     for (int i = 0; i < kept.size(); ++i) {
         const balance::ComparisonRow& a = shown[i];
         const close::ClosedRow& b = kept[i];
@@ -125,10 +131,26 @@ void TestCloseStore::aSavedCloseReadsBackAsShown()
             QCOMPARE(b.causes[p].cause, causes->parts[p].cause);
             QVERIFY(b.causes[p].amounts == causes->parts[p].amounts);
             QCOMPARE(b.causes[p].note, balance::causePartNote(causes->parts[p]));
+            const QList<balance::CauseDocument>& documents = causes->parts[p].documents;
+            QCOMPARE(b.causes[p].documents.size(), documents.size());
+            for (int d = 0; d < documents.size(); ++d) {
+                const close::ClosedDocument& k = b.causes[p].documents[d];
+                QCOMPARE(k.movement, documents[d].movement);
+                QCOMPARE(k.side, documents[d].side);
+                QCOMPARE(k.document, documents[d].document);
+                QCOMPARE(k.date, documents[d].date);
+                QVERIFY(k.financialAmount == documents[d].financialAmount);
+                QVERIFY(k.ledgerAmount == documents[d].ledgerAmount);
+                QVERIFY(k.parts == documents[d].parts);
+                QCOMPARE(k.note, balance::causeNote(documents[d]));
+                ++keptDocuments;
+            }
         }
         withCauses += causes ? 1 : 0;
     }
     QVERIFY(withCauses > 0);
+    // March's causes rest on documents (203's posting of another date, 202's title).
+    QVERIFY(keptDocuments > 0);
 
     QString message;
     QCOMPARE(refusalOf([&] { store_->save(march.result, march.causes); }, &message),
@@ -141,6 +163,73 @@ void TestCloseStore::aSavedCloseReadsBackAsShown()
     later.parameters.dataBase = QDate(2025, 4, 15);
     const Shown asOfApril = runSearch(*session_->connection, later);
     QCOMPARE(store_->save(asOfApril.result, asOfApril.causes).version, 1);
+}
+
+// Names with what would end an array element or the array itself come back as they were.
+void TestCloseStore::textsTravelAsTheyAre()
+{
+    const Shown march = runSearch(*session_->connection, demoMonth(QDate(2025, 3, 1)));
+    const QStringList names{QStringLiteral("Aspas \"duplas\" Ltda"),
+                            QStringLiteral("Barra \\ invertida"),
+                            QStringLiteral("{chaves},vírgula"),
+                            QStringLiteral("NULL"),
+                            QString(),
+                            QStringLiteral("Ação São João")};
+    QList<balance::ComparisonRow> rows = march.result.rows();
+    QVERIFY(rows.size() >= names.size());
+    for (int i = 0; i < names.size(); ++i)
+        rows[i].name = names[i];
+    const balance::ComparisonResult renamed(march.result.search(), rows, march.result.leftOut());
+    const close::CloseHeader header = store_->save(renamed, march.causes);
+    const QList<close::ClosedRow> kept = store_->rows(header.id);
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(kept[i].row.name, names[i]);
+}
+
+void TestCloseStore::theKeyIsTheSearch_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("branches in another order, repeated") << "branch order" << true;
+    QTest::newRow("kinds listed but not restricted") << "kinds unused" << true;
+    QTest::newRow("one branch fewer") << "branch" << false;
+    QTest::newRow("kinds restricted") << "kinds" << false;
+    QTest::newRow("advances as ordinary titles") << "advances" << false;
+    QTest::newRow("only differences") << "only differences" << false;
+    QTest::newRow("another base date") << "base date" << false;
+}
+
+// Closes of the same search are versions of one close; any other filter is another close.
+void TestCloseStore::theKeyIsTheSearch()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, same);
+    const balance::BalanceSearch search = demoMonth(QDate(2025, 3, 1));
+    balance::BalanceSearch other = search;
+    if (change == QLatin1String("branch order"))
+        other.branchIds = {15, 13, 12, 11, 0, 11};
+    else if (change == QLatin1String("kinds unused"))
+        other.kinds = {3, 4};
+    else if (change == QLatin1String("branch"))
+        other.branchIds.removeLast();
+    else if (change == QLatin1String("kinds")) {
+        other.parameters.especieTitulo = true;
+        other.kinds = {3, 4};
+    } else if (change == QLatin1String("advances"))
+        other.parameters.adiantamento = !other.parameters.adiantamento;
+    else if (change == QLatin1String("only differences"))
+        other.parameters.statusDif = true;
+    else
+        other.parameters.dataBase = other.parameters.dataBase.addDays(10);
+    QCOMPARE(close::CloseKey::of(other) == close::CloseKey::of(search), same);
+
+    // And the database agrees: the second close is refused only for the same search.
+    const Shown first = runSearch(*session_->connection, search);
+    store_->save(first.result, first.causes);
+    const balance::ComparisonResult second(other, first.result.rows());
+    QCOMPARE(refusalOf([&] { store_->save(second, {}); }) ==
+                 std::optional(close::CloseRefusal::AlreadyClosed),
+             same);
 }
 
 void TestCloseStore::reopeningKeepsEveryVersion()
@@ -165,6 +254,27 @@ void TestCloseStore::reopeningKeepsEveryVersion()
     QCOMPARE(versions[1].id, second.id);
     QCOMPARE(store_->rows(first.id).size(), store_->rows(second.id).size());
     QVERIFY(!store_->rows(first.id).isEmpty());
+}
+
+// The host's session in a transaction of its own: the close goes with it, and a refused one
+// leaves it usable.
+void TestCloseStore::insideTheHostsTransactionACloseIsPartOfIt()
+{
+    const Shown march = runSearch(*session_->connection, demoMonth(QDate(2025, 3, 1)));
+    PGconn* host = session_->host.get();
+    execOrThrow(host, QStringLiteral("BEGIN"));
+    const close::CloseHeader header = store_->save(march.result, march.causes);
+    QCOMPARE(PQtransactionStatus(host), PQTRANS_INTRANS);
+    QCOMPARE(refusalOf([&] { store_->save(march.result, march.causes); }),
+             close::CloseRefusal::AlreadyClosed);
+    QCOMPARE(PQtransactionStatus(host), PQTRANS_INTRANS);
+    QCOMPARE(scalar(host, QStringLiteral("SELECT count(*) FROM finctb.fechamento_linha WHERE "
+                                         "fechamento = %1")
+                              .arg(header.id)),
+             QString::number(shownRows(march.result).size()));
+    execOrThrow(host, QStringLiteral("ROLLBACK"));
+    QVERIFY(!store_->current(header.key));
+    QVERIFY(store_->rows(header.id).isEmpty());
 }
 
 void TestCloseStore::noteTextsAreCheckedBeforeSending_data()
