@@ -32,7 +32,7 @@ const QString kEmptyFrom = QStringLiteral("01/01/1990");
 const QString kEmptyTo = QStringLiteral("31/01/1990");
 const QString kAprilFrom = QStringLiteral("01/04/2025");
 const QString kAprilTo = QStringLiteral("30/04/2025");
-// The demo's second login, created by scripts/demo with the company's rights: the reviewer.
+// The demo's second login, which the tour creates with the company's rights: the reviewer.
 constexpr char kReviewer[] = "revisora";
 
 constexpr int kLookMs = 20;      // between two looks at the screen
@@ -186,6 +186,7 @@ void ScreenTour::addCloseStops()
     // The month's close: March closed and 103 annotated (a note refused first), signed by
     // the preparer, who is refused as reviewer; the second login signs as reviewer, after
     // which the notes are read-only; April then marks what carries on from March.
+    step(Expect::Idle, [this] { addReviewer(); });
     stop("fechamento", Expect::WindowShown, kConsultation,
          [this] { plugin_.openDivergencia(false); });
     step(Expect::Idle, [this] { leave(kConsultation, "cmbEmpresa"); });
@@ -268,6 +269,17 @@ void ScreenTour::addCloseStops()
     });
     step(Expect::WindowClosed, kConsultation, [this] { closeWindow(kConsultation); });
     step(Expect::Idle, [this] { logIn(QString()); });
+}
+
+void ScreenTour::addReviewer()
+{
+    // Roles belong to the cluster: a database copied from the tour's may find it there.
+    sql("DO $$ BEGIN CREATE ROLE revisora LOGIN NOSUPERUSER IN ROLE talor_user; "
+        "EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    sql("INSERT INTO talor.usuario_empresa (usuario, codigo_empresa) "
+        "SELECT 'revisora', e.codigo_empresa FROM talor.usuario_empresa e "
+        "WHERE e.usuario = current_user AND NOT EXISTS (SELECT FROM talor.usuario_empresa r "
+        "WHERE r.usuario = 'revisora' AND r.codigo_empresa = e.codigo_empresa)");
 }
 
 void ScreenTour::answerModal(int button)

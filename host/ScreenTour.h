@@ -80,6 +80,8 @@ private:
     void answerModal(int button);
     // The disposition and the note in "Anotar", then "Salvar".
     void writeNote(const QString& disposition, const QString& text);
+    // The second login, with the companies of the tour's own user.
+    void addReviewer();
     // Hands the plug-in a session of `user` (empty: the tour's own again).
     void logIn(const QString& user);
     void closeWindow(const char* objectName);
