@@ -4,15 +4,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -25,6 +30,10 @@ const QString kFrom = QStringLiteral("01/03/2025");
 const QString kTo = QStringLiteral("31/03/2025");
 const QString kEmptyFrom = QStringLiteral("01/01/1990");
 const QString kEmptyTo = QStringLiteral("31/01/1990");
+const QString kAprilFrom = QStringLiteral("01/04/2025");
+const QString kAprilTo = QStringLiteral("30/04/2025");
+// The demo's second login, which the tour creates with the company's rights: the reviewer.
+constexpr char kReviewer[] = "revisora";
 
 constexpr int kLookMs = 20;      // between two looks at the screen
 constexpr int kGiveUpMs = 60000; // an act whose result never shows
@@ -34,8 +43,8 @@ constexpr char kConference[] = "F_RConferenciaContabilFinanceiro";
 
 } // namespace
 
-ScreenTour::ScreenTour(Plugin& plugin, PGconn* connection, QString directory)
-    : plugin_(plugin), connection_(connection), directory_(std::move(directory))
+ScreenTour::ScreenTour(Plugin& plugin, PGconn* connection, QString directory, int company)
+    : plugin_(plugin), connection_(connection), directory_(std::move(directory)), company_(company)
 {
     addStops();
 }
@@ -133,6 +142,8 @@ void ScreenTour::addStops()
     step(Expect::ModalClosed, [this] { closeModal(); });
     step(Expect::WindowClosed, kConsultation, [this] { closeWindow(kConsultation); });
 
+    addCloseStops();
+
     // FIN051 from the host's menu.
     stop("fin051", Expect::WindowShown, kConference, [this] { plugin_.openConferencia(false); });
     stop("fin051-contas", Expect::ModalOpened, [this] { click(kConference, "btnConta"); });
@@ -168,6 +179,167 @@ void ScreenTour::addStops()
         locker_.reset();
     });
     step(Expect::WindowClosed, kConference, [this] { closeWindow(kConference); });
+}
+
+void ScreenTour::addCloseStops()
+{
+    // The month's close: March closed and 103 annotated (a note refused first), signed by
+    // the preparer, who is refused as reviewer; the second login signs as reviewer, after
+    // which the notes are read-only; April then marks what carries on from March.
+    step(Expect::Idle, [this] { addReviewer(); });
+    stop("fechamento", Expect::WindowShown, kConsultation,
+         [this] { plugin_.openDivergencia(false); });
+    step(Expect::Idle, [this] { leave(kConsultation, "cmbEmpresa"); });
+    stop("fechamento-marco", Expect::Idle, [this] {
+        check(kConsultation, "chkFavorecidoSemSaldo", false);
+        check(kConsultation, "chkSaldosSemTitulo", false);
+        period(kConsultation, kFrom, kTo);
+        click(kConsultation, "B_Localiza");
+    });
+    stop("fechamento-confirmar", Expect::ModalOpened,
+         [this] { click(kConsultation, "btnFechar"); });
+    stop("fechamento-fechado", Expect::ModalClosed, [this] { answerModal(QMessageBox::Yes); });
+    step(Expect::Idle, [this] { findRow("supermercado"); });
+    stop("fechamento-anotar", Expect::ModalOpened, [this] { click(kConsultation, "btnAnotar"); });
+    stop("fechamento-anotar-recusada", Expect::Idle, [this] {
+        writeNote(QStringLiteral("Ajuste solicitado"),
+                  QString::fromUtf8("Recebimento por nota fiscal sem lançamento\x07"));
+    });
+    stop("fechamento-anotado", Expect::ModalClosed, [this] {
+        writeNote(QStringLiteral("Ajuste solicitado"),
+                  QString::fromUtf8("Recebimento por nota fiscal (800,00) sem lançamento "
+                                    "contábil.\nPedido de lançamento à contabilidade."));
+    });
+    stop("fechamento-preparador", Expect::Idle,
+         [this] { click(kConsultation, "btnAssinarPreparador"); });
+    stop("fechamento-revisor-recusado", Expect::ModalOpened,
+         [this] { click(kConsultation, "btnAssinarRevisor"); });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    step(Expect::WindowClosed, kConsultation, [this] { closeWindow(kConsultation); });
+
+    step(Expect::Idle, [this] { logIn(QString::fromLatin1(kReviewer)); });
+    step(Expect::WindowShown, kConsultation, [this] { plugin_.openDivergencia(false); });
+    step(Expect::Idle, [this] { leave(kConsultation, "cmbEmpresa"); });
+    // The same search as the preparer's: the window brings back this user's last filters.
+    step(Expect::Idle, [this] {
+        check(kConsultation, "chkFavorecidoSemSaldo", false);
+        check(kConsultation, "chkSaldosSemTitulo", false);
+        period(kConsultation, kFrom, kTo);
+        click(kConsultation, "B_Localiza");
+    });
+    stop("fechamento-revisor", Expect::Idle, [this] { click(kConsultation, "btnAssinarRevisor"); });
+    step(Expect::Idle, [this] { findRow("supermercado"); });
+    stop("fechamento-anotar-revisado", Expect::ModalOpened,
+         [this] { click(kConsultation, "btnAnotar"); });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+
+    // April with what does not move in it: each difference known since March, its note.
+    stop("fechamento-abril", Expect::Idle, [this] {
+        check(kConsultation, "chkFavorecidoSemSaldo", true);
+        check(kConsultation, "chkSaldosSemTitulo", true);
+        period(kConsultation, kAprilFrom, kAprilTo);
+        click(kConsultation, "B_Localiza");
+    });
+    // The marks sit beside the main cause, at the grid's right end.
+    stop("fechamento-abril-marcas", Expect::Idle, [this] {
+        if (QWidget* rows = child(kConsultation, "grdDebitos"))
+            for (auto* bar : rows->findChildren<QScrollBar*>())
+                if (bar->orientation() == Qt::Horizontal)
+                    bar->setValue(bar->maximum());
+    });
+    stop("fechamento-abril-regularizadas", Expect::ModalOpened, [this] {
+        if (auto* line = qobject_cast<QLabel*>(child(kConsultation, "lblRegularizadas")))
+            QMetaObject::invokeMethod(
+                line, [line] { emit line->linkActivated(QStringLiteral("#")); },
+                Qt::QueuedConnection);
+    });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    stop("fechamento-abril-somente-novas", Expect::Idle,
+         [this] { check(kConsultation, "chkSomenteNovas", true); });
+    step(Expect::Idle, [this] {
+        check(kConsultation, "chkSomenteNovas", false);
+        findRow("bom preco");
+    });
+    stop("fechamento-abril-detalhe", Expect::ModalOpened,
+         [this] { click(kConsultation, "b_detalhe"); });
+    step(Expect::ModalClosed, [this] { closeModal(); });
+    step(Expect::Idle, [this] {
+        check(kConsultation, "chkFavorecidoSemSaldo", false);
+        check(kConsultation, "chkSaldosSemTitulo", false);
+    });
+    step(Expect::WindowClosed, kConsultation, [this] { closeWindow(kConsultation); });
+    step(Expect::Idle, [this] { logIn(QString()); });
+}
+
+void ScreenTour::addReviewer()
+{
+    // Roles belong to the cluster: a database copied from the tour's may find it there.
+    sql("DO $$ BEGIN CREATE ROLE revisora LOGIN NOSUPERUSER IN ROLE talor_user; "
+        "EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    sql("INSERT INTO talor.usuario_empresa (usuario, codigo_empresa) "
+        "SELECT 'revisora', e.codigo_empresa FROM talor.usuario_empresa e "
+        "WHERE e.usuario = current_user AND NOT EXISTS (SELECT FROM talor.usuario_empresa r "
+        "WHERE r.usuario = 'revisora' AND r.codigo_empresa = e.codigo_empresa)");
+}
+
+void ScreenTour::answerModal(int button)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QAbstractButton* answer = box ? box->button(QMessageBox::StandardButton(button)) : nullptr;
+    if (!answer) {
+        problems_ << QStringLiteral("no message box with that answer at stop %1").arg(next_);
+        return;
+    }
+    QMetaObject::invokeMethod(answer, &QAbstractButton::click, Qt::QueuedConnection);
+}
+
+void ScreenTour::writeNote(const QString& disposition, const QString& text)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* choice = modal ? modal->findChild<QComboBox*>(QStringLiteral("cmbDisposicao")) : nullptr;
+    auto* note = modal ? modal->findChild<QPlainTextEdit*>(QStringLiteral("mmoNota")) : nullptr;
+    if (!choice || !note) {
+        problems_ << QStringLiteral("the note dialog is not open at stop %1").arg(next_);
+        return;
+    }
+    choice->setCurrentText(disposition);
+    note->setPlainText(text);
+    clickInModal("btnSalvar");
+}
+
+void ScreenTour::logIn(const QString& user)
+{
+    // The host hands the plug-in another user's session, as after a new login; an empty
+    // user is the tour's own again.
+    if (user.isEmpty()) {
+        plugin_.dbSync(connection_);
+        other_.reset();
+        return;
+    }
+    const QString conninfo =
+        QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+            .arg(QString::fromUtf8(PQhost(connection_)), QString::fromUtf8(PQport(connection_)),
+                 QString::fromUtf8(PQdb(connection_)), user);
+    std::unique_ptr<PGconn, Finish> session(PQconnectdb(conninfo.toUtf8().constData()));
+    QString error;
+    if (PQstatus(session.get()) != CONNECTION_OK)
+        error = QString::fromUtf8(PQerrorMessage(session.get())).trimmed();
+    // An ordinary login leaves no session parameters: the company is all it sets.
+    const QByteArray company = QByteArray::number(company_);
+    const char* values[] = {company.constData()};
+    if (error.isEmpty()) {
+        PGresult* r = PQexecParams(session.get(), "select pkg_talor.set_empresa($1)", 1, nullptr,
+                                   values, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+    }
+    if (!error.isEmpty()) {
+        problems_ << QStringLiteral("login as %1: %2").arg(user, error);
+        return;
+    }
+    plugin_.dbSync(session.get());
+    other_ = std::move(session);
 }
 
 void ScreenTour::stop(const QString& picture, Expect expect, const char* windowName,

@@ -20,7 +20,8 @@ typedef struct pg_conn PGconn;
 class ScreenTour : public QObject
 {
 public:
-    ScreenTour(Plugin& plugin, PGconn* connection, QString directory);
+    // `company`: the one the host's session was prepared with, for a second login's.
+    ScreenTour(Plugin& plugin, PGconn* connection, QString directory, int company);
 
     // Runs the stops one after another from the event loop and quits the application after
     // the last; modal windows opened on the way do not hold the tour up.
@@ -48,6 +49,8 @@ private:
     };
 
     void addStops();
+    // The month's close: closing, notes, both sign-offs (two logins), April's marks.
+    void addCloseStops();
     // A stop with a picture, a step without; the window named for WindowShown/Closed.
     void stop(const QString& picture, Expect expect, const char* windowName,
               std::function<void()> act);
@@ -73,6 +76,14 @@ private:
     void period(const char* windowName, const QString& from, const QString& to);
     void leave(const char* windowName, const char* widgetName);
     void closeModal();
+    // Presses a QMessageBox::StandardButton of the message box open.
+    void answerModal(int button);
+    // The disposition and the note in "Anotar", then "Salvar".
+    void writeNote(const QString& disposition, const QString& text);
+    // The second login, with the companies of the tour's own user.
+    void addReviewer();
+    // Hands the plug-in a session of `user` (empty: the tour's own again).
+    void logIn(const QString& user);
     void closeWindow(const char* objectName);
     void sql(const char* statement);
     // Finds a row of the consultation by part of its name, with the grid's search line.
@@ -96,4 +107,6 @@ private:
     int pictures_ = 0;
     QStringList problems_;
     std::unique_ptr<PGconn, Finish> locker_;
+    int company_;
+    std::unique_ptr<PGconn, Finish> other_; // the second login's session, while it is used
 };

@@ -146,7 +146,8 @@ int main(int argc, char** argv)
         }
         std::unique_ptr<ScreenTour> tour;
         if (parser.isSet("tour")) {
-            tour = std::make_unique<ScreenTour>(plugin, conn.get(), parser.value("tour"));
+            tour = std::make_unique<ScreenTour>(plugin, conn.get(), parser.value("tour"),
+                                                parser.value("company").toInt());
             tour->start();
         }
         const int status = app.exec();

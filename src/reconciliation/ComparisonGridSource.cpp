@@ -10,28 +10,67 @@ ComparisonGridSource::ComparisonGridSource(const balance::ComparisonResult& resu
 {
 }
 
+const QString& ComparisonGridSource::sinceField()
+{
+    static const QString field = QStringLiteral("FECHAMENTO_ANTERIOR");
+    return field;
+}
+
+const QString& ComparisonGridSource::noteField()
+{
+    static const QString field = QStringLiteral("ANOTACAO");
+    return field;
+}
+
+void ComparisonGridSource::setCloseMarks(QVector<QString> since, QVector<QString> notes)
+{
+    since_ = std::move(since);
+    notes_ = std::move(notes);
+}
+
+void ComparisonGridSource::showOnly(QList<int> resultRows)
+{
+    shown_ = true;
+    shownRows_ = std::move(resultRows);
+}
+
 int ComparisonGridSource::fieldCount() const
 {
-    return int(ComparisonColumns::result().size()) + 1;
+    return causeIndex() + 3;
 }
 
 QString ComparisonGridSource::fieldName(int field) const
 {
-    return isCause(field) ? causeField_ : ComparisonColumns::result().value(field).field;
+    if (field == causeIndex())
+        return causeField_;
+    if (field == causeIndex() + 1)
+        return sinceField();
+    if (field == causeIndex() + 2)
+        return noteField();
+    return ComparisonColumns::result().value(field).field;
 }
 
 balance::ComparisonCell ComparisonGridSource::cell(int row, int field) const
 {
-    return ComparisonColumns::result().at(field).cell(result_.row(row), result_.totals());
+    return ComparisonColumns::result().at(field).cell(result_.row(resultRow(row)),
+                                                      result_.totals());
+}
+
+QString ComparisonGridSource::text(int row, int field) const
+{
+    const int r = resultRow(row);
+    if (field == causeIndex())
+        return mainCauses_.value(r);
+    return (field == causeIndex() + 1 ? since_ : notes_).value(r);
 }
 
 QVariant ComparisonGridSource::value(int row, int field) const
 {
     if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
         return {};
-    if (isCause(field)) {
-        const QString cause = mainCauses_.value(row);
-        return cause.isEmpty() ? QVariant() : QVariant(cause);
+    if (isText(field)) {
+        const QString shown = text(row, field);
+        return shown.isEmpty() ? QVariant() : QVariant(shown);
     }
     return balance::cellValue(cell(row, field));
 }
@@ -40,12 +79,12 @@ QString ComparisonGridSource::exactText(int row, int field) const
 {
     if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
         return {};
-    return isCause(field) ? mainCauses_.value(row) : balance::cellText(cell(row, field));
+    return isText(field) ? text(row, field) : balance::cellText(cell(row, field));
 }
 
 QString ComparisonGridSource::displayFormat(int field) const
 {
-    if (isCause(field) || field < 0 || field >= fieldCount())
+    if (isText(field) || field < 0 || field >= fieldCount())
         return {};
     const QString& name = ComparisonColumns::result().at(field).field;
     for (const balance::ShownColumn& shown : ComparisonColumns::shown())

@@ -77,6 +77,7 @@ void ResultCaption::showResult(const balance::ComparisonResult& result, const QS
     const balance::SearchLabel label(result, company);
     search_->setText(label.searchLine());
     stale_->hide();
+    isStaleShown_ = false;
     qDeleteAll(noticeLabels_);
     noticeLabels_.clear();
     if (const QString empty = label.emptyText(); !empty.isEmpty())
@@ -110,6 +111,7 @@ void ResultCaption::markStale(Stale why)
         break;
     }
     stale_->show();
+    isStaleShown_ = true;
 }
 
 QStringList ResultCaption::texts() const

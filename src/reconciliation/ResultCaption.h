@@ -35,6 +35,8 @@ public:
     };
     void markStale(Stale why);
     bool hasResult() const { return hasResult_; }
+    // The rows shown are not the answer to the filters shown (markStale since showResult).
+    bool isStale() const { return isStaleShown_; }
 
     // What the caption says, line by line, as the user reads it ("Mostrar" left out).
     QStringList texts() const;
@@ -52,6 +54,7 @@ private:
     QVBoxLayout* notices_;
     QList<QLabel*> noticeLabels_;
     bool hasResult_ = false;
+    bool isStaleShown_ = false;
 };
 
 } // namespace finctb::reconciliation

@@ -185,6 +185,11 @@ TF_DetalheDivergenciaContabilFinanceiro::TF_DetalheDivergenciaContabilFinanceiro
     // The search's line wraps at its separators rather than widen the window.
     lblBusca->setWordWrap(true);
     header->addWidget(lblBusca, 0, 2, 2, 1);
+    lblFechamentoAnterior = new QLabel(pnlFavorecido);
+    lblFechamentoAnterior->setObjectName(QStringLiteral("lblFechamentoAnterior"));
+    lblFechamentoAnterior->setWordWrap(true);
+    lblFechamentoAnterior->hide();
+    header->addWidget(lblFechamentoAnterior, 2, 0, 1, 3);
     header->setColumnStretch(1, 1);
     header->setColumnStretch(2, 2);
     clientLayout()->addWidget(pnlFavorecido);
@@ -387,6 +392,28 @@ void TF_DetalheDivergenciaContabilFinanceiro::btnCausasAnterioresClick(QObject*)
     tblCausasAnteriores->showCauses(*earlier->causes);
     tblCausasAnteriores->show();
     lblCausasAnteriores->setText(QString::fromUtf8("Causas %1").arg(period));
+}
+
+void TF_DetalheDivergenciaContabilFinanceiro::mostraFechamentoAnterior(
+    const QString& period, const close::RowContinuity& continuity)
+{
+    const auto amount = [](const core::Decimal& value) {
+        return report::formatNumber(QStringLiteral("#,0.00"), value,
+                                    report::FormatSettings::brazilian());
+    };
+    const auto side = [&](const char* name, const close::SideContinuity& s) {
+        return QString::fromUtf8("%1: saldo final %2 → saldo inicial %3%4")
+            .arg(QString::fromUtf8(name), amount(s.closed), amount(s.opening),
+                 s.breaks() ? QString::fromUtf8(" (não confere)") : QString());
+    };
+    lblFechamentoAnterior->setText(QString::fromUtf8("Fechamento de %1 → esta pesquisa. %2 · %3")
+                                       .arg(period, side("Financeiro", continuity.financial),
+                                            side("Contábil", continuity.ledger)));
+    const bool breaks = continuity.financial.breaks() || continuity.ledger.breaks();
+    QPalette p = lblFechamentoAnterior->palette();
+    p.setColor(QPalette::WindowText, breaks ? QColor(0xA0, 0x30, 0x00) : QColor(0x30, 0x30, 0x30));
+    lblFechamentoAnterior->setPalette(p);
+    lblFechamentoAnterior->show();
 }
 
 } // namespace finctb::reconciliation

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "balance/SearchSession.h"
+#include "close/CarriedForward.h"
 #include "platform/db/Query.h"
 #include "platform/report/Page.h"
 #include "reconciliation/CauseSummaryTable.h"
@@ -36,6 +37,9 @@ public:
     // differences (the opening one dated) beside the chart of both closing balances month by
     // month. The session outlives the window.
     void mostra(balance::SearchSession& session, balance::CounterpartDetail detail);
+    // Under the header: the closing balances of the last close of `period` beside this
+    // search's opening ones, per side, and whether they meet.
+    void mostraFechamentoAnterior(const QString& period, const close::RowContinuity& continuity);
     // The causes of the days from the opening difference's start to the day before the
     // period, under the row's causes.
     void btnCausasAnterioresClick(QObject* Sender);
@@ -54,6 +58,8 @@ public:
     QLabel* txtRazaoSocial;
     // The row's kind, the search's period and branches.
     QLabel* lblBusca;
+    // The last close's closing beside this opening; hidden when there is no close before.
+    QLabel* lblFechamentoAnterior;
     QFrame* pnlCausas;
     CauseSummaryTable* tblCausas;
     QPushButton* btnCausasAnteriores;

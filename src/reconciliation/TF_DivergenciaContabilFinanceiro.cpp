@@ -5,6 +5,8 @@
 #include "balance/ComparisonColumns.h"
 #include "balance/SearchLabel.h"
 #include "balance/UnlistedRows.h"
+#include "close/CloseKey.h"
+#include "close/CloseStore.h"
 #include "conference/FilterPanel.h"
 #include "conference/RememberedFilters.h"
 #include "conference/TF_RConferenciaContabilFinanceiro.h"
@@ -19,6 +21,9 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/WidgetEvents.h"
+#include "platform/ui/WindowAnnouncer.h"
+#include "reconciliation/CloseDialogs.h"
+#include "reconciliation/ClosePanel.h"
 #include "reconciliation/ComparisonGridSource.h"
 #include "reconciliation/ResultCaption.h"
 #include "reconciliation/TF_DetalheDivergenciaContabilFinanceiro.h"
@@ -31,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
@@ -75,6 +81,10 @@ const GridPlace kGridPlaces[] = {
 };
 // The bands' widths: the counterpart's, each side's, the differences', the cause's.
 const int kBandWidths[] = {66 + 146 + 72 + 46, 4 * 88, 4 * 88, 4 * 88, 190};
+// The close's columns beside the main cause: "Conhecida desde 03/2025 · 31 dias" and the
+// disposition with the start of its note.
+constexpr int kSinceWidth = 190;
+constexpr int kNoteWidth = 240;
 
 // The extension of a file name (dot included, empty when there is none) with a-z in
 // capitals; a dot in a folder name is not one.
@@ -87,14 +97,17 @@ QString upperExtension(const QString& fileName)
 
 } // namespace
 
-void setUpConsultationGrid(grid::BandedGrid& g)
+void setUpConsultationGrid(grid::BandedGrid& g, bool closes)
 {
     using balance::ComparisonColumns;
     using grid::GridBand;
     using grid::GridColumn;
     QList<GridBand> bands;
     for (const balance::BandStyle& band : ComparisonColumns::bands())
-        bands.append(GridBand{band.caption, band.colour, kBandWidths[int(band.band)]});
+        bands.append(GridBand{
+            band.caption, band.colour,
+            kBandWidths[int(band.band)] +
+                (closes && band.band == balance::Band::Cause ? kSinceWidth + kNoteWidth : 0)});
     g.setBands(bands);
     QList<GridColumn> columns;
     QList<int> positions(bands.size(), 0);
@@ -117,6 +130,15 @@ void setUpConsultationGrid(grid::BandedGrid& g)
     columns.append(GridColumn{QStringLiteral("DBTVConsultaCAUSA_PRINCIPAL"),
                               QStringLiteral("Causa principal"), kMainCause,
                               int(balance::Band::Cause), 0, 190});
+    if (closes) {
+        columns.append(GridColumn{QStringLiteral("DBTVConsultaFECHAMENTO_ANTERIOR"),
+                                  QStringLiteral("Fechamento anterior"),
+                                  ComparisonGridSource::sinceField(), int(balance::Band::Cause), 1,
+                                  kSinceWidth});
+        columns.append(GridColumn{QStringLiteral("DBTVConsultaANOTACAO"),
+                                  QString::fromUtf8("Anotação"), ComparisonGridSource::noteField(),
+                                  int(balance::Band::Cause), 2, kNoteWidth});
+    }
     g.setColumns(columns);
     // A divergent row stands out; the name takes the room the figures leave.
     g.setRowMark(QStringLiteral("STATUS"), QStringLiteral("DIF"),
@@ -129,7 +151,7 @@ void setUpConsultationGrid(grid::BandedGrid& g)
     // The row's code and name stay in sight beside any of its figures.
     g.setFrozenColumns(2);
     for (const grid::GridColumn& c : g.columns())
-        if (c.band > 0 && c.field != kMainCause)
+        if (c.band > 0 && c.band != int(balance::Band::Cause))
             g.setSummary(c.name, grid::Summary::Sum, ComparisonColumns::footerAmountFormat());
     // Each kind apart: the total nets clients against suppliers, a figure for neither ledger.
     g.setSubtotals(QStringLiteral("TIPO"),
@@ -140,7 +162,8 @@ void setUpConsultationGrid(grid::BandedGrid& g)
 }
 
 TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* parent)
-    : TF_Consult_Form5(parent), Q_Consulta_(std::make_unique<db::Query>(shell::Data_Base()))
+    : TF_Consult_Form5(parent), Q_Consulta_(std::make_unique<db::Query>(shell::Data_Base())),
+      closesAvailable_(close::CloseStore(shell::Data_Base()).available())
 {
     setObjectName(QStringLiteral("F_DivergenciaContabilFinanceiro"));
     setWindowTitle(QStringLiteral("Conciliação Financeiro X Contabil"));
@@ -166,6 +189,20 @@ TF_DivergenciaContabilFinanceiro::TF_DivergenciaContabilFinanceiro(QWidget* pare
                        [this] { showAlso(chkFavorecidoSemSaldo); });
     ui::connectGuarded(pnlResultado, &ResultCaption::showLedgerOnly, this,
                        [this] { showAlso(chkSaldosSemTitulo); });
+    ui::connectGuarded(pnlFechamento->btnFechar, &QPushButton::clicked, this,
+                       [this] { btnFecharClick(pnlFechamento->btnFechar); });
+    ui::connectGuarded(pnlFechamento->btnAnotar, &QPushButton::clicked, this,
+                       [this] { btnAnotarClick(pnlFechamento->btnAnotar); });
+    ui::connectGuarded(pnlFechamento->btnAssinarPreparador, &QPushButton::clicked, this,
+                       [this] { assinaClick(close::SignOffRole::Preparer); });
+    ui::connectGuarded(pnlFechamento->btnAssinarRevisor, &QPushButton::clicked, this,
+                       [this] { assinaClick(close::SignOffRole::Reviewer); });
+    ui::connectGuarded(pnlFechamento->btnReabrir, &QPushButton::clicked, this,
+                       [this] { btnReabrirClick(pnlFechamento->btnReabrir); });
+    ui::connectGuarded(pnlFechamento, &ClosePanel::showCleared, this,
+                       [this] { mostraRegularizadas(); });
+    ui::connectGuarded(pnlFechamento->chkSomenteNovas, &QCheckBox::toggled, this,
+                       [this] { showRows(); });
     watchFilters();
 }
 
@@ -259,6 +296,10 @@ void TF_DivergenciaContabilFinanceiro::buildPanel()
     clientLayout()->addWidget(Panel_Template);
     pnlResultado = new ResultCaption(this);
     clientLayout()->addWidget(pnlResultado);
+    pnlFechamento = new ClosePanel(this);
+    clientLayout()->addWidget(pnlFechamento);
+    // Without the plug-in's schema the window is as it was before closes.
+    pnlFechamento->setVisible(closesAvailable_);
 
     QWidget* order[] = {f.cmbEmpresa,      f.mmoFilial,     f.edtDataInicial,
                         f.edtDataFinal,    f.edtDataBase,   f.ckbClientes,
@@ -334,8 +375,8 @@ balance::SearchSession::Runner TF_DivergenciaContabilFinanceiro::cancellableRunn
 {
     return [this](db::CancellableRun& run) {
         return ui::openCancellable(run, this,
-                                   {Panel_Template, grdDebitos, pnlSumario, B_Sair, B_Localiza,
-                                    b_detalhe, b_imprime, B_Padrao},
+                                   {Panel_Template, pnlFechamento, grdDebitos, pnlSumario, B_Sair,
+                                    B_Localiza, b_detalhe, b_imprime, B_Padrao},
                                    B_Cancelar, lblPesquisando);
     };
 }
@@ -377,9 +418,18 @@ void TF_DivergenciaContabilFinanceiro::B_LocalizaClick(QObject* Sender)
     session_ = std::move(session);
     result_ = std::move(*result);
     resultCompany_ = company;
+    mainCauses_.clear();
+    causes_.reset();
     pnlResultado->showResult(result_, resultCompany_);
     Q_ConsultaAfterOpen();
-    grdDebitos->setSource(std::make_unique<ComparisonGridSource>(result_, kMainCause));
+    carried_.reset();
+    if (closesAvailable_) {
+        close::CloseStore store(database);
+        carried_ = close::CarriedForward::read(store, result_);
+        pnlFechamento->showCarried(carried_ ? &*carried_ : nullptr);
+        readClose();
+    }
+    showRows();
     // The rows first; their causes once the grid has shown them.
     QTimer::singleShot(0, this,
                        [this, number] { ui::guarded([&] { preencheCausaPrincipal(number); }); });
@@ -434,15 +484,225 @@ void TF_DivergenciaContabilFinanceiro::preencheCausaPrincipal(int search)
     // Stopped by the user: the column stays empty, the rows as they are.
     if (!causes || search != searchNumber_)
         return;
-    const int focused = grdDebitos->focusedRow();
-    grdDebitos->setSource(
-        std::make_unique<ComparisonGridSource>(result_, kMainCause, causes->mainCauses(result_)));
+    mainCauses_ = causes->mainCauses(result_);
+    causes_ = std::move(causes);
+    showRows();
     causesShownFor_ = search;
+}
+
+void TF_DivergenciaContabilFinanceiro::showRows()
+{
+    // The row in focus stays in focus when it is still shown.
+    const int focused = focusedResultRow();
+    // The close's columns only once there is a close to speak of: this result's, or one
+    // before its period.
+    const bool closeColumns = closesAvailable_ && (close_ || carried_);
+    if (closeColumns != closeColumnsShown_) {
+        grdDebitos->setSource(nullptr);
+        setUpConsultationGrid(*grdDebitos, closeColumns);
+        closeColumnsShown_ = closeColumns;
+    }
+    auto source = std::make_unique<ComparisonGridSource>(result_, kMainCause, mainCauses_);
+    if (closesAvailable_) {
+        QVector<QString> since(result_.size());
+        QVector<QString> notes(result_.size());
+        QList<int> fresh;
+        for (int r = 0; r < result_.size(); ++r) {
+            const balance::ComparisonRow& row = result_.row(r);
+            const close::CarriedRow* carried = carried_ ? carried_->of(row.key()) : nullptr;
+            if (carried) {
+                since[r] =
+                    carried->known
+                        ? QStringLiteral("%1 · %2 dias").arg(carried->text()).arg(carried->daysOpen)
+                        : carried->text();
+                if (carried->disposition)
+                    notes[r] = QStringLiteral("%1: %2").arg(
+                        close::dispositionText(*carried->disposition), carried->note);
+            }
+            if (!carried || !carried->known)
+                fresh << r;
+            // The current close's own note over the earlier one.
+            if (const auto note = notes_.constFind(row.key()); note != notes_.constEnd())
+                notes[r] = QStringLiteral("%1: %2").arg(close::dispositionText(note->disposition),
+                                                        note->text);
+            notes[r].replace(u'\n', u' ');
+        }
+        source->setCloseMarks(std::move(since), std::move(notes));
+        if (carried_ && pnlFechamento->chkSomenteNovas->isChecked()) {
+            QList<int> divergentNew;
+            for (int r : fresh)
+                if (result_.row(r).divergent())
+                    divergentNew << r;
+            source->showOnly(std::move(divergentNew));
+        }
+    }
+    const ComparisonGridSource& shown = *source;
+    grdDebitos->setSource(std::move(source));
     for (int r = 0; focused > 0 && r < grdDebitos->rowCount(); ++r)
-        if (grdDebitos->sourceRow(r) == focused) {
+        if (shown.resultRow(grdDebitos->sourceRow(r)) == focused) {
             grdDebitos->view()->setCurrentIndex(grdDebitos->view()->model()->index(r, 0));
             break;
         }
+}
+
+int TF_DivergenciaContabilFinanceiro::focusedResultRow() const
+{
+    const auto* source = dynamic_cast<const ComparisonGridSource*>(grdDebitos->source());
+    const int focused = grdDebitos->focusedRow();
+    return source && focused >= 0 ? source->resultRow(focused) : -1;
+}
+
+void TF_DivergenciaContabilFinanceiro::readClose()
+{
+    close_.reset();
+    signOffs_.clear();
+    notes_.clear();
+    if (!closesAvailable_ || !session_)
+        return;
+    close::CloseStore store(shell::Data_Base());
+    close_ = store.current(close::CloseKey::of(result_.search()));
+    if (close_) {
+        signOffs_ = store.signOffs(close_->id);
+        notes_ = store.currentNotes(close_->id);
+    }
+    pnlFechamento->showClose(!result_.isEmpty(), close_, signOffs_);
+}
+
+const balance::CauseTables& TF_DivergenciaContabilFinanceiro::closableCauses()
+{
+    if (pnlResultado->isStale())
+        throw Notice(QString::fromUtf8(
+            "O resultado na tela é o da pesquisa anterior: os filtros mudaram depois dela. "
+            "Clique em Localizar antes de fechar a conciliação."));
+    // The causes are part of the close: the ones still to come are computed now.
+    if (causesShownFor_ != searchNumber_ || !causes_)
+        preencheCausaPrincipal(searchNumber_);
+    if (causesShownFor_ != searchNumber_ || !causes_)
+        throw Notice(QString::fromUtf8(
+            "As causas das diferenças ainda não foram calculadas: aguarde o cálculo da coluna "
+            "Causa principal (ou pesquise de novo) e feche a conciliação depois."));
+    return *causes_;
+}
+
+void TF_DivergenciaContabilFinanceiro::btnFecharClick(QObject*)
+{
+    if (!closesAvailable_ || !session_ || result_.isEmpty())
+        return;
+    const balance::CauseTables& causes = closableCauses();
+    int divergent = 0;
+    for (const balance::ComparisonRow& row : result_.rows())
+        divergent += row.divergent() ? 1 : 0;
+    const balance::BalanceParameters& p = result_.search().parameters;
+    const QString question =
+        QString::fromUtf8(
+            "Fechar a conciliação de %1 da empresa %2?\n\n%3 linhas, %4 com diferença, serão "
+            "guardadas com as causas e os filtros da pesquisa. O fechamento não pode ser "
+            "alterado depois, apenas reaberto como uma nova versão.")
+            .arg(close::periodText(p.dataInicial, p.dataFinal), resultCompany_)
+            .arg(result_.size())
+            .arg(divergent);
+    if (ui::Application::instance().dialogs().message(
+            ui::MessageKind::Confirmation, question,
+            {ui::DialogButton::Yes, ui::DialogButton::No}) != ui::DialogButton::Yes)
+        return;
+    close::CloseStore store(shell::Data_Base());
+    try {
+        store.save(result_, causes);
+    } catch (const close::CloseRefused&) {
+        // Someone else's close shows instead, with its sign-offs.
+        readClose();
+        showRows();
+        throw;
+    }
+    readClose();
+    showRows();
+}
+
+void TF_DivergenciaContabilFinanceiro::btnAnotarClick(QObject*)
+{
+    if (!close_)
+        return;
+    const int r = focusedResultRow();
+    if (r < 0)
+        return;
+    const balance::ComparisonRow& row = result_.row(r);
+    if (!row.divergent())
+        throw Notice(QString::fromUtf8(
+                         "Somente as linhas com diferença podem ser anotadas; %1 - %2 confere.")
+                         .arg(row.code)
+                         .arg(row.name));
+    close::CloseStore store(shell::Data_Base());
+    QList<close::Note> history;
+    for (const close::Note& note : store.notes(close_->id))
+        if (note.key == row.key())
+            history << note;
+    bool reviewed = false;
+    for (const close::SignOff& s : signOffs_)
+        reviewed = reviewed || s.role == close::SignOffRole::Reviewer;
+    const qint64 closeId = close_->id;
+    const balance::RowKey key = row.key();
+    NoteDialog dialog(
+        QStringLiteral("%1 - %2 (%3) · fechamento de %4")
+            .arg(row.code)
+            .arg(row.name, row.kind, close_->periodText()),
+        history, reviewed,
+        [&store, closeId, key](close::Disposition d, const QString& text) {
+            return store.annotate(closeId, key, d, text);
+        },
+        this);
+    ui::announceWindow(&dialog);
+    ui::showModal(&dialog);
+    if (dialog.saved()) {
+        readClose();
+        showRows();
+    }
+}
+
+void TF_DivergenciaContabilFinanceiro::assinaClick(close::SignOffRole role)
+{
+    if (!close_)
+        return;
+    close::CloseStore store(shell::Data_Base());
+    try {
+        store.signOff(close_->id, role);
+    } catch (const close::CloseRefused&) {
+        readClose();
+        throw;
+    }
+    readClose();
+}
+
+void TF_DivergenciaContabilFinanceiro::btnReabrirClick(QObject*)
+{
+    if (!close_ || !session_)
+        return;
+    const balance::CauseTables& causes = closableCauses();
+    ReasonDialog dialog(close_->periodText(), this);
+    ui::announceWindow(&dialog);
+    ui::showModal(&dialog);
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    close::CloseStore store(shell::Data_Base());
+    try {
+        store.reopen(result_, causes, dialog.reason());
+    } catch (const close::CloseRefused&) {
+        readClose();
+        throw;
+    }
+    readClose();
+    showRows();
+}
+
+void TF_DivergenciaContabilFinanceiro::mostraRegularizadas()
+{
+    if (!carried_)
+        return;
+    close::CloseStore store(shell::Data_Base());
+    const balance::BalanceParameters& p = result_.search().parameters;
+    ClearedDialog dialog(carried_->lastClose().periodText(), carried_->cleared(),
+                         store.latestNotesBefore(p.codigoEmpresa, p.dataInicial), this);
+    ui::announceWindow(&dialog);
+    ui::showModal(&dialog);
 }
 
 void TF_DivergenciaContabilFinanceiro::Q_ConsultaAfterOpen()
@@ -497,9 +757,9 @@ void TF_DivergenciaContabilFinanceiro::b_imprimeClick(QObject*)
 
 void TF_DivergenciaContabilFinanceiro::b_detalheClick(QObject*)
 {
-    if (!session_ || result_.isEmpty() || grdDebitos->focusedRow() < 0)
+    if (!session_ || result_.isEmpty() || focusedResultRow() < 0)
         return;
-    const balance::ComparisonRow& row = result_.row(grdDebitos->focusedRow());
+    const balance::ComparisonRow& row = result_.row(focusedResultRow());
     std::unique_ptr<TF_DetalheDivergenciaContabilFinanceiro> detail(
         templates::createForm<TF_DetalheDivergenciaContabilFinanceiro>());
     // The detail of the row on screen, run under this window's wait indicator: a cancelled
@@ -516,6 +776,10 @@ void TF_DivergenciaContabilFinanceiro::b_detalheClick(QObject*)
             .arg(row.kind,
                  row.ledgerOnly ? QStringLiteral(" · ") + balance::ledgerOnlyCause() : QString(),
                  balance::SearchLabel(result_, resultCompany_).searchLine()));
+    if (carried_)
+        for (const close::RowContinuity& c : carried_->continuity())
+            if (c.key == row.key())
+                detail->mostraFechamentoAnterior(carried_->lastClose().periodText(), c);
     ui::showModal(detail.get());
 }
 

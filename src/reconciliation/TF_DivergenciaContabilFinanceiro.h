@@ -1,8 +1,11 @@
 #pragma once
 
 #include "balance/BalanceSearch.h"
+#include "balance/CauseTables.h"
 #include "balance/ComparisonResult.h"
 #include "balance/SearchSession.h"
+#include "close/CarriedForward.h"
+#include "close/CloseRecords.h"
 #include "platform/db/Query.h"
 #include "templates/TF_Consult_Form5.h"
 
@@ -28,6 +31,7 @@ class DateEdit;
 
 namespace finctb::reconciliation {
 
+class ClosePanel;
 class ResultCaption;
 
 // The reconciliation consultation: per client and supplier, the financial module's figures
@@ -55,6 +59,24 @@ public:
     // result of search number `search`.
     void preencheCausaPrincipal(int search);
 
+    // The month's close of the result on screen, when the host database has the plug-in's
+    // schema (else its actions stay hidden and the window is as it always was).
+    bool closesAvailable() const { return closesAvailable_; }
+    // "Fechar conciliação": the result, its causes, what it left out and its search, kept
+    // as a close once the user confirms.
+    void btnFecharClick(QObject* Sender);
+    // "Anotar": the disposition and the note of the focused divergent row.
+    void btnAnotarClick(QObject* Sender);
+    void assinaClick(close::SignOffRole role);
+    // "Reabrir": the result on screen as the close's next version, with a reason.
+    void btnReabrirClick(QObject* Sender);
+    // The last close's differences that no longer show.
+    void mostraRegularizadas();
+    // The close of the result on screen and its sign-offs, as last read.
+    const std::optional<close::CloseHeader>& currentClose() const { return close_; }
+    // What the result carries forward from the company's last close before its period.
+    const std::optional<close::CarriedForward>& carried() const { return carried_; }
+
     QFrame* Panel_Template;
     // Also the counterparts without movement in the period (the Part's "N" by default).
     QCheckBox* chkFavorecidoSemSaldo;
@@ -62,6 +84,8 @@ public:
     QCheckBox* chkSaldosSemTitulo;
     // Which search the grid shows, what it left out, whether it is still the filters'.
     ResultCaption* pnlResultado;
+    // The close of the result on screen and what it carries forward from the last one.
+    ClosePanel* pnlFechamento;
     grid::BandedGrid* grdDebitos;
     QFrame* pnlSumario;
     QToolButton* btnExportaExcel;
@@ -88,6 +112,15 @@ private:
     void watchFilters();
     // "Mostrar" beside a notice: the option on, and the search again.
     void showAlso(QCheckBox* option);
+    // The result's rows in the grid with their main causes and the close's marks, only the
+    // new differences with "Somente novas".
+    void showRows();
+    // The result's row the grid's current row shows, -1 when none.
+    int focusedResultRow() const;
+    // Reads the close of the result on screen, its sign-offs and notes again.
+    void readClose();
+    // Refuses a close of a result that is not the filters' or whose causes are missing.
+    const balance::CauseTables& closableCauses();
 
     std::unique_ptr<conference::FilterPanel> filters_;
     std::unique_ptr<conference::RememberedFilters> remembered_;
@@ -101,9 +134,18 @@ private:
     bool searching_ = false;
     int searchNumber_ = 0;
     int causesShownFor_ = 0; // the search whose main causes the grid shows
+    QVector<QString> mainCauses_;
+    std::optional<balance::CauseTables> causes_; // those of search causesShownFor_
+    bool closesAvailable_ = false;
+    bool closeColumnsShown_ = false;
+    std::optional<close::CloseHeader> close_;
+    QList<close::SignOff> signOffs_;
+    QHash<balance::RowKey, close::Note> notes_; // the current note of each row of close_
+    std::optional<close::CarriedForward> carried_;
 };
 
 // The grid's bands and columns, as the consultation shows them.
-void setUpConsultationGrid(grid::BandedGrid& grid);
+// With `closes`, the columns of the month's close after the main cause.
+void setUpConsultationGrid(grid::BandedGrid& grid, bool closes = false);
 
 } // namespace finctb::reconciliation
