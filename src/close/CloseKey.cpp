@@ -26,9 +26,10 @@ template <typename T> QJsonArray sortedUnique(QList<T> values)
 QString CloseKey::filtersOf(const balance::BalanceSearch& search)
 {
     const balance::BalanceParameters& p = search.parameters;
-    QStringList branches;
-    for (const QString& code : search.branchCodes)
-        branches << code.trimmed();
+    // The resolved branch ids, not the lines as typed: "01" and "1" are the same branch.
+    QList<qint64> branches;
+    for (double id : search.branchIds)
+        branches << qint64(id);
     QJsonObject options{
         {QStringLiteral("cliente"), p.cliente},
         {QStringLiteral("fornecedor"), p.fornecedor},

@@ -21,7 +21,7 @@ struct CloseKey
     QString filters;
 
     static CloseKey of(const balance::BalanceSearch& search);
-    // The filters' canonical JSON of a search: branches (the typed codes), kinds, accounts
+    // The filters' canonical JSON of a search: branches (their ids), kinds, accounts
     // (each only when the search restricts them), advances, and the options (sides,
     // counterpart, freight current account, without movement, only differences, layout,
     // ledger-only balances).

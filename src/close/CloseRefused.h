@@ -25,9 +25,7 @@ enum class CloseRefusal
 class CloseRefused : public Notice
 {
 public:
-    CloseRefused(CloseRefusal reason, const QString& message) : Notice(message), reason_(reason)
-    {
-    }
+    CloseRefused(CloseRefusal reason, const QString& message) : Notice(message), reason_(reason) {}
     CloseRefusal reason() const { return reason_; }
 
 private:

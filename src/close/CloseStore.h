@@ -72,9 +72,8 @@ public:
     SignOff signOff(qint64 closeId, SignOffRole role);
 
 private:
-    CloseHeader insert(const balance::ComparisonResult& result,
-                       const balance::CauseTables& causes, const std::optional<CloseHeader>& reopens,
-                       const QString& reason);
+    CloseHeader insert(const balance::ComparisonResult& result, const balance::CauseTables& causes,
+                       const std::optional<CloseHeader>& reopens, const QString& reason);
     [[noreturn]] void refuseAlreadyClosed(const CloseKey& key);
 
     db::Connection& connection_;

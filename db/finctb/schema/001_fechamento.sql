@@ -7,9 +7,9 @@ CREATE TABLE finctb.fechamento (
     data_inicial   date NOT NULL,
     data_final     date NOT NULL,
     data_base      date NOT NULL,
-    -- The search's filters as canonical JSON (sorted keys, sorted lists): branches, kinds,
-    -- accounts, advances, options. Closes of the same filters are versions of one close.
-    filtros        jsonb NOT NULL,
+    -- The search's filters as canonical JSON text (sorted keys, sorted lists): branches,
+    -- kinds, accounts, advances, options. Closes of the same search are versions of one close.
+    filtros        text NOT NULL CHECK (filtros::jsonb IS NOT NULL),
     versao         integer NOT NULL CHECK (versao >= 1),
     reabre         bigint REFERENCES finctb.fechamento (id),
     motivo         text,
@@ -24,7 +24,7 @@ CREATE TABLE finctb.fechamento (
 );
 -- Two users closing the same search at once: the second insert of a version fails here.
 CREATE UNIQUE INDEX fechamento_chave_versao
-    ON finctb.fechamento (codigo_empresa, data_inicial, data_final, md5(filtros::text), versao);
+    ON finctb.fechamento (codigo_empresa, data_inicial, data_final, data_base, md5(filtros), versao);
 CREATE INDEX fechamento_empresa_periodo
     ON finctb.fechamento (codigo_empresa, data_final, id);
 
@@ -106,6 +106,11 @@ CREATE TABLE finctb.fechamento_assinatura (
     FOREIGN KEY (fechamento, codigo_empresa) REFERENCES finctb.fechamento (id, codigo_empresa)
 );
 
+-- The triggers' refusals have SQLSTATEs of their own (class FC), which the plug-in words:
+--   FC001 a change of what was closed   FC002 a note after the reviewer's sign-off
+--   FC003 a note on an agreeing row      FC004 the reviewer before the preparer
+--   FC005 the preparer as reviewer
+
 -- Who and when are the server's word, not the client's.
 CREATE FUNCTION finctb.carimba() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog AS $$
@@ -126,7 +131,7 @@ CREATE FUNCTION finctb.recusa_alteracao() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog AS $$
 BEGIN
     RAISE EXCEPTION 'O fechamento é imutável: % em %.% recusado; reabra o fechamento com um motivo.',
-        TG_OP, TG_TABLE_SCHEMA, TG_TABLE_NAME USING ERRCODE = '55000';
+        TG_OP, TG_TABLE_SCHEMA, TG_TABLE_NAME USING ERRCODE = 'FC001';
 END
 $$;
 
@@ -163,13 +168,13 @@ BEGIN
     IF EXISTS (SELECT 1 FROM finctb.fechamento_assinatura a
                 WHERE a.fechamento = NEW.fechamento AND a.papel = 'revisor') THEN
         RAISE EXCEPTION 'O fechamento já foi revisado: não aceita mais notas.'
-            USING ERRCODE = '55000';
+            USING ERRCODE = 'FC002';
     END IF;
     IF NOT EXISTS (SELECT 1 FROM finctb.fechamento_linha l
                     WHERE l.fechamento = NEW.fechamento AND l.codigo = NEW.codigo
                       AND l.tipo = NEW.tipo AND l.status = 'DIF') THEN
         RAISE EXCEPTION 'A contraparte % (%) não diverge neste fechamento.', NEW.codigo, NEW.tipo
-            USING ERRCODE = '23514';
+            USING ERRCODE = 'FC003';
     END IF;
     RETURN NEW;
 END
@@ -187,11 +192,11 @@ BEGIN
         SELECT a.usuario INTO v_preparador FROM finctb.fechamento_assinatura a
          WHERE a.fechamento = NEW.fechamento AND a.papel = 'preparador';
         IF v_preparador IS NULL THEN
-            RAISE EXCEPTION 'O revisor só assina depois do preparador.' USING ERRCODE = '55000';
+            RAISE EXCEPTION 'O revisor só assina depois do preparador.' USING ERRCODE = 'FC004';
         END IF;
         IF v_preparador = session_user THEN
             RAISE EXCEPTION 'O revisor deve ser outro usuário que não o preparador (%).', v_preparador
-                USING ERRCODE = '42501';
+                USING ERRCODE = 'FC005';
         END IF;
     END IF;
     RETURN NEW;

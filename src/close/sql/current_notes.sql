@@ -1,0 +1,5 @@
+-- The latest note of each counterpart of a close.
+SELECT DISTINCT ON (N.CODIGO, N.TIPO) {{note_columns}}
+  FROM FINCTB.FECHAMENTO_NOTA N
+ WHERE N.FECHAMENTO = CAST(:FECHAMENTO AS BIGINT)
+ ORDER BY N.CODIGO, N.TIPO, N.ID DESC

@@ -1,0 +1,7 @@
+-- The latest note of each counterpart over the company's closes ending before a period.
+SELECT DISTINCT ON (N.CODIGO, N.TIPO) {{note_columns}}
+  FROM FINCTB.FECHAMENTO_NOTA N
+  JOIN FINCTB.FECHAMENTO F ON F.ID = N.FECHAMENTO
+ WHERE F.CODIGO_EMPRESA = CAST(:EMPRESA AS NUMERIC)
+   AND F.DATA_FINAL < CAST(:DATA_INICIAL AS DATE)
+ ORDER BY N.CODIGO, N.TIPO, N.ID DESC
