@@ -40,22 +40,20 @@ LastClose readLastClose(db::Connection& connection, const balance::ComparisonRes
 
 ExtraColumns carriedColumns(const balance::ComparisonResult& result, const LastClose& last)
 {
-    return {{kCarried, kDisposition, kDaysOpen},
-            {2},
-            [&result, &last](int r) -> QList<QStringList> {
-                const balance::ComparisonRow& row = result.row(r);
-                if (!row.divergent())
-                    return {};
-                if (!last.carried)
-                    return {{close::newDifferenceText(), QString(), QStringLiteral("0")}};
-                const close::CarriedRow* known = last.carried->of(row.key());
-                if (!known)
-                    return {};
-                return {{known->text(),
-                         known->disposition ? close::dispositionText(*known->disposition)
-                                            : QString(),
-                         QString::number(known->daysOpen)}};
-            }};
+    return {
+        {kCarried, kDisposition, kDaysOpen}, {2}, [&result, &last](int r) -> QList<QStringList> {
+            const balance::ComparisonRow& row = result.row(r);
+            if (!row.divergent())
+                return {};
+            if (!last.carried)
+                return {{close::newDifferenceText(), QString(), QStringLiteral("0")}};
+            const close::CarriedRow* known = last.carried->of(row.key());
+            if (!known)
+                return {};
+            return {{known->text(),
+                     known->disposition ? close::dispositionText(*known->disposition) : QString(),
+                     QString::number(known->daysOpen)}};
+        }};
 }
 
 ExtraColumns alongside(const ExtraColumns& first, const ExtraColumns& second)
@@ -67,8 +65,7 @@ ExtraColumns alongside(const ExtraColumns& first, const ExtraColumns& second)
     const auto secondRows = second.rowsOf;
     const qsizetype firstWidth = first.names.size();
     const qsizetype secondWidth = second.names.size();
-    return {first.names + second.names, numeric,
-            [=](int row) {
+    return {first.names + second.names, numeric, [=](int row) {
                 QList<QStringList> lines = firstRows(row);
                 QList<QStringList> more = secondRows(row);
                 const QStringList cells =
@@ -89,12 +86,12 @@ QStringList clearedCells(const close::ClosedRow& cleared, const LastClose& last,
 {
     QStringList cells;
     for (const QString& column : columns)
-        cells << (column == QLatin1String("CODIGO") ? QString::number(cleared.row.code)
-                  : column == QLatin1String("NOME") ? cleared.row.name
-                  : column == QLatin1String("TIPO") ? cleared.row.kind
-                                                    : QString());
+        cells << (column == QLatin1String("CODIGO")         ? QString::number(cleared.row.code)
+                  : column == QLatin1String("RAZAO_SOCIAL") ? cleared.row.name
+                  : column == QLatin1String("TIPO")         ? cleared.row.kind
+                                                            : QString());
     for (const QString& name : extra.names)
-        cells << (name == kCarried ? close::clearedText()
+        cells << (name == kCarried       ? close::clearedText()
                   : name == kDisposition ? last.disposition(cleared.row.key())
                                          : QString());
     return cells;
@@ -114,10 +111,10 @@ QList<std::pair<QString, QVariant>> carriedParameters(const balance::ComparisonR
         }
     QList<std::pair<QString, QVariant>> parameters;
     if (!carried) {
-        parameters.append({QStringLiteral("Último fechamento"),
-                           QStringLiteral("nenhum antes de %1: toda diferença é nova")
-                               .arg(result.search().parameters.dataInicial.toString(
-                                   QStringLiteral("MM/yyyy")))});
+        parameters.append(
+            {QStringLiteral("Último fechamento"),
+             QStringLiteral("nenhum antes de %1: toda diferença é nova")
+                 .arg(result.search().parameters.dataInicial.toString(QStringLiteral("MM/yyyy")))});
     } else {
         const close::CloseHeader& header = carried->lastClose();
         parameters.append({QStringLiteral("Último fechamento"),
@@ -125,7 +122,7 @@ QList<std::pair<QString, QVariant>> carriedParameters(const balance::ComparisonR
                                .arg(header.periodText())
                                .arg(header.version)
                                .arg(header.user, header.closedAt.toLocalTime().toString(
-                                                   QStringLiteral("dd/MM/yyyy HH:mm")))});
+                                                     QStringLiteral("dd/MM/yyyy HH:mm")))});
     }
     parameters.append({QStringLiteral("Diferenças novas"), qint64(divergent - known)});
     parameters.append({QStringLiteral("Diferenças conhecidas"), qint64(known)});

@@ -8,10 +8,10 @@
 
 #include <QHash>
 #include <QList>
-#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace finctb::db {
 class Connection;
@@ -35,8 +35,8 @@ struct LastClose
 // schema.
 LastClose readLastClose(db::Connection& connection, const balance::ComparisonResult& result);
 
-// What each divergent row of a comparison is beside the company's last close, for the files: "Nova" or
-// "Conhecida desde MM/AAAA" (FECHAMENTO_ANTERIOR), the latest disposition (SITUACAO) and the
+// What each divergent row of a comparison is beside the company's last close, for the files: "Nova"
+// or "Conhecida desde MM/AAAA" (FECHAMENTO_ANTERIOR), the latest disposition (SITUACAO) and the
 // days open (DIAS_EM_ABERTO); agreeing rows leave them empty.
 ExtraColumns carriedColumns(const balance::ComparisonResult& result, const LastClose& last);
 
@@ -45,7 +45,7 @@ ExtraColumns carriedColumns(const balance::ComparisonResult& result, const LastC
 ExtraColumns alongside(const ExtraColumns& first, const ExtraColumns& second);
 
 // The cells of a cleared difference of the last close for the machine CSV: its code, name
-// and kind under `columns`' CODIGO, NOME and TIPO, the other figures empty, then `extra`'s
+// and kind under `columns`' CODIGO, RAZAO_SOCIAL and TIPO, the other figures empty, then `extra`'s
 // cells (empty but for FECHAMENTO_ANTERIOR "Regularizada" and SITUACAO, its latest
 // disposition).
 QStringList clearedCells(const close::ClosedRow& cleared, const LastClose& last,

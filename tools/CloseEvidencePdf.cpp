@@ -67,8 +67,10 @@ QString filtersText(const QString& json)
     const qint64 entity = o.value(QStringLiteral("favorecido")).toInteger();
     QStringList parts{
         QStringLiteral("filiais %1").arg(listed(f, QStringLiteral("filiais"), QString())),
-        QStringLiteral("espécies: %1").arg(listed(f, QStringLiteral("especies"), QStringLiteral("todas"))),
-        QStringLiteral("contas: %1").arg(listed(f, QStringLiteral("contas"), QStringLiteral("todas"))),
+        QStringLiteral("espécies: %1")
+            .arg(listed(f, QStringLiteral("especies"), QStringLiteral("todas"))),
+        QStringLiteral("contas: %1")
+            .arg(listed(f, QStringLiteral("contas"), QStringLiteral("todas"))),
         QStringLiteral("favorecido: %1")
             .arg(entity == 0 ? QStringLiteral("todos") : QString::number(entity)),
         QStringLiteral("clientes: %1").arg(yesNo(o.value(QStringLiteral("cliente")).toBool())),
@@ -107,11 +109,11 @@ void summary(const CloseEvidence& e, const balance::ComparisonResult& shown, int
     const close::CloseHeader& h = e.header;
     lines << EvidenceLine{Kind::Section, QStringLiteral("Resumo"), {}};
     lines << EvidenceLine{Kind::Item, QStringLiteral("Empresa: ") + e.company, {}};
-    lines << EvidenceLine{Kind::Item,
-                          QStringLiteral("Período: %1 (%2 a %3); data base %4")
-                              .arg(h.periodText(), day(h.key.start), day(h.key.end),
-                                   day(h.key.base)),
-                          {}};
+    lines << EvidenceLine{
+        Kind::Item,
+        QStringLiteral("Período: %1 (%2 a %3); data base %4")
+            .arg(h.periodText(), day(h.key.start), day(h.key.end), day(h.key.base)),
+        {}};
     lines << EvidenceLine{Kind::Item, filtersText(h.key.filters), {}};
     QString version = QStringLiteral("Versão %1, fechada por %2 em %3")
                           .arg(h.version)
@@ -121,15 +123,14 @@ void summary(const CloseEvidence& e, const balance::ComparisonResult& shown, int
     lines << EvidenceLine{Kind::Item, version, {}};
     if (!h.reason.isEmpty())
         lines << EvidenceLine{Kind::Note, QStringLiteral("Motivo da reabertura: ") + h.reason, {}};
-    lines << EvidenceLine{Kind::Item,
-                          QStringLiteral("Linhas: %1 (%2 divergentes)")
-                              .arg(count(shown.size()), count(divergent)),
-                          {}};
     lines << EvidenceLine{
-        Kind::Captions,
-        QStringLiteral("Totais por tipo"),
-        {QStringLiteral("Linhas"), QStringLiteral("Saldo financeiro"),
-         QStringLiteral("Saldo contábil"), QStringLiteral("Diferença")}};
+        Kind::Item,
+        QStringLiteral("Linhas: %1 (%2 divergentes)").arg(count(shown.size()), count(divergent)),
+        {}};
+    lines << EvidenceLine{Kind::Captions,
+                          QStringLiteral("Totais por tipo"),
+                          {QStringLiteral("Linhas"), QStringLiteral("Saldo financeiro"),
+                           QStringLiteral("Saldo contábil"), QStringLiteral("Diferença")}};
     const auto totals = [](const balance::RowSums& sums) {
         return QStringList{count(sums.rows), amount(sums.financial.closing),
                            amount(sums.ledger.closing), amount(sums.difference().closing)};
@@ -157,12 +158,10 @@ void divergences(const CloseEvidence& e, int divergent, QList<EvidenceLine>& lin
     QHash<balance::RowKey, QList<const close::Note*>> history;
     for (const close::Note& note : e.notes)
         history[note.key] << &note;
-    lines << EvidenceLine{Kind::Section,
-                          QStringLiteral("Contrapartes divergentes (%1)").arg(count(divergent)),
-                          {}};
+    lines << EvidenceLine{
+        Kind::Section, QStringLiteral("Contrapartes divergentes (%1)").arg(count(divergent)), {}};
     if (divergent == 0) {
-        lines << EvidenceLine{Kind::Item, QStringLiteral("Nenhuma: todas as linhas conferem."),
-                              {}};
+        lines << EvidenceLine{Kind::Item, QStringLiteral("Nenhuma: todas as linhas conferem."), {}};
         return;
     }
     lines << EvidenceLine{Kind::Captions,
@@ -189,8 +188,8 @@ void divergences(const CloseEvidence& e, int divergent, QList<EvidenceLine>& lin
         }
         const QList<const close::Note*> notes = history.value(closed.row.key());
         if (notes.isEmpty()) {
-            lines << EvidenceLine{Kind::Note, QStringLiteral("    Sem notas: situação não registrada."),
-                                  {}};
+            lines << EvidenceLine{
+                Kind::Note, QStringLiteral("    Sem notas: situação não registrada."), {}};
             continue;
         }
         lines << EvidenceLine{Kind::Item,
@@ -198,9 +197,9 @@ void divergences(const CloseEvidence& e, int divergent, QList<EvidenceLine>& lin
                                   close::dispositionText(notes.last()->disposition),
                               {}};
         for (const close::Note* note : notes) {
-            QString text = QStringLiteral("    %1 %2 - %3")
-                               .arg(moment(note->at), note->user,
-                                    close::dispositionText(note->disposition));
+            QString text =
+                QStringLiteral("    %1 %2 - %3")
+                    .arg(moment(note->at), note->user, close::dispositionText(note->disposition));
             if (!note->text.isEmpty())
                 text += QStringLiteral(": ") + note->text;
             lines << EvidenceLine{Kind::Note, text, {}};
@@ -227,11 +226,10 @@ void leftOut(const CloseEvidence& e, QList<EvidenceLine>& lines)
     }
     for (const QString& line : balance::leftOutLines(left))
         lines << EvidenceLine{Kind::Item, line, {}};
-    lines << EvidenceLine{
-        Kind::Captions,
-        QStringLiteral("Contraparte não listada"),
-        {QString(), QStringLiteral("Saldo financeiro"), QStringLiteral("Saldo contábil"),
-         QStringLiteral("Diferença")}};
+    lines << EvidenceLine{Kind::Captions,
+                          QStringLiteral("Contraparte não listada"),
+                          {QString(), QStringLiteral("Saldo financeiro"),
+                           QStringLiteral("Saldo contábil"), QStringLiteral("Diferença")}};
     const auto unlisted = [&lines](const QList<balance::ComparisonRow>& rows, const QString& why) {
         for (const balance::ComparisonRow& row : rows)
             lines << EvidenceLine{Kind::Item,
@@ -303,10 +301,10 @@ void writeCloseEvidencePdf(db::Connection& connection, const CloseReportRequest&
 {
     const CloseEvidence evidence = readCloseEvidence(connection, request);
     report::Report layout;
-    layouts::buildCloseEvidence(
-        layout, {evidence.company, QStringLiteral("Fechamento de %1 - versão %2")
-                                       .arg(evidence.header.periodText())
-                                       .arg(evidence.header.version)});
+    layouts::buildCloseEvidence(layout,
+                                {evidence.company, QStringLiteral("Fechamento de %1 - versão %2")
+                                                       .arg(evidence.header.periodText())
+                                                       .arg(evidence.header.version)});
     const std::unique_ptr<report::TableDataset> rows =
         layouts::closeEvidenceRows(evidenceLines(evidence));
     const report::Document document = layout.generate(*rows);

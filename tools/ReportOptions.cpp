@@ -405,6 +405,12 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
                 throw UsageError(QStringLiteral("--close-report needs a company and a period"));
             const QString company = QString::fromLocal8Bit(arguments[++i]);
             const QString period = QString::fromLocal8Bit(arguments[++i]);
+            for (const QString& value : {company, period})
+                if (value.startsWith(QLatin1String("--")))
+                    throw UsageError(QStringLiteral("--close-report: '%1' is an option, not a %2")
+                                         .arg(shownValue(value), value == company
+                                                                     ? QStringLiteral("company")
+                                                                     : QStringLiteral("period")));
             o.closeReport = CloseReportRequest{parseWhole(arg, company), parseMonth(arg, period)};
         } else if (arg.startsWith(printNamed)) {
             o.printStatement = true;

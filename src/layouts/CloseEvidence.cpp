@@ -68,7 +68,8 @@ void buildCloseEvidence(Report& r, const CloseEvidenceTitle& title)
     r.pageSetup().paper = QSizeF(210, 297);
     r.pageSetup().orientation = Orientation::Landscape;
     r.pageSetup().margins = Margins{6.35, 6.35, 6.35, 6.35};
-    r.info().title = QStringLiteral("Dossiê do fechamento - %1 - %2").arg(title.company, title.close);
+    r.info().title =
+        QStringLiteral("Dossiê do fechamento - %1 - %2").arg(title.company, title.close);
 
     Band& header = r.header();
     header.setHeight(17);
