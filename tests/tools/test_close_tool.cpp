@@ -1,7 +1,9 @@
 // finctb-report and the month's close: the evidence of a kept close as a PDF, read back with
 // a PDF reader against the close's rows, and the comparison marked against the last close.
 #include "CloseFixture.h"
+#include "DivergenceWorld.h"
 
+#include "balance/BalanceSearch.h"
 #include "balance/ComparisonResult.h"
 #include "balance/DifferenceCauses.h"
 #include "close/CarriedForward.h"
@@ -86,18 +88,9 @@ QString lineWith(const QStringList& lines, const QStringList& parts)
 
 QStringList demoTool(const QString& conninfo, const QDate& month)
 {
-    return {"--db",
-            conninfo,
-            "--company",
-            "1",
-            "--branches",
-            "0,1,2,3,4",
-            "--from",
-            month.toString(Qt::ISODate),
-            "--to",
-            month.addMonths(1).addDays(-1).toString(Qt::ISODate),
-            "--advance",
-            "--without-movement",
+    return {"--db", conninfo, "--company", "1", "--branches", "0,1,2,3,4", "--from",
+            month.toString(Qt::ISODate), "--to",
+            month.addMonths(1).addDays(-1).toString(Qt::ISODate), "--advance", "--without-movement",
             // Nothing left out: whatever still differs is a row of the files.
             "--ledger-only-balances"};
 }
@@ -116,6 +109,8 @@ private slots:
     void refusals();
     void comparisonBesideTheLastClose();
     void withoutAnEarlierClose();
+    void newAndKnownDifferences();
+    void helpNamesTheCloseOptions();
 
 private:
     std::unique_ptr<TestDatabase> database_;
@@ -171,8 +166,8 @@ void TestCloseTool::evidenceOfTheClose()
     QVERIFY2(flat.contains(QStringLiteral("adiantamento: sim; conta corrente de frete: sim; sem "
                                           "movimento: sim; somente diferenças: não")),
              qPrintable(flat.left(1500)));
-    QVERIFY(!lineWith(lines, {QStringLiteral("Versão 1, fechada por %1 em").arg(preparer_)})
-                 .isEmpty());
+    QVERIFY(
+        !lineWith(lines, {QStringLiteral("Versão 1, fechada por %1 em").arg(preparer_)}).isEmpty());
     QVERIFY(!lineWith(lines, {"Fechamento de 03/2025 - versão 1"}).isEmpty());
 
     // The totals per kind, from the close's rows as kept.
@@ -185,10 +180,10 @@ void TestCloseTool::evidenceOfTheClose()
             divergent += r.row.divergent() ? 1 : 0;
         }
     QCOMPARE(shown.size(), march_.rows);
-    QVERIFY(!lineWith(lines, {QStringLiteral("Linhas: %1 (%2 divergentes)")
-                                  .arg(shown.size())
-                                  .arg(divergent)})
-                 .isEmpty());
+    QVERIFY(
+        !lineWith(lines,
+                  {QStringLiteral("Linhas: %1 (%2 divergentes)").arg(shown.size()).arg(divergent)})
+             .isEmpty());
     const balance::ComparisonResult kept(balance::BalanceSearch{}, shown);
     for (const balance::KindTotals& kind : kept.totals().byKind) {
         const QString line =
@@ -197,9 +192,9 @@ void TestCloseTool::evidenceOfTheClose()
                              amount(kind.difference().closing)});
         QVERIFY2(!line.isEmpty(), qPrintable(kind.caption));
     }
-    QVERIFY(!lineWith(lines, {balance::netTotalCaption(),
-                              amount(kept.totals().difference().closing)})
-                 .isEmpty());
+    QVERIFY(
+        !lineWith(lines, {balance::netTotalCaption(), amount(kept.totals().difference().closing)})
+             .isEmpty());
 
     // The sign-offs, in their order.
     QVERIFY(!lineWith(lines, {QStringLiteral("Preparador: %1 em").arg(preparer_)}).isEmpty());
@@ -216,17 +211,19 @@ void TestCloseTool::evidenceOfTheClose()
                       .isEmpty(),
                  qPrintable(title(r.row)));
         for (const close::ClosedCause& cause : r.causes)
-            QVERIFY2(!lineWith(lines, {QStringLiteral("Causa: ") + balance::causeText(cause.cause),
-                                       amount(cause.amounts.opening), amount(cause.amounts.debits),
-                                       amount(cause.amounts.credits),
-                                       amount(cause.amounts.closing)})
-                          .isEmpty(),
-                     qPrintable(title(r.row) + balance::causeText(cause.cause)));
+            QVERIFY2(
+                !lineWith(lines, {QStringLiteral("Causa: ") + balance::causeText(cause.cause),
+                                  amount(cause.amounts.opening), amount(cause.amounts.debits),
+                                  amount(cause.amounts.credits), amount(cause.amounts.closing)})
+                     .isEmpty(),
+                qPrintable(title(r.row) + balance::causeText(cause.cause)));
     }
     const qsizetype history = all.indexOf(QStringLiteral("Situação: Justificada"));
     QVERIFY(history > 0);
-    const qsizetype first = all.indexOf(QStringLiteral("Em análise: Lançamento manual em conferência"));
-    const qsizetype second = all.indexOf(QStringLiteral("Justificada: Estorno previsto para abril"));
+    const qsizetype first =
+        all.indexOf(QStringLiteral("Em análise: Lançamento manual em conferência"));
+    const qsizetype second =
+        all.indexOf(QStringLiteral("Justificada: Estorno previsto para abril"));
     QVERIFY2(first > history && second > first, qPrintable(all.mid(history, 600)));
     QVERIFY(all.contains(QStringLiteral("Sem notas: situação não registrada.")) == (divergent > 1));
 
@@ -299,12 +296,16 @@ void TestCloseTool::refusals_data()
     QTest::newRow("schema missing") << QStringList{"--close-report", "1", "03/2025"} << true
                                     << QStringLiteral("não tem o esquema finctb");
     QTest::newRow("comparing without the schema")
-        << QStringList{"--company", "1", "--branches", "0", "--from", "2025-04-01", "--to",
-                       "2025-04-30", "--compare-with-last-close", "--csv", "-"}
+        << QStringList{"--company", "1",          "--branches",
+                       "0",         "--from",     "2025-04-01",
+                       "--to",      "2025-04-30", "--compare-with-last-close",
+                       "--csv",     "-"}
         << true << QStringLiteral("--compare-with-last-close: este banco de dados não tem");
     QTest::newRow("comparing for the PDF only")
-        << QStringList{"--company", "1", "--branches", "0", "--from", "2025-04-01", "--to",
-                       "2025-04-30", "--compare-with-last-close", "--pdf", "-"}
+        << QStringList{"--company", "1",          "--branches",
+                       "0",         "--from",     "2025-04-01",
+                       "--to",      "2025-04-30", "--compare-with-last-close",
+                       "--pdf",     "-"}
         << false << QStringLiteral("--compare-with-last-close goes with");
 }
 
@@ -336,9 +337,9 @@ void TestCloseTool::comparisonBesideTheLastClose()
     const QString csvPath = dir.filePath("abril.csv");
     const QString xlsxPath = dir.filePath("abril.xlsx");
     const QDate april(2025, 4, 1);
-    const ToolRun run = runReport(demoTool(database_->conninfo(), april) +
-                                  QStringList{"--compare-with-last-close", "--causes", "--csv",
-                                              csvPath, "--xlsx", xlsxPath});
+    const ToolRun run = runReport(
+        demoTool(database_->conninfo(), april) +
+        QStringList{"--compare-with-last-close", "--causes", "--csv", csvPath, "--xlsx", xlsxPath});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QFile file(csvPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -452,8 +453,65 @@ void TestCloseTool::withoutAnEarlierClose()
     }
     QVERIFY(QString::fromUtf8(run.err).contains(
         QStringLiteral("nenhum antes de 02/2025: toda diferença é nova")));
+    QVERIFY(
+        QString::fromUtf8(run.err).contains(QStringLiteral("Diferenças novas: %1").arg(divergent)));
+}
+
+void TestCloseTool::newAndKnownDifferences()
+{
+    // Client 100 parts from its ledger in February and still differs in March; client 8
+    // agrees until a posting of 12/03.
+    TestDatabase database;
+    PgConnPtr conn = database.connect();
+    HostWorld w(conn.get());
+    DivergenceWorld world(w);
+    Session session(database.connect());
+    balance::BalanceSearch february;
+    february.parameters.codigoEmpresa = 1;
+    february.parameters.dataInicial = QDate(2024, 2, 1);
+    february.parameters.dataFinal = february.parameters.dataBase = QDate(2024, 2, 29);
+    balance::resolveBranches(*session.connection, february, {"0", "1"});
+    const Shown shown = runSearch(*session.connection, february);
+    close::CloseStore store(*session.connection);
+    const close::CloseHeader closed = store.save(shown.result, shown.causes);
+    const balance::RowKey parted{DivergenceWorld::kParted, QStringLiteral("Cliente")};
+    store.annotate(closed.id, parted, close::Disposition::AdjustmentRequested,
+                   QStringLiteral("Lançamento manual MAN-1 a estornar"));
+
+    const ToolRun run =
+        runReport({"--db", database.conninfo(), "--company", "1", "--branches", "0,1", "--from",
+                   "2024-03-01", "--to", "2024-03-31", "--compare-with-last-close", "--csv", "-"});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QList<QStringList> records = parseCsv(run.out);
+    const QStringList& header = records.first();
+    const int code = int(header.indexOf("CODIGO"));
+    const int carried = int(header.indexOf("FECHAMENTO_ANTERIOR"));
+    const int disposition = int(header.indexOf("SITUACAO"));
+    const int days = int(header.indexOf("DIAS_EM_ABERTO"));
+    QMap<qint64, QStringList> byCode;
+    for (qsizetype i = 1; i < records.size(); ++i)
+        byCode[records[i][code].toLongLong()] =
+            QStringList{records[i][carried], records[i][disposition], records[i][days]};
+    QCOMPARE(byCode.value(DivergenceWorld::kParted),
+             (QStringList{"Conhecida desde 02/2024", "Ajuste solicitado",
+                          QString::number(QDate(2024, 2, 1).daysTo(QDate(2024, 3, 31)))}));
+    QCOMPARE(byCode.value(DivergenceWorld::kPartedInMarch), (QStringList{"Nova", "", "0"}));
     QVERIFY(QString::fromUtf8(run.err).contains(
-        QStringLiteral("Diferenças novas: %1").arg(divergent)));
+        QStringLiteral("Diferenças novas: 1; Diferenças conhecidas: 1; Diferenças "
+                       "regularizadas: 0")));
+}
+
+void TestCloseTool::helpNamesTheCloseOptions()
+{
+    const ToolRun run = runReport({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    const QString help = QString::fromUtf8(run.out).simplified();
+    for (const char* text :
+         {"finctb-report --close-report COMPANY PERIOD --db CONNINFO --pdf FILE|-",
+          "(MM/AAAA or AAAA-MM)", "[--compare-with-last-close]", "FECHAMENTO_ANTERIOR", "SITUACAO",
+          "DIAS_EM_ABERTO", "\"Regularizada\"",
+          "a database without the schema finctb for --compare-with-last-close or --close-report"})
+        QVERIFY2(help.contains(QString::fromUtf8(text)), text);
 }
 
 QTEST_GUILESS_MAIN(TestCloseTool)
