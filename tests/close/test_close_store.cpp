@@ -56,6 +56,9 @@ private slots:
     void cleanup();
 
     void aSavedCloseReadsBackAsShown();
+    void textsTravelAsTheyAre();
+    void theKeyIsTheSearch_data();
+    void theKeyIsTheSearch();
     void reopeningKeepsEveryVersion();
     void insideTheHostsTransactionACloseIsPartOfIt();
     void noteTextsAreCheckedBeforeSending_data();
@@ -143,6 +146,73 @@ void TestCloseStore::aSavedCloseReadsBackAsShown()
     later.parameters.dataBase = QDate(2025, 4, 15);
     const Shown asOfApril = runSearch(*session_->connection, later);
     QCOMPARE(store_->save(asOfApril.result, asOfApril.causes).version, 1);
+}
+
+// Names with what would end an array element or the array itself come back as they were.
+void TestCloseStore::textsTravelAsTheyAre()
+{
+    const Shown march = runSearch(*session_->connection, demoMonth(QDate(2025, 3, 1)));
+    const QStringList names{QStringLiteral("Aspas \"duplas\" Ltda"),
+                            QStringLiteral("Barra \\ invertida"),
+                            QStringLiteral("{chaves},vírgula"),
+                            QStringLiteral("NULL"),
+                            QString(),
+                            QStringLiteral("Ação São João")};
+    QList<balance::ComparisonRow> rows = march.result.rows();
+    QVERIFY(rows.size() >= names.size());
+    for (int i = 0; i < names.size(); ++i)
+        rows[i].name = names[i];
+    const balance::ComparisonResult renamed(march.result.search(), rows, march.result.leftOut());
+    const close::CloseHeader header = store_->save(renamed, march.causes);
+    const QList<close::ClosedRow> kept = store_->rows(header.id);
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(kept[i].row.name, names[i]);
+}
+
+void TestCloseStore::theKeyIsTheSearch_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("branches in another order, repeated") << "branch order" << true;
+    QTest::newRow("kinds listed but not restricted") << "kinds unused" << true;
+    QTest::newRow("one branch fewer") << "branch" << false;
+    QTest::newRow("kinds restricted") << "kinds" << false;
+    QTest::newRow("advances as ordinary titles") << "advances" << false;
+    QTest::newRow("only differences") << "only differences" << false;
+    QTest::newRow("another base date") << "base date" << false;
+}
+
+// Closes of the same search are versions of one close; any other filter is another close.
+void TestCloseStore::theKeyIsTheSearch()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, same);
+    const balance::BalanceSearch search = demoMonth(QDate(2025, 3, 1));
+    balance::BalanceSearch other = search;
+    if (change == QLatin1String("branch order"))
+        other.branchIds = {15, 13, 12, 11, 0, 11};
+    else if (change == QLatin1String("kinds unused"))
+        other.kinds = {3, 4};
+    else if (change == QLatin1String("branch"))
+        other.branchIds.removeLast();
+    else if (change == QLatin1String("kinds")) {
+        other.parameters.especieTitulo = true;
+        other.kinds = {3, 4};
+    } else if (change == QLatin1String("advances"))
+        other.parameters.adiantamento = !other.parameters.adiantamento;
+    else if (change == QLatin1String("only differences"))
+        other.parameters.statusDif = true;
+    else
+        other.parameters.dataBase = other.parameters.dataBase.addDays(10);
+    QCOMPARE(close::CloseKey::of(other) == close::CloseKey::of(search), same);
+
+    // And the database agrees: the second close is refused only for the same search.
+    const Shown first = runSearch(*session_->connection, search);
+    store_->save(first.result, first.causes);
+    const balance::ComparisonResult second(other, first.result.rows());
+    QCOMPARE(refusalOf([&] { store_->save(second, {}); }) ==
+                 std::optional(close::CloseRefusal::AlreadyClosed),
+             same);
 }
 
 void TestCloseStore::reopeningKeepsEveryVersion()
