@@ -15,7 +15,7 @@ namespace finctb::layouts {
 // How a line of a close's evidence prints.
 enum class EvidenceLineKind
 {
-    Section,     // a part's title, large and bold
+    Section,     // a section's title, large and bold
     Captions,    // the captions of the amounts under it, bold
     Counterpart, // a divergent counterpart and its differences, bold
     Item,        // a fact, a cause with its parts, a sign-off
