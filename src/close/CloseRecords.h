@@ -36,13 +36,29 @@ enum class RowOrigin
     LedgerOnly,      // balance::LeftOut::ledgerOnly
 };
 
+// A document behind a kept cause part, as the detail showed it: the movement or ledger
+// item, its amounts, its part of the differences and what its cause says of it
+// (balance::causeNote when it was closed).
+struct ClosedDocument
+{
+    bool movement = true; // a financial movement; false: a ledger item
+    QString side;
+    QString document;
+    QDate date;
+    std::optional<core::Decimal> financialAmount;
+    std::optional<core::Decimal> ledgerAmount;
+    balance::Differences parts;
+    QString note;
+};
+
 // One cause part of a kept row: the four amounts it carries and its note
-// (balance::causePartNote when it was closed).
+// (balance::causePartNote when it was closed), and the documents behind it.
 struct ClosedCause
 {
     balance::Cause cause = balance::Cause::Unexplained;
     balance::Differences amounts;
     QString note;
+    QList<ClosedDocument> documents;
 };
 
 // One row of a close, with its figures and causes as they were shown.

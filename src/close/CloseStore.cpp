@@ -14,7 +14,8 @@ namespace finctb::close {
 namespace {
 
 // The newest schema version this build reads and writes.
-constexpr int kSchemaVersion = 1;
+// 2: the documents behind the causes.
+constexpr int kSchemaVersion = 2;
 
 void prepare(db::Query& q, const QString& statement)
 {
@@ -237,6 +238,74 @@ void insertRows(db::Connection& connection, const CloseHeader& header, const QLi
     q.exec();
 }
 
+// The documents behind the cause parts, a column each, for one insert.
+class DocumentArrays
+{
+public:
+    void add(qint64 order, qint64 part, const QList<balance::CauseDocument>& documents)
+    {
+        qint64 item = 0;
+        for (const balance::CauseDocument& d : documents) {
+            order_.add(order);
+            part_.add(part);
+            item_.add(++item);
+            movement_.add(d.movement);
+            side_.add(d.side);
+            document_.add(d.document);
+            if (d.date.isValid())
+                date_.add(d.date.toString(Qt::ISODate));
+            else
+                date_.addNull();
+            addOptional(financial_, d.financialAmount);
+            addOptional(ledger_, d.ledgerAmount);
+            opening_.add(d.parts.opening);
+            debits_.add(d.parts.debits);
+            credits_.add(d.parts.credits);
+            closing_.add(d.parts.closing);
+            note_.add(balance::causeNote(d));
+            ++count_;
+        }
+    }
+
+    void insert(db::Connection& connection, const CloseHeader& header) const
+    {
+        if (count_ == 0)
+            return;
+        db::Query q(connection);
+        prepare(q, QStringLiteral("insert_documents"));
+        q.bindInteger(QStringLiteral("FECHAMENTO"), header.id);
+        q.bindFloat(QStringLiteral("EMPRESA"), header.key.company);
+        q.bindText(QStringLiteral("ORDEM"), order_.text());
+        q.bindText(QStringLiteral("PARTE"), part_.text());
+        q.bindText(QStringLiteral("ITEM"), item_.text());
+        q.bindText(QStringLiteral("MOVIMENTO"), movement_.text());
+        q.bindText(QStringLiteral("LADO"), side_.text());
+        q.bindText(QStringLiteral("DOCUMENTO"), document_.text());
+        q.bindText(QStringLiteral("DATA"), date_.text());
+        q.bindText(QStringLiteral("VALOR_FINANCEIRO"), financial_.text());
+        q.bindText(QStringLiteral("VALOR_CONTABIL"), ledger_.text());
+        q.bindText(QStringLiteral("INICIAL"), opening_.text());
+        q.bindText(QStringLiteral("DEBITOS"), debits_.text());
+        q.bindText(QStringLiteral("CREDITOS"), credits_.text());
+        q.bindText(QStringLiteral("FINAL"), closing_.text());
+        q.bindText(QStringLiteral("NOTA"), note_.text());
+        q.exec();
+    }
+
+private:
+    static void addOptional(ArrayLiteral& to, const std::optional<core::Decimal>& value)
+    {
+        if (value)
+            to.add(*value);
+        else
+            to.addNull();
+    }
+
+    ArrayLiteral order_, part_, item_, movement_, side_, document_, date_, financial_, ledger_,
+        opening_, debits_, credits_, closing_, note_;
+    int count_ = 0;
+};
+
 void insertCauses(db::Connection& connection, const CloseHeader& header,
                   const balance::ComparisonResult& result, const balance::CauseTables& causes)
 {
@@ -245,6 +314,7 @@ void insertCauses(db::Connection& connection, const CloseHeader& header,
     for (int i = 0; i < result.size(); ++i)
         orderOf.insert(result.row(i).key(), i);
     ArrayLiteral order, part, cause, opening, debits, credits, closing, note;
+    DocumentArrays documents;
     int count = 0;
     for (const balance::RowCauses& row : causes.rows()) {
         const auto found = orderOf.constFind({row.row.code, row.row.tipo});
@@ -254,6 +324,7 @@ void insertCauses(db::Connection& connection, const CloseHeader& header,
         for (const balance::CausePart& p : row.parts) {
             order.add(*found);
             part.add(++number);
+            documents.add(*found, number, p.documents);
             cause.add(qint64(p.cause));
             opening.add(p.amounts.opening);
             debits.add(p.amounts.debits);
@@ -278,6 +349,7 @@ void insertCauses(db::Connection& connection, const CloseHeader& header,
     q.bindText(QStringLiteral("FINAL"), closing.text());
     q.bindText(QStringLiteral("NOTA"), note.text());
     q.exec();
+    documents.insert(connection, header);
 }
 
 } // namespace
@@ -467,6 +539,34 @@ QList<ClosedRow> CloseStore::rows(qint64 closeId)
                          parts.field(QStringLiteral("FINAL")).asDecimal()};
         cause.note = parts.field(QStringLiteral("NOTA")).asString();
         all[*found].causes << cause;
+    }
+    db::Query documents(connection_);
+    prepare(documents, QStringLiteral("documents"));
+    documents.bindInteger(QStringLiteral("FECHAMENTO"), closeId);
+    documents.open();
+    const auto optionalAmount = [](const db::Field& field) -> std::optional<core::Decimal> {
+        if (field.isNull())
+            return std::nullopt;
+        return field.asDecimal();
+    };
+    for (documents.first(); !documents.eof(); documents.next()) {
+        const auto found = byOrder.constFind(documents.field(QStringLiteral("ORDEM")).asInteger());
+        const qint64 part = documents.field(QStringLiteral("PARTE")).asInteger();
+        if (found == byOrder.constEnd() || part < 1 || part > all[*found].causes.size())
+            continue;
+        ClosedDocument d;
+        d.movement = documents.field(QStringLiteral("MOVIMENTO")).asInteger() != 0;
+        d.side = documents.field(QStringLiteral("LADO")).asString();
+        d.document = documents.field(QStringLiteral("DOCUMENTO")).asString();
+        d.date = documents.field(QStringLiteral("DATA")).asDate();
+        d.financialAmount = optionalAmount(documents.field(QStringLiteral("VALOR_FINANCEIRO")));
+        d.ledgerAmount = optionalAmount(documents.field(QStringLiteral("VALOR_CONTABIL")));
+        d.parts = {documents.field(QStringLiteral("INICIAL")).asDecimal(),
+                   documents.field(QStringLiteral("DEBITOS")).asDecimal(),
+                   documents.field(QStringLiteral("CREDITOS")).asDecimal(),
+                   documents.field(QStringLiteral("FINAL")).asDecimal()};
+        d.note = documents.field(QStringLiteral("NOTA")).asString();
+        all[*found].causes[part - 1].documents << d;
     }
     return all;
 }

@@ -167,6 +167,10 @@ void TestCloseSchema::closesCannotChange_data()
         << "UPDATE finctb.fechamento_causa SET final = 0" << trigger << privilege;
     QTest::newRow("delete a cause")
         << "DELETE FROM finctb.fechamento_causa" << trigger << privilege;
+    QTest::newRow("update a document")
+        << "UPDATE finctb.fechamento_documento SET final = 0" << trigger << privilege;
+    QTest::newRow("delete a document")
+        << "DELETE FROM finctb.fechamento_documento" << trigger << privilege;
     QTest::newRow("update a note")
         << "UPDATE finctb.fechamento_nota SET texto = 'x'" << trigger << privilege;
     QTest::newRow("delete a note") << "DELETE FROM finctb.fechamento_nota" << trigger << privilege;
@@ -200,6 +204,7 @@ void TestCloseSchema::closesCannotChange()
         QStringLiteral("SELECT (SELECT count(*) FROM finctb.fechamento) || ' ' ||"
                        " (SELECT count(*) FROM finctb.fechamento_linha) || ' ' ||"
                        " (SELECT count(*) FROM finctb.fechamento_causa) || ' ' ||"
+                       " (SELECT count(*) FROM finctb.fechamento_documento) || ' ' ||"
                        " (SELECT count(*) FROM finctb.fechamento_nota) || ' ' ||"
                        " (SELECT count(*) FROM finctb.fechamento_assinatura)");
     PgConnPtr owner = database.connect();
@@ -238,7 +243,7 @@ void TestCloseSchema::usersReachOnlyTheirCompanies()
     QVERIFY(theirs.rows(header.id).isEmpty());
     QVERIFY(theirs.notes(header.id).isEmpty());
     for (const char* table : {"fechamento", "fechamento_linha", "fechamento_causa",
-                              "fechamento_nota", "fechamento_assinatura"})
+                              "fechamento_nota", "fechamento_assinatura", "fechamento_documento"})
         QCOMPARE(scalar(other.host.get(),
                         QStringLiteral("SELECT count(*) FROM finctb.%1").arg(QLatin1String(table))),
                  QStringLiteral("0"));
@@ -438,7 +443,8 @@ void TestCloseSchema::anInterruptedCloseLeavesNothing()
         QVERIFY2(outcome.startsWith(QLatin1String("08")) || outcome == QLatin1String("57P01"),
                  qPrintable(outcome));
     }
-    for (const char* table : {"fechamento", "fechamento_linha", "fechamento_causa"})
+    for (const char* table :
+         {"fechamento", "fechamento_linha", "fechamento_causa", "fechamento_documento"})
         QCOMPARE(scalar(owner.get(),
                         QStringLiteral("SELECT count(*) FROM finctb.%1").arg(QLatin1String(table))),
                  QStringLiteral("0"));

@@ -107,6 +107,7 @@ void TestCloseStore::aSavedCloseReadsBackAsShown()
     const QList<close::ClosedRow> kept = store_->rows(header.id);
     QCOMPARE(kept.size(), shown.size());
     int withCauses = 0;
+    int keptDocuments = 0;
     for (int i = 0; i < kept.size(); ++i) {
         const balance::ComparisonRow& a = shown[i];
         const close::ClosedRow& b = kept[i];
@@ -130,10 +131,26 @@ void TestCloseStore::aSavedCloseReadsBackAsShown()
             QCOMPARE(b.causes[p].cause, causes->parts[p].cause);
             QVERIFY(b.causes[p].amounts == causes->parts[p].amounts);
             QCOMPARE(b.causes[p].note, balance::causePartNote(causes->parts[p]));
+            const QList<balance::CauseDocument>& documents = causes->parts[p].documents;
+            QCOMPARE(b.causes[p].documents.size(), documents.size());
+            for (int d = 0; d < documents.size(); ++d) {
+                const close::ClosedDocument& k = b.causes[p].documents[d];
+                QCOMPARE(k.movement, documents[d].movement);
+                QCOMPARE(k.side, documents[d].side);
+                QCOMPARE(k.document, documents[d].document);
+                QCOMPARE(k.date, documents[d].date);
+                QVERIFY(k.financialAmount == documents[d].financialAmount);
+                QVERIFY(k.ledgerAmount == documents[d].ledgerAmount);
+                QVERIFY(k.parts == documents[d].parts);
+                QCOMPARE(k.note, balance::causeNote(documents[d]));
+                ++keptDocuments;
+            }
         }
         withCauses += causes ? 1 : 0;
     }
     QVERIFY(withCauses > 0);
+    // March's causes rest on documents (203's posting of another date, 202's title).
+    QVERIFY(keptDocuments > 0);
 
     QString message;
     QCOMPARE(refusalOf([&] { store_->save(march.result, march.causes); }, &message),

@@ -6,4 +6,5 @@ SELECT (SELECT COALESCE(MAX(V.VERSAO), 0) FROM FINCTB.VERSAO_ESQUEMA V) VERSAO,
        AND HAS_TABLE_PRIVILEGE('finctb.fechamento_linha', 'SELECT') AND HAS_TABLE_PRIVILEGE('finctb.fechamento_linha', 'INSERT')
        AND HAS_TABLE_PRIVILEGE('finctb.fechamento_causa', 'SELECT') AND HAS_TABLE_PRIVILEGE('finctb.fechamento_causa', 'INSERT')
        AND HAS_TABLE_PRIVILEGE('finctb.fechamento_nota', 'SELECT') AND HAS_TABLE_PRIVILEGE('finctb.fechamento_nota', 'INSERT')
-       AND HAS_TABLE_PRIVILEGE('finctb.fechamento_assinatura', 'SELECT') AND HAS_TABLE_PRIVILEGE('finctb.fechamento_assinatura', 'INSERT') PERMITIDO
+       AND HAS_TABLE_PRIVILEGE('finctb.fechamento_assinatura', 'SELECT') AND HAS_TABLE_PRIVILEGE('finctb.fechamento_assinatura', 'INSERT')
+       AND HAS_TABLE_PRIVILEGE('finctb.fechamento_documento', 'SELECT') AND HAS_TABLE_PRIVILEGE('finctb.fechamento_documento', 'INSERT') PERMITIDO

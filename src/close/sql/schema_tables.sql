@@ -5,4 +5,5 @@ SELECT TO_REGCLASS('finctb.versao_esquema') IS NOT NULL
        AND TO_REGCLASS('finctb.fechamento_linha') IS NOT NULL
        AND TO_REGCLASS('finctb.fechamento_causa') IS NOT NULL
        AND TO_REGCLASS('finctb.fechamento_nota') IS NOT NULL
-       AND TO_REGCLASS('finctb.fechamento_assinatura') IS NOT NULL EXISTE
+       AND TO_REGCLASS('finctb.fechamento_assinatura') IS NOT NULL
+       AND TO_REGCLASS('finctb.fechamento_documento') IS NOT NULL EXISTE
