@@ -98,6 +98,25 @@ QString counterpart(const balance::ComparisonRow& row)
     return text;
 }
 
+// "Movimento DOC de 10/03/2025 - what its cause says", or its amounts when it says nothing.
+QString documentText(const close::ClosedDocument& d)
+{
+    QString text = QStringLiteral("        %1 %2 de %3")
+                       .arg(d.movement ? QStringLiteral("Movimento") : QStringLiteral("Lançamento"),
+                            d.document, day(d.date));
+    // The cause's note names both amounts already.
+    if (!d.note.isEmpty())
+        return text + QStringLiteral(" - ") + d.note;
+    QStringList amounts;
+    if (d.financialAmount)
+        amounts << QStringLiteral("financeiro ") + amount(*d.financialAmount);
+    if (d.ledgerAmount)
+        amounts << QStringLiteral("contábil ") + amount(*d.ledgerAmount);
+    if (!amounts.isEmpty())
+        text += QStringLiteral(": ") + amounts.join(QStringLiteral("; "));
+    return text;
+}
+
 QStringList differences(const balance::Amounts& d)
 {
     return {amount(d.opening), amount(d.debits), amount(d.credits), amount(d.closing)};
@@ -185,6 +204,11 @@ void divergences(const CloseEvidence& e, int divergent, QList<EvidenceLine>& lin
                                                cause.amounts.credits, cause.amounts.closing})};
             if (!cause.note.isEmpty())
                 lines << EvidenceLine{Kind::Note, QStringLiteral("        ") + cause.note, {}};
+            for (const close::ClosedDocument& document : cause.documents)
+                lines << EvidenceLine{
+                    Kind::Document, documentText(document),
+                    differences({document.parts.opening, document.parts.debits,
+                                 document.parts.credits, document.parts.closing})};
         }
         const QList<const close::Note*> notes = history.value(closed.row.key());
         if (notes.isEmpty()) {

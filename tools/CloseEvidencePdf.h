@@ -32,7 +32,8 @@ CloseEvidence readCloseEvidence(db::Connection& connection, const CloseReportReq
 
 // The evidence as printed lines: the summary (company, period, filters, version, who closed
 // it and when, the totals per kind), the sign-offs, each divergent counterpart with its
-// causes and their notes and the history of its dispositions, and what the listing left out.
+// causes, their notes and the documents behind them, and the history of its dispositions, and what
+// the listing left out.
 QList<layouts::EvidenceLine> evidenceLines(const CloseEvidence& evidence);
 
 // Prints the evidence of the request's close to the PDF output; throws UsageError, Error.

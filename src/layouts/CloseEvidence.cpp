@@ -35,6 +35,8 @@ QString kindName(EvidenceLineKind kind)
         return QStringLiteral("item");
     case EvidenceLineKind::Note:
         return QStringLiteral("nota");
+    case EvidenceLineKind::Document:
+        return QStringLiteral("documento");
     case EvidenceLineKind::Total:
         return QStringLiteral("total");
     }
@@ -104,6 +106,8 @@ void buildCloseEvidence(Report& r, const CloseEvidenceTitle& title)
             font = Font::arial(7).withBold();
         else if (kind == QLatin1String("nota"))
             font = Font::arial(6.5).withItalic();
+        else if (kind == QLatin1String("documento"))
+            font = Font::arial(6);
         text.setFont(font);
         for (DataText* amount : amounts)
             amount->setFont(font);

@@ -20,6 +20,7 @@ enum class EvidenceLineKind
     Counterpart, // a divergent counterpart and its differences, bold
     Item,        // a fact, a cause with its parts, a sign-off
     Note,        // what an item says, in italics under it
+    Document,    // a document behind a cause and its part of the differences, small
     Total,       // a sum, bold
 };
 

@@ -202,6 +202,7 @@ void TestCloseTool::evidenceOfTheClose()
 
     // Every divergent counterpart with its differences and each cause with its parts; the
     // noted one with its history, the latest disposition as its standing.
+    int documents = 0;
     for (const close::ClosedRow& r : rows) {
         if (r.origin != close::RowOrigin::Result || !r.row.divergent())
             continue;
@@ -217,7 +218,22 @@ void TestCloseTool::evidenceOfTheClose()
                                   amount(cause.amounts.credits), amount(cause.amounts.closing)})
                      .isEmpty(),
                 qPrintable(title(r.row) + balance::causeText(cause.cause)));
+        // The documents behind each cause, with their parts of the differences.
+        for (const close::ClosedCause& cause : r.causes)
+            for (const close::ClosedDocument& document : cause.documents) {
+                ++documents;
+                QVERIFY2(!lineWith(lines,
+                                   {document.movement ? QStringLiteral("Movimento")
+                                                      : QStringLiteral("Lançamento"),
+                                    document.document + QStringLiteral(" de ") +
+                                        document.date.toString("dd/MM/yyyy"),
+                                    amount(document.parts.opening), amount(document.parts.debits),
+                                    amount(document.parts.credits), amount(document.parts.closing)})
+                              .isEmpty(),
+                         qPrintable(title(r.row) + u' ' + document.document));
+            }
     }
+    QVERIFY2(documents > 0, "March's close keeps no document behind its causes");
     const qsizetype history = all.indexOf(QStringLiteral("Situação: Justificada"));
     QVERIFY(history > 0);
     const qsizetype first =
