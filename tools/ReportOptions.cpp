@@ -276,7 +276,8 @@ QString reportUsage()
                           "closed). The summary (company, period and base date, filters, version "
                           "and what it reopens, who closed it and when, the rows and the totals "
                           "per kind), the sign-offs (preparer, reviewer), every divergent "
-                          "counterpart with its differences, its causes and what they say, and "
+                          "counterpart with its differences, its causes and what they say, the "
+                          "documents behind each cause with their parts of the differences, and "
                           "the history of its notes and dispositions, then what the listing left "
                           "out although it differs. Refused (exit 2) when the company has no "
                           "close of that month or the database has no schema finctb.");
