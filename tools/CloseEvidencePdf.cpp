@@ -101,9 +101,12 @@ QString counterpart(const balance::ComparisonRow& row)
 // "Movimento DOC de 10/03/2025 - what its cause says", or its amounts when it says nothing.
 QString documentText(const close::ClosedDocument& d)
 {
-    QString text = QStringLiteral("        %1 %2 de %3")
-                       .arg(d.movement ? QStringLiteral("Movimento") : QStringLiteral("Lançamento"),
-                            d.document, day(d.date));
+    QString text = QStringLiteral("        ") +
+                   (d.movement ? QStringLiteral("Movimento") : QStringLiteral("Lançamento"));
+    // A month-end balance row has no document of its own.
+    if (!d.document.isEmpty())
+        text += u' ' + d.document;
+    text += QStringLiteral(" de ") + day(d.date);
     // The cause's note names both amounts already.
     if (!d.note.isEmpty())
         return text + QStringLiteral(" - ") + d.note;
