@@ -1,5 +1,7 @@
 #include "ReadableTable.h"
 
+#include "CarriedColumns.h"
+
 #include "balance/CauseTables.h"
 #include "balance/ComparisonColumns.h"
 #include "balance/DetailColumns.h"
@@ -41,8 +43,10 @@ QVariant textCell(const QString& text)
 class ComparisonTable final : public ReadableTable
 {
 public:
-    ComparisonTable(const balance::ComparisonResult& result, const balance::CauseTables* causes)
-        : result_(result), causes_(causes)
+    ComparisonTable(const balance::ComparisonResult& result, const balance::CauseTables* causes,
+                    const LastClose* last)
+        : result_(result), causes_(causes), last_(last),
+          carried_(last && last->carried ? &*last->carried : nullptr)
     {
         bands_ = valueBands();
         for (const balance::ShownColumn& column : ComparisonColumns::shown()) {
@@ -56,6 +60,11 @@ public:
                 columns_.append({QString::fromUtf8(caption), band, true});
             columns_.append({QStringLiteral("Observação"), band, false});
         }
+        if (last_) {
+            columns_.append({QStringLiteral("Fechamento anterior"), -1, false});
+            columns_.append({QStringLiteral("Situação"), -1, false});
+            columns_.append({QStringLiteral("Dias em aberto"), -1, false});
+        }
         for (int r = 0; r < result_.size(); ++r) {
             const balance::RowCauses* explained =
                 causes_ ? causes_->causesOf(result_.row(r).key()) : nullptr;
@@ -64,6 +73,9 @@ public:
             for (int p = 1; p < parts; ++p)
                 lines_.push_back({r, p, explained});
         }
+        if (carried_)
+            for (int c = 0; c < carried_->cleared().size(); ++c)
+                lines_.push_back({-1 - c, -1, nullptr});
     }
 
     int rowCount() const override { return int(lines_.size()); }
@@ -71,6 +83,8 @@ public:
     QVariantList row(int index) const override
     {
         const Line& line = lines_[size_t(index)];
+        if (line.row < 0)
+            return clearedRow(carried_->cleared()[-1 - line.row]);
         const balance::ComparisonRow& row = result_.row(line.row);
         QVariantList cells;
         const QList<balance::ShownColumn>& shown = ComparisonColumns::shown();
@@ -103,6 +117,8 @@ public:
                       << amountCell(part.amounts.closing) << textCell(balance::causePartNote(part));
             }
         }
+        if (last_)
+            cells << carriedCells(row, line.part > 0);
         return cells;
     }
 
@@ -115,6 +131,8 @@ public:
             const balance::ComparisonRow asRow = sums.asRow();
             std::vector<core::DecimalSum> causeSums(size_t(columns_.size()));
             for (int line = 0; line < rowCount(); ++line) {
+                if (lines_[size_t(line)].row < 0)
+                    continue;
                 if (!kind.isEmpty() && result_.row(lines_[size_t(line)].row).kind != kind)
                     continue;
                 const QVariantList cells = this->row(line);
@@ -147,14 +165,57 @@ protected:
     int resultRows() const override { return result_.size(); }
 
 private:
+    // A divergent row's standing beside the last close, on its first line only.
+    QVariantList carriedCells(const balance::ComparisonRow& row, bool furtherLine) const
+    {
+        if (furtherLine || !row.divergent())
+            return {QVariant(), QVariant(), QVariant()};
+        if (!carried_)
+            return {close::newDifferenceText(), QVariant(), qint64(0)};
+        const close::CarriedRow* known = carried_->of(row.key());
+        if (!known)
+            return {QVariant(), QVariant(), QVariant()};
+        return {known->text(),
+                known->disposition ? QVariant(close::dispositionText(*known->disposition))
+                                   : QVariant(),
+                qint64(known->daysOpen)};
+    }
+
+    // A cleared difference names its counterpart only, so that the sums stay the result's.
+    QVariantList clearedRow(const close::ClosedRow& cleared) const
+    {
+        QVariantList cells;
+        const QList<balance::ShownColumn>& shown = ComparisonColumns::shown();
+        for (int c = 0; c < shown.size(); ++c) {
+            if (shown[c].band != Band::Counterpart || shown[c].field == QLatin1String("STATUS")) {
+                cells.append(QVariant());
+                continue;
+            }
+            const balance::ComparisonCell cell =
+                ComparisonColumns::result().at(fields_[c]).cell(cleared.row, result_.totals());
+            if (const auto* d = std::get_if<core::Decimal>(&cell))
+                cells.append(shown[c].amount ? QVariant() : QVariant(d->toString().toLongLong()));
+            else
+                cells.append(textCell(std::get<QString>(cell)));
+        }
+        if (causes_)
+            for (int i = 0; i < 6; ++i)
+                cells.append(QVariant());
+        cells << close::clearedText() << textCell(last_->disposition(cleared.row.key()))
+              << QVariant();
+        return cells;
+    }
+
     struct Line
     {
-        int row;
+        int row;  // -1 - n: the last close's n-th cleared difference
         int part; // -1: a row without causes
         const balance::RowCauses* causes;
     };
     const balance::ComparisonResult& result_;
     const balance::CauseTables* causes_;
+    const LastClose* last_;
+    const close::CarriedForward* carried_;
     QList<int> fields_;
     std::vector<Line> lines_;
 };
@@ -256,9 +317,10 @@ QString ReadableTable::qualifiedCaption(int column) const
 }
 
 std::unique_ptr<ReadableTable> comparisonTable(const balance::ComparisonResult& result,
-                                               const balance::CauseTables* causes)
+                                               const balance::CauseTables* causes,
+                                               const LastClose* last)
 {
-    return std::make_unique<ComparisonTable>(result, causes);
+    return std::make_unique<ComparisonTable>(result, causes, last);
 }
 
 std::unique_ptr<ReadableTable> detailTable(const db::Query& detail,

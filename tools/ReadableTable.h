@@ -17,6 +17,8 @@ class Query;
 
 namespace finctb::tools {
 
+struct LastClose;
+
 // A result as people read it, for the workbooks and the spreadsheet CSV: band and column
 // captions, rows, and one totals row (the row count, then the exact sum of each amount).
 // Amounts are exact decimal texts, dates dates, texts texts, empty cells null.
@@ -53,8 +55,13 @@ protected:
 // The comparison as the consultation shows it; with `causes`, a divergent row is followed
 // by a line per further cause, its code, name and kind repeated and its figures left empty,
 // so that every total is its rows' sum and a filter on the code keeps a row's causes.
+// With `last` (what it carries from the company's last close), each divergent row says
+// whether it is new or known since when, its latest disposition and its days open, and the
+// last close's differences that no longer show follow the rows, named as the causes' lines
+// are, their figures empty, as "Regularizada" with their latest disposition.
 std::unique_ptr<ReadableTable> comparisonTable(const balance::ComparisonResult& result,
-                                               const balance::CauseTables* causes);
+                                               const balance::CauseTables* causes,
+                                               const LastClose* last = nullptr);
 
 // The detail as its window shows it, in its order, with the causes and their notes when
 // `causes` is given.

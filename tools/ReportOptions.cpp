@@ -58,6 +58,25 @@ QList<qint64> parseNumbers(const QString& option, const QString& text)
 
 } // namespace
 
+QDate parseMonth(const QString& option, const QString& text)
+{
+    static const QRegularExpression local(QStringLiteral("^(\\d{2})/(\\d{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})$"));
+    int year = 0, month = 0;
+    if (const QRegularExpressionMatch m = local.match(text); m.hasMatch()) {
+        month = m.captured(1).toInt();
+        year = m.captured(2).toInt();
+    } else if (const QRegularExpressionMatch n = iso.match(text); n.hasMatch()) {
+        year = n.captured(1).toInt();
+        month = n.captured(2).toInt();
+    }
+    const QDate first(year, month, 1);
+    if (!first.isValid() || year < 1900)
+        throw UsageError(QStringLiteral("%1: '%2' is not a month MM/AAAA or AAAA-MM")
+                             .arg(option, shownValue(text)));
+    return first;
+}
+
 QString shownValue(const QString& value, int limit)
 {
     QString shown;
@@ -114,7 +133,7 @@ QString reportUsage()
                "[--kinds K,L] [--advance] [--without-movement] [--ledger-only-balances] "
                "[--only-dif] [--layout D|S] "
                "[--no-freight] [--detail CODE [--kind C|F]] [--causes] [--timeout SECONDS] "
-               "[--connections N] "
+               "[--connections N] [--compare-with-last-close] "
                "[--csv FILE|-] [--csv-excel] [--xlsx FILE] [--pdf FILE|-]\n"
                "Writes the balance comparison, or with --detail the divergence detail of the "
                "client "
@@ -159,6 +178,20 @@ QString reportUsage()
                "analytic code, an account without an analytic code or outside the selection, a "
                "title's open amount or a balance row's running balance that does not follow its "
                "movements since the day before the period, the opening balance.\n"
+               "--compare-with-last-close reads the company's last close before the period (the "
+               "plug-in's schema finctb, db/finctb/install) and marks each divergent row of the "
+               "CSV "
+               "and the workbook: FECHAMENTO_ANTERIOR (\"Fechamento anterior\") \"Nova\", or "
+               "\"Conhecida desde MM/AAAA\" when it diverged in that close too (the month it "
+               "began to diverge without a break), SITUACAO (\"Situação\") its latest "
+               "disposition (Em análise, Ajuste solicitado, Justificada, Corrigida) and "
+               "DIAS_EM_ABERTO (\"Dias em aberto\") the days from then to --to; rows that agree "
+               "leave them empty. The last close's differences that no longer show follow the "
+               "rows as \"Regularizada\", with their code, name, kind and latest disposition and "
+               "their figures empty, so that every sum is the comparison's; stderr and "
+               "\"Parâmetros\" say which close it was and how many differences are new, known "
+               "and cleared. Without a close before the period every difference is new; without "
+               "the schema the run is refused (exit 2).\n"
                "At least one of --csv, --xlsx and --pdf; a device or a named pipe is written into, "
                "\"-\" is standard output, a symbolic link is written through to its target. A file "
                "is replaced only by a complete one: a run that fails or is stopped leaves the "
@@ -203,7 +236,9 @@ QString reportUsage()
                "  2    refused before anything was written: a bad option or value, an unknown or "
                "forbidden company, branch, client or supplier, an option given twice, two outputs "
                "naming one file (standard output included, as \"-\" or /dev/stdout), an "
-               "output that cannot be created (missing folder, no permission, a folder)\n"
+               "output that cannot be created (missing folder, no permission, a folder), a "
+               "database without the schema finctb for --compare-with-last-close or "
+               "--close-report, a month that the company never closed\n"
                "  3    nothing to print: --pdf of an empty result (no file is written; CSV and "
                "workbooks of an empty result are written with their header)\n"
                "  129  stopped by SIGHUP, 130 by SIGINT, 143 by SIGTERM: the running statement is "
@@ -231,7 +266,21 @@ QString reportUsage()
                "the psql variables the outer statement takes as its array parameters. =NAME prints "
                "the statement NAME instead: ") +
            balance::statementNames().join(QStringLiteral(", ")) +
-           QStringLiteral(". --explain puts the statement under EXPLAIN (ANALYZE, BUFFERS).");
+           QStringLiteral(". --explain puts the statement under EXPLAIN (ANALYZE, BUFFERS).\n"
+                          "\n"
+                          "       finctb-report --close-report COMPANY PERIOD --db CONNINFO --pdf "
+                          "FILE|- [--timeout SECONDS]\n"
+                          "Prints the evidence of the company's close of the month PERIOD "
+                          "(MM/AAAA or AAAA-MM), as kept in the schema finctb: its current "
+                          "version (of the closes of that month under other filters, the latest "
+                          "closed). The summary (company, period and base date, filters, version "
+                          "and what it reopens, who closed it and when, the rows and the totals "
+                          "per kind), the sign-offs (preparer, reviewer), every divergent "
+                          "counterpart with its differences, its causes and what they say, the "
+                          "documents behind each cause with their parts of the differences, and "
+                          "the history of its notes and dispositions, then what the listing left "
+                          "out although it differs. Refused (exit 2) when the company has no "
+                          "close of that month or the database has no schema finctb.");
 }
 
 ReportOptions parseReportOptions(const QStringList& arguments)
@@ -334,6 +383,7 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
         {QStringLiteral("--explain"), [&] { o.explain = true; }},
         {QStringLiteral("--csv-excel"), [&] { o.csvExcel = true; }},
         {QStringLiteral("--causes"), [&] { o.causes = true; }},
+        {QStringLiteral("--compare-with-last-close"), [&] { o.compareWithLastClose = true; }},
     };
 
     // An option given twice is refused rather than the last one taken: a repeated option is
@@ -350,7 +400,20 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
             once(QStringLiteral("--print-statement"));
         else if (switches.count(arg) || valued.count(arg))
             once(arg);
-        if (arg.startsWith(printNamed)) {
+        if (arg == QLatin1String("--close-report")) {
+            once(arg);
+            if (i + 2 >= arguments.size())
+                throw UsageError(QStringLiteral("--close-report needs a company and a period"));
+            const QString company = QString::fromLocal8Bit(arguments[++i]);
+            const QString period = QString::fromLocal8Bit(arguments[++i]);
+            for (const QString& value : {company, period})
+                if (value.startsWith(QLatin1String("--")))
+                    throw UsageError(QStringLiteral("--close-report: '%1' is an option, not a %2")
+                                         .arg(shownValue(value), value == company
+                                                                     ? QStringLiteral("company")
+                                                                     : QStringLiteral("period")));
+            o.closeReport = CloseReportRequest{parseWhole(arg, company), parseMonth(arg, period)};
+        } else if (arg.startsWith(printNamed)) {
             o.printStatement = true;
             o.statementName = arg.mid(printNamed.size());
             if (!balance::findStatement(o.statementName))
@@ -380,6 +443,20 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
         }
     }
 
+    if (o.closeReport) {
+        // The close says its own search: only where to read it and where to print it.
+        for (const QString& option : given)
+            if (option != QLatin1String("--close-report") && option != QLatin1String("--db") &&
+                option != QLatin1String("--pdf") && option != QLatin1String("--timeout"))
+                throw UsageError(
+                    QStringLiteral("--close-report takes only --db, --pdf and --timeout, not %1")
+                        .arg(option));
+        if (o.conninfo.isEmpty())
+            throw UsageError(QStringLiteral("--db is required"));
+        if (o.pdfPath.isEmpty())
+            throw UsageError(QStringLiteral("--close-report writes its PDF with --pdf FILE"));
+        return o;
+    }
     if (o.explain && !o.printStatement)
         throw UsageError(QStringLiteral("--explain goes with --print-statement"));
     if (o.conninfo.isEmpty())
@@ -402,6 +479,10 @@ ReportOptions parseReportOptions(const QList<QByteArray>& arguments)
         throw UsageError(QStringLiteral("--causes goes with --csv or --xlsx"));
     if (!o.pdfPath.isEmpty() && o.detail)
         throw UsageError(QStringLiteral("--pdf prints the comparison, not a --detail"));
+    if (o.compareWithLastClose &&
+        (o.printStatement || o.detail || (o.csvPath.isEmpty() && o.xlsxPath.isEmpty())))
+        throw UsageError(
+            QStringLiteral("--compare-with-last-close goes with the comparison's --csv or --xlsx"));
     if (o.csvExcel && o.csvPath.isEmpty())
         throw UsageError(QStringLiteral("--csv-excel goes with --csv"));
     if (o.xlsxPath == "-")

@@ -3,6 +3,7 @@
 #include "balance/BalanceParameters.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,13 @@ class UsageError : public std::runtime_error
 {
 public:
     explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// --close-report COMPANY PERIOD: the evidence of a kept close instead of a comparison.
+struct CloseReportRequest
+{
+    qint64 company = 0;
+    QDate month; // the period's first day
 };
 
 struct ReportOptions
@@ -54,6 +62,10 @@ struct ReportOptions
     // Why each divergent row differs: the comparison's rows repeated once per cause with
     // its four parts; with detail, the cause of each document row.
     bool causes = false;
+    // Marks each divergent row new or known since the company's last close before the
+    // period, and lists that close's differences that no longer show.
+    bool compareWithLastClose = false;
+    std::optional<CloseReportRequest> closeReport;
 };
 
 // Parses the arguments after the program name, as the process received them; throws
@@ -77,6 +89,9 @@ enum ExitStatus
 QString shownValue(const QString& value, int limit = 80);
 // A name fit for messages: escaped as shownValue() does, a very long one cut in its middle.
 QString displayName(const QByteArray& nativeName);
+
+// "06/2024" or "2024-06": the month's first day; throws UsageError.
+QDate parseMonth(const QString& option, const QString& text);
 
 QString reportUsage();
 

@@ -2,7 +2,9 @@
 // for one company, branch set and period and writes its rows as CSV and/or an .xlsx
 // workbook, and/or the conference report as PDF; or prints the psql script that runs it.
 // The exit statuses are listed by --help (reportUsage).
+#include "CarriedColumns.h"
 #include "CauseColumns.h"
+#include "CloseEvidencePdf.h"
 #include "ComparisonRun.h"
 #include "ConferencePdf.h"
 #include "CsvWriter.h"
@@ -241,6 +243,13 @@ int main(int argc, char** argv)
     try {
         connection.adopt(handle.get());
         limitStatements(connection, options.timeoutSeconds);
+        if (options.closeReport) {
+            tools::writeCloseEvidencePdf(connection, *options.closeReport, *pdfOutput);
+            control.checkpoint();
+            pdfOutput->publish();
+            connection.releaseHandle();
+            return tools::kDone;
+        }
         if (options.printStatement) {
             tools::fillKeySets(connection, options);
             balance::SearchSession session(connection, tools::checkedSearch(connection, options));
@@ -307,6 +316,18 @@ int main(int argc, char** argv)
         if (causeTables)
             causes = options.detail ? tools::detailCauses(query, *causeTables)
                                     : tools::comparisonCauses(result, *causeTables);
+        // Beside the last close: each difference new or known, and what it cleared.
+        std::optional<tools::LastClose> lastClose;
+        if (options.compareWithLastClose) {
+            lastClose = tools::readLastClose(connection, result);
+            const tools::ExtraColumns carried = tools::carriedColumns(result, *lastClose);
+            causes = causes ? tools::alongside(*causes, carried) : carried;
+            QStringList said;
+            for (const auto& [name, value] : tools::carriedParameters(result, *lastClose))
+                said << name + QStringLiteral(": ") + value.toString();
+            std::fprintf(stderr, "finctb-report: %s\n",
+                         said.join(QStringLiteral("; ")).toLocal8Bit().constData());
+        }
         control.checkpoint();
         // For people (a workbook, the spreadsheet CSV): captions, the rows in their order,
         // one row per cause with --causes; the machine CSV keeps the statement's columns.
@@ -314,7 +335,8 @@ int main(int argc, char** argv)
         if (xlsxOutput || (csvOutput && options.csvExcel))
             readable = options.detail
                            ? tools::detailTable(query, causeTables ? &*causeTables : nullptr)
-                           : tools::comparisonTable(result, causeTables ? &*causeTables : nullptr);
+                           : tools::comparisonTable(result, causeTables ? &*causeTables : nullptr,
+                                                    lastClose ? &*lastClose : nullptr);
         if (csvOutput && options.csvExcel) {
             tools::CsvWriter csv(tools::CsvWriter::Dialect::Spreadsheet);
             QStringList captions;
@@ -348,6 +370,16 @@ int main(int argc, char** argv)
                 for (const QStringList& cells : std::as_const(lines))
                     csv.row(rows, cells, causes->numeric);
             }
+            // The cleared differences after the rows, their figures empty: the sums stay the
+            // result's.
+            if (lastClose && lastClose->carried)
+                for (const close::ClosedRow& cleared : lastClose->carried->cleared()) {
+                    QVariantList cells;
+                    for (const QString& cell :
+                         tools::clearedCells(cleared, *lastClose, columns, *causes))
+                        cells << (cell.isEmpty() ? QVariant() : QVariant(cell));
+                    csv.values(cells, QList<bool>(cells.size(), false));
+                }
             control.checkpoint();
             csvOutput->write(csv.text());
         }
@@ -362,7 +394,9 @@ int main(int argc, char** argv)
                     : balance::SearchLabel(result, tools::echoesOf(connection, options).empresa)
                           .lines(),
                 options.detail ? tools::detailParameters(connection, options, rowCount)
-                               : tools::comparisonParameters(connection, options, result),
+                               : tools::comparisonParameters(connection, options, result) +
+                                     (lastClose ? tools::carriedParameters(result, *lastClose)
+                                                : QList<tools::XlsxOutput::Parameter>()),
                 [&control] { control.checkpoint(); });
         if (pdfOutput)
             tools::writeConferencePdf(connection, rows, result, options, *pdfOutput);
