@@ -1,5 +1,6 @@
 #include "layouts/CloseEvidence.h"
 
+#include "layouts/LandscapeEvidence.h"
 #include "platform/report/Report.h"
 
 namespace finctb::layouts {
@@ -8,7 +9,7 @@ using namespace report;
 
 namespace {
 
-constexpr double kWidth = 284.3;
+constexpr double kWidth = kLandscapeWidth;
 constexpr double kTextWidth = 194.0;
 constexpr double kAmountsLeft = 198.0;
 constexpr double kAmountWidth = 21.5;
@@ -43,11 +44,6 @@ QString kindName(EvidenceLineKind kind)
     return {};
 }
 
-void rule(Band& band, const QString& name, double y)
-{
-    band.add<LineElement>(name, QRectF(0, y, kWidth, 0), LineElement::Edge::Top, 0.5);
-}
-
 } // namespace
 
 std::unique_ptr<TableDataset> closeEvidenceRows(const QList<EvidenceLine>& lines)
@@ -67,9 +63,7 @@ std::unique_ptr<TableDataset> closeEvidenceRows(const QList<EvidenceLine>& lines
 
 void buildCloseEvidence(Report& r, const CloseEvidenceTitle& title)
 {
-    r.pageSetup().paper = QSizeF(210, 297);
-    r.pageSetup().orientation = Orientation::Landscape;
-    r.pageSetup().margins = Margins{6.35, 6.35, 6.35, 6.35};
+    setLandscapeEvidencePage(r);
     r.info().title =
         QStringLiteral("Dossiê do fechamento - %1 - %2").arg(title.company, title.close);
 
@@ -82,7 +76,7 @@ void buildCloseEvidence(Report& r, const CloseEvidenceTitle& title)
                       TextStyle(Font::arial(9).withBold()));
     header.add<Label>(QStringLiteral("lblFechamento"), QRectF(0, 10.8, kWidth, 3.6), title.close,
                       TextStyle(Font::arial(8)));
-    rule(header, QStringLiteral("lnTitulo"), 15.4);
+    fullWidthRule(header, QStringLiteral("lnTitulo"), 15.4);
 
     Band& detail = r.detail();
     detail.setHeight(3.6);
@@ -115,18 +109,11 @@ void buildCloseEvidence(Report& r, const CloseEvidenceTitle& title)
 
     Band& summary = r.summary();
     summary.setHeight(5);
-    rule(summary, QStringLiteral("lnFim"), 1.0);
+    fullWidthRule(summary, QStringLiteral("lnFim"), 1.0);
     summary.add<Label>(QStringLiteral("lblFim"), QRectF(0, 1.6, kWidth, 3.0),
                        QStringLiteral("Fim do dossiê."), TextStyle(Font::arial(6.5).withItalic()));
 
-    Band& footer = r.footer();
-    footer.setHeight(6.0);
-    rule(footer, QStringLiteral("lnRodape"), 0.5);
-    auto& when = footer.add<SystemText>(QStringLiteral("sysEmissao"), QRectF(0, 1.5, 60, 3.4),
-                                        SystemValue::PrintDateTime, TextStyle(Font::arial(7)));
-    when.setFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
-    footer.add<SystemText>(QStringLiteral("sysPagina"), QRectF(kWidth - 40, 1.5, 40, 3.4),
-                           SystemValue::PageNofM, TextStyle(Font::arial(7), Align::Right));
+    addPrintedAtFooter(r);
 }
 
 } // namespace finctb::layouts

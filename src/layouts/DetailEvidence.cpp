@@ -1,6 +1,7 @@
 #include "layouts/DetailEvidence.h"
 
 #include "balance/DetailColumns.h"
+#include "layouts/LandscapeEvidence.h"
 #include "platform/report/Report.h"
 
 #include <algorithm>
@@ -13,18 +14,13 @@ namespace {
 
 const QString kSigned = QStringLiteral("#,0.00;-#,0.00");
 const QString kEmptyRow = QStringLiteral("SEM_MOVIMENTO");
-constexpr double kWidth = 284.3;
+constexpr double kWidth = kLandscapeWidth;
 constexpr double kAmountsLeft = 200.0;
 constexpr double kAmountWidth = 14.0;
 
 QString amountText(const core::Decimal& value)
 {
     return formatNumber(kSigned, value.rounded(2), FormatSettings::brazilian());
-}
-
-void rule(Band& band, const QString& name, double y)
-{
-    band.add<LineElement>(name, QRectF(0, y, kWidth, 0), LineElement::Edge::Top, 0.5);
 }
 
 struct TextColumn
@@ -88,9 +84,7 @@ const QStringList& evidenceFields()
 
 void buildDetailEvidence(Report& r, const EvidenceHeader& h)
 {
-    r.pageSetup().paper = QSizeF(210, 297);
-    r.pageSetup().orientation = Orientation::Landscape;
-    r.pageSetup().margins = Margins{6.35, 6.35, 6.35, 6.35};
+    setLandscapeEvidencePage(r);
     r.info().title = QStringLiteral("Conciliação Financeiro X Contabil - %1").arg(h.counterpart);
 
     Band& header = r.header();
@@ -103,7 +97,7 @@ void buildDetailEvidence(Report& r, const EvidenceHeader& h)
                       TextStyle(Font::arial(9).withBold()));
     header.add<Label>(QStringLiteral("lblBusca"), QRectF(0, 10.8, kWidth, 3.4), h.search,
                       TextStyle(Font::arial(7.5)));
-    rule(header, QStringLiteral("lnBusca"), 14.8);
+    fullWidthRule(header, QStringLiteral("lnBusca"), 14.8);
     double y = causesBlock(header, h.causes, 15.6);
 
     // The documents' captions: their bands over the amounts, then the columns.
@@ -114,7 +108,7 @@ void buildDetailEvidence(Report& r, const EvidenceHeader& h)
                           QRectF(kAmountsLeft + 2 * kAmountWidth * b, y, 2 * kAmountWidth, 3.2),
                           QString::fromUtf8(bands[b]), bandStyle);
     y += 3.4;
-    rule(header, QStringLiteral("lnTitulos"), y);
+    fullWidthRule(header, QStringLiteral("lnTitulos"), y);
     const QList<balance::DetailColumn>& shown = balance::detailShownColumns();
     const TextStyle captionStyle(Font::arial(6.5).withBold());
     int amounts = 0;
@@ -128,7 +122,7 @@ void buildDetailEvidence(Report& r, const EvidenceHeader& h)
             style.align = Align::Right;
         header.add<Label>(QStringLiteral("lblColuna%1").arg(c + 1), box, shown[c].caption, style);
     }
-    rule(header, QStringLiteral("lnColunas"), y + 3.8);
+    fullWidthRule(header, QStringLiteral("lnColunas"), y + 3.8);
     header.setHeight(y + 4.4);
 
     Band& detail = r.detail();
@@ -162,7 +156,7 @@ void buildDetailEvidence(Report& r, const EvidenceHeader& h)
     Band& summary = r.summary();
     summary.setHeight(9);
     summary.setDynamicHeight(true);
-    rule(summary, QStringLiteral("lnTotais"), 0.3);
+    fullWidthRule(summary, QStringLiteral("lnTotais"), 0.3);
     summary.add<Label>(QStringLiteral("lblTotal"), QRectF(0, 0.9, 20, 3.0), QStringLiteral("Total"),
                        TextStyle(Font::arial(7).withBold()));
     summary.add<CalcField>(QStringLiteral("calcDocumentos"), QRectF(20, 0.9, 14, 3.0),
@@ -191,14 +185,7 @@ void buildDetailEvidence(Report& r, const EvidenceHeader& h)
                                   h.chart);
     }
 
-    Band& footer = r.footer();
-    footer.setHeight(6.0);
-    rule(footer, QStringLiteral("lnRodape"), 0.5);
-    auto& when = footer.add<SystemText>(QStringLiteral("sysEmissao"), QRectF(0, 1.5, 60, 3.4),
-                                        SystemValue::PrintDateTime, TextStyle(Font::arial(7)));
-    when.setFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
-    footer.add<SystemText>(QStringLiteral("sysPagina"), QRectF(kWidth - 40, 1.5, 40, 3.4),
-                           SystemValue::PageNofM, TextStyle(Font::arial(7), Align::Right));
+    addPrintedAtFooter(r);
 }
 
 } // namespace finctb::layouts
