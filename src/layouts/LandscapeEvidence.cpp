@@ -26,9 +26,8 @@ void addPrintedAtFooter(Report& r)
     auto& when = footer.add<SystemText>(QStringLiteral("sysEmissao"), QRectF(0, 1.5, 60, 3.4),
                                         SystemValue::PrintDateTime, TextStyle(Font::arial(7)));
     when.setFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
-    footer.add<SystemText>(QStringLiteral("sysPagina"),
-                           QRectF(kLandscapeWidth - 40, 1.5, 40, 3.4), SystemValue::PageNofM,
-                           TextStyle(Font::arial(7), Align::Right));
+    footer.add<SystemText>(QStringLiteral("sysPagina"), QRectF(kLandscapeWidth - 40, 1.5, 40, 3.4),
+                           SystemValue::PageNofM, TextStyle(Font::arial(7), Align::Right));
 }
 
 } // namespace finctb::layouts
